@@ -1,0 +1,17 @@
+#pragma once
+// Small text helpers shared across the program.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// printf-style formatting into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Copies text into a fixed, zero-terminated field of width bytes (truncating).
+void CopyToField(char* field, std::size_t width, std::string_view text);
+// Reads a zero-terminated field of at most width bytes.
+std::string_view FieldText(const char* field, std::size_t width);
+
+}  // namespace kv

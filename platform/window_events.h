@@ -1,0 +1,28 @@
+#pragma once
+// Hand-over of window events between the renderer (which pumps SDL's event
+// queue where frames are presented) and the services that consume them (the
+// input layer's key-state table, the focus flag). Every pumped event is
+// passed to every registered handler, so none is dropped on the floor.
+#include <SDL.h>
+
+namespace kv {
+
+using WindowEventHandler = void (*)(const SDL_Event& event);
+
+// Registers a handler (idempotent). Handlers are called in registration order.
+void AddWindowEventHandler(WindowEventHandler handler);
+void RemoveWindowEventHandler(WindowEventHandler handler);
+// Called by whoever pumps SDL events: forwards one event to every handler and
+// keeps the focus flag and quit request up to date.
+void DispatchWindowEvent(const SDL_Event& event);
+// Drains SDL's queue through DispatchWindowEvent. Returns the number of events.
+int PumpAndDispatchWindowEvents();
+
+// Input focus of the program's window (SDL_APPINPUTFOCUS). True at start.
+bool WindowHasFocus();
+void SetWindowFocus(bool focused);
+// Set when the window was asked to close.
+bool WindowQuitRequested();
+void ClearWindowQuitRequest();
+
+}  // namespace kv
