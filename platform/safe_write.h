@@ -1,0 +1,19 @@
+#pragma once
+// Rewriting a file so that a crash or a full disk never leaves a truncated or
+// mixed file where a good one was: the bytes go to a new file beside it,
+// which is flushed to disk and then renamed over the old one.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kv {
+
+// Returns true when the file now holds exactly these bytes.
+bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Moves an unreadable file out of the way (to path + ".bad", replacing an
+// older one) so that the next save cannot destroy what is left in it.
+// Returns true when it was moved.
+bool KeepFileAside(const std::string& path);
+
+}  // namespace kv
