@@ -1,0 +1,82 @@
+#pragma once
+// Records files: per-song and per-course best results and play counters.
+// "kvr2.rec" holds the system set; each profile has its own
+// "Profiles/<name>/kvr2-user.rec" of the same format.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+inline constexpr std::size_t kRecordEntryHeaderSize = 296;
+inline constexpr std::size_t kRecordSubSize = 48;
+inline constexpr std::size_t kRecordKeyWidth = 256;
+inline constexpr std::size_t kRecordHolderWidth = 22;
+inline constexpr std::size_t kMaxMergeSubRecords = 64;
+inline constexpr std::int64_t kPlayCounterCeiling = 2147483615;
+inline constexpr const char* kSystemRecordsFile = "kvr2.rec";
+
+// One style and difficulty played.
+struct RecordSub {
+  std::uint8_t style = 0;        // panels: 4, 6 or 8
+  std::uint8_t difficulty = 0;   // 0..3 (0 for courses)
+  std::string holder;            // profile name of the system record's holder
+  double bestScore = 0.0;
+  std::int32_t bestCombo = 0;
+  std::uint8_t bestGrade = 0;    // 1 AAA .. 7 E, 0 none
+  std::uint32_t longestTime = 0; // course time survived, ms
+  std::int32_t mostStages = 0;
+};
+
+struct RecordEntry {
+  std::string key;               // "group\song" or "COURSE|name"
+  std::array<std::int64_t, 3> playCounters{};  // per style index 0 (4), 1 (8), 2 (6 panels)
+  std::uint8_t inUse = 0;        // matched to the current library (not read from the file)
+  std::vector<RecordSub> subs;
+};
+
+struct RecordsSet {
+  std::vector<RecordEntry> entries;
+  std::string owner;             // profile name; empty for the system set
+  int Count() const { return static_cast<int>(entries.size()); }
+};
+
+// Byte images, one codec per record.
+std::array<std::uint8_t, kRecordEntryHeaderSize> EncodeRecordEntryHeader(const RecordEntry& entry);
+RecordEntry DecodeRecordEntryHeader(std::span<const std::uint8_t, kRecordEntryHeaderSize> bytes,
+                                    std::uint8_t* subCount);
+std::array<std::uint8_t, kRecordSubSize> EncodeRecordSub(const RecordSub& sub);
+RecordSub DecodeRecordSub(std::span<const std::uint8_t, kRecordSubSize> bytes);
+// The whole file image of a set (no decay applied).
+std::vector<std::uint8_t> EncodeRecordsFile(const RecordsSet& set);
+
+// File of a set: the owner's profile file, or the system file.
+std::string RecordsPath(const RecordsSet& set);
+
+// The program's system records set.
+RecordsSet& SystemRecords();
+
+// Loads the set's file. 1 on success, 0 when the file is unreadable (the set
+// is then empty, and the damaged file is kept aside as "<file>.bad" so a
+// later save cannot destroy what is left of it). A missing profile file is
+// seeded from the system set's keys and counters and saved at once.
+int LoadRecords(RecordsSet& set);
+// Lowers every positive play counter by one, then writes the file safely.
+int SaveRecords(RecordsSet& set);
+// Writes the set with extra headers appended and loads it again.
+int AppendAndReload(RecordsSet& set, std::span<const RecordEntry> newEntries);
+// The sub-record for style and difficulty, or an all-zero one.
+RecordSub FindBest(const RecordEntry& entry, int style, int difficulty);
+// 1 when an existing sub-record was found (and improved as the rules say),
+// 0 when a new one was appended.
+int MergeRecord(RecordEntry& entry, int style, int difficulty, bool always, const RecordSub& sub);
+// Index of the entry with this key (case-sensitive) or -1; marks it in use.
+int FindEntry(RecordsSet& set, std::string_view key);
+// Choosing a song adds 32 to its play counter, up to the ceiling.
+void RaisePlayCounter(RecordEntry& entry, int styleIndex);
+
+}  // namespace kv
