@@ -1,0 +1,109 @@
+#pragma once
+// The bitmap font font-Main: up to 100 glyph sprites (codes 32..131) cut
+// from 51-pixel cells of a PNG, advance widths from a .def file, drawn at a
+// design size of 50 and scaled by size / 50. Plain, shadowed, outlined,
+// colour-coded, clipped and fitted title text, and rich text with inline
+// pictures.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "render/sprite.h"
+
+namespace kv {
+
+inline constexpr int kMaxGlyphs = 100;
+inline constexpr int kGlyphCell = 51;        // cell pitch in the font picture
+inline constexpr int kGlyphCellHeight = 50;
+inline constexpr int kGlyphsPerRow = 10;
+inline constexpr int kFontDesignSize = 50;
+inline constexpr const char* kMainFontName = "font-Main";
+// The sizes the screens call the large and the small font.
+inline constexpr int kLargeFontSize = 25;
+inline constexpr int kSmallFontSize = 17;
+// SetFontStyle's "which" bits.
+inline constexpr int kStyleSize = 1;
+inline constexpr int kStyleColour = 2;
+inline constexpr int kStyleAlpha = 4;
+inline constexpr int kStyleAll = 7;
+
+struct Glyph {
+  Sprite sprite;
+  std::int32_t advance = 0;
+};
+
+struct Font {
+  std::array<Glyph, kMaxGlyphs> glyphs;
+  int glyphCount = 0;
+  int currentSize = kFontDesignSize;
+  int currentColour = 0xFFFFFF;
+  std::uint8_t currentAlpha = 255;
+  int shadowEnabled = 0;
+  int shadowDx = 2, shadowDy = 2;
+  int shadowColour = 0;
+  int clipLeft = 0, clipTop = 0, clipRight = kScreenWidth, clipBottom = kScreenHeight;
+};
+
+// The program's one font.
+Font& MainFont();
+
+// Shadow off, offset (2, 2), shadow colour 0.
+void ResetFont();
+// Reads <folder>/<name>.def and .png and cuts the glyphs. 0 when the .def
+// file cannot be opened, else 1 (a glyph that cannot be cut shows a message
+// and stays empty).
+int LoadFont(const std::string& folder, const std::string& name);
+// Start-up: the current skin's font-Main, else the Default skin's. 1 when loaded.
+int LoadMainFont();
+void FreeFont();
+void SetShadow(int enabled, int dx, int dy, int colour);
+void SetTextClip(int left, int top, int right, int bottom);
+void SetFontStyle(int size, int colour, int alpha, int which);
+
+int TextWidth(int size, std::string_view text);
+int MarkupWidth(int size, std::string_view text);
+// colour < 0: the shadow colour.
+void DrawText(int size, int colour, int x, int y, std::string_view text);
+void DrawTextAlpha(int size, int colour, int x, int y, std::string_view text, int alpha);
+void DrawTextClipped(int size, int colour, int x, int y, std::string_view text, int alpha);
+void DrawTextOutlined(int size, int outlineColour, int colour, int x, int y, std::string_view text,
+                      int alpha);
+// Outlined text with {cN} colour tags selecting colours[N]; returns the last index.
+int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours, int x,
+                     int y, std::string_view text, int alpha);
+// A title fitted to maxWidth: one line, or split into a title line and a
+// smaller subtitle line (size class above 17 only).
+void DrawTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text,
+               int alpha);
+
+// Where DrawTitle splits a text (for tests and callers that lay out).
+struct TitleSplit {
+  bool attempted = false;  // tab, line feed, or too wide
+  bool split = false;
+  std::size_t firstEnd = 0;     // first line is text[0, firstEnd)
+  std::size_t secondStart = 0;  // second line is text[secondStart, end)
+};
+TitleSplit FindTitleSplit(int sizeClass, int size, int maxWidth, std::string_view text);
+// Line heights of a split title at size e: ⌈2e/3⌉ - 2 and ⌈e/3⌉ + 2.
+int TitleFirstLineHeight(int size);
+int TitleSecondLineHeight(int size);
+
+// Rich text: characters and inline pictures ({name} loads a picture).
+struct RichTextNode {
+  std::uint8_t kind = 0;  // 0 character, 1 picture
+  std::uint8_t character = ' ';
+  std::unique_ptr<Sprite> picture;
+  std::unique_ptr<RichTextNode> next;
+};
+inline constexpr std::uint8_t kRichCharacter = 0;
+inline constexpr std::uint8_t kRichPicture = 1;
+
+void ParseRichText(RichTextNode& first, std::string_view text, const std::string& baseFolder);
+void FreeRichText(RichTextNode& first);
+int RichTextWidth(int size, const RichTextNode& first);
+void DrawRichTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth,
+                   RichTextNode& first, int alpha, int splitFlag);
+
+}  // namespace kv

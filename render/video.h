@@ -1,0 +1,63 @@
+#pragma once
+// The window and the video mode (SDL 1.2 through sdl12-compat). The logical
+// screen is always 640 x 480; full screen shows it scaled to the display
+// with its aspect kept, a window honours SDL12COMPAT_WINDOW_SCALING (which
+// the "/scale:N" switch sets for the user).
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace kv {
+
+// Window_Init's failure code.
+inline constexpr std::int32_t kVideoInitFailed = static_cast<std::int32_t>(0x80004005u);
+inline constexpr const char* kWindowCaption = "Kelvara (SDL)";
+inline constexpr const char* kWindowIconTitle = "IDI_DANCEICON";
+
+// What Window_Init receives from the start-up state.
+struct VideoOptions {
+  bool fullScreen = false;
+  int colourDepth = 0;       // 16 asks for 16 bits; anything else: automatic
+  int surfaceMode = 0;       // 1 = "/hw": hardware surfaces, double buffer
+  int minTextureSize = 0;    // "/minsize:" (kept for the 3D back end)
+  bool oneLarger = false;    // "/v5hack" (kept for the 3D back end)
+  double windowScale = 0.0;  // "/scale:N"; 0 = leave SDL12COMPAT_WINDOW_SCALING as it is
+};
+
+// The SDL back end has no window object of its own; the holder receives the
+// screen surface.
+struct AppWindow {
+  SDL_Surface* screen = nullptr;
+};
+
+// Chooses the back end before the window opens (only SDL is built: the
+// flag is recorded, the multiplication table built). Does nothing once video
+// has started. Returns 1.
+int OpenAppWindow(bool sdlBackEnd, bool fullScreen);
+// Opens the 640 x 480 video mode. 0 on success, kVideoInitFailed otherwise.
+std::int32_t Window_Init(AppWindow& window, const VideoOptions& options);
+// Fills the whole back buffer.
+void ClearScreen(int r, int g, int b);
+// Shows the frame: unlocks the screen, hands every pending SDL event to
+// DispatchWindowEvent (platform/window_events.h), updates the screen.
+void PresentFrame();
+// The event half of PresentFrame, without showing anything (movie thread).
+void PumpWindowEvents();
+// Restores the screen-saver setting, frees the screen, shuts SDL video down.
+void CloseVideo();
+
+bool VideoStarted();
+// The screen surface (null before Window_Init succeeds).
+SDL_Surface* ScreenSurface();
+// Whether images are made as hardware surfaces ("/hw").
+bool HardwareSurfaces();
+
+// ⌊a × b / 255⌋, built by OpenAppWindow (and on first use).
+std::uint8_t MultiplyTable(std::uint8_t a, std::uint8_t b);
+const std::uint8_t* MultiplyTableRow(std::uint8_t a);
+
+// Screen lock kept by the scaler across draws.
+void LockScreenForScaler();
+void UnlockScreen();
+
+}  // namespace kv

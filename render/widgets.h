@@ -1,0 +1,43 @@
+#pragma once
+// Small drawings shared by screens: the menu time limit, the stage header
+// and the feet rating; and the difficulty tints.
+#include <array>
+#include <cstdint>
+
+#include "render/sprite.h"
+
+namespace kv {
+
+// BASIC, ANOTHER, MANIAC, SMANIAC.
+inline constexpr std::array<std::uint32_t, 4> kDifficultyTints = {0xE0D400, 0xE84868, 0x10C050,
+                                                                  0xD400E0};
+std::uint32_t DifficultyTint(int difficulty);
+
+inline constexpr std::int64_t kTimerWarningMs = 6000;
+
+// One frame of a menu countdown.
+struct CountdownStep {
+  bool playTimer = false;  // play the sample "timer"
+  bool expired = false;    // fell below 0 (now 0): force the confirmation
+};
+// Subtracts elapsedMs unless hold; reports the tick and the expiry.
+CountdownStep StepMenuCountdown(std::int64_t& remainingMs, std::int64_t elapsedMs, bool hold);
+
+// The two digits of the remaining time at (566, 0) and (598, 0); nothing when
+// the settings' "Time Limit" is off. screenTimeMs drives the pulse below 6 s.
+void DrawMenuTimer(std::int64_t remainingMs, std::uint32_t screenTimeMs);
+// Tint of the timer digits.
+std::uint32_t MenuTimerTint(std::int64_t remainingMs, std::uint32_t screenTimeMs);
+
+// Stage header frames and the ordinal on the stages sheet.
+enum class StageHeaderKind { kOrdinal, kFinal, kExtra, kSecondExtra, kStageZero };
+StageHeaderKind StageHeaderFor(int stage, int limit, int maxStage);
+// "st", "nd", "rd", "th" as 0..3.
+int OrdinalSuffix(int number);
+void DrawStageHeader(int stage, int x, int y, int limit, Sprite& sheet);
+
+// A feet rating: slots icons 12 pixels apart (rated ones tinted), or above 10
+// "LEVEL" and "x N" with one foot.
+void DrawFeet(int difficulty, int feet, int x, int y, int slots);
+
+}  // namespace kv
