@@ -60,7 +60,7 @@ std::array<std::uint8_t, kRecordEntryHeaderSize> EncodeRecordEntryHeader(const R
   std::array<std::uint8_t, kRecordEntryHeaderSize> bytes{};
   ByteWriter writer(bytes);
   writer.Text(entry.key, kRecordKeyWidth);
-  writer.U32(0);  // 256 reserved
+  writer.U32(entry.firstSeen);  // 256: first-seen time
   writer.U32(0);  // 260 reserved
   for (std::int64_t counter : entry.playCounters) writer.I64(counter);  // 264
   writer.U8(entry.inUse);                                                // 288
@@ -75,6 +75,7 @@ RecordEntry DecodeRecordEntryHeader(std::span<const std::uint8_t, kRecordEntryHe
   ByteReader reader(bytes);
   RecordEntry entry;
   entry.key = std::string(reader.Text(kRecordKeyWidth));
+  entry.firstSeen = reader.U32();
   reader.At(264);
   for (std::int64_t& counter : entry.playCounters) counter = reader.I64();
   reader.At(289);

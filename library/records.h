@@ -34,6 +34,9 @@ struct RecordSub {
 
 struct RecordEntry {
   std::string key;               // "group\song" or "COURSE|name"
+  // When the song was first seen (seconds since 1970). Kept in the header's
+  // first reserved word, which older files hold as 0.
+  std::uint32_t firstSeen = 0;
   std::array<std::int64_t, 3> playCounters{};  // per style index 0 (4), 1 (8), 2 (6 panels)
   std::uint8_t inUse = 0;        // matched to the current library (not read from the file)
   std::vector<RecordSub> subs;
