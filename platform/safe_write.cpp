@@ -33,4 +33,14 @@ bool KeepFileAside(const std::string& path) {
   return std::rename(path.c_str(), aside.c_str()) == 0;
 }
 
+bool FlushToDisk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  return ::fsync(fileno(file)) == 0;
+}
+
+bool TruncateOpenFile(std::FILE* file, std::uint64_t size) {
+  if (std::fflush(file) != 0) return false;
+  return ::ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+}
+
 }  // namespace kv

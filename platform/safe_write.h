@@ -3,6 +3,7 @@
 // mixed file where a good one was: the bytes go to a new file beside it,
 // which is flushed to disk and then renamed over the old one.
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -15,5 +16,10 @@ bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> byte
 // older one) so that the next save cannot destroy what is left in it.
 // Returns true when it was moved.
 bool KeepFileAside(const std::string& path);
+
+// Flushes an open file's buffers and asks the system to put it on disk.
+bool FlushToDisk(std::FILE* file);
+// Cuts an open file to size bytes (after flushing it).
+bool TruncateOpenFile(std::FILE* file, std::uint64_t size);
 
 }  // namespace kv

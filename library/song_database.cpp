@@ -1,0 +1,256 @@
+#include "library/song_database.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/bytes.h"
+#include "library/dir_walker.h"
+#include "platform/safe_write.h"
+
+namespace kv {
+namespace {
+
+bool ByteLess(std::string_view a, std::string_view b) { return CompareKeys(a, b) < 0; }
+
+std::string IndexKey(int list, const Song& s) {
+  const std::string sep(1, '\x01');
+  switch (list) {
+    case 0: return UpperCase(s.title);
+    case 1: return UpperCase(s.artist) + sep + UpperCase(s.title);
+    case 2: return UpperCase(s.group) + sep + UpperCase(s.title);
+    default: return UpperCase(s.genres) + sep + UpperCase(s.title);
+  }
+}
+
+}  // namespace
+
+std::string SongKey(std::string_view group, std::string_view folder) {
+  return UpperCase(group) + '\x01' + UpperCase(folder);
+}
+
+int CompareKeys(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+double SongDatabase::Slack(const SongDatabaseHeader& header) {
+  if (header.slotCount <= 0) return 0.0;
+  return 100.0 - static_cast<double>(header.liveCount) * 100.0 / header.slotCount;
+}
+
+SongDatabase::~SongDatabase() { close(); }
+
+bool SongDatabase::open(const std::string& name) {
+  std::printf("Using DB '%s'\n Checking for existing DB...", name.c_str());
+  std::error_code error;
+  if (!std::filesystem::exists(name, error)) {
+    std::printf("NOT FOUND\n");
+    return Rebuild(name);
+  }
+  fileTime_ = std::filesystem::last_write_time(name, error);
+  std::printf("OK\n Opening current DB...");
+  file_.reset(std::fopen(name.c_str(), "r+b"));
+  if (!file_) {
+    std::printf("Error\nCouldn't open DB for writing.\n");
+    return false;
+  }
+  std::printf("OK\n Checking DB format...");
+  std::array<std::uint8_t, kSongDatabaseHeaderSize> raw{};
+  const bool headerRead = std::fread(raw.data(), 1, raw.size(), file_.get()) == raw.size();
+  ByteReader r(raw);
+  header_.version = r.U8();
+  r.At(4);
+  header_.liveCount = r.I32();
+  header_.slotCount = r.I32();
+  const auto fileSize = std::filesystem::file_size(name, error);
+  const bool plausible = headerRead && header_.slotCount >= 0 && header_.liveCount >= 0 &&
+                         header_.liveCount <= header_.slotCount &&
+                         kSongDatabaseHeaderSize + static_cast<std::uint64_t>(header_.slotCount) * kSongSize <= fileSize;
+  if (header_.version != kSongDatabaseVersion || !plausible) {
+    // A damaged header is treated like an old format: the scan rebuilds it.
+    std::printf("Error\n Outdated DB found.\n");
+    file_.reset();
+    return Rebuild(name);
+  }
+  std::printf("OK\n %d songs in DB\n DB slack space: %.2f%%\n", header_.liveCount, Slack(header_));
+  if (Slack(header_) >= 10.0) {
+    std::printf(" Slack is too high. Forcing full rebuild.\n");
+    file_.reset();
+    return Rebuild(name);
+  }
+  std::printf(" Loading current songs...");
+  list_.clear();
+  Song record;
+  int live = 0;
+  for (std::int32_t slot = 0; slot < header_.slotCount; ++slot) {
+    if (!ReadSlot(slot, record)) break;
+    if (record.deleted != 0) continue;
+    list_.push_back({slot, SongKey(record.group, record.folder)});
+    ++live;
+  }
+  header_.liveCount = live;  // trust the records over a stale count
+  std::stable_sort(list_.begin(), list_.end(), [](const Entry& a, const Entry& b) { return ByteLess(a.key, b.key); });
+  cursor_ = 0;
+  std::printf("Done\n");
+  return true;
+}
+
+bool SongDatabase::Rebuild(const std::string& name) {
+  std::printf(" Creating new DB...");
+  file_.reset(std::fopen(name.c_str(), "w+b"));
+  if (!file_) {
+    std::printf("Error creating DB\n");
+    return false;
+  }
+  std::printf("OK\n");
+  header_ = SongDatabaseHeader{};
+  list_.clear();
+  cursor_ = 0;
+  changed_ = false;
+  rebuilt_ = true;
+  fileTime_ = {};
+  // An empty database must still be a valid one if the scan stops early.
+  WriteHeader();
+  return true;
+}
+
+bool SongDatabase::ReadSlot(std::int32_t slot, Song& out) {
+  std::array<std::uint8_t, kSongSize> raw{};
+  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
+  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
+  if (std::fread(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
+  out = DecodeSong(raw);
+  return true;
+}
+
+bool SongDatabase::WriteSlot(std::int32_t slot, const Song& record) {
+  Song stored = record;
+  stored.deleted = 0;
+  const auto raw = EncodeSong(stored);
+  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
+  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
+  return std::fwrite(raw.data(), 1, raw.size(), file_.get()) == raw.size();
+}
+
+bool SongDatabase::WriteHeader() {
+  std::array<std::uint8_t, kSongDatabaseHeaderSize> raw{};
+  ByteWriter w(raw);
+  w.U8(header_.version);
+  w.At(4);
+  w.I32(header_.liveCount);
+  w.I32(header_.slotCount);
+  if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return false;
+  return std::fwrite(raw.data(), 1, raw.size(), file_.get()) == raw.size();
+}
+
+void SongDatabase::ReadCurrent() {
+  if (AtEnd() || !ReadSlot(list_[cursor_].slot, current_)) current_ = Song{};
+}
+
+bool SongDatabase::first() {
+  cursor_ = 0;
+  ReadCurrent();
+  return !AtEnd();
+}
+
+bool SongDatabase::next() {
+  if (!AtEnd()) ++cursor_;
+  ReadCurrent();
+  return !AtEnd();
+}
+
+bool SongDatabase::write(const Song& record, bool append) {
+  if (!file_) return false;
+  changed_ = true;
+  if (append) {
+    const std::int32_t slot = header_.slotCount;
+    if (!WriteSlot(slot, record)) {
+      std::printf("Writing song failed.\n");
+      return false;
+    }
+    ++header_.slotCount;
+    ++header_.liveCount;
+    Entry entry{slot, SongKey(record.group, record.folder)};
+    auto at = std::upper_bound(list_.begin(), list_.end(), entry,
+                               [](const Entry& a, const Entry& b) { return ByteLess(a.key, b.key); });
+    const std::size_t position = static_cast<std::size_t>(at - list_.begin());
+    list_.insert(at, std::move(entry));
+    if (position <= cursor_) ++cursor_;  // the cursor stays on its record (or at the end)
+    return true;
+  }
+  if (AtEnd() || !WriteSlot(list_[cursor_].slot, record)) {
+    std::printf("Writing song failed.\n");
+    return false;
+  }
+  current_ = record;
+  return true;
+}
+
+bool SongDatabase::remove() {
+  if (!file_ || AtEnd()) return false;
+  changed_ = true;
+  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(list_[cursor_].slot) * kSongSize);
+  const std::uint8_t deleted = 1;
+  bool ok = std::fseek(file_.get(), offset, SEEK_SET) == 0 && std::fwrite(&deleted, 1, 1, file_.get()) == 1;
+  --header_.liveCount;
+  list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+  ReadCurrent();
+  return ok;
+}
+
+std::vector<std::vector<std::int32_t>> BuildSongIndexLists(const std::vector<std::pair<std::int32_t, Song>>& live) {
+  std::vector<std::vector<std::int32_t>> lists(4);
+  for (int list = 0; list < 4; ++list) {
+    std::vector<std::pair<std::string, std::int32_t>> keyed;
+    keyed.reserve(live.size());
+    for (const auto& [slot, song] : live) keyed.emplace_back(IndexKey(list, song), slot);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return ByteLess(a.first, b.first); });
+    for (const auto& item : keyed) lists[list].push_back(item.second);
+  }
+  return lists;
+}
+
+bool SongDatabase::WriteIndex() {
+  std::vector<std::pair<std::int32_t, Song>> live;
+  live.reserve(list_.size());
+  for (const Entry& entry : list_) {
+    Song record;
+    if (ReadSlot(entry.slot, record)) live.emplace_back(entry.slot, std::move(record));
+  }
+  const auto lists = BuildSongIndexLists(live);
+  std::vector<std::uint8_t> raw(4 * live.size() * 4);
+  ByteWriter w(raw);
+  for (const auto& list : lists) {
+    for (std::int32_t slot : list) w.I32(slot);
+  }
+  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(header_.slotCount) * kSongSize);
+  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
+  if (std::fwrite(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
+  std::fflush(file_.get());
+  // Drop a longer index left over from an earlier close.
+  if (!TruncateOpenFile(file_.get(), static_cast<std::uint64_t>(offset) + raw.size())) return false;
+  return true;
+}
+
+void SongDatabase::close() {
+  if (!file_) return;
+  if (changed_) {
+    std::printf("\nReindexing DB... ");
+    // Index first, header last: the header never claims records or an index
+    // that are not on disk yet.
+    WriteIndex();
+    FlushToDisk(file_.get());
+    WriteHeader();
+    FlushToDisk(file_.get());
+    std::printf("OK\n");
+  }
+  file_.reset();
+  changed_ = false;
+}
+
+}  // namespace kv

@@ -1,0 +1,86 @@
+#pragma once
+// The song database kvr2.sng: a 12-byte header, one 4608-byte Song record
+// per slot (deleted records stay as slack until a rebuild), and four index
+// lists written after the slots whenever the database changed.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/song.h"
+
+namespace kv {
+
+inline constexpr std::uint8_t kSongDatabaseVersion = 15;
+inline constexpr std::size_t kSongDatabaseHeaderSize = 12;
+inline constexpr const char* kSongDatabaseFile = "kvr2.sng";
+
+// Order key of a song: upper-case group, character 1, upper-case song folder.
+std::string SongKey(std::string_view group, std::string_view folder);
+// Byte-wise (unsigned) comparison of two keys.
+int CompareKeys(std::string_view a, std::string_view b);
+
+struct SongDatabaseHeader {
+  std::uint8_t version = kSongDatabaseVersion;
+  std::int32_t liveCount = 0;
+  std::int32_t slotCount = 0;
+};
+
+class SongDatabase {
+ public:
+  SongDatabase() = default;
+  ~SongDatabase();
+  SongDatabase(const SongDatabase&) = delete;
+  SongDatabase& operator=(const SongDatabase&) = delete;
+
+  // Opens (or rebuilds) the database. False when it can neither be opened
+  // nor created; the scan then ends with no changes.
+  bool open(const std::string& name);
+  bool first();
+  bool next();
+  bool write(const Song& record, bool append);
+  bool remove();
+  void close();
+
+  bool AtEnd() const { return cursor_ >= list_.size(); }
+  const Song& Current() const { return current_; }
+  const std::string& CurrentKey() const { return list_[cursor_].key; }
+  const SongDatabaseHeader& Header() const { return header_; }
+  bool Changed() const { return changed_; }
+  std::filesystem::file_time_type FileTime() const { return fileTime_; }
+  bool Rebuilt() const { return rebuilt_; }
+  // Slack in percent: 100 - live x 100 / slots.
+  static double Slack(const SongDatabaseHeader& header);
+
+ private:
+  struct Entry {
+    std::int32_t slot;
+    std::string key;
+  };
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+  bool Rebuild(const std::string& name);
+  bool ReadSlot(std::int32_t slot, Song& out);
+  bool WriteSlot(std::int32_t slot, const Song& record);
+  bool WriteHeader();
+  bool WriteIndex();
+  void ReadCurrent();
+
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::filesystem::file_time_type fileTime_{};
+  bool changed_ = false;
+  bool rebuilt_ = false;
+  SongDatabaseHeader header_;
+  Song current_;
+  std::vector<Entry> list_;  // live records by song key
+  std::size_t cursor_ = 0;
+};
+
+// The four index lists (slot numbers), in the order they are stored.
+std::vector<std::vector<std::int32_t>> BuildSongIndexLists(const std::vector<std::pair<std::int32_t, Song>>& live);
+
+}  // namespace kv
