@@ -1,57 +1,554 @@
-// Interim implementation: every call reports failure until the engine lands.
+// The engine behind audio_library.h: one mixer, one SDL output, one lock.
 #include "audio/audio_library.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "audio/fft.h"
+#include "audio/heard_position.h"
+#include "audio/mixer.h"
+#include "audio/pcm_data.h"
+#include "audio/stream_source.h"
+#include "common/log.h"
+#include "common/settings.h"
+
 namespace kv {
+namespace {
+
+std::int64_t SteadyMicroseconds(void*) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+struct Engine {
+  std::mutex mutex;
+  bool initialised = false;
+  bool deviceOpen = false;
+  bool started = false;
+  bool paused = false;
+  AudioConfig config;
+  AudioInfo info;
+  std::unique_ptr<AudioMixer> mixer;
+  std::unique_ptr<HeardPosition> heard;
+  std::int64_t handed = 0;
+  std::vector<float> mix;
+  AudioClockFunction clock = SteadyMicroseconds;
+  void* clockContext = nullptr;
+
+  ~Engine() {
+    // A device still open at exit would call back into a dead engine.
+    if (deviceOpen) SDL_CloseAudio();
+  }
+
+  std::int64_t Now() const { return clock(clockContext); }
+  // Caller holds the mutex.
+  std::int64_t Heard() { return heard ? heard->Heard(Now()) : 0; }
+
+  void RenderLocked(void* out, int frames, std::int64_t nowUs) {
+    const int samples = frames * config.channels;
+    mix.resize(static_cast<std::size_t>(samples));
+    mixer->Render(mix.data(), frames, handed);
+    ConvertMixToOutput(mix.data(), samples, config.bits, out);
+    heard->OnBuffer(handed, frames, nowUs);
+    handed += frames;
+    mixer->Collect(heard->Heard(nowUs));
+  }
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+void DeviceCallback(void* user, Uint8* stream, int length) {
+  Engine& e = *static_cast<Engine*>(user);
+  const std::int64_t now = e.Now();
+  std::lock_guard lock(e.mutex);
+  const int frameBytes = e.config.channels * e.config.bits / 8;
+  if (!e.mixer || frameBytes <= 0) {
+    std::fill(stream, stream + length, static_cast<Uint8>(e.config.bits == 8 ? 0x80 : 0));
+    return;
+  }
+  e.RenderLocked(stream, length / frameBytes, now);
+}
+
+bool ValidConfig(const AudioConfig& c) {
+  const bool powerOfTwo = c.bufferFrames >= 256 && c.bufferFrames <= 2048 &&
+                          (c.bufferFrames & (c.bufferFrames - 1)) == 0;
+  return (c.device == -1 || c.device == 0) && c.frequency >= 8000 && c.frequency <= 192000 &&
+         (c.channels == 1 || c.channels == 2) && (c.bits == 8 || c.bits == 16) && powerOfTwo;
+}
+
+std::string DriverName() {
+  char name[64] = {};
+  if (SDL_AudioDriverName(name, sizeof name) == nullptr) return "unknown";
+  return name;
+}
+
+bool OpenSdlDevice(Engine& e) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec desired{};
+  desired.freq = e.config.frequency;
+  desired.format = e.config.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+  desired.channels = static_cast<Uint8>(e.config.channels);
+  desired.samples = static_cast<Uint16>(e.config.bufferFrames);
+  desired.callback = DeviceCallback;
+  desired.userdata = &e;
+  // No "obtained" record: SDL converts to the device's format for us, so the
+  // mixer always produces exactly the configured format.
+  if (SDL_OpenAudio(&desired, nullptr) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+Engine* Ready() {
+  Engine& e = TheEngine();
+  return e.initialised ? &e : nullptr;
+}
+
+int BytesPerFrame(const AudioMixer& mixer, std::uint32_t channel) {
+  return 2 * mixer.SourceChannels(channel);
+}
+
+}  // namespace
 
 std::uint32_t AudioLibraryVersion() { return kAudioLibraryVersion; }
+
 int AudioDeviceDescription(int index, std::string& name) {
   if (index != 0) return 0;
-  name = "Default";
+  name = "Default sound device";
   return 1;
 }
-std::vector<std::string> AudioDeviceNames() { return {"Default"}; }
-AudioConfig AudioConfigFromSettings(const Settings&, int device) {
+
+std::vector<std::string> AudioDeviceNames() {
+  std::vector<std::string> names;
+  std::string name;
+  for (int i = 0; AudioDeviceDescription(i, name) == 1; ++i) names.push_back(name);
+  return names;
+}
+
+AudioConfig AudioConfigFromSettings(const Settings& settings, int device) {
+  static constexpr int kRates[] = {11025, 22050, 44100};
   AudioConfig config;
   config.device = device;
+  config.frequency = kRates[std::min<int>(settings.frequency, 2)];
+  config.channels = settings.channels == 0 ? 1 : 2;
+  config.bits = settings.resolution == 0 ? 8 : 16;
   return config;
 }
-int AudioInit(const AudioConfig&) { return 0; }
-int AudioGetInfo(AudioInfo&) { return 0; }
-bool AudioIsInitialised() { return false; }
-int AudioStart() { return 0; }
-int AudioPause() { return 0; }
-int AudioStop() { return 0; }
-void AudioFree() {}
-int AudioSetVolume(int) { return 0; }
-int AudioGetVolume() { return 0; }
-AudioSample AudioSampleLoad(std::string_view, int, std::uint32_t) { return {}; }
-AudioChannel AudioSamplePlay(AudioSample) { return {}; }
-int AudioSampleStop(AudioSample) { return 0; }
-int AudioSampleFree(AudioSample) { return 0; }
-AudioStream AudioStreamCreateFile(std::string_view, std::uint32_t) { return {}; }
-AudioStream AudioStreamCreateMemory(const void*, std::size_t, std::uint32_t) { return {}; }
-AudioStream AudioStreamCreateMemory(std::vector<std::uint8_t>&&, std::uint32_t) { return {}; }
-int AudioStreamPlay(AudioStream, bool) { return 0; }
-int AudioStreamFree(AudioStream) { return 0; }
-std::int64_t AudioStreamGetLength(AudioStream) { return -1; }
-double AudioChannelBytesToSeconds(AudioChannel, std::int64_t) { return -1; }
-std::int64_t AudioChannelSecondsToBytes(AudioChannel, double) { return -1; }
-std::int64_t AudioChannelGetPosition(AudioChannel) { return -1; }
-int AudioChannelSetPosition(AudioChannel, std::int64_t) { return 0; }
-int AudioChannelIsActive(AudioChannel) { return kAudioChannelStopped; }
-int AudioChannelGetNativeRate(AudioChannel) { return 0; }
-int AudioChannelGetAttributes(AudioChannel, int*, int*, int*) { return 0; }
-int AudioChannelSetAttributes(AudioChannel, int, int, int) { return 0; }
-int AudioChannelStop(AudioChannel) { return 0; }
-int AudioChannelGetFlags(AudioChannel) { return -1; }
-int AudioChannelGetWaveform(AudioChannel, AudioWaveform&) { return 0; }
-int AudioChannelGetSpectrum(AudioChannel, AudioSpectrum&) { return 0; }
-int AudioChannelGetData(AudioChannel, void*, int) { return -1; }
-int AudioChannelGetVisData(AudioChannel, AudioVisData&) { return 0; }
-int AudioRenderFrames(void*, int, std::int64_t) { return 0; }
-void AudioSetClock(AudioClockFunction, void*) {}
-std::int64_t AudioClockMicroseconds() { return 0; }
-std::int64_t AudioHeardFrame() { return -1; }
-std::int64_t AudioFramesHanded() { return 0; }
+
+int AudioInit(const AudioConfig& config) {
+  Engine& e = TheEngine();
+  if (e.initialised || !ValidConfig(config)) return 0;
+  e.config = config;
+  e.info = AudioInfo{};
+  if (config.openDevice) {
+    if (!OpenSdlDevice(e)) {
+      const std::string reason = SDL_GetError();
+      // No sound card (build machines, remote sessions): the game still runs
+      // and keeps time on SDL's dummy driver.
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (!OpenSdlDevice(e)) {
+        LogPrintf("Unable to open any sound output (%s)\n", SDL_GetError());
+        return 0;
+      }
+      LogPrintf("No sound device could be opened (%s); using SDL's dummy audio driver\n", reason.c_str());
+      e.info.fellBackToDummy = true;
+    }
+    e.deviceOpen = true;
+    e.info.driver = DriverName();
+  } else {
+    e.info.driver = "none";
+  }
+  int latency = config.latencyFrames;
+  if (latency < 0) {
+    const bool queueless = e.info.driver == "dummy" || e.info.driver == "disk" || e.info.driver == "none";
+    latency = queueless ? 0 : config.bufferFrames;
+  }
+  {
+    std::lock_guard lock(e.mutex);
+    e.mixer = std::make_unique<AudioMixer>(config.frequency, config.channels);
+    e.heard = std::make_unique<HeardPosition>(config.frequency, latency);
+    e.handed = 0;
+    e.started = false;
+    e.paused = false;
+    e.initialised = true;
+  }
+  e.info.frequency = config.frequency;
+  e.info.channels = config.channels;
+  e.info.bits = config.bits;
+  e.info.bufferFrames = config.bufferFrames;
+  e.info.latencyFrames = latency;
+  // From the mixing of a buffer's first frame until it is heard.
+  e.info.latencyMs = static_cast<int>(std::lround((latency + config.bufferFrames) * 1000.0 / config.frequency));
+  return 1;
+}
+
+int AudioGetInfo(AudioInfo& info) {
+  Engine* e = Ready();
+  if (!e) return 0;
+  info = e->info;
+  return 1;
+}
+
+bool AudioIsInitialised() { return Ready() != nullptr; }
+
+int AudioStart() {
+  Engine* e = Ready();
+  if (!e) return 0;
+  {
+    std::lock_guard lock(e->mutex);
+    e->heard->Resume(e->Now());
+    e->started = true;
+    e->paused = false;
+  }
+  if (e->deviceOpen) SDL_PauseAudio(0);
+  return 1;
+}
+
+int AudioPause() {
+  Engine* e = Ready();
+  if (!e) return 0;
+  // SDL waits for a running callback, which takes our lock: never call it
+  // while holding the lock.
+  if (e->deviceOpen) SDL_PauseAudio(1);
+  std::lock_guard lock(e->mutex);
+  e->heard->Pause(e->Now());
+  e->started = false;
+  e->paused = true;
+  return 1;
+}
+
+int AudioStop() {
+  Engine* e = Ready();
+  if (!e) return 0;
+  if (e->deviceOpen) SDL_PauseAudio(1);
+  std::lock_guard lock(e->mutex);
+  e->mixer->StopAll(e->Heard());
+  e->heard->Pause(e->Now());
+  e->started = false;
+  e->paused = false;
+  return 1;
+}
+
+void AudioFree() {
+  Engine& e = TheEngine();
+  if (!e.initialised) return;
+  if (e.deviceOpen) {
+    SDL_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    e.deviceOpen = false;
+  }
+  std::lock_guard lock(e.mutex);
+  e.mixer.reset();
+  e.heard.reset();
+  e.initialised = false;
+  e.started = false;
+  e.paused = false;
+}
+
+int AudioSetVolume(int volume) {
+  Engine* e = Ready();
+  if (!e || volume < 0 || volume > 100) return 0;
+  std::lock_guard lock(e->mutex);
+  e->mixer->SetMasterVolume(volume);
+  return 1;
+}
+
+int AudioGetVolume() {
+  Engine* e = Ready();
+  if (!e) return -1;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->MasterVolume();
+}
+
+// ---- Samples ----------------------------------------------------------------
+
+AudioSample AudioSampleLoad(std::string_view path, int maxPlaybacks, std::uint32_t flags) {
+  Engine* e = Ready();
+  if (!e || maxPlaybacks < 1) return {};
+  auto pcm = DecodeWholeFile(path);
+  if (!pcm) return {};
+  std::lock_guard lock(e->mutex);
+  return AudioSample{e->mixer->AddSample(std::move(pcm), maxPlaybacks, (flags & kAudioSampleLoop) != 0)};
+}
+
+AudioChannel AudioSamplePlay(AudioSample sample) {
+  Engine* e = Ready();
+  if (!e || !sample) return {};
+  std::lock_guard lock(e->mutex);
+  return AudioChannel{e->mixer->PlaySample(sample.id)};
+}
+
+int AudioSampleStop(AudioSample sample) {
+  Engine* e = Ready();
+  if (!e || !sample) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->StopSample(sample.id) ? 1 : 0;
+}
+
+int AudioSampleFree(AudioSample sample) {
+  Engine* e = Ready();
+  if (!e || !sample) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->FreeSample(sample.id) ? 1 : 0;
+}
+
+// ---- Streams ----------------------------------------------------------------
+
+namespace {
+
+AudioStream AddStream(std::unique_ptr<Decoder> decoder, std::uint32_t flags) {
+  Engine* e = Ready();
+  if (!e || !decoder) return {};
+  auto source = std::make_unique<StreamSource>(std::move(decoder));
+  std::lock_guard lock(e->mutex);
+  return AudioStream{e->mixer->AddStream(std::move(source), (flags & kAudioStreamAutoFree) != 0)};
+}
+
+}  // namespace
+
+AudioStream AudioStreamCreateFile(std::string_view path, std::uint32_t flags) {
+  if (!Ready()) return {};
+  const std::string name(path);
+  return AddStream(OpenDecoder(OpenFileSource(name), name), flags);
+}
+
+AudioStream AudioStreamCreateMemory(const void* data, std::size_t length, std::uint32_t flags) {
+  if (data == nullptr || length == 0) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  return AudioStreamCreateMemory(std::vector<std::uint8_t>(bytes, bytes + length), flags);
+}
+
+AudioStream AudioStreamCreateMemory(std::vector<std::uint8_t>&& image, std::uint32_t flags) {
+  if (!Ready() || image.empty()) return {};
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(image));
+  return AddStream(OpenDecoder(OpenMemorySource(std::move(shared)), ""), flags);
+}
+
+int AudioStreamPlay(AudioStream stream, bool flush) {
+  Engine* e = Ready();
+  if (!e || !stream) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->PlayStream(stream.id, flush, e->Heard()) ? 1 : 0;
+}
+
+int AudioStreamFree(AudioStream stream) {
+  Engine* e = Ready();
+  if (!e || !stream) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->FreeStream(stream.id) ? 1 : 0;
+}
+
+std::int64_t AudioStreamGetLength(AudioStream stream) {
+  Engine* e = Ready();
+  if (!e || !stream) return -1;
+  std::lock_guard lock(e->mutex);
+  const std::int64_t frames = e->mixer->StreamFrames(stream.id);
+  if (frames < 0) return -1;
+  return frames * BytesPerFrame(*e->mixer, stream.id);
+}
+
+// ---- Channels ---------------------------------------------------------------
+
+double AudioChannelBytesToSeconds(AudioChannel channel, std::int64_t bytes) {
+  Engine* e = Ready();
+  if (!e || !channel) return -1;
+  std::lock_guard lock(e->mutex);
+  const int rate = e->mixer->NativeRate(channel.id);
+  if (rate <= 0) return -1;
+  const std::int64_t frames = bytes / BytesPerFrame(*e->mixer, channel.id);
+  return static_cast<double>(frames) / rate;
+}
+
+std::int64_t AudioChannelSecondsToBytes(AudioChannel channel, double seconds) {
+  Engine* e = Ready();
+  if (!e || !channel) return -1;
+  std::lock_guard lock(e->mutex);
+  const int rate = e->mixer->NativeRate(channel.id);
+  if (rate <= 0 || !(seconds >= 0)) return -1;
+  // The small bias keeps a time made from a whole frame on that frame.
+  const auto frames = static_cast<std::int64_t>(std::floor(seconds * rate + 1e-6));
+  return frames * BytesPerFrame(*e->mixer, channel.id);
+}
+
+std::int64_t AudioChannelGetPosition(AudioChannel channel) {
+  Engine* e = Ready();
+  if (!e || !channel) return -1;
+  std::lock_guard lock(e->mutex);
+  const std::int64_t frame = e->mixer->Position(channel.id, e->Heard());
+  if (frame < 0) return -1;
+  return frame * BytesPerFrame(*e->mixer, channel.id);
+}
+
+int AudioChannelSetPosition(AudioChannel channel, std::int64_t bytes) {
+  Engine* e = Ready();
+  if (!e || !channel || bytes < 0) return 0;
+  std::lock_guard lock(e->mutex);
+  if (!e->mixer->HasChannel(channel.id)) return 0;
+  return e->mixer->SetPosition(channel.id, bytes / BytesPerFrame(*e->mixer, channel.id)) ? 1 : 0;
+}
+
+int AudioChannelIsActive(AudioChannel channel) {
+  Engine* e = Ready();
+  if (!e || !channel) return kAudioChannelStopped;
+  std::lock_guard lock(e->mutex);
+  if (e->mixer->IsActive(channel.id, e->Heard()) == 0) return kAudioChannelStopped;
+  return e->paused ? kAudioChannelPaused : kAudioChannelPlaying;
+}
+
+int AudioChannelGetNativeRate(AudioChannel channel) {
+  Engine* e = Ready();
+  if (!e || !channel) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->NativeRate(channel.id);
+}
+
+int AudioChannelGetAttributes(AudioChannel channel, int* frequency, int* volume, int* pan) {
+  Engine* e = Ready();
+  if (!e || !channel) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->GetAttributes(channel.id, frequency, volume, pan) ? 1 : 0;
+}
+
+int AudioChannelSetAttributes(AudioChannel channel, int frequency, int volume, int pan) {
+  Engine* e = Ready();
+  if (!e || !channel) return 0;
+  std::lock_guard lock(e->mutex);
+  if (frequency == 0) frequency = e->mixer->NativeRate(channel.id);
+  return e->mixer->SetAttributes(channel.id, frequency, volume, pan) ? 1 : 0;
+}
+
+int AudioChannelStop(AudioChannel channel) {
+  Engine* e = Ready();
+  if (!e || !channel) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->StopChannel(channel.id, e->Heard()) ? 1 : 0;
+}
+
+int AudioChannelGetFlags(AudioChannel channel) {
+  Engine* e = Ready();
+  if (!e || !channel) return -1;
+  std::lock_guard lock(e->mutex);
+  const int channels = e->mixer->SourceChannels(channel.id);
+  if (channels == 0) return -1;
+  return channels == 1 ? kAudioChannelMono : 0;
+}
+
+// ---- Channel data -------------------------------------------------------------
+
+namespace {
+
+bool Recent(AudioChannel channel, int count, float* left, float* right, int* sourceChannels) {
+  Engine* e = Ready();
+  if (!e || !channel) return false;
+  std::lock_guard lock(e->mutex);
+  if (sourceChannels) *sourceChannels = e->mixer->SourceChannels(channel.id);
+  return e->mixer->RecentFrames(channel.id, e->Heard(), count, left, right);
+}
+
+std::int16_t ToInt16(float v) {
+  return static_cast<std::int16_t>(std::clamp<long>(std::lrint(v * 32768.0f), -32768, 32767));
+}
+
+}  // namespace
+
+int AudioChannelGetWaveform(AudioChannel channel, AudioWaveform& wave) {
+  std::array<float, kAudioWaveFrames> left{}, right{};
+  if (!Recent(channel, kAudioWaveFrames, left.data(), right.data(), nullptr)) return 0;
+  for (int i = 0; i < kAudioWaveFrames; ++i) {
+    wave.left[i] = ToInt16(left[i]);
+    wave.right[i] = ToInt16(right[i]);
+  }
+  return 1;
+}
+
+int AudioChannelGetSpectrum(AudioChannel channel, AudioSpectrum& spectrum) {
+  std::array<float, kFftPoints> left{}, right{};
+  if (!Recent(channel, kFftPoints, left.data(), right.data(), nullptr)) return 0;
+  spectrum.left = SpectrumMagnitudes(left);
+  spectrum.right = SpectrumMagnitudes(right);
+  return 1;
+}
+
+int AudioChannelGetData(AudioChannel channel, void* buffer, int length) {
+  if (buffer == nullptr || length < 0) return -1;
+  std::vector<float> left(AudioMixer::kRingFrames), right(AudioMixer::kRingFrames);
+  int channels = 0;
+  if (!Recent(channel, AudioMixer::kRingFrames, left.data(), right.data(), &channels) || channels == 0) return -1;
+  const int frames = std::min(length / (2 * channels), AudioMixer::kRingFrames);
+  auto* out = static_cast<std::int16_t*>(buffer);
+  const int skip = AudioMixer::kRingFrames - frames;  // the newest `frames` frames
+  for (int i = 0; i < frames; ++i) {
+    out[i * channels] = ToInt16(left[static_cast<std::size_t>(skip + i)]);
+    if (channels == 2) out[i * 2 + 1] = ToInt16(right[static_cast<std::size_t>(skip + i)]);
+  }
+  return frames * 2 * channels;
+}
+
+int AudioChannelGetVisData(AudioChannel channel, AudioVisData& data) {
+  AudioWaveform wave;
+  if (AudioChannelGetWaveform(channel, wave) == 0) return 0;
+  std::array<float, kFftPoints> left{}, right{};
+  for (int i = 0; i < kAudioWaveFrames; ++i) {
+    data.waveLeft[i] = static_cast<std::int8_t>(wave.left[i] >> 8);
+    data.waveRight[i] = static_cast<std::int8_t>(wave.right[i] >> 8);
+    left[i] = static_cast<float>(wave.left[i]) / 32768.0f;
+    right[i] = static_cast<float>(wave.right[i]) / 32768.0f;
+  }
+  const auto specLeft = SpectrumMagnitudes(left);
+  const auto specRight = SpectrumMagnitudes(right);
+  for (int i = 0; i < kAudioSpectrumBins; ++i) {
+    data.spectrumLeft[i] = static_cast<std::uint8_t>(std::min(specLeft[i] * 512.0f, 255.0f));
+    data.spectrumRight[i] = static_cast<std::uint8_t>(std::min(specRight[i] * 512.0f, 255.0f));
+  }
+  return 1;
+}
+
+// ---- Direct drive and clock -----------------------------------------------------
+
+int AudioRenderFrames(void* out, int frames, std::int64_t nowMicroseconds) {
+  Engine* e = Ready();
+  if (!e || e->deviceOpen || out == nullptr || frames <= 0) return 0;
+  std::lock_guard lock(e->mutex);
+  if (!e->started) return 0;
+  e->RenderLocked(out, frames, nowMicroseconds);
+  return frames;
+}
+
+void AudioSetClock(AudioClockFunction clock, void* context) {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex);
+  e.clock = clock ? clock : SteadyMicroseconds;
+  e.clockContext = clock ? context : nullptr;
+}
+
+std::int64_t AudioClockMicroseconds() {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex);
+  return e.Now();
+}
+
+std::int64_t AudioHeardFrame() {
+  Engine* e = Ready();
+  if (!e) return -1;
+  std::lock_guard lock(e->mutex);
+  return e->Heard();
+}
+
+std::int64_t AudioFramesHanded() {
+  Engine* e = Ready();
+  if (!e) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->handed;
+}
 
 }  // namespace kv

@@ -86,6 +86,9 @@ struct AudioConfig {
   // false: no SDL device at all; the program (a test, a benchmark) renders
   // the output itself with AudioRenderFrames.
   bool openDevice = true;
+  // Frames the device holds queued beyond our buffer; -1 = what the driver
+  // suggests (none for SDL's dummy and disk drivers, one buffer otherwise).
+  int latencyFrames = -1;
 };
 
 // Frequency, channels and bits from the `Settings` options "Frequency",
@@ -103,7 +106,10 @@ struct AudioInfo {
   int bits = 0;
   int bufferFrames = 0;
   int latencyMs = 0;      // output latency: buffer and device queue
-  int latencyFrames = 0;
+  int latencyFrames = 0;  // device queue beyond our buffer
+  // Latency still to take off AudioChannelGetPosition to get what is heard:
+  // always 0, since positions already are the heard sample.
+  int positionLatencyMs = 0;
   std::string driver;     // SDL driver name ("pulseaudio", "dummy", "disk", "none")
   bool fellBackToDummy = false;
 };

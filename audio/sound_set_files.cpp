@@ -1,0 +1,115 @@
+#include "audio/sound_set_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& SoundsFolderStorage() {
+  static std::string folder = "Sounds";
+  return folder;
+}
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+  return lower;
+}
+
+// The entry of folder whose name equals name ignoring case, or "".
+std::string FindEntryIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (EqualsIgnoringCase(entry, name)) return entry;
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetSoundsFolder(std::string folder) { SoundsFolderStorage() = std::move(folder); }
+const std::string& SoundsFolder() { return SoundsFolderStorage(); }
+
+std::string SoundSetPath(std::string_view set, std::string_view relative) {
+  std::string path = SoundsFolder();
+  path += '/';
+  path += set;
+  path += '/';
+  path += relative;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+std::string ResolvePathIgnoringCase(std::string_view path) {
+  const std::string original(path);
+  std::error_code error;
+  if (original.empty() || fs::exists(original, error)) return original;
+  const fs::path input(original);
+  fs::path resolved = input.is_absolute() ? input.root_path() : fs::path();
+  for (const fs::path& part : input.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == "..") {
+      resolved /= part;
+      continue;
+    }
+    const fs::path folder = resolved.empty() ? fs::path(".") : resolved;
+    if (fs::exists(resolved / part, error)) {
+      resolved /= part;
+      continue;
+    }
+    const std::string match = FindEntryIgnoringCase(folder, name);
+    if (match.empty()) return original;
+    resolved /= match;
+  }
+  return resolved.string();
+}
+
+std::vector<std::string> ListSubfolders(std::string_view folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const fs::path root(ResolvePathIgnoringCase(folder));
+  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError)) continue;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
+  return names;
+}
+
+std::vector<VariantFile> ListVariantFiles(std::string_view folder, std::size_t limit) {
+  std::vector<VariantFile> files;
+  std::error_code error;
+  const fs::path root(ResolvePathIgnoringCase(folder));
+  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    std::string lower = LowerCase(it->path().filename().string());
+    if (lower.find(".mp3") == std::string::npos && lower.find(".wav") == std::string::npos) continue;
+    files.push_back({std::move(lower), it->path().string()});
+  }
+  std::sort(files.begin(), files.end(), [](const VariantFile& a, const VariantFile& b) { return a.name < b.name; });
+  if (files.size() > limit) files.resize(limit);
+  return files;
+}
+
+}  // namespace kv

@@ -1,0 +1,101 @@
+// OGG/Vorbis through libvorbisfile, which seeks to the exact sample.
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "audio/decoder.h"
+
+namespace kv {
+namespace {
+
+size_t OvRead(void* ptr, size_t size, size_t count, void* user) {
+  if (size == 0) return 0;
+  const std::int64_t got = static_cast<ByteSource*>(user)->Read(ptr, static_cast<std::int64_t>(size * count));
+  return static_cast<size_t>(got) / size;
+}
+int OvSeek(void* user, ogg_int64_t offset, int whence) {
+  return static_cast<ByteSource*>(user)->Seek(offset, whence) < 0 ? -1 : 0;
+}
+long OvTell(void* user) { return static_cast<long>(static_cast<ByteSource*>(user)->Tell()); }
+
+const ov_callbacks kCallbacks = {OvRead, OvSeek, nullptr, OvTell};
+
+class VorbisDecoder final : public Decoder {
+ public:
+  explicit VorbisDecoder(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+  ~VorbisDecoder() override {
+    if (open_) ov_clear(&file_);
+  }
+  VorbisDecoder(const VorbisDecoder&) = delete;
+  VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+  bool Open() {
+    if (ov_open_callbacks(source_.get(), &file_, nullptr, 0, kCallbacks) != 0) return false;
+    open_ = true;
+    if (ov_seekable(&file_) == 0 || ov_streams(&file_) < 1) return false;
+    const vorbis_info* info = ov_info(&file_, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) return false;
+    // Chained files with differing layouts would change format mid-stream.
+    for (long link = 1; link < ov_streams(&file_); ++link) {
+      const vorbis_info* other = ov_info(&file_, static_cast<int>(link));
+      if (other == nullptr || other->channels != info->channels || other->rate != info->rate) return false;
+    }
+    fileChannels_ = info->channels;
+    rate_ = static_cast<int>(info->rate);
+    channels_ = std::min(fileChannels_, 2);
+    frames_ = ov_pcm_total(&file_, -1);
+    return frames_ > 0;
+  }
+
+  std::int64_t Read(std::int16_t* out, std::int64_t frames) override {
+    std::int64_t done = 0;
+    const int frameBytes = 2 * fileChannels_;
+    while (done < frames) {
+      const std::int64_t want = std::min<std::int64_t>(frames - done, 4096);
+      char* target = reinterpret_cast<char*>(out + done * channels_);
+      if (fileChannels_ != channels_) {
+        wide_.resize(static_cast<std::size_t>(want * fileChannels_));
+        target = reinterpret_cast<char*>(wide_.data());
+      }
+      int section = 0;
+      const long got = ov_read(&file_, target, static_cast<int>(want * frameBytes), 0, 2, 1, &section);
+      if (got == OV_HOLE) continue;  // a gap in the data: go on with what follows
+      if (got <= 0) break;
+      const std::int64_t gotFrames = got / frameBytes;
+      if (fileChannels_ != channels_) {
+        for (std::int64_t f = 0; f < gotFrames; ++f) {
+          for (int c = 0; c < channels_; ++c) {
+            out[(done + f) * channels_ + c] = wide_[static_cast<std::size_t>(f * fileChannels_ + c)];
+          }
+        }
+      }
+      done += gotFrames;
+    }
+    return done;
+  }
+
+  bool Seek(std::int64_t frame) override {
+    if (frame < 0 || frame > frames_) return false;
+    return ov_pcm_seek(&file_, frame) == 0;
+  }
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  OggVorbis_File file_{};
+  bool open_ = false;
+  int fileChannels_ = 0;
+  std::vector<std::int16_t> wide_;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> OpenVorbisDecoder(std::unique_ptr<ByteSource> source) {
+  if (!source) return nullptr;
+  auto decoder = std::make_unique<VorbisDecoder>(std::move(source));
+  if (!decoder->Open()) return nullptr;
+  return decoder;
+}
+
+}  // namespace kv

@@ -1,0 +1,241 @@
+// The mixer driven block by block: exact sums, resampling lengths, playback
+// counts, loops, ramps, the limiter and heard positions.
+#include "audio/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/audio/audio_test_support.h"
+
+namespace kv {
+namespace {
+
+std::shared_ptr<const PcmData> MakePcm(int rate, int channels, std::vector<std::int16_t> samples) {
+  auto pcm = std::make_shared<PcmData>();
+  pcm->rate = rate;
+  pcm->channels = channels;
+  pcm->samples = std::move(samples);
+  return pcm;
+}
+
+std::vector<float> Render(AudioMixer& mixer, int frames, std::int64_t& at, int block = 1024) {
+  std::vector<float> out(static_cast<std::size_t>(frames * mixer.OutputChannels()));
+  int done = 0;
+  while (done < frames) {
+    const int n = std::min(block, frames - done);
+    mixer.Render(out.data() + done * mixer.OutputChannels(), n, at);
+    at += n;
+    done += n;
+  }
+  return out;
+}
+
+std::int16_t ToS16(float v) { return static_cast<std::int16_t>(std::lrint(v * 32768.0f)); }
+
+// Frames until the output falls silent for good.
+int SoundingFrames(const std::vector<float>& out, int channels) {
+  int last = -1;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0.0f) last = static_cast<int>(i) / channels;
+  }
+  return last + 1;
+}
+
+TEST(Mixer, SumsKnownSignalsExactly) {
+  struct Case {
+    int outChannels;
+    int sourceChannels;
+  };
+  for (const Case c : {Case{2, 2}, Case{2, 1}, Case{1, 1}}) {
+    AudioMixer mixer(44100, c.outChannels);
+    const auto a = test::TestSignal(3000, c.sourceChannels);
+    std::vector<std::int16_t> b(a.size());
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::int16_t>((i * 37) % 9000) - 4500;
+    const auto sa = mixer.AddSample(MakePcm(44100, c.sourceChannels, a), 1, false);
+    const auto sb = mixer.AddSample(MakePcm(44100, c.sourceChannels, b), 1, false);
+    ASSERT_NE(mixer.PlaySample(sa), 0u);
+    ASSERT_NE(mixer.PlaySample(sb), 0u);
+    std::int64_t at = 0;
+    const auto out = Render(mixer, 4000, at, 1000);
+    for (int f = 0; f < 4000; ++f) {
+      for (int ch = 0; ch < c.outChannels; ++ch) {
+        const int src = f < 3000 ? f * c.sourceChannels + std::min(ch, c.sourceChannels - 1) : -1;
+        const int expected = src < 0 ? 0 : a[static_cast<std::size_t>(src)] + b[static_cast<std::size_t>(src)];
+        ASSERT_EQ(ToS16(out[static_cast<std::size_t>(f * c.outChannels + ch)]), expected)
+            << "frame " << f << " out channels " << c.outChannels << " source channels " << c.sourceChannels;
+      }
+    }
+  }
+}
+
+TEST(Mixer, RatePlaysTheRightNumberOfFrames) {
+  constexpr int kFrames = 20000;
+  for (const double factor : {0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4}) {
+    AudioMixer mixer(44100, 2);
+    const auto sample = mixer.AddSample(MakePcm(44100, 2, test::TestSignal(kFrames, 2)), 1, false);
+    const auto channel = mixer.PlaySample(sample);
+    const int rate = static_cast<int>(44100 * factor);
+    ASSERT_TRUE(mixer.SetAttributes(channel, rate, -1, -101));
+    std::int64_t at = 0;
+    const auto out = Render(mixer, 40000, at);
+    const double step = rate / 44100.0;
+    const int expected = static_cast<int>(std::ceil(kFrames / step));
+    EXPECT_NEAR(SoundingFrames(out, 2), expected, 1) << "factor " << factor;
+  }
+}
+
+TEST(Mixer, OtherSourceRatesAreResampled) {
+  // A 22050 Hz sound lasts as long at 44100 Hz: twice the frames.
+  AudioMixer mixer(44100, 2);
+  const auto sample = mixer.AddSample(MakePcm(22050, 1, test::TestSignal(5000, 1)), 1, false);
+  mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 12000, at);
+  EXPECT_NEAR(SoundingFrames(out, 2), 10000, 1);
+}
+
+TEST(Mixer, PlaybackBeyondTheLimitTakesOverTheOldest) {
+  AudioMixer mixer(44100, 2);
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, test::TestSignal(50000, 2)), 2, false);
+  const auto first = mixer.PlaySample(sample);
+  const auto second = mixer.PlaySample(sample);
+  EXPECT_EQ(mixer.IsActive(first, 0), 1);
+  EXPECT_EQ(mixer.IsActive(second, 0), 1);
+  const auto third = mixer.PlaySample(sample);
+  EXPECT_EQ(mixer.IsActive(first, 0), 0) << "the oldest playback gives way";
+  EXPECT_EQ(mixer.IsActive(second, 0), 1);
+  EXPECT_EQ(mixer.IsActive(third, 0), 1);
+  // Two playbacks at once sum to twice the signal.
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 100, at);
+  const auto signal = test::TestSignal(100, 2);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(ToS16(out[static_cast<std::size_t>(i)]), 2 * signal[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(mixer.StopSample(sample));
+  EXPECT_EQ(mixer.IsActive(second, 0), 0);
+  EXPECT_EQ(mixer.IsActive(third, 0), 0);
+  const auto silent = Render(mixer, 100, at);
+  EXPECT_EQ(SoundingFrames(silent, 2), 0);
+}
+
+TEST(Mixer, LoopedSampleRepeatsSeamlesslyUntilStopped) {
+  AudioMixer mixer(44100, 2);
+  const auto signal = test::TestSignal(333, 2);
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, signal), 1, true);
+  const auto channel = mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 5000, at, 700);
+  for (int f = 0; f < 5000; ++f) {
+    ASSERT_EQ(ToS16(out[static_cast<std::size_t>(2 * f)]), signal[static_cast<std::size_t>(2 * (f % 333))]) << f;
+  }
+  EXPECT_EQ(mixer.IsActive(channel, at), 1);
+  EXPECT_EQ(mixer.Position(channel, at), 5000 % 333);
+  mixer.StopChannel(channel, at);
+  EXPECT_EQ(mixer.IsActive(channel, at), 0);
+}
+
+TEST(Mixer, SampleEndsAndIsCollectedOnceHeard) {
+  AudioMixer mixer(44100, 2);
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, test::TestSignal(1500, 2)), 1, false);
+  const auto channel = mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  Render(mixer, 2048, at);
+  EXPECT_EQ(mixer.IsActive(channel, 1000), 1) << "still being heard";
+  mixer.Collect(1000);
+  EXPECT_TRUE(mixer.HasChannel(channel));
+  mixer.Collect(1500);
+  EXPECT_FALSE(mixer.HasChannel(channel));
+}
+
+TEST(Mixer, VolumeChangesRampWithoutSteps) {
+  AudioMixer mixer(44100, 2);
+  std::vector<std::int16_t> dc(2 * 20000, 16384);
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, dc), 1, false);
+  const auto channel = mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  Render(mixer, 1000, at);
+  mixer.SetAttributes(channel, -1, 0, -101);
+  const auto out = Render(mixer, 1000, at);
+  float previous = 0.5f;
+  float biggestStep = 0;
+  for (int f = 0; f < 1000; ++f) {
+    const float v = out[static_cast<std::size_t>(2 * f)];
+    biggestStep = std::max(biggestStep, std::fabs(v - previous));
+    previous = v;
+  }
+  EXPECT_LT(biggestStep, 0.01f) << "a 50 % drop spread over the ramp";
+  EXPECT_EQ(out[2 * 999], 0.0f) << "the ramp ends at the new volume";
+  EXPECT_GT(out[2 * 10], 0.4f) << "the ramp has only begun";
+  int volume = -1;
+  mixer.GetAttributes(channel, nullptr, &volume, nullptr);
+  EXPECT_EQ(volume, 0);
+}
+
+TEST(Mixer, RateChangeKeepsTheWaveformContinuous) {
+  AudioMixer mixer(44100, 1);
+  std::vector<std::int16_t> sine(44100);
+  for (int i = 0; i < 44100; ++i) sine[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(20000 * std::sin(2 * M_PI * 200 * i / 44100.0));
+  const auto sample = mixer.AddSample(MakePcm(44100, 1, sine), 1, false);
+  const auto channel = mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  std::vector<float> out;
+  for (const int rate : {44100, 52920, 26460, 61740, 44100}) {
+    mixer.SetAttributes(channel, rate, -1, -101);
+    const auto block = Render(mixer, 777, at, 777);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  // The steepest slope of a 200 Hz sine at 1.4x speed, in full scale per frame.
+  const float maxSlope = static_cast<float>(20000.0 / 32768 * 2 * M_PI * 280 / 44100) * 1.05f;
+  for (std::size_t i = 1; i < out.size(); ++i) ASSERT_LE(std::fabs(out[i] - out[i - 1]), maxSlope) << i;
+}
+
+TEST(Mixer, LimiterKeepsLoudMixesInRange) {
+  AudioMixer mixer(44100, 2);
+  std::vector<std::int16_t> loud(2 * 10000);
+  for (int i = 0; i < 10000; ++i) {
+    const auto v = static_cast<std::int16_t>(30000 * std::sin(2 * M_PI * 300 * i / 44100.0));
+    loud[static_cast<std::size_t>(2 * i)] = loud[static_cast<std::size_t>(2 * i + 1)] = v;
+  }
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, loud), 8, false);
+  for (int i = 0; i < 8; ++i) mixer.PlaySample(sample);
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 10000, at);
+  float peak = 0;
+  for (const float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, 1.0f);
+  EXPECT_GT(peak, 0.9f) << "limited, not silenced";
+}
+
+TEST(Mixer, MasterVolumeScalesTheMix) {
+  AudioMixer mixer(44100, 2);
+  std::vector<std::int16_t> dc(2 * 5000, 20000);
+  mixer.PlaySample(mixer.AddSample(MakePcm(44100, 2, dc), 1, false));
+  mixer.SetMasterVolume(50);
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 2000, at);
+  EXPECT_EQ(ToS16(out[2 * 1999]), 10000);
+}
+
+TEST(Mixer, HeardPositionFollowsTheOutputFrames) {
+  AudioMixer mixer(44100, 2);
+  const auto sample = mixer.AddSample(MakePcm(44100, 2, test::TestSignal(100000, 2)), 1, false);
+  const auto channel = mixer.PlaySample(sample);
+  mixer.SetAttributes(channel, 52920, -1, -101);  // 1.2x
+  std::int64_t at = 0;
+  Render(mixer, 4096, at);
+  EXPECT_EQ(mixer.Position(channel, 0), 0);
+  EXPECT_EQ(mixer.Position(channel, 1000), 1200);
+  EXPECT_EQ(mixer.Position(channel, 3000), 3600);
+  EXPECT_EQ(mixer.Position(channel, 2000), 3600) << "never backwards";
+  // A seek reads its target until the new audio is heard.
+  ASSERT_TRUE(mixer.SetPosition(channel, 50000));
+  EXPECT_EQ(mixer.Position(channel, 3500), 50000);
+  Render(mixer, 1024, at);  // output frames 4096..5119
+  EXPECT_EQ(mixer.Position(channel, 4000), 50000);
+  EXPECT_EQ(mixer.Position(channel, 4096 + 500), 50600);
+  EXPECT_FALSE(mixer.SetPosition(channel, 100001));
+  EXPECT_EQ(mixer.Position(999999, 0), -1);
+}
+
+}  // namespace
+}  // namespace kv
