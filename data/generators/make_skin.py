@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Draws every image of the Default skin and writes its kvr2-skin.cfg.
+
+    /usr/bin/python3 data/generators/make_skin.py [file names...]
+
+With no names every image is made. Each image is one function; the sheet sizes
+and cut rectangles live in skin_layout.py, the palette and drawing helpers in
+skin_style.py, so new screen images can be added here in the same style.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import skin_arrows  # noqa: E402
+import skin_hud  # noqa: E402
+import skin_menus  # noqa: E402
+from skin_layout import SHEETS  # noqa: E402
+
+OUT = os.path.normpath(os.path.join(HERE, "..", "Skins", "Default"))
+
+IMAGES = {
+    "kvr2-stages.png": skin_hud.make_stages,
+    "def-banner.png": skin_menus.make_banner,
+    "kvr2-profile-default.png": skin_menus.make_profile_default,
+    "kvr2-profile-frame.png": skin_menus.make_profile_frame,
+    "def-background.png": skin_menus.make_background,
+    "kvr2-farrows.png": skin_arrows.make_farrows,
+    "kvr2-icons.png": skin_menus.make_icons,
+    "kvr2-freezes.png": skin_arrows.make_freezes,
+    "kvr2-hjudge.png": skin_hud.make_hjudge,
+    "kvr2-narrows.png": skin_arrows.make_narrows,
+    "kvr2-sarrows.png": skin_arrows.make_sarrows,
+    "kvr2-carrows.png": skin_arrows.make_carrows,
+    "kvr2-flash.png": skin_arrows.make_flash,
+    "kvr2-judge.png": skin_hud.make_judge,
+    "kvr2-options2.png": skin_menus.make_options2,
+    "kvr2-combo.png": skin_hud.make_combo,
+    "kvr2-headlines.png": skin_hud.make_headlines,
+    "kvr2-danger.png": skin_hud.make_danger,
+    "kvr2-results2.png": skin_menus.make_results2,
+    "kvr2-data.png": skin_menus.make_data,
+    "kvr2-styles.png": skin_menus.make_styles,
+    "kvr2-timer.png": skin_hud.make_timer,
+    "kvr2-feet.png": skin_menus.make_feet,
+    "kvr2-grades.png": skin_menus.make_grades,
+    "kvr2-modifiers.png": skin_menus.make_modifiers,
+    "kvr2-game.png": skin_hud.make_game,
+    "kvr2-wipe.png": skin_hud.make_wipe,
+    "kvr2-dtile.png": skin_menus.make_dtile,
+}
+
+# The skin file. Values must not carry trailing blanks: the game reads a
+# hexadecimal number with any stray character as 0.
+SKIN_CFG = """[CREDITS]
+Author=Kelvara's generator scripts (data/generators)
+[COLOURS]
+Folders=0x00E1FF,0xFF34AA,0xFFDA3C,0x46FF82,0xA05AFF,0xFF9228
+FolderCr=0xFFFFFF
+ShadowCr_Song=0x000000
+ShadowCr_Course=0x000000
+ShadowCr_Title=0x000000
+FreezeMin=0x2A9A30
+FreezeMax=0xB8FF70
+Songs=0xFFFFFF,0xC8F4FF,0xFFD8F2,0xFFF6C0
+RegPerfect=0xFFF060
+RegGreat=0x40FF90
+ComboPerfect=0x00E1FF,0x3C8CFF,0xFF34AA,0xFFDA3C,0xFFFFFF
+ComboGreat=0x46FF82,0xBEFF46
+Stages=0x00E1FF,0x46FF82,0xFFDA3C,0xFF9228,0xFF34AA,0xA05AFF
+SelectSong_Modifier=0xFFD040
+[POSITIONS]
+GamePlay_PanelTop=6
+GamePlay_ModLeft=262
+GamePlay_ModRight=380
+GamePlay_ModWidth=140
+"""
+
+
+def write_cfg():
+    with open(os.path.join(OUT, "kvr2-skin.cfg"), "w", newline="\n") as f:
+        f.write(SKIN_CFG)
+
+
+def make(name):
+    size, mode, _ = SHEETS[name]
+    image = IMAGES[name]().image(mode)
+    if image.size != size:
+        raise SystemExit("%s drawn at %dx%d, sheet is %dx%d" % (name, *image.size, *size))
+    image.save(os.path.join(OUT, name), optimize=True)
+    print("%-26s %4d x %-4d %s" % (name, size[0], size[1], mode))
+
+
+def main(names):
+    os.makedirs(OUT, exist_ok=True)
+    write_cfg()
+    for name in names or IMAGES:
+        make(name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
