@@ -1,0 +1,166 @@
+// Decoding every format: lengths, content, exact seeks from files and memory
+// images, and files that are not what they claim.
+#include "audio/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/pcm_data.h"
+#include "tests/audio/audio_test_support.h"
+
+namespace kv {
+namespace {
+
+enum class Format { kWav, kFlac, kMp3, kOgg };
+
+struct FormatCase {
+  Format format;
+  const char* extension;
+  bool lossless;
+};
+
+const FormatCase kFormats[] = {
+    {Format::kWav, "wav", true},
+    {Format::kFlac, "flac", true},
+    {Format::kMp3, "mp3", false},
+    {Format::kOgg, "ogg", false},
+};
+
+constexpr int kFrames = 96000;
+
+class DecoderTest : public ::testing::TestWithParam<FormatCase> {
+ protected:
+  void SetUp() override {
+    folder_ = test::ScratchFolder("decoder");
+    signal_ = test::TestSignal(kFrames, 2);
+    const FormatCase& c = GetParam();
+    path_ = folder_ / (std::string("tone.") + c.extension);
+    const auto wav = folder_ / "source.wav";
+    ASSERT_TRUE(test::WriteWav(wav, 44100, 2, signal_));
+    switch (c.format) {
+      case Format::kWav:
+        ASSERT_TRUE(test::WriteWav(path_, 44100, 2, signal_));
+        break;
+      case Format::kFlac:
+        ASSERT_TRUE(test::WriteFlac(path_, 44100, 2, signal_));
+        break;
+      case Format::kMp3:
+        if (!test::HaveTool("lame")) GTEST_SKIP() << "lame is not installed";
+        ASSERT_TRUE(test::EncodeMp3(wav, path_));
+        break;
+      case Format::kOgg:
+        ASSERT_TRUE(test::HaveTool("oggenc")) << "oggenc (vorbis-tools) is needed for the OGG fixture";
+        ASSERT_TRUE(test::EncodeOgg(wav, path_));
+        break;
+    }
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::unique_ptr<Decoder> OpenFromFile() { return OpenDecoder(OpenFileSource(path_.string()), path_.string()); }
+  std::unique_ptr<Decoder> OpenFromMemory() {
+    auto image = std::make_shared<const std::vector<std::uint8_t>>(test::ReadBytes(path_));
+    return OpenDecoder(OpenMemorySource(image), "");
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+  std::vector<std::int16_t> signal_;
+};
+
+TEST_P(DecoderTest, StatesTheExactLengthAndDecodesIt) {
+  for (int from = 0; from < 2; ++from) {
+    auto decoder = from == 0 ? OpenFromFile() : OpenFromMemory();
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->Rate(), 44100);
+    EXPECT_EQ(decoder->Channels(), 2);
+    EXPECT_EQ(decoder->Frames(), kFrames);
+    const auto pcm = DecodeWhole(*decoder);
+    ASSERT_NE(pcm, nullptr);
+    EXPECT_EQ(pcm->Frames(), kFrames);
+    if (GetParam().lossless) {
+      EXPECT_EQ(pcm->samples, signal_);
+    } else {
+      // Lossy, but it must be the same sound at the same place: compare the
+      // slow envelope of the middle part.
+      double error = 0, energy = 0;
+      for (int i = 20000; i < 80000; ++i) {
+        const double d = pcm->samples[static_cast<std::size_t>(i)] - signal_[static_cast<std::size_t>(i)];
+        error += d * d;
+        energy += static_cast<double>(signal_[static_cast<std::size_t>(i)]) * signal_[static_cast<std::size_t>(i)];
+      }
+      EXPECT_LT(error / energy, 0.01) << "decoded sound is not aligned with the source";
+    }
+  }
+}
+
+TEST_P(DecoderTest, SeekLandsOnTheExactSample) {
+  auto whole = OpenFromFile();
+  ASSERT_NE(whole, nullptr);
+  const auto reference = DecodeWhole(*whole);
+  ASSERT_NE(reference, nullptr);
+  const std::int64_t targets[] = {0, 1, 575, 576, 1151, 1152, 1153, 4095, 4096, 30001, 44100,
+                                  65537, 44100 * 2 + 17, 12345, kFrames - 1000, kFrames - 1};
+  for (int from = 0; from < 2; ++from) {
+    auto decoder = from == 0 ? OpenFromFile() : OpenFromMemory();
+    ASSERT_NE(decoder, nullptr);
+    for (const std::int64_t target : targets) {
+      ASSERT_TRUE(decoder->Seek(target)) << target;
+      std::vector<std::int16_t> got(512 * 2);
+      const std::int64_t n = decoder->Read(got.data(), 512);
+      const std::int64_t expected = std::min<std::int64_t>(512, kFrames - target);
+      ASSERT_EQ(n, expected) << "target " << target;
+      for (std::int64_t i = 0; i < n * 2; ++i) {
+        ASSERT_EQ(got[static_cast<std::size_t>(i)], reference->samples[static_cast<std::size_t>(target * 2 + i)])
+            << "target " << target << " sample " << i;
+      }
+    }
+    EXPECT_FALSE(decoder->Seek(kFrames + 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecoderTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& param) { return std::string(param.param.extension); });
+
+TEST(DecoderKind, KnownByContentFirstThenByExtensionInAnyCase) {
+  const std::uint8_t ogg[] = {'O', 'g', 'g', 'S', 0, 2};
+  const std::uint8_t riff[] = {'R', 'I', 'F', 'F', 1, 2};
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(DetectAudioFileKind(ogg, sizeof ogg, "song.mp3"), AudioFileKind::kVorbis);
+  EXPECT_EQ(DetectAudioFileKind(riff, sizeof riff, "song.ogg"), AudioFileKind::kSndfile);
+  EXPECT_EQ(DetectAudioFileKind(junk, sizeof junk, "Song.OGG"), AudioFileKind::kVorbis);
+  EXPECT_EQ(DetectAudioFileKind(junk, sizeof junk, "SONG.Mp3"), AudioFileKind::kSndfile);
+  EXPECT_EQ(DetectAudioFileKind(junk, sizeof junk, "dir.ogg/song"), AudioFileKind::kUnknown);
+}
+
+TEST(DecoderKind, MisnamedFilesStillDecode) {
+  const auto folder = test::ScratchFolder("misnamed");
+  const auto signal = test::TestSignal(4000, 1);
+  const auto wav = folder / "real.wav";
+  ASSERT_TRUE(test::WriteWav(wav, 22050, 1, signal));
+  ASSERT_TRUE(test::EncodeOgg(wav, folder / "vorbis.MP3"));
+  std::filesystem::copy_file(wav, folder / "WAVE.OGG");
+  for (const char* name : {"vorbis.MP3", "WAVE.OGG"}) {
+    const auto pcm = DecodeWholeFile((folder / name).string());
+    ASSERT_NE(pcm, nullptr) << name;
+    EXPECT_EQ(pcm->Frames(), 4000) << name;
+    EXPECT_EQ(pcm->rate, 22050) << name;
+    EXPECT_EQ(pcm->channels, 1) << name;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(DecoderKind, MoreThanTwoChannelsKeepTheFirstTwo) {
+  const auto folder = test::ScratchFolder("surround");
+  std::vector<std::int16_t> six(6 * 1000);
+  for (std::size_t i = 0; i < six.size(); ++i) six[i] = static_cast<std::int16_t>(i % 6 * 1000 + i / 6);
+  ASSERT_TRUE(test::WriteWav(folder / "six.wav", 44100, 6, six));
+  const auto pcm = DecodeWholeFile((folder / "six.wav").string());
+  ASSERT_NE(pcm, nullptr);
+  ASSERT_EQ(pcm->channels, 2);
+  ASSERT_EQ(pcm->Frames(), 1000);
+  EXPECT_EQ(pcm->samples[2 * 500], 500);
+  EXPECT_EQ(pcm->samples[2 * 500 + 1], 1500);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kv
