@@ -123,20 +123,21 @@ def make_carrows():
 
 def receptor(angle, lit, press):
     """Hollow target arrow; press frames 1 and 2 sink in and light up."""
-    k = [ARROW_K, ARROW_K * 0.93, ARROW_K * 0.88][press]
+    k = [ARROW_K, ARROW_K * 0.94, ARROW_K * 0.9][press]
     cv = Canvas(64, 64)
     m = polygon_mask(64, 64, arrow_points(angle, k))
     rim_col = mix(STEEL, WHITE, 0.35) if not lit else WHITE
     if lit:
         cv.paint(np.clip(blur(m, 3.5) * 1.6, 0, 1), CYAN, 0.75)
     if press:
-        cv.paint(np.clip(blur(m, 4) * 1.6, 0, 1), WHITE, 0.35 * press)
+        cv.paint(np.clip(blur(m, 4) * 1.8, 0, 1), mix(CYAN, WHITE, 0.5), 0.45 * press)
     cv.paint(np.clip(blur(grow(m, 1.5), 0.6) * 1.3, 0, 1), INK, 0.95)
     inner = shrink(m, 4)
-    fill = [0.0, 0.35, 0.55][press]
     cv.paint(inner, (20, 26, 52), 0.55)
-    if fill:
-        cv.paint(blur(inner, 1.5) * inner, mix(CYAN, WHITE, 0.6), fill)
+    if press:
+        fill = [0.0, 0.6, 0.9][press]
+        cv.paint(inner, dir_gradient(64, 64, angle, mix(CYAN, WHITE, 0.2), WHITE, extent=24), fill)
+        rim_col = WHITE
     rim = np.clip(m - inner, 0, 1)
     cv.paint(rim, dir_gradient(64, 64, angle, scale(rim_col, 0.7), rim_col, extent=24))
     cv.paint(np.clip(inner - shrink(m, 5), 0, 1), INK, 0.6)
@@ -297,21 +298,23 @@ def small_flash(angle, u):
 
 
 def large_flash(u):
-    """Starburst for hits during a long combo."""
+    """Starburst for hits during a long combo: ring, rays and a hot core."""
     cv = Canvas(80, 80)
     ys, xs = np.mgrid[0:80, 0:80].astype(np.float32)
     dx, dy = xs + 0.5 - 40, ys + 0.5 - 40
     r = np.sqrt(dx * dx + dy * dy)
     th = np.arctan2(dy, dx)
-    fade = [1.0, 0.8, 0.55, 0.3][u]
-    radius = 20 + 5 * u
-    ring = np.exp(-((r - radius) / (2.2 + 0.5 * u)) ** 2)
-    rays = (0.5 + 0.5 * np.cos(th * 8 + u * 0.4)) ** 6 * np.exp(-((r - radius * 0.9) / 12.0) ** 2)
-    core = np.exp(-(r / (10 + 3 * u)) ** 2)
-    cv.paint(np.clip(blur(ring, 2) * 1.5, 0, 1), WHITE, 0.7 * fade)
-    cv.paint(np.clip(ring, 0, 1), WHITE, fade)
-    cv.paint(np.clip(rays, 0, 1), WHITE, 0.8 * fade)
-    cv.paint(np.clip(core, 0, 1), WHITE, 0.6 * fade * (1 - u / 4.0))
+    fade = [1.0, 0.85, 0.62, 0.36][u]
+    radius = 17 + 6 * u
+    ring = np.exp(-((r - radius) / (2.6 + 0.6 * u)) ** 2)
+    rays = (0.5 + 0.5 * np.cos(th * 8 + u * 0.3)) ** 3 * np.clip(1 - r / (30 + 3 * u), 0, 1)
+    rays2 = (0.5 + 0.5 * np.cos(th * 8 + math.pi / 8 * 8 / 8 + math.pi)) ** 8 * np.clip(1 - r / (24 + 4 * u), 0, 1)
+    core = np.exp(-(r / (12 + 3 * u)) ** 2)
+    cv.paint(np.clip(blur(ring, 3) * 1.6, 0, 1), WHITE, 0.8 * fade)
+    cv.paint(np.clip(core, 0, 1), WHITE, 0.85 * fade * (1 - u / 5.0))
+    cv.paint(np.clip(rays, 0, 1), WHITE, 0.9 * fade)
+    cv.paint(np.clip(rays2, 0, 1), WHITE, 0.6 * fade)
+    cv.paint(np.clip(ring * 1.2, 0, 1), WHITE, fade)
     edge = np.clip((39.5 - r) / 3.0, 0, 1)  # keep inside the cell
     cv.a *= edge
     cv.c *= edge[..., None]

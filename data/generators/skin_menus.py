@@ -93,13 +93,15 @@ def make_grades():
                   max_w=62, max_h=46, spacing=-2 if len(letters) > 1 else 0,
                   fill_top=top, fill_bottom=colour, glow=3, outline=2,
                   glow_strength=0.5 if w == 0 else 0.9)
-        if w == 1:  # AAA gets a rainbow sweep
-            ys, xs = np.mgrid[0:60, 0:70].astype(np.float32)
+        if w == 1:  # AAA: gold letters in a rainbow halo
+            cv = Canvas(70, 60)
             m = text_mask(70, 60, letters, FONT_BOLD_OBLIQUE, size, max_w=62, max_h=46, spacing=-2)
             rainbow = np.zeros((60, 70, 3), np.float32)
             for xx in range(70):
-                rainbow[:, xx, :] = hsv(xx / 70.0 * 0.8, 0.45, 1.0)
-            cv.paint(m, rainbow, 0.55)
+                rainbow[:, xx, :] = hsv(xx / 70.0 * 0.85, 0.8, 1.0)
+            cv.paint(np.clip(blur(grow(m, 2), 3.5) * 1.7, 0, 1), rainbow, 0.95)
+            cv.paint(np.clip(blur(grow(m, 2), 0.6) * 1.3, 0, 1), INK)
+            cv.paint(m, vgradient(70, 60, (255, 255, 245), YELLOW, 10, 50))
         sheet.paste(cv, 70 * w, 0)
     return sheet
 
@@ -217,10 +219,8 @@ def make_feet():
     sheet = Canvas(30, 22)
     for u in range(2):
         cv = Canvas(15, 22)
-        sole = ellipse_mask(15, 22, (3, 7, 13, 21))
-        toes = np.zeros((22, 15), np.float32)
-        for tx, ty, r in [(3.5, 4.5, 1.8), (7, 2.6, 1.9), (10.5, 3.4, 1.6), (12.6, 6.0, 1.2)]:
-            toes = np.maximum(toes, ellipse_mask(15, 22, (int(tx - r), int(ty - r), int(tx + r + 1), int(ty + r + 1))))
+        sole = ellipse_mask(15, 22, (2, 1, 13, 14))
+        toes = ellipse_mask(15, 22, (4, 14, 12, 21))
         m = np.clip(sole + toes, 0, 1)
         if u == 0:
             cv.paint(np.clip(grow(m, 1), 0, 1), INK)
