@@ -1,0 +1,76 @@
+#include "app/settings_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "common/log.h"
+#include "platform/safe_write.h"
+
+namespace kv {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenRegularFile(const std::string& path, long long& size) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return nullptr;
+  struct stat info {};
+  if (::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  size = static_cast<long long>(info.st_size);
+  return file;
+}
+
+std::string InFolder(const std::string& folder, const char* name) {
+  return folder.empty() ? std::string(name) : folder + "/" + name;
+}
+
+}  // namespace
+
+int ReadSettingsFile(const std::string& path, Settings& settings, int pluginCount) {
+  long long size = 0;
+  File file = OpenRegularFile(path, size);
+  if (!file) return 0;
+  // A short file leaves the rest of the scratch record at the defaults.
+  std::array<std::uint8_t, kSettingsSize> scratch = EncodeSettings(Settings{});
+  std::fread(scratch.data(), 1, scratch.size(), file.get());
+  if (scratch[0] != kSettingsMarker) return 0;
+  settings = DecodeSettings(scratch);
+  BringSettingsIntoRange(settings, pluginCount);
+  return 1;
+}
+
+int ReadKeyMapFile(const std::string& path, KeyMap& map) {
+  long long size = 0;
+  File file = OpenRegularFile(path, size);
+  if (!file) return 0;
+  if (size / static_cast<long long>(kKeyBindingSize) != static_cast<long long>(kKeyMapBindings)) return 0;
+  std::array<std::uint8_t, kKeyMapSize> bytes{};
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return 0;
+  map = DecodeKeyMap(bytes);
+  return 1;
+}
+
+void LoadSettings(int pluginCount, const std::string& folder) {
+  LogWrite("Loading settings...\n");
+  GameSettings() = Settings{};
+  GameKeyMap() = DefaultKeyMap();
+  GameSystemBindings() = DefaultSystemBindings();
+  ReadSettingsFile(InFolder(folder, kSettingsFileName), GameSettings(), pluginCount);
+  ReadKeyMapFile(InFolder(folder, kKeyMapFileName), GameKeyMap());
+}
+
+int SaveSettings(const std::string& folder) {
+  int written = 0;
+  const auto settings = EncodeSettings(GameSettings());
+  if (WriteFileSafely(InFolder(folder, kSettingsFileName), settings)) ++written;
+  const auto keys = EncodeKeyMap(GameKeyMap());
+  if (WriteFileSafely(InFolder(folder, kKeyMapFileName), keys)) ++written;
+  return written;
+}
+
+}  // namespace kv
