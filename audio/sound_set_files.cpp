@@ -28,7 +28,7 @@ std::string FindEntryIgnoringCase(const fs::path& folder, const std::string& nam
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (EqualsIgnoringCase(entry, name)) return entry;
+    if (SoundNameEquals(entry, name)) return entry;
   }
   return {};
 }
@@ -48,16 +48,16 @@ std::string SoundSetPath(std::string_view set, std::string_view relative) {
   return path;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool SoundNameEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
+bool SoundNameLess(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return Lower(x) < Lower(y); });
 }
 
-std::string ResolvePathIgnoringCase(std::string_view path) {
+std::string ResolveSoundPath(std::string_view path) {
   const std::string original(path);
   std::error_code error;
   if (original.empty() || fs::exists(original, error)) return original;
@@ -84,7 +84,7 @@ std::string ResolvePathIgnoringCase(std::string_view path) {
 std::vector<std::string> ListSubfolders(std::string_view folder) {
   std::vector<std::string> names;
   std::error_code error;
-  const fs::path root(ResolvePathIgnoringCase(folder));
+  const fs::path root(ResolveSoundPath(folder));
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (!it->is_directory(typeError)) continue;
@@ -92,14 +92,14 @@ std::vector<std::string> ListSubfolders(std::string_view folder) {
     if (name.empty() || name[0] == '.') continue;
     names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return LessIgnoringCase(a, b); });
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return SoundNameLess(a, b); });
   return names;
 }
 
 std::vector<VariantFile> ListVariantFiles(std::string_view folder, std::size_t limit) {
   std::vector<VariantFile> files;
   std::error_code error;
-  const fs::path root(ResolvePathIgnoringCase(folder));
+  const fs::path root(ResolveSoundPath(folder));
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;

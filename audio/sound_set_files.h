@@ -19,7 +19,7 @@ const std::string& SoundsFolder();
 std::string SoundSetPath(std::string_view set, std::string_view relative);
 
 // The existing path that matches ignoring case, or the path unchanged.
-std::string ResolvePathIgnoringCase(std::string_view path);
+std::string ResolveSoundPath(std::string_view path);
 
 // Names of the sub-folders of folder (not starting with "."), sorted ignoring
 // case. Empty when the folder is missing.
@@ -34,7 +34,7 @@ struct VariantFile {
 // or ".wav", sorted by that name, at most limit of them.
 std::vector<VariantFile> ListVariantFiles(std::string_view folder, std::size_t limit);
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-bool LessIgnoringCase(std::string_view a, std::string_view b);
+bool SoundNameEquals(std::string_view a, std::string_view b);
+bool SoundNameLess(std::string_view a, std::string_view b);
 
 }  // namespace kv
