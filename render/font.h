@@ -71,8 +71,9 @@ void DrawTextClipped(int size, int colour, int x, int y, std::string_view text, 
 void DrawTextOutlined(int size, int outlineColour, int colour, int x, int y, std::string_view text,
                       int alpha);
 // Outlined text with {cN} colour tags selecting colours[N]; returns the last index.
-int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours, int x,
-                     int y, std::string_view text, int alpha);
+// colourCount bounds the list: a tag past its end uses the last entry.
+int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours,
+                     int colourCount, int x, int y, std::string_view text, int alpha);
 // A title fitted to maxWidth: one line, or split into a title line and a
 // smaller subtitle line (size class above 17 only).
 void DrawTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text,

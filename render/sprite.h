@@ -18,6 +18,9 @@
 struct FIBITMAP;  // FreeImage's decoded bitmap
 
 namespace kv {
+namespace sdl {
+struct ScalerSource;
+}
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
@@ -101,8 +104,13 @@ class Sprite {
   void ResetDrawState(int width, int height);
   void UnlockPixels();
   int ConvertToScreen();
+  int Refill(Sprite& fresh);
+  int Resample(int width, int height);
+  sdl::ScalerSource ScalerSourceFor() const;
   int RunScaler(SDL_Surface* target, int cl, int ct, int cr, int cb);
+  int DirectCopy(SDL_Surface* screen, const SDL_Rect* clip);
   void RewriteAlphaChannel(int alpha);
+  void WritePoint(int x, int y, std::uint32_t argb);
   bool HasOwnAlpha() const;
 
   // Position and draw size.
@@ -126,6 +134,7 @@ class Sprite {
   bool dither_ = true;
   SurfacePtr surface_;
   std::vector<std::uint8_t> savedAlpha_;  // the image's own per-pixel alpha
+  std::uint8_t pixelAlpha_ = 255;         // sprite alpha the stored pixel alpha carries
   PixelType pixelType_ = PixelType::kNone;
   std::uint32_t colourKey_ = 0;
   bool keyEnabled_ = false;

@@ -1,0 +1,290 @@
+#include "render/font.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "render/image_loading.h"
+#include "render/path_lookup.h"
+
+namespace kv {
+namespace {
+
+// Text ends at the terminating zero or the first byte of 128 or more.
+bool EndsText(unsigned char c) { return c == 0 || c >= 128; }
+
+void ReportGlyphError(const std::string& name, int index) {
+  const std::string text = Format("Error loading font '%s', letter # %d", name.c_str(), index);
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  LogPrintf("Error: %s\n", text.c_str());
+}
+
+enum class DrawMode { kDraw, kClipped };
+
+// Draws text at the glyphs' current style; returns the pen's end.
+double DrawRun(int size, int x, int y, std::string_view text, DrawMode mode) {
+  Font& font = MainFont();
+  double pen = x;
+  const double scale = size * 0.02;
+  for (unsigned char c : text) {
+    if (EndsText(c)) break;
+    if (c > 32) {
+      Glyph& glyph = font.glyphs[c - 32];
+      glyph.sprite.SetPosition(static_cast<int>(std::floor(pen)), y);
+      if (mode == DrawMode::kClipped) {
+        glyph.sprite.DrawClipped(font.clipLeft, font.clipTop, font.clipRight, font.clipBottom);
+      } else {
+        glyph.sprite.Draw();
+      }
+      pen += glyph.advance * scale;
+    } else {
+      pen += font.glyphs[0].advance * scale;
+    }
+  }
+  return pen;
+}
+
+void DrawStyled(int size, int colour, int x, int y, std::string_view text, int alpha, DrawMode mode) {
+  Font& font = MainFont();
+  if (colour < 0) {
+    colour = font.shadowColour;
+  } else if (font.shadowEnabled) {
+    DrawStyled(size, -1, x + font.shadowDx, y + font.shadowDy, text, alpha, mode);
+  }
+  SetFontStyle(size, colour, alpha, kStyleAll);
+  DrawRun(size, x, y, text, mode);
+}
+
+}  // namespace
+
+Font& MainFont() {
+  static Font font;
+  return font;
+}
+
+void ResetFont() {
+  Font& font = MainFont();
+  font.shadowEnabled = 0;
+  font.shadowDx = 2;
+  font.shadowDy = 2;
+  font.shadowColour = 0;
+}
+
+int LoadFont(const std::string& folder, const std::string& name) {
+  std::ifstream def(ResolvePathIgnoringCase(folder + "/" + name + ".def"), std::ios::binary);
+  if (!def) return 0;
+  std::ostringstream buffer;
+  buffer << def.rdbuf();
+  const std::string text = buffer.str();
+  Font& font = MainFont();
+  int count = 0;
+  std::string_view rest(text);
+  while (count < kMaxGlyphs && !rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string item(rest.substr(0, comma));
+    // A trailing comma (or line break) leaves an empty item: not a glyph.
+    if (item.find_first_not_of(" \t\r\n") == std::string::npos && comma == std::string_view::npos) break;
+    font.glyphs[count].advance = static_cast<std::int32_t>(std::strtol(item.c_str(), nullptr, 10));
+    ++count;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  for (int k = count; k < kMaxGlyphs; ++k) font.glyphs[k].advance = 0;
+  font.glyphCount = count;
+  BitmapPtr picture = DecodePng(folder + "/" + name + ".png");
+  for (int k = 0; k < count; ++k) {
+    Sprite& sprite = font.glyphs[k].sprite;
+    sprite.SetDither(0);
+    const int x = kGlyphCell * (k % kGlyphsPerRow);
+    const int y = kGlyphCell * (k / kGlyphsPerRow);
+    if (!sprite.LoadFromBitmap(picture.get(), x, y, kGlyphCell, kGlyphCellHeight, 1)) {
+      ReportGlyphError(name, k);
+    }
+  }
+  font.currentSize = kFontDesignSize;
+  font.currentColour = 0xFFFFFF;
+  font.currentAlpha = 255;
+  return 1;
+}
+
+int LoadMainFont() {
+  const std::string skins = kSkinsFolder;
+  if (LoadFont(skins + "/" + CurrentSkinName(), kMainFontName)) return 1;
+  return LoadFont(skins + "/" + kDefaultSkinName, kMainFontName);
+}
+
+void FreeFont() {
+  for (Glyph& glyph : MainFont().glyphs) glyph.sprite.Free();
+}
+
+void SetShadow(int enabled, int dx, int dy, int colour) {
+  Font& font = MainFont();
+  font.shadowEnabled = enabled;
+  font.shadowDx = dx;
+  font.shadowDy = dy;
+  font.shadowColour = colour;
+}
+
+void SetTextClip(int left, int top, int right, int bottom) {
+  Font& font = MainFont();
+  font.clipLeft = left;
+  font.clipTop = top;
+  font.clipRight = right;
+  font.clipBottom = bottom;
+}
+
+void SetFontStyle(int size, int colour, int alpha, int which) {
+  Font& font = MainFont();
+  const bool sizeChanged = (which & kStyleSize) && size != font.currentSize;
+  const bool colourChanged = (which & kStyleColour) && colour != font.currentColour;
+  const bool alphaChanged = (which & kStyleAlpha) && alpha != font.currentAlpha;
+  if (!sizeChanged && !colourChanged && !alphaChanged) return;
+  for (Glyph& glyph : font.glyphs) {
+    if (sizeChanged) glyph.sprite.SetSize(size, size, 0);
+    if (colourChanged) glyph.sprite.SetColour(static_cast<std::uint32_t>(colour));
+    if (alphaChanged) glyph.sprite.SetAlphaFast(alpha);
+  }
+  if (sizeChanged) font.currentSize = size;
+  if (colourChanged) font.currentColour = colour;
+  if (alphaChanged) font.currentAlpha = static_cast<std::uint8_t>(alpha);
+}
+
+int TextWidth(int size, std::string_view text) {
+  const Font& font = MainFont();
+  long long sum = 0;
+  for (unsigned char c : text) {
+    if (EndsText(c)) break;
+    sum += font.glyphs[c > 32 ? c - 32 : 0].advance;
+  }
+  return static_cast<int>(std::floor(size * static_cast<double>(sum) * 0.02));
+}
+
+int MarkupWidth(int size, std::string_view text) {
+  const Font& font = MainFont();
+  long long sum = 0;
+  bool inTag = false;
+  for (unsigned char c : text) {
+    if (EndsText(c)) break;
+    if (inTag) {
+      if (c == '}') inTag = false;
+      continue;
+    }
+    if (c == '{') {
+      inTag = true;
+      continue;
+    }
+    if (c == '^') continue;
+    sum += font.glyphs[c > 32 ? c - 32 : 0].advance;
+  }
+  return static_cast<int>(std::floor(size * static_cast<double>(sum) * 0.02));
+}
+
+void DrawText(int size, int colour, int x, int y, std::string_view text) {
+  DrawStyled(size, colour, x, y, text, 255, DrawMode::kDraw);
+}
+
+void DrawTextAlpha(int size, int colour, int x, int y, std::string_view text, int alpha) {
+  DrawStyled(size, colour, x, y, text, alpha, DrawMode::kDraw);
+}
+
+void DrawTextClipped(int size, int colour, int x, int y, std::string_view text, int alpha) {
+  DrawStyled(size, colour, x, y, text, alpha, DrawMode::kClipped);
+}
+
+namespace {
+
+// The outline: every glyph four times around its place. Tags ({...}) are
+// skipped when skipTags is set.
+void DrawOutline(int size, int x, int y, std::string_view text, bool skipTags) {
+  Font& font = MainFont();
+  double pen = x;
+  const double scale = size * 0.02;
+  bool inTag = false;
+  static constexpr int kOffsets[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  for (unsigned char c : text) {
+    if (EndsText(c)) break;
+    if (skipTags && inTag) {
+      if (c == '}') inTag = false;
+      continue;
+    }
+    if (skipTags && c == '{') {
+      inTag = true;
+      continue;
+    }
+    if (c > 32) {
+      Glyph& glyph = font.glyphs[c - 32];
+      const int px = static_cast<int>(std::floor(pen));
+      for (const auto& offset : kOffsets) {
+        glyph.sprite.SetPosition(px + offset[0], y + offset[1]);
+        glyph.sprite.Draw();
+      }
+      pen += glyph.advance * scale;
+    } else {
+      pen += font.glyphs[0].advance * scale;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTextOutlined(int size, int outlineColour, int colour, int x, int y, std::string_view text, int alpha) {
+  SetFontStyle(size, outlineColour, alpha, kStyleAll);
+  DrawOutline(size, x, y, text, false);
+  SetFontStyle(size, colour, alpha, kStyleAll);
+  DrawRun(size, x, y, text, DrawMode::kDraw);
+}
+
+int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours, int colourCount,
+                     int x, int y, std::string_view text, int alpha) {
+  if (colours == nullptr || colourCount < 1) return 0;
+  auto colourAt = [&](int index) {
+    return static_cast<int>(colours[std::clamp(index, 0, colourCount - 1)] & 0xFFFFFF);
+  };
+  SetFontStyle(size, outlineColour, alpha, kStyleAll);
+  DrawOutline(size, x, y, text, true);
+  SetFontStyle(size, colourAt(firstIndex), alpha, kStyleAll);
+  Font& font = MainFont();
+  const double scale = size * 0.02;
+  double pen = x;
+  int index = 0;
+  bool inTag = false;
+  int tagLength = 0;
+  char tag[2] = {0, 0};  // kept from tag to tag
+  for (unsigned char c : text) {
+    if (EndsText(c)) break;
+    if (inTag) {
+      if (c == '}') {
+        inTag = false;
+        if (tag[0] == 'c') {
+          index = tag[1] < '0' ? 0 : tag[1] > '8' ? 9 : tag[1] - '0';
+          SetFontStyle(size, colourAt(index), alpha, kStyleColour);
+        }
+      } else if (tagLength < 2) {
+        tag[tagLength++] = static_cast<char>(c);
+      }
+      continue;
+    }
+    if (c == '{') {
+      inTag = true;
+      tagLength = 0;
+      continue;
+    }
+    if (c > 32) {
+      Glyph& glyph = font.glyphs[c - 32];
+      glyph.sprite.SetPosition(static_cast<int>(std::floor(pen)), y);
+      glyph.sprite.Draw();
+      pen += glyph.advance * scale;
+    } else {
+      pen += font.glyphs[0].advance * scale;
+    }
+  }
+  return index;
+}
+
+}  // namespace kv

@@ -1,0 +1,110 @@
+#include "render/image_loading.h"
+
+#include <FreeImage.h>
+
+#include <cctype>
+
+#include "common/log.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/path_lookup.h"
+
+namespace kv {
+namespace {
+
+// FreeImage keeps a plug-in table that must be set up once per process.
+void EnsureFreeImage() {
+  static const bool ready = [] {
+    FreeImage_Initialise(FALSE);
+    return true;
+  }();
+  (void)ready;
+}
+
+FREE_IMAGE_FORMAT LibraryFormat(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kPng: return FIF_PNG;
+    case ImageFormat::kJpeg: return FIF_JPEG;
+    case ImageFormat::kBmp: return FIF_BMP;
+    case ImageFormat::kNone: break;
+  }
+  return FIF_UNKNOWN;
+}
+
+BitmapPtr DecodeAs(ImageFormat format, const std::string& path) {
+  if (format == ImageFormat::kNone) return nullptr;
+  EnsureFreeImage();
+  const std::string resolved = ResolvePathIgnoringCase(path);
+  return BitmapPtr(FreeImage_Load(LibraryFormat(format), resolved.c_str(), 0));
+}
+
+}  // namespace
+
+void BitmapDeleter::operator()(FIBITMAP* bitmap) const {
+  if (bitmap != nullptr) FreeImage_Unload(bitmap);
+}
+
+ImageFormat ImageFormatForPath(std::string_view path) {
+  std::string lowered(path);
+  for (std::size_t i = lowered.size() >= 3 ? lowered.size() - 3 : 0; i < lowered.size(); ++i) {
+    lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[i])));
+  }
+  struct Choice {
+    const char* extension;
+    ImageFormat format;
+  };
+  static constexpr Choice kChoices[] = {
+      {".png", ImageFormat::kPng}, {".jpg", ImageFormat::kJpeg}, {".bmp", ImageFormat::kBmp}};
+  for (const Choice& choice : kChoices) {
+    if (lowered.find(choice.extension) != std::string::npos) return choice.format;
+  }
+  return ImageFormat::kNone;
+}
+
+BitmapPtr DecodeImage(const std::string& path) { return DecodeAs(ImageFormatForPath(path), path); }
+
+BitmapPtr DecodePng(const std::string& path) { return DecodeAs(ImageFormat::kPng, path); }
+
+std::string SkinFilePath(std::string_view skin, std::string_view file) {
+  std::string path = kSkinsFolder;
+  path += '/';
+  path += skin;
+  path += '/';
+  path += file;
+  return path;
+}
+
+std::string CurrentSkinName() {
+  return std::string(FieldText(GameSettings().skinName, kSettingsNameWidth));
+}
+
+int LoadSkinImage(const std::string& file, Sprite& sprite, int colourKey, int convert) {
+  if (sprite.Load(SkinFilePath(CurrentSkinName(), file), colourKey, convert)) return 1;
+  return sprite.Load(SkinFilePath(kDefaultSkinName, file), colourKey, convert);
+}
+
+int LoadPNG(const std::string& file, Sprite& sprite, int colourKey, int convert) {
+  LogPrintf("Loading '%s' (LoadPNG)...\n", file.c_str());
+  LoadSkinImage(file, sprite, colourKey, convert);
+  return 1;
+}
+
+BitmapPtr LoadPNGtoFI(const std::string& file, int /*colourKey*/) {
+  LogPrintf("Loading '%s'... (LoadPNGtoFI)\n", file.c_str());
+  // The SDL back end hands the sheet over at its own depth; LoadFromBitmap
+  // keys it when asked.
+  BitmapPtr bitmap = DecodePng(SkinFilePath(CurrentSkinName(), file));
+  if (!bitmap) bitmap = DecodePng(SkinFilePath(kDefaultSkinName, file));
+  return bitmap;
+}
+
+KeyCorner ColourKeyCorner(ImageLoader loader) {
+  switch (loader) {
+    case ImageLoader::kLoad:
+    case ImageLoader::kSheet:
+    case ImageLoader::kAnimationStrip: return KeyCorner::kBottomLeft;
+  }
+  return KeyCorner::kBottomLeft;
+}
+
+}  // namespace kv

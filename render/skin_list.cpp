@@ -1,0 +1,79 @@
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/image_loading.h"
+#include "render/path_lookup.h"
+#include "render/skin_config.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string>& List() {
+  static std::vector<std::string> list{kDefaultSkinName};
+  return list;
+}
+
+bool CanOpen(const std::string& path) {
+  std::ifstream file(ResolvePathIgnoringCase(path), std::ios::binary);
+  return file.good();
+}
+
+}  // namespace
+
+int ReadSkinConfig() {
+  SkinRecord& skin = CurrentSkin();
+  ResetSkinRecord(skin);
+  std::ifstream file(ResolvePathIgnoringCase(SkinFilePath(CurrentSkinName(), kSkinConfigFile)),
+                     std::ios::binary);
+  if (!file) return 0;
+  std::ostringstream text;
+  text << file.rdbuf();
+  ApplySkinConfigText(skin, text.str());
+  return 1;
+}
+
+std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& currentSkin) {
+  std::vector<std::string> names{kDefaultSkinName};
+  std::vector<std::string> entries;
+  std::error_code error;
+  for (fs::directory_iterator it(ResolvePathIgnoringCase(skinsFolder), error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->is_directory(error)) continue;
+    entries.push_back(it->path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());  // the listing order of the folder is not fixed
+  bool matched = false;
+  for (const std::string& name : entries) {
+    if (names.size() >= static_cast<std::size_t>(kMaxSkins)) break;
+    if (name.empty() || name[0] == '.' || strcasecmp(name.c_str(), kDefaultSkinName) == 0) continue;
+    if (!CanOpen(skinsFolder + "/" + name + "/" + kSkinConfigFile)) continue;
+    names.push_back(name);
+    if (name == currentSkin) matched = true;
+  }
+  std::stable_sort(names.begin() + 1, names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  if (!matched) currentSkin = kDefaultSkinName;
+  return names;
+}
+
+int BuildSkinList() {
+  Settings& settings = GameSettings();
+  std::string current(FieldText(settings.skinName, kSettingsNameWidth));
+  List() = ListSkins(kSkinsFolder, current);
+  CopyToField(settings.skinName, kSettingsNameWidth, current);
+  return static_cast<int>(List().size());
+}
+
+const std::vector<std::string>& SkinList() { return List(); }
+
+}  // namespace kv

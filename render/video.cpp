@@ -1,0 +1,185 @@
+#include "render/video.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "common/log.h"
+#include "platform/window_events.h"
+
+namespace kv {
+namespace {
+
+struct VideoContext {
+  bool started = false;      // set at the start of Window_Init, success or not
+  bool sdlBackEnd = true;
+  bool hardwareSurfaces = false;
+  bool screenLocked = false;
+  bool sdlVideoUp = false;
+  SDL_Surface* screen = nullptr;
+  // Screen-saver variable as found before Window_Init switched it off.
+  std::optional<std::string> savedScreenSaver;
+  bool screenSaverSaved = false;
+};
+
+VideoContext& Context() {
+  static VideoContext context;
+  return context;
+}
+
+using Table = std::array<std::uint8_t, 256 * 256>;
+
+const Table& BuildTable() {
+  static const Table table = [] {
+    Table t{};
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) t[a * 256 + b] = static_cast<std::uint8_t>(a * b / 255);
+    }
+    return t;
+  }();
+  return table;
+}
+
+constexpr const char* kScreenSaverVariable = "SDL_VIDEO_ALLOW_SCREENSAVER";
+
+void SwitchScreenSaverOff() {
+  VideoContext& context = Context();
+  if (const char* old = std::getenv(kScreenSaverVariable)) context.savedScreenSaver = old;
+  context.screenSaverSaved = true;
+  setenv(kScreenSaverVariable, "0", 1);
+}
+
+void RestoreScreenSaver() {
+  VideoContext& context = Context();
+  if (!context.screenSaverSaved) return;
+  if (context.savedScreenSaver) {
+    setenv(kScreenSaverVariable, context.savedScreenSaver->c_str(), 1);
+  } else {
+    unsetenv(kScreenSaverVariable);
+  }
+  context.savedScreenSaver.reset();
+  context.screenSaverSaved = false;
+}
+
+void ApplyWindowScale(double scale) {
+  if (scale <= 0.0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", scale);
+  setenv("SDL12COMPAT_WINDOW_SCALING", text, 1);
+}
+
+int DesktopDepth() {
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  if (info == nullptr || info->vfmt == nullptr) return 32;
+  return info->vfmt->BitsPerPixel;
+}
+
+}  // namespace
+
+std::uint8_t MultiplyTable(std::uint8_t a, std::uint8_t b) { return BuildTable()[a * 256 + b]; }
+const std::uint8_t* MultiplyTableRow(std::uint8_t a) { return BuildTable().data() + a * 256; }
+
+int OpenAppWindow(bool /*sdlBackEnd*/, bool /*fullScreen*/) {
+  VideoContext& context = Context();
+  if (context.started) return 1;
+  // Only the SDL back end is built: "/sdl" is always on.
+  context.sdlBackEnd = true;
+  BuildTable();
+  return 1;
+}
+
+std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
+  VideoContext& context = Context();
+  context.started = true;
+  ApplyWindowScale(options.windowScale);
+  SwitchScreenSaverOff();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogPrintf("SDL video could not start: %s\n", SDL_GetError());
+    return kVideoInitFailed;
+  }
+  context.sdlVideoUp = true;
+  const bool hardware = options.surfaceMode == 1;
+  Uint32 flags = hardware ? (SDL_HWSURFACE | SDL_DOUBLEBUF) : 0;
+  int depth = 0;
+  if (options.fullScreen) {
+    flags |= SDL_FULLSCREEN;
+    depth = options.colourDepth == 16 ? 16 : 32;
+  } else {
+    depth = options.colourDepth == 16 ? 16 : DesktopDepth();
+    if (options.colourDepth == 32) depth = 32;
+    if (depth != 16 && depth != 32) {
+      LogPrintf("Desktop colour depth %d is neither 16 nor 32 bits\n", depth);
+      return kVideoInitFailed;
+    }
+  }
+  SDL_Surface* screen = SDL_SetVideoMode(640, 480, depth, flags);
+  if (screen == nullptr) {
+    LogPrintf("SDL_SetVideoMode failed: %s\n", SDL_GetError());
+    return kVideoInitFailed;
+  }
+  context.screen = screen;
+  context.hardwareSurfaces = hardware;
+  context.screenLocked = false;
+  if (options.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+  SDL_WM_SetCaption(kWindowCaption, kWindowIconTitle);
+  SetWindowFocus(true);
+  window.screen = screen;
+  return 0;
+}
+
+void ClearScreen(int r, int g, int b) {
+  SDL_Surface* screen = Context().screen;
+  if (screen == nullptr) return;
+  UnlockScreen();
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, static_cast<Uint8>(r),
+                                           static_cast<Uint8>(g), static_cast<Uint8>(b)));
+}
+
+void PumpWindowEvents() {
+  UnlockScreen();
+  PumpAndDispatchWindowEvents();
+}
+
+void PresentFrame() {
+  PumpWindowEvents();
+  SDL_Surface* screen = Context().screen;
+  if (screen == nullptr) return;
+  if (Context().hardwareSurfaces) {
+    SDL_Flip(screen);
+  } else {
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+  }
+}
+
+void CloseVideo() {
+  VideoContext& context = Context();
+  RestoreScreenSaver();
+  UnlockScreen();
+  // The screen surface belongs to SDL; quitting the subsystem frees it.
+  context.screen = nullptr;
+  if (context.sdlVideoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  context.sdlVideoUp = false;
+  context.started = false;
+}
+
+bool VideoStarted() { return Context().started; }
+SDL_Surface* ScreenSurface() { return Context().screen; }
+bool HardwareSurfaces() { return Context().hardwareSurfaces; }
+
+void LockScreenForScaler() {
+  VideoContext& context = Context();
+  if (context.screenLocked || context.screen == nullptr) return;
+  if (SDL_MUSTLOCK(context.screen) && SDL_LockSurface(context.screen) != 0) return;
+  context.screenLocked = true;
+}
+
+void UnlockScreen() {
+  VideoContext& context = Context();
+  if (!context.screenLocked) return;
+  if (context.screen != nullptr && SDL_MUSTLOCK(context.screen)) SDL_UnlockSurface(context.screen);
+  context.screenLocked = false;
+}
+
+}  // namespace kv
