@@ -104,8 +104,8 @@ class Canvas:
         a = np.clip(self.a, 0, 1)
         safe = np.where(a > 1e-6, a, 1.0)
         rgb = np.clip(self.c / safe[..., None], 0, 1)
-        if mode == "RGB":
-            rgb = np.clip(self.c + (1.0 - a[..., None]) * 0.0, 0, 1)
+        if mode == "RGB":  # opaque pictures: premultiplied colour over black
+            rgb = np.clip(self.c, 0, 1)
             return Image.fromarray((rgb * 255 + 0.5).astype(np.uint8), "RGB")
         out = np.dstack([rgb * 255, a * 255])
         return Image.fromarray((out + 0.5).astype(np.uint8), "RGBA")
@@ -175,10 +175,15 @@ def grow(mask, radius):
 
 
 def shrink(mask, radius):
-    im = Image.fromarray(np.clip(mask * 255, 0, 255).astype(np.uint8), "L")
-    size = int(radius) * 2 + 1
-    im = im.filter(ImageFilter.MinFilter(size))
-    return np.asarray(im, np.float32) / 255.0
+    """Erodes a mask; outside the picture counts as empty, so shapes that touch
+    the border get their rim there too."""
+    r = int(radius)
+    if r <= 0:
+        return mask.copy()
+    padded = np.pad(mask, r + 1, mode="constant")
+    im = Image.fromarray(np.clip(padded * 255, 0, 255).astype(np.uint8), "L")
+    im = im.filter(ImageFilter.MinFilter(2 * r + 1))
+    return (np.asarray(im, np.float32) / 255.0)[r + 1:-(r + 1), r + 1:-(r + 1)]
 
 
 def vgradient(w, h, top, bottom, y0=0, y1=None):

@@ -79,6 +79,23 @@ def hold_colours():
     return out
 
 
+def shutters(screen, elapsed, closing, duration=1000):
+    p = min(elapsed, duration) * 880 // duration
+    pieces = [cut("kvr2-wipe.png", i) for i in range(5)]
+    for i in range(16):
+        e = (7 - i) * 20 if i < 7 else (0 if i < 9 else (i - 8) * 20)
+        y = 30 * i
+        clip = (0, y, 640, y + 30)
+        if i % 2:
+            x = 640 + e - p
+            edge, fx = (pieces[0], x + 100) if closing else (pieces[1], x - 800)
+        else:
+            x = p - e - 100
+            edge, fx = (pieces[2], x - 800) if closing else (pieces[3], x + 100)
+        put(screen, pieces[4], fx, y, (800, 30), clip=clip)
+        put(screen, edge, x, y)
+
+
 def main():
     out = sys.argv[1]
     screen = Image.new("RGBA", (640, 480), (0, 0, 0, 255))
@@ -175,7 +192,20 @@ def main():
     font.draw(screen, 17, (255, 255, 255), 320 - font.width(17, "128.0") // 2, 38, "128.0")
     font.draw(screen, 23, (255, 255, 255), 300, 395, "Demo Song")
     font.draw(screen, 14, (255, 255, 48), 300, 380, "Text at size 14")
-    put(screen, cut("kvr2-danger.png", 0), 140, 215, alpha=0)
+    scene = os.environ.get("KV_SCENE", "play")
+    if scene == "danger":
+        tile = sheet("kvr2-dtile.png")
+        for ty in range(0, 480, tile.height):
+            for tx in range(0, 640, tile.width):
+                put(screen, tile, tx, ty, alpha=92)
+        put(screen, cut("kvr2-danger.png", 0), 140, 215)
+        put(screen, cut("kvr2-headlines.png", 0), 130, 198)
+    elif scene == "ending":
+        shutters(screen, 500, closing=True)
+        put(screen, cut("kvr2-headlines.png", 2), 140, 200)
+    elif scene == "opening":
+        shutters(screen, 600, closing=False)
+        put(screen, cut("kvr2-headlines.png", 1), 130, 198)
     screen.convert("RGB").save(out)
     print("stage preview -> %s" % out)
 
