@@ -1,0 +1,213 @@
+#include "library/kvr_parser.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "library/song_text.h"
+
+namespace kv {
+namespace {
+
+constexpr std::string_view kTitle = "#TITLE:";
+constexpr std::string_view kArtist = "#ARTIST:";
+constexpr std::string_view kGap = "#GAP:";
+constexpr std::string_view kBpm = "#BPM:";
+constexpr std::string_view kChangeBpm = "#CHANGEBPM:";
+constexpr std::string_view kGenre = "#GENRE:";
+constexpr std::string_view kCdTitle = "#CDTITLE:";
+constexpr std::string_view kFile = "#FILE:";
+constexpr std::string_view kMd5 = "#MD5:";
+constexpr std::string_view kDisplayTitle = "#DISPLAYTITLE:";
+constexpr std::string_view kDisplayArtist = "#DISPLAYARTIST:";
+constexpr std::string_view kSampleStart = "#SAMPLESTART:";
+constexpr std::string_view kSampleLength = "#SAMPLELENGTH:";
+
+const std::array<std::string, kChartCount>& ChartPrefixes() {
+  static const std::array<std::string, kChartCount> prefixes = [] {
+    std::array<std::string, kChartCount> out;
+    for (int i = 0; i < kChartCount; ++i) out[static_cast<std::size_t>(i)] = ChartPrefix(i);
+    return out;
+  }();
+  return prefixes;
+}
+
+// Offset just after the tag in the line, or npos.
+std::size_t After(std::string_view line, std::string_view tag) {
+  std::size_t at = line.find(tag);
+  return at == std::string_view::npos ? at : at + tag.size();
+}
+
+std::string_view UpToSemicolon(std::string_view value) {
+  std::size_t semicolon = value.find(';');
+  return semicolon == std::string_view::npos ? value : value.substr(0, semicolon);
+}
+
+bool IsHexItem(std::string_view item) {
+  return std::any_of(item.begin(), item.end(), [](char c) {
+    return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x';
+  });
+}
+
+double ReadHexItem(std::string_view item) {
+  std::uint32_t value = 0;
+  for (char c : item) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c == 'x') continue;
+    else break;
+    value = ((value << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFFFFu;
+  }
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
+std::int32_t ReadTimeValue(std::string_view value) {
+  value = UpToSemicolon(value);
+  std::size_t colon = value.find(':');
+  if (colon != std::string_view::npos) {
+    double minutes = static_cast<double>(ReadInteger(value));
+    double seconds = ReadDecimal(value.substr(colon + 1));
+    return SaturateToInt32(minutes * 60000.0 + seconds * 1000.0);
+  }
+  if (value.find('.') != std::string_view::npos) return SaturateToInt32(ReadDecimal(value) * 1000.0);
+  return SaturateToInt32(static_cast<double>(ReadInteger(value)));
+}
+
+std::vector<double> HeaderTempos(std::string_view list) {
+  list = UpToSemicolon(list);
+  std::vector<std::string_view> items;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= list.size(); ++i) {
+    if (i == list.size() || list[i] == ',' || list[i] == '=') {
+      items.push_back(list.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::vector<double> tempos;
+  if (items.size() <= 1) return tempos;
+  for (std::size_t i = 1; i < items.size(); i += 2) {
+    tempos.push_back(IsHexItem(items[i]) ? ReadHexItem(items[i]) : ReadDecimal(items[i]));
+  }
+  return tempos;
+}
+
+void KVRParser::reset() {
+  header_ = SongHeader{};
+  notes_.clear();
+}
+
+void KVRParser::Note(std::string text) {
+  if (collectNotes_) notes_.push_back(std::move(text));
+}
+
+std::string KVRParser::TextValue(std::string_view line, std::size_t valueStart, std::size_t width) {
+  std::string_view value = line.substr(valueStart);
+  if (value.empty()) return {};
+  if (value.back() != ';') {
+    Note(Format("the line '%.*s' does not end in ';': its last character '%c' is dropped",
+                static_cast<int>(std::min<std::size_t>(line.size(), 80)), line.data(), value.back()));
+  }
+  value.remove_suffix(1);
+  // Fields are zero-terminated: a NUL byte ends the text.
+  std::size_t nul = value.find('\0');
+  if (nul != std::string_view::npos) value = value.substr(0, nul);
+  if (value.size() > width) value = value.substr(0, width);
+  return std::string(value);
+}
+
+void KVRParser::ApplyLine(std::string_view line) {
+  SongHeader& h = header_;
+  const auto& prefixes = ChartPrefixes();
+  for (int i = 0; i < kChartCount; ++i) {
+    std::size_t at = After(line, prefixes[static_cast<std::size_t>(i)]);
+    if (at == std::string_view::npos) continue;
+    const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(i)];
+    std::int32_t rating = ReadDigits(line.substr(at));
+    h.feet[static_cast<std::size_t>(slot.style * kDifficultyCount + slot.difficulty)] = rating;
+    if (rating == 0) Note(Format("the chart line %s has the feet rating 0 and counts as no chart", prefixes[static_cast<std::size_t>(i)].c_str()));
+  }
+  if (std::size_t at = After(line, kSampleStart); at != std::string_view::npos) {
+    std::string_view value = line.substr(at);
+    h.sampleStartRelative = (!value.empty() && value[0] == '+') ? 1 : 0;
+    if (h.sampleStartRelative) value.remove_prefix(1);
+    h.sampleStart = ReadTimeValue(value);
+  }
+  if (std::size_t at = After(line, kSampleLength); at != std::string_view::npos) {
+    h.sampleLength = ReadTimeValue(line.substr(at));
+  }
+  if (line.find("STATUS:NEW") != std::string_view::npos) h.status = kStatusNew;
+  if (line.find("STATUS:NORMAL") != std::string_view::npos) h.status = kStatusNormal;
+  if (std::size_t at = After(line, kTitle); at != std::string_view::npos) {
+    h.title = TextValue(line, at, kHeaderTitleWidth);
+    h.foundTags |= kFoundTitle;
+  }
+  if (std::size_t at = After(line, kDisplayTitle); at != std::string_view::npos) h.displayTitle = TextValue(line, at, kHeaderDisplayWidth);
+  if (std::size_t at = After(line, kDisplayArtist); at != std::string_view::npos) h.displayArtist = TextValue(line, at, kHeaderDisplayWidth);
+  if (std::size_t at = After(line, kMd5); at != std::string_view::npos) h.md5 = TextValue(line, at, kHeaderMd5Width);
+  if (std::size_t at = After(line, kGap); at != std::string_view::npos) {
+    h.gap = SaturateToFloat(ReadDecimal(line.substr(at)));
+    h.foundTags |= kFoundGap;
+  }
+  if (std::size_t at = After(line, kBpm); at != std::string_view::npos) {
+    h.minBpm = h.maxBpm = SaturateToFloat(ReadDecimal(line.substr(at)));
+    h.foundTags |= kFoundBpm;
+  }
+  if (std::size_t at = After(line, kChangeBpm); at != std::string_view::npos) {
+    for (double tempo : HeaderTempos(line.substr(at))) {
+      float t = SaturateToFloat(tempo);
+      if (t > h.maxBpm) h.maxBpm = t;
+      if (t < h.minBpm) h.minBpm = t;
+    }
+  }
+  if (std::size_t at = After(line, kArtist); at != std::string_view::npos) {
+    h.artist = TextValue(line, at, kHeaderArtistWidth);
+    h.foundTags |= kFoundArtist;
+  }
+  if (std::size_t at = After(line, kFile); at != std::string_view::npos) h.musicFile = TextValue(line, at, kHeaderMusicFileWidth);
+  if (std::size_t at = After(line, kGenre); at != std::string_view::npos) h.genre = TextValue(line, at, kHeaderGenreWidth);
+  if (std::size_t at = After(line, kCdTitle); at != std::string_view::npos) h.cdTitle = TextValue(line, at, kHeaderCdTitleWidth);
+}
+
+bool KVRParser::parseText(std::string text, std::string_view path) {
+  reset();
+  PrepareSongText(text);
+  return ParsePrepared(text, path);
+}
+
+bool KVRParser::ParsePrepared(std::string_view all, std::string_view path) {
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    if (end > start) ApplyLine(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (header_.foundTags == kFoundRequired) return true;
+  LogWrite(Format("'%.*s' is missing some non-optional tags\n", static_cast<int>(path.size()), path.data()));
+  return false;
+}
+
+bool KVRParser::parseFile(const std::string& path) {
+  reset();
+  LogWrite("parseFile('");
+  LogWrite(path);
+  LogWrite("')\n");
+  std::string text;
+  switch (ReadSongText(path, text)) {
+    case SongTextStatus::kCannotOpen:
+      LogWrite(Format("KVRParser::parseFile - Error accessing '%s'\n", path.c_str()));
+      return false;
+    case SongTextStatus::kNoMemory:
+      return false;
+    case SongTextStatus::kEmpty:
+    case SongTextStatus::kOk:
+      break;
+  }
+  return ParsePrepared(text, path);
+}
+
+}  // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// KVRParser: the song file's header reader, used by the folder scan to fill
+// the song database. Each header tag is found anywhere in its line and its
+// value runs to the end of the line, less the last character (the ";").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/song_header.h"
+
+namespace kv {
+
+class KVRParser {
+ public:
+  // Every text empty; every number, rating, flag and the found tags 0.
+  void reset();
+  // Reads one song file into the header; true when the title, artist, gap
+  // and bpm tags were all found.
+  bool parseFile(const std::string& path);
+  // The same over text already in memory (CR-LF and comments are handled
+  // here); path names the file in the log.
+  bool parseText(std::string text, std::string_view path);
+
+  const SongHeader& header() const { return header_; }
+  // The sample start in ms, plus the whole-ms gap for a "+" start.
+  std::int32_t sampleStartMs() const { return header_.SampleStartMs(); }
+
+  // Notes for song authors about what was read oddly: tag lines not ending in
+  // ";" and chart lines rated 0. Collected only when asked for.
+  void collectAuthorNotes(bool on) { collectNotes_ = on; }
+  const std::vector<std::string>& authorNotes() const { return notes_; }
+
+ private:
+  bool ParsePrepared(std::string_view text, std::string_view path);
+  void ApplyLine(std::string_view line);
+  std::string TextValue(std::string_view line, std::size_t valueStart, std::size_t width);
+  void Note(std::string text);
+
+  SongHeader header_;
+  bool collectNotes_ = false;
+  std::vector<std::string> notes_;
+};
+
+// Time values of "#SAMPLESTART:" and "#SAMPLELENGTH:": "M:S" (S may have a
+// fraction), seconds with a fraction, or whole milliseconds; truncated.
+std::int32_t ReadTimeValue(std::string_view value);
+// The tempos of a "#CHANGEBPM:" value as the header reader reads them: the
+// list split at every "," and "="; an item with any of A-F, a-f or x is read
+// as hexadecimal (24 bits), others as decimal; every second item is a tempo.
+// Empty when the list has one item or none.
+std::vector<double> HeaderTempos(std::string_view list);
+
+}  // namespace kv

@@ -1,0 +1,96 @@
+#pragma once
+// The song header: what KVRParser reads from a song file's header tags. Every
+// text is cut to its field width (the widths of the header record, which the
+// song database copies into its Song records).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct Song;
+
+// Text widths in characters (without the terminator).
+inline constexpr std::size_t kHeaderTitleWidth = 255;
+inline constexpr std::size_t kHeaderArtistWidth = 254;
+inline constexpr std::size_t kHeaderMusicFileWidth = 511;
+inline constexpr std::size_t kHeaderMd5Width = 63;
+inline constexpr std::size_t kHeaderGenreWidth = 254;
+inline constexpr std::size_t kHeaderCdTitleWidth = 251;
+inline constexpr std::size_t kHeaderDisplayWidth = 511;
+
+// Found-tags bits; a file is accepted when all four are set.
+inline constexpr std::uint8_t kFoundTitle = 1;
+inline constexpr std::uint8_t kFoundArtist = 2;
+inline constexpr std::uint8_t kFoundGap = 4;
+inline constexpr std::uint8_t kFoundBpm = 8;
+inline constexpr std::uint8_t kFoundRequired = 15;
+
+// Status byte.
+inline constexpr std::uint8_t kStatusNone = 0;
+inline constexpr std::uint8_t kStatusNormal = 2;
+inline constexpr std::uint8_t kStatusNew = 3;
+
+// The four styles and four difficulties, as the chart lines name them.
+inline constexpr int kStyleCount = 4;       // SINGLE, DOUBLE, COUPLE, SOLO
+inline constexpr int kDifficultyCount = 4;  // BASIC, ANOTHER, MANIAC, SMANIAC
+inline constexpr int kHeaderFeet = kStyleCount * kDifficultyCount;
+inline constexpr int kChartCount = 14;      // the recognised style/difficulty pairs
+inline constexpr const char* kStyleWords[kStyleCount] = {"SINGLE", "DOUBLE", "COUPLE", "SOLO"};
+inline constexpr const char* kDifficultyWords[kDifficultyCount] = {"BASIC", "ANOTHER", "MANIAC", "SMANIAC"};
+
+// The 14 charts in the order a Song keeps their feet ratings (index 0..13).
+struct ChartSlot {
+  int style;       // 0 SINGLE, 1 DOUBLE, 2 COUPLE, 3 SOLO
+  int difficulty;  // 0 BASIC .. 3 SMANIAC
+};
+inline constexpr std::array<ChartSlot, kChartCount> kChartSlots = {{
+    {0, 0}, {0, 1}, {0, 2}, {0, 3},
+    {1, 0}, {1, 1}, {1, 2}, {1, 3},
+    {2, 0}, {2, 1}, {2, 2},
+    {3, 0}, {3, 1}, {3, 2},
+}};
+// "SINGLE:BASIC:" and so on.
+std::string ChartPrefix(int chartIndex);
+// Index 0..13 of a style and difficulty, or -1 (COUPLE and SOLO have no SMANIAC).
+int ChartIndex(int style, int difficulty);
+// Style 0..3 from its word ("SINGLE" .. "SOLO"), or -1.
+int StyleFromWord(std::string_view word);
+int DifficultyFromWord(std::string_view word);
+
+struct SongHeader {
+  std::string title;
+  std::string artist;
+  float gap = 0.0f;            // ms
+  float minBpm = 0.0f;
+  float maxBpm = 0.0f;
+  std::string musicFile;       // "#FILE:"
+  std::string md5;
+  std::uint8_t status = kStatusNone;
+  std::string genre;
+  std::string cdTitle;
+  std::int32_t sampleStart = 0;     // ms, as written (without the gap)
+  std::int32_t sampleLength = 0;    // ms; 0 when absent
+  std::uint8_t sampleStartRelative = 0;
+  std::string displayTitle;
+  std::string displayArtist;
+  // 4 per style in the order SINGLE, DOUBLE, COUPLE, SOLO; BASIC..SMANIAC.
+  std::array<std::int32_t, kHeaderFeet> feet{};
+  std::uint8_t foundTags = 0;
+
+  // Feet rating of chart index 0..13.
+  std::int32_t ChartFeet(int chartIndex) const;
+  // The sample start in ms, plus the gap (whole ms) for a "+" start.
+  std::int32_t SampleStartMs() const;
+};
+
+// The header-derived fields of a song-database record, as the folder scan
+// builds them: texts, flags, status, sample window (13000 ms when absent),
+// BPM fields (whole numbers, maximum 0 becomes the minimum, the record's BPM
+// is the maximum), the 14 feet ratings and the genre field (group folder
+// name when there is no "#GENRE:").
+void FillSongFromHeader(const SongHeader& header, std::string_view groupFolder, Song& song);
+
+}  // namespace kv
