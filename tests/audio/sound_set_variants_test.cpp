@@ -1,0 +1,139 @@
+#include "audio/sound_effects_variants.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "audio/sound_effects_queue.h"
+#include "sound_set_test_support.h"
+
+namespace kv {
+namespace {
+
+using kv::testing::WriteText;
+using kv::testing::WriteWav;
+
+class SoundSetVariants : public kv::testing::SoundSetTest {
+ protected:
+  void SetUp() override {
+    SoundSetTest::SetUp();
+    ChooseSets("Voice", "Default");
+    SeedVariantRandom(12345);
+    std::vector<AudioSample> drained;
+    SoundQueue().Take(drained);
+  }
+  void TearDown() override {
+    FreeSamples(list_);
+    SoundSetTest::TearDown();
+  }
+  static void FreeSamples(VariantList& list) {
+    for (AudioSample sample : list.samples) AudioSampleFree(sample);
+    list.samples.clear();
+  }
+  VariantList list_;
+};
+
+TEST_F(SoundSetVariants, FindFilesListsSoundFilesLowerCased) {
+  WriteWav(Set("Voice") / "great" / "A.MP3");
+  WriteWav(Set("Voice") / "great" / "b.Wav");
+  WriteText(Set("Voice") / "great" / "a.txt", "notes");
+  std::filesystem::create_directories(Set("Voice") / "great" / "c.wav");  // a folder
+  EXPECT_EQ(SoundFX_FindFiles("great", list_, true), 2);
+  EXPECT_EQ(list_.files, (std::vector<std::string>{"a.mp3", "b.wav"}));
+  EXPECT_EQ(list_.count, 2);
+  EXPECT_TRUE(list_.preloaded);
+  EXPECT_EQ(list_.lastIndex, -1);
+  ASSERT_EQ(list_.samples.size(), 2u);
+  EXPECT_TRUE(list_.samples[0]) << "A.MP3 loads although it is listed lower-cased";
+  EXPECT_TRUE(list_.samples[1]);
+}
+
+TEST_F(SoundSetVariants, FindFilesStopsAt64AndMissingFoldersGiveEmptyLists) {
+  for (int i = 0; i < 70; ++i) WriteText(Set("Voice") / "eval" / "aaa" / Format("line%02d.wav", i), "x");
+  EXPECT_EQ(SoundFX_FindFiles("eval/aaa", list_, false), 64);
+  EXPECT_TRUE(list_.samples.empty());
+  VariantList none;
+  EXPECT_EQ(SoundFX_FindFiles("over/fail", none, true), 0);
+  EXPECT_EQ(PlayVariant("over/fail", none, false), 0);
+}
+
+TEST(SoundSetVariantChoice, RedrawsUntilTheIndexDiffersFromTheLastOne) {
+  struct Case {
+    int count, last;
+    std::deque<int> draws;
+    int expected;
+  } cases[] = {
+      {1, 0, {}, 0},           // one file repeats
+      {1, -1, {}, 0},
+      {2, -1, {1}, 1},         // nothing played yet: any draw
+      {3, 2, {2, 2, 2, 0}, 0}, // redraws the last index
+      {4, 1, {3}, 3},
+  };
+  for (Case& c : cases) {
+    int calls = 0;
+    const int index = ChooseVariantIndex(c.count, c.last, [&](int n) {
+      EXPECT_EQ(n, c.count);
+      ++calls;
+      const int draw = c.draws.front();
+      c.draws.pop_front();
+      return draw;
+    });
+    EXPECT_EQ(index, c.expected);
+    EXPECT_TRUE(c.draws.empty());
+  }
+}
+
+TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
+  for (const char* name : {"one.wav", "two.wav", "three.wav"}) WriteWav(Set("Voice") / "good" / name);
+  ASSERT_EQ(SoundFX_FindFiles("good", list_, true), 3);
+  int plays[3] = {};
+  int last = -1;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(PlayVariant("good", list_, false), 1);
+    ASSERT_NE(list_.lastIndex, last) << "play " << i;
+    last = list_.lastIndex;
+    ++plays[last];
+  }
+  for (int count : plays) EXPECT_GT(count, 50);
+
+  VariantList single;
+  WriteWav(Set("Voice") / "danger" / "only.wav");
+  ASSERT_EQ(SoundFX_FindFiles("danger", single, true), 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PlayVariant("danger", single, false), 1);
+    EXPECT_EQ(single.lastIndex, 0);
+  }
+  FreeSamples(single);
+}
+
+TEST_F(SoundSetVariants, DeferredPlayQueuesThePreloadedSample) {
+  WriteWav(Set("Voice") / "start" / "ready" / "r1.wav");
+  WriteWav(Set("Voice") / "start" / "ready" / "r2.wav");
+  ASSERT_EQ(SoundFX_FindFiles("start/ready", list_, true), 2);
+  ASSERT_EQ(PlayVariant("start/ready", list_, true), 1);
+  std::vector<AudioSample> queued;
+  ASSERT_TRUE(SoundQueue().Take(queued));
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0], list_.samples[list_.lastIndex]);
+}
+
+TEST_F(SoundSetVariants, StreamedLinesReplaceTheAnnouncerStream) {
+  WriteWav(Set("Voice") / "eval" / "a" / "First.WAV", 22050);
+  WriteWav(Set("Voice") / "eval" / "a" / "second.wav", 22050);
+  ASSERT_EQ(SoundFX_FindFiles("eval/a", list_, false), 2);
+  ASSERT_EQ(PlayVariant("eval/a", list_, false), 1);
+  const AudioStream first = CurrentAnnouncerStream();
+  ASSERT_TRUE(first);
+  EXPECT_GT(AudioStreamGetLength(first), 0);
+  ASSERT_EQ(PlayVariant("eval/a", list_, false), 1);
+  const AudioStream second = CurrentAnnouncerStream();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(AudioStreamGetLength(first), -1) << "the previous line was freed";
+  StopAnnouncerStream();
+  EXPECT_FALSE(CurrentAnnouncerStream());
+  EXPECT_EQ(AudioStreamGetLength(second), -1);
+}
+
+}  // namespace
+}  // namespace kv

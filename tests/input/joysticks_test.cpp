@@ -1,0 +1,74 @@
+#include "input/joysticks.h"
+
+#include <gtest/gtest.h>
+
+#include "input_test_support.h"
+
+namespace kv {
+namespace {
+
+class JoysticksTest : public kv::testing::InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    auto& states = JoystickStates();
+    states.resize(3);
+    states[0] = {false, 2, 12, 0, 0, 0xfffu};  // not present: its buttons never count
+    states[1] = {true, 0, 32, 0, 0, 0};        // a dance pad without axes
+    states[2] = {true, 2, 10, 0, 0, 0};
+  }
+  static KeyBinding Button(int joystick, int button) {
+    KeyBinding binding;
+    binding.joystick = joystick;
+    binding.button = static_cast<std::int8_t>(button);
+    return binding;
+  }
+};
+
+TEST_F(JoysticksTest, ButtonDownFollowsPresenceCountAndBit) {
+  JoystickStates()[1].buttons = (1u << 31) | (1u << 4);
+  JoystickStates()[2].buttons = 1u << 9;
+  struct Case {
+    int joystick, button, down;
+  } cases[] = {
+      {0, 0, 0}, {0, 3, 0},              // not present
+      {1, 4, 1}, {1, 31, 1}, {1, 5, 0},  // bit n is button n, up to 31
+      {2, 9, 1}, {2, 10, 0},             // beyond the button count
+      {3, 0, 0}, {-1, 4, 0}, {1, -1, 0}, // no such joystick / none
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoyButtonDown(Button(c.joystick, c.button)), c.down) << c.joystick << ":" << c.button;
+  }
+}
+
+TEST_F(JoysticksTest, FindTakesTheFirstPresentJoystickAndLowestButton) {
+  KeyBinding binding;
+  binding.key1 = 30;
+  EXPECT_EQ(FindJoyButton(binding), 0);
+  EXPECT_EQ(binding.joystick, -1);
+
+  JoystickStates()[2].buttons = 1u << 1;
+  JoystickStates()[1].buttons = (1u << 7) | (1u << 20);
+  ASSERT_EQ(FindJoyButton(binding), 1);
+  EXPECT_EQ(binding.source, 1);
+  EXPECT_EQ(binding.joystick, 1);
+  EXPECT_EQ(binding.button, 7);
+  EXPECT_EQ(binding.key1, 30);  // keys stay
+
+  JoystickStates()[1].buttons = 0;
+  ASSERT_EQ(FindJoyButton(binding), 1);
+  EXPECT_EQ(binding.joystick, 2);
+  EXPECT_EQ(binding.button, 1);
+}
+
+TEST_F(JoysticksTest, InitOnADriverWithoutJoysticksFindsNone) {
+  EXPECT_GE(InitJoysticks(), 0);
+  PollJoysticks();
+  for (const JoystickState& state : JoystickStates()) EXPECT_LE(state.buttonCount, kMaxJoystickButtons);
+  CloseJoysticks();
+  EXPECT_TRUE(JoystickStates().empty());
+  EXPECT_EQ(JoyButtonDown(Button(0, 0)), 0);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,186 @@
+#include "input/menu_input.h"
+
+#include <gtest/gtest.h>
+
+#include "common/keymap.h"
+#include "input/key_codes.h"
+#include "input_test_support.h"
+
+namespace kv {
+namespace {
+
+using kv::testing::PushFocus;
+using kv::testing::PushKey;
+
+class MenuInputTest : public kv::testing::InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    map_ = DefaultKeyMap();
+    escape_ = DefaultSystemBindings()[kSysEscape];
+  }
+  std::uint32_t Read(int mode) {
+    ms_ += 17;
+    return ReadMenuInput(mode, ms_, map_, escape_);
+  }
+  // Press, read one frame, let go, read one frame: the mask of the press frame.
+  std::uint32_t Tap(SDLKey symbol, int mode) {
+    PushKey(symbol, true);
+    const std::uint32_t mask = Read(mode);
+    PushKey(symbol, false);
+    EXPECT_EQ(Read(mode), 0u) << "release frame of symbol " << symbol;
+    return mask;
+  }
+  // The first press after the repeat clock was cleared only starts it; tap
+  // once so that later presses report at once.
+  void Arm(int mode) {
+    ms_ = 1000;
+    Tap(SDLK_w, mode);
+  }
+  KeyMap map_;
+  KeyBinding escape_;
+  std::uint32_t ms_ = 0;
+};
+
+struct TapCase {
+  SDLKey symbol;
+  std::uint32_t mask;
+};
+
+TEST_F(MenuInputTest, ModeOneReadsBothPlayersDefaultKeys) {
+  const TapCase cases[] = {
+      {SDLK_w, 0x4},       {SDLK_s, 0x2},       {SDLK_a, 0x1},      {SDLK_d, 0x8},
+      {SDLK_q, 0x10},      {SDLK_e, 0x20},      {SDLK_TAB, 0x80},   {SDLK_SPACE, 0x40},
+      {SDLK_UP, 0x400},    {SDLK_DOWN, 0x200},  {SDLK_LEFT, 0x100}, {SDLK_RIGHT, 0x800},
+      {SDLK_HOME, 0x1000}, {SDLK_PAGEUP, 0x2000}, {SDLK_INSERT, 0x8000}, {SDLK_RETURN, 0x4000},
+      {SDLK_ESCAPE, kMenuEscape},
+      {SDLK_KP_ENTER, 0},  {SDLK_x, 0},         {SDLK_LSHIFT, 0},
+  };
+  Arm(kMenuModeBoth);
+  for (const TapCase& c : cases) EXPECT_EQ(Tap(c.symbol, kMenuModeBoth), c.mask) << "symbol " << c.symbol;
+}
+
+TEST_F(MenuInputTest, ChordsCombineBothPlayersInOneFrame) {
+  Arm(kMenuModeBoth);
+  PushKey(SDLK_a, true);
+  PushKey(SDLK_RIGHT, true);
+  PushKey(SDLK_ESCAPE, true);
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuLeft | (kMenuRight << kMenuPlayer2Shift) | kMenuEscape);
+}
+
+TEST_F(MenuInputTest, ModeZeroReadsOnlyActivePlayers) {
+  Arm(kMenuModeBoth);
+  SetMenuPlayers({false, false, false});
+  EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), 0u);
+  EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), 0u);
+  EXPECT_EQ(Tap(SDLK_ESCAPE, kMenuModeJoined), kMenuEscape);  // Escape belongs to nobody
+
+  SetMenuPlayers({true, false, false});
+  EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), kMenuStart);
+  EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), 0u);
+
+  SetMenuPlayers({false, true, false});
+  EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), 0u);
+  EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), kMenuStart << kMenuPlayer2Shift);
+
+  // One player on both pads: player 2's controls are read for them.
+  SetMenuPlayers({true, false, true});
+  EXPECT_EQ(Tap(SDLK_LEFT, kMenuModeJoined), kMenuLeft << kMenuPlayer2Shift);
+}
+
+TEST_F(MenuInputTest, HeldUpRepeatsInModeZeroButNotInModeTwo) {
+  SetMenuPlayers({true, true, false});
+  for (int mode : {kMenuModeJoined, kMenuModeFreshUpDown}) {
+    Arm(mode);
+    PushKey(SDLK_w, true);
+    int ups = 0;
+    for (int frame = 0; frame < 60; ++frame) ups += (Read(mode) & kMenuUp) ? 1 : 0;  // about a second
+    PushKey(SDLK_w, false);
+    Read(mode);
+    if (mode == kMenuModeFreshUpDown) {
+      EXPECT_EQ(ups, 1) << "mode 2 reports Up once per press";
+    } else {
+      EXPECT_EQ(ups, 8) << "mode 0: the press, then every 126 ms (8 frames of 17 ms)";
+    }
+  }
+  // Left keeps repeating in mode 2.
+  Arm(kMenuModeFreshUpDown);
+  PushKey(SDLK_a, true);
+  int lefts = 0;
+  for (int frame = 0; frame < 60; ++frame) lefts += (Read(kMenuModeFreshUpDown) & kMenuLeft) ? 1 : 0;
+  EXPECT_GT(lefts, 1);
+}
+
+TEST_F(MenuInputTest, NothingIsReportedDuringTheFirst160Ms) {
+  PushKey(SDLK_s, true);
+  std::uint32_t seen = 0;
+  for (std::uint32_t ms = 0; ms < 160; ms += 10) seen |= ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+  EXPECT_EQ(seen, 0u);
+  // Held from the screen's start: the clock starts at 161 ms and the first
+  // report comes once it has been held more than 125 ms longer.
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 160, map_, escape_), 0u);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 285, map_, escape_), 0u);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 286, map_, escape_), kMenuDown);
+}
+
+TEST_F(MenuInputTest, StartClearsTheRepeatClockAndEscapeIsAnEdge) {
+  Arm(kMenuModeBoth);
+  PushKey(SDLK_SPACE, true);
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuStart);
+  int starts = 0;
+  for (int frame = 0; frame < 30; ++frame) starts += (Read(kMenuModeBoth) & kMenuStart) ? 1 : 0;
+  EXPECT_EQ(starts, 0) << "a held Start does not repeat: it cleared the clock";
+  PushKey(SDLK_SPACE, false);
+  Read(kMenuModeBoth);
+
+  PushKey(SDLK_ESCAPE, true);
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuEscape);
+  for (int frame = 0; frame < 30; ++frame) EXPECT_EQ(Read(kMenuModeBoth), 0u);
+}
+
+TEST_F(MenuInputTest, ATapShorterThanAFrameStillCounts) {
+  Arm(kMenuModeBoth);
+  PushKey(SDLK_d, true);
+  PushKey(SDLK_d, false);
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuRight);
+  EXPECT_EQ(Read(kMenuModeBoth), 0u);
+}
+
+TEST_F(MenuInputTest, NoFocusReadsNothingNorTheFirstFrameAfterItReturns) {
+  Arm(kMenuModeBoth);
+  PushFocus(false);
+  Read(kMenuModeBoth);
+  EXPECT_FALSE(WindowHasFocus());
+  PushKey(SDLK_d, true);
+  EXPECT_EQ(Read(kMenuModeBoth), 0u);
+  EXPECT_EQ(Read(kMenuModeBoth), 0u);
+  PushFocus(true);
+  EXPECT_EQ(Read(kMenuModeBoth), 0u) << "the frame the focus returns";
+  EXPECT_TRUE(WindowHasFocus());
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuRight);
+}
+
+TEST_F(MenuInputTest, FocusLossLetsGoOfHeldKeys) {
+  Arm(kMenuModeBoth);
+  PushKey(SDLK_a, true);
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuLeft);
+  EXPECT_EQ(KeyDown(30), 0x80);
+  PushFocus(false);
+  Read(kMenuModeBoth);
+  EXPECT_EQ(KeyDown(30), 0);
+}
+
+TEST_F(MenuInputTest, ProgramKeyMapIsReadByDefault) {
+  GameKeyMap() = DefaultKeyMap();
+  GameSystemBindings() = DefaultSystemBindings();
+  GameKeyMap().For(0, kStart).key2 = kKeyKeypadEnter;
+  ReadMenuInput(kMenuModeBoth, 0);
+  PushKey(SDLK_KP_ENTER, true);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000), 0u);  // first press after a clear
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1125), 0u);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126), kMenuStart);
+  GameKeyMap() = DefaultKeyMap();
+}
+
+}  // namespace
+}  // namespace kv
