@@ -241,8 +241,8 @@ MODIFIER_FRAMES = {
     3: ("LEFT", ORANGE), 4: ("MIRROR", ORANGE), 5: ("RIGHT", ORANGE), 6: ("SHUFFLE", ORANGE),
     7: ("HIDDEN", VIOLET), 8: ("SUDDEN", VIOLET), 9: ("STEALTH", VIOLET),
     10: ("REVERSE", PINK),
-    11: ("x1.5", CYAN), 12: ("x2", CYAN), 13: ("x3", CYAN), 14: ("x4", CYAN), 15: ("x5", CYAN),
-    16: ("x8", CYAN), 17: ("x.5", CYAN), 18: ("x.75", CYAN),
+    11: ("1.5x", CYAN), 12: ("2x", CYAN), 13: ("3x", CYAN), 14: ("4x", CYAN), 15: ("5x", CYAN),
+    16: ("8x", CYAN), 17: (".5x", CYAN), 18: (".75x", CYAN),
     19: ("BOOST", YELLOW), 20: ("DROP", RED), 21: ("DARK", (150, 150, 190)),
     22: ("NO FRZ", BLUE), 23: ("DEATH", RED),
 }
