@@ -5,6 +5,7 @@
 
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
+#include "platform/path_resolve.h"
 #include "audio/sound_set_list.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -66,7 +67,7 @@ std::string ChosenSet(const char* field) {
 
 void AddCandidates(std::vector<std::string>& paths, std::string_view set, std::string_view name) {
   for (const char* extension : {".mp3", ".wav"}) {
-    paths.push_back(ResolveSoundPath(SoundSetPath(set, std::string(name) + extension)));
+    paths.push_back(ResolvePath(SoundSetPath(set, std::string(name) + extension)));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/path_resolve.h"
+
 namespace kv {
 namespace {
 
@@ -23,16 +25,6 @@ std::string LowerCase(std::string_view text) {
   return lower;
 }
 
-// The entry of folder whose name equals name ignoring case, or "".
-std::string FindEntryIgnoringCase(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (SoundNameEquals(entry, name)) return entry;
-  }
-  return {};
-}
-
 }  // namespace
 
 void SetSoundsFolder(std::string folder) { SoundsFolderStorage() = std::move(folder); }
@@ -48,43 +40,15 @@ std::string SoundSetPath(std::string_view set, std::string_view relative) {
   return path;
 }
 
-bool SoundNameEquals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 bool SoundNameLess(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return Lower(x) < Lower(y); });
 }
 
-std::string ResolveSoundPath(std::string_view path) {
-  const std::string original(path);
-  std::error_code error;
-  if (original.empty() || fs::exists(original, error)) return original;
-  const fs::path input(original);
-  fs::path resolved = input.is_absolute() ? input.root_path() : fs::path();
-  for (const fs::path& part : input.relative_path()) {
-    const std::string name = part.string();
-    if (name.empty() || name == "." || name == "..") {
-      resolved /= part;
-      continue;
-    }
-    const fs::path folder = resolved.empty() ? fs::path(".") : resolved;
-    if (fs::exists(resolved / part, error)) {
-      resolved /= part;
-      continue;
-    }
-    const std::string match = FindEntryIgnoringCase(folder, name);
-    if (match.empty()) return original;
-    resolved /= match;
-  }
-  return resolved.string();
-}
-
 std::vector<std::string> ListSubfolders(std::string_view folder) {
   std::vector<std::string> names;
   std::error_code error;
-  const fs::path root(ResolveSoundPath(folder));
+  const fs::path root(ResolvePath(folder));
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (!it->is_directory(typeError)) continue;
@@ -99,7 +63,7 @@ std::vector<std::string> ListSubfolders(std::string_view folder) {
 std::vector<VariantFile> ListVariantFiles(std::string_view folder, std::size_t limit) {
   std::vector<VariantFile> files;
   std::error_code error;
-  const fs::path root(ResolveSoundPath(folder));
+  const fs::path root(ResolvePath(folder));
   for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;

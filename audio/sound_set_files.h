@@ -1,7 +1,7 @@
 #pragma once
 // Where sound sets live and how their files are found. Sets come from
-// case-insensitive file systems, so a path that does not exist as written is
-// resolved one component at a time, ignoring case.
+// case-insensitive file systems: paths are resolved ignoring case
+// (ResolvePath, platform/path_resolve.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +18,6 @@ const std::string& SoundsFolder();
 // SoundsFolder()/set/relative, with "\" read as "/".
 std::string SoundSetPath(std::string_view set, std::string_view relative);
 
-// The existing path that matches ignoring case, or the path unchanged.
-std::string ResolveSoundPath(std::string_view path);
-
 // Names of the sub-folders of folder (not starting with "."), sorted ignoring
 // case. Empty when the folder is missing.
 std::vector<std::string> ListSubfolders(std::string_view folder);
@@ -34,7 +31,7 @@ struct VariantFile {
 // or ".wav", sorted by that name, at most limit of them.
 std::vector<VariantFile> ListVariantFiles(std::string_view folder, std::size_t limit);
 
-bool SoundNameEquals(std::string_view a, std::string_view b);
+// Sorting order of set names: ignoring ASCII case.
 bool SoundNameLess(std::string_view a, std::string_view b);
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "audio/sound_set_files.h"
+#include "platform/path_resolve.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -26,20 +27,20 @@ bool ValueAfter(std::string_view line, std::string_view key, std::string& value)
   const std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return false;
   line.remove_prefix(start);
-  if (line.size() < key.size() || !SoundNameEquals(line.substr(0, key.size()), key)) return false;
+  if (line.size() < key.size() || !EqualsIgnoringCase(line.substr(0, key.size()), key)) return false;
   value.assign(line.substr(key.size(), kMaxCreditLength));
   return true;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (SoundNameEquals(text.substr(i, part.size()), part)) return true;
+    if (EqualsIgnoringCase(text.substr(i, part.size()), part)) return true;
   }
   return false;
 }
 
 std::string ReadFile(const std::string& path, bool& found) {
-  std::ifstream in(ResolveSoundPath(path), std::ios::binary);
+  std::ifstream in(ResolvePath(path), std::ios::binary);
   found = static_cast<bool>(in);
   std::stringstream contents;
   if (found) contents << in.rdbuf();
@@ -68,9 +69,9 @@ int ListSoundSets(Settings& settings) {
   const std::string effects(FieldText(settings.soundEffectSet, kSettingsNameWidth));
   for (std::string& folder : ListSubfolders(SoundsFolder())) {
     if (names.size() >= kMaxSoundSets) break;
-    if (SoundNameEquals(folder, kDefaultSoundSet)) continue;
-    announcerSeen = announcerSeen || SoundNameEquals(folder, announcer);
-    effectsSeen = effectsSeen || SoundNameEquals(folder, effects);
+    if (EqualsIgnoringCase(folder, kDefaultSoundSet)) continue;
+    announcerSeen = announcerSeen || EqualsIgnoringCase(folder, announcer);
+    effectsSeen = effectsSeen || EqualsIgnoringCase(folder, effects);
     names.push_back(std::move(folder));
   }
   // ListSubfolders sorts already; the list keeps Default first.

@@ -1,0 +1,50 @@
+// The Default sound set shipped in data/Sounds: every effect and every
+// announcer line the program asks for is there and decodes.
+#include <gtest/gtest.h>
+
+#include "audio/sound_effects.h"
+#include "audio/sound_effects_variants.h"
+#include "audio/sound_set_list.h"
+#include "sound_set_test_support.h"
+
+namespace kv {
+namespace {
+
+class SoundSetDefault : public kv::testing::SoundSetTest {
+ protected:
+  void SetUp() override {
+    SoundSetTest::SetUp();
+    SetSoundsFolder(std::string(KELVARA_SOURCE_DIR) + "/data/Sounds");
+    ChooseSets("Default", "Default");
+  }
+};
+
+TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
+  EXPECT_EQ(LoadSoundSets(), kSoundEffectCount);
+  for (int id = 0; id < kSoundEffectCount; ++id) {
+    EXPECT_TRUE(SoundEffect(id)) << SoundEffectTable(id).name;
+  }
+  for (int line = 0; line < kAnnouncerLineCount; ++line) {
+    const VariantList& list = AnnouncerLineList(line);
+    EXPECT_GE(list.count, 1) << AnnouncerLineName(line);
+    EXPECT_EQ(list.preloaded, AnnouncerLinePreloaded(line));
+    for (AudioSample sample : list.samples) EXPECT_TRUE(sample) << AnnouncerLineName(line);
+    for (const std::string& path : list.paths) {
+      const AudioStream stream = AudioStreamCreateFile(path, 0);
+      EXPECT_GT(AudioStreamGetLength(stream), 0) << path;
+      AudioStreamFree(stream);
+    }
+  }
+  EXPECT_NE(CurrentSoundCredits().announcer, kUnknownCredit);
+  EXPECT_NE(CurrentSoundCredits().soundEffects, kUnknownCredit);
+}
+
+TEST_F(SoundSetDefault, IsFirstInTheList) {
+  Settings settings;
+  EXPECT_GE(ListSoundSets(settings), 1);
+  EXPECT_EQ(SoundSetNames().front(), "Default");
+  EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
+}
+
+}  // namespace
+}  // namespace kv
