@@ -1,0 +1,113 @@
+#pragma once
+// The FrameClock paces every screen loop: a periodic timer (a steady-clock
+// thread) sets an event every period, and each frame waits for it only when
+// less than one period has passed since the previous frame was released, so a
+// slow frame is never followed by an extra wait and the pace never drifts.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace kv {
+
+inline constexpr int kMinFramesPerSecond = 20;
+inline constexpr int kMaxFramesPerSecond = 200;
+inline constexpr int kUnpacedFramesPerSecond = 60;  // gives the period while the clock is off
+
+// A manual-reset event: stays set until reset.
+class FrameEvent {
+ public:
+  void Set();
+  void Reset();
+  bool IsSet() const;
+  // Waits without limit until the event is set.
+  void Wait();
+  // Waits at most ms; true when the event is set.
+  bool WaitFor(int ms);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+// The periodic timer behind the clock. The game uses TimerThread; tests put a
+// simulated one in its place.
+class TickSource {
+ public:
+  virtual ~TickSource() = default;
+  // Sets event every delayMs from now on, until StopPeriodic.
+  virtual bool StartPeriodic(int delayMs, std::uint32_t resolutionMs, FrameEvent& event) = 0;
+  virtual void StopPeriodic() = 0;
+  // Blocks until the event is set, then resets it.
+  virtual void WaitAndReset(FrameEvent& event) {
+    event.Wait();
+    event.Reset();
+  }
+};
+
+// A thread that sleeps to fixed steady-clock deadlines (start + k x delay)
+// and sets the event at each; ticks it could not make in time are skipped,
+// never bunched, and the phase is kept.
+class TimerThread final : public TickSource {
+ public:
+  ~TimerThread() override;
+  bool StartPeriodic(int delayMs, std::uint32_t resolutionMs, FrameEvent& event) override;
+  void StopPeriodic() override;
+  bool Running() const { return thread_.joinable(); }
+
+ private:
+  void Run(int delayMs, FrameEvent* event);
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+};
+
+class FrameClock {
+ public:
+  FrameClock(const Clock& clock, TickSource& ticks) : clock_(clock), ticks_(ticks) {}
+  ~FrameClock() { Stop(); }
+  FrameClock(const FrameClock&) = delete;
+  FrameClock& operator=(const FrameClock&) = delete;
+
+  // The event exists from construction; kept as a step so that start-up can
+  // report a failure. Returns 1.
+  int CreateEvent();
+  // 0 turns the clock off; other values are kept within 20..200. Takes effect
+  // at the next Start.
+  void SetFramesPerSecond(int fps);
+  // Takes the timer resolution and, when the clock is on, (re)starts the
+  // periodic timer with delay = period. Returns 1 on success.
+  int Start();
+  // Clock on: replaces the periodic timer by one with this delay. Off: nothing.
+  // Returns 1 on success.
+  int Restart(int delayMs);
+  // Once per frame, after drawing and before presenting.
+  void WaitForTick();
+  // Kills the timer.
+  void Stop();
+
+  int FramesPerSecond() const { return fps_; }
+  int Period() const { return period_; }
+  std::uint32_t Resolution() const { return resolution_; }
+  std::uint32_t LastTick() const { return lastTick_; }
+  bool TimerRunning() const { return timerRunning_; }
+
+ private:
+  const Clock& clock_;
+  TickSource& ticks_;
+  FrameEvent event_;
+  int fps_ = 0;
+  int period_ = 1000 / kUnpacedFramesPerSecond;
+  std::uint32_t resolution_ = 0;
+  std::uint32_t lastTick_ = 0;
+  bool timerRunning_ = false;
+};
+
+// The game's clock, on the system's steady clock and a TimerThread.
+FrameClock& GameFrameClock();
+
+}  // namespace kv
