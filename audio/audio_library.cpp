@@ -50,10 +50,12 @@ struct Engine {
   // Caller holds the mutex.
   std::int64_t Heard() { return heard ? heard->Heard(Now()) : 0; }
 
+  // While output is stopped or paused the device still plays (silence), so
+  // our frame count stays the device's; the channels simply do not move.
   void RenderLocked(void* out, int frames, std::int64_t nowUs) {
     const int samples = frames * config.channels;
-    mix.resize(static_cast<std::size_t>(samples));
-    mixer->Render(mix.data(), frames, handed);
+    mix.assign(static_cast<std::size_t>(samples), 0.0f);
+    if (started) mixer->Render(mix.data(), frames, handed);
     ConvertMixToOutput(mix.data(), samples, config.bits, out);
     heard->OnBuffer(handed, frames, nowUs);
     handed += frames;
@@ -182,6 +184,10 @@ int AudioInit(const AudioConfig& config) {
     e.paused = false;
     e.initialised = true;
   }
+  // The device runs from now on (silence until AudioStart): SDL would play
+  // silence behind our back while paused anyway, and our frame count must
+  // stay the device's.
+  if (e.deviceOpen) SDL_PauseAudio(0);
   e.info.frequency = config.frequency;
   e.info.channels = config.channels;
   e.info.bits = config.bits;
@@ -204,24 +210,16 @@ bool AudioIsInitialised() { return Ready() != nullptr; }
 int AudioStart() {
   Engine* e = Ready();
   if (!e) return 0;
-  {
-    std::lock_guard lock(e->mutex);
-    e->heard->Resume(e->Now());
-    e->started = true;
-    e->paused = false;
-  }
-  if (e->deviceOpen) SDL_PauseAudio(0);
+  std::lock_guard lock(e->mutex);
+  e->started = true;
+  e->paused = false;
   return 1;
 }
 
 int AudioPause() {
   Engine* e = Ready();
   if (!e) return 0;
-  // SDL waits for a running callback, which takes our lock: never call it
-  // while holding the lock.
-  if (e->deviceOpen) SDL_PauseAudio(1);
   std::lock_guard lock(e->mutex);
-  e->heard->Pause(e->Now());
   e->started = false;
   e->paused = true;
   return 1;
@@ -230,10 +228,8 @@ int AudioPause() {
 int AudioStop() {
   Engine* e = Ready();
   if (!e) return 0;
-  if (e->deviceOpen) SDL_PauseAudio(1);
   std::lock_guard lock(e->mutex);
   e->mixer->StopAll(e->Heard());
-  e->heard->Pause(e->Now());
   e->started = false;
   e->paused = false;
   return 1;
@@ -519,7 +515,6 @@ int AudioRenderFrames(void* out, int frames, std::int64_t nowMicroseconds) {
   Engine* e = Ready();
   if (!e || e->deviceOpen || out == nullptr || frames <= 0) return 0;
   std::lock_guard lock(e->mutex);
-  if (!e->started) return 0;
   e->RenderLocked(out, frames, nowMicroseconds);
   return frames;
 }
@@ -545,10 +540,9 @@ std::int64_t AudioHeardFrame() {
 }
 
 std::int64_t AudioFramesHanded() {
-  Engine* e = Ready();
-  if (!e) return 0;
-  std::lock_guard lock(e->mutex);
-  return e->handed;
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex);
+  return e.handed;
 }
 
 }  // namespace kv

@@ -95,7 +95,7 @@ struct AudioConfig {
 // "Channels" and "Resolution"; the device as given.
 AudioConfig AudioConfigFromSettings(const Settings& settings, int device);
 
-// Opens the output (stopped; AudioStart starts it). When no real device can
+// Opens the output (silent until AudioStart). When no real device can
 // be opened, falls back to SDL's dummy driver and logs it. 0 on failure
 // (bad config, or not even the dummy driver opens).
 int AudioInit(const AudioConfig& config);
@@ -117,7 +117,7 @@ int AudioGetInfo(AudioInfo& info);
 bool AudioIsInitialised();
 
 int AudioStart();   // starts (or resumes) output
-int AudioPause();   // pauses all output; positions stand still
+int AudioPause();   // pauses all output (silence); positions stand still
 int AudioStop();    // stops all channels and output
 void AudioFree();   // frees every sample and stream and closes the device
 
@@ -211,8 +211,8 @@ int AudioChannelGetVisData(AudioChannel channel, AudioVisData& data);
 // Renders `frames` output frames in the output format (16-bit signed or
 // 8-bit unsigned, interleaved) into `out`, exactly as the device callback
 // would, and counts them as handed to the output at `nowMicroseconds` of
-// the heard-position clock. Returns the frames written; 0 when output is
-// not started or a device is open.
+// the heard-position clock (silence while output is paused or not yet
+// started). Returns the frames written; 0 when a device is open.
 int AudioRenderFrames(void* out, int frames, std::int64_t nowMicroseconds);
 
 // The heard-position clock: microseconds from a fixed origin. The default
@@ -225,7 +225,8 @@ std::int64_t AudioClockMicroseconds();
 // advanced between buffers with the clock, never backwards); -1 when not
 // initialised.
 std::int64_t AudioHeardFrame();
-// Output frames handed to the device so far.
+// Output frames handed to the device so far; after AudioFree, the count of
+// the output just closed.
 std::int64_t AudioFramesHanded();
 
 }  // namespace kv

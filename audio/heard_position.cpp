@@ -10,21 +10,7 @@ void HeardPosition::OnBuffer(std::int64_t first, int frames, std::int64_t nowUs)
   capFrame_ = first + frames;
 }
 
-void HeardPosition::Pause(std::int64_t nowUs) {
-  if (paused_) return;
-  anchorFrame_ = std::max(Raw(nowUs), anchorFrame_);
-  anchorUs_ = nowUs;
-  paused_ = true;
-}
-
-void HeardPosition::Resume(std::int64_t nowUs) {
-  if (!paused_) return;
-  anchorUs_ = nowUs;
-  paused_ = false;
-}
-
 std::int64_t HeardPosition::Raw(std::int64_t nowUs) const {
-  if (paused_) return anchorFrame_;
   const std::int64_t elapsedUs = std::max<std::int64_t>(nowUs - anchorUs_, 0);
   const std::int64_t advanced = elapsedUs * rate_ / 1000000;
   return std::min(anchorFrame_ + advanced, capFrame_);

@@ -15,9 +15,6 @@ class HeardPosition {
   // A buffer of `frames` frames starting at output frame `first` was handed
   // to the device at `nowUs`.
   void OnBuffer(std::int64_t first, int frames, std::int64_t nowUs);
-  // Output paused / resumed at `nowUs`: the heard frame stands still between.
-  void Pause(std::int64_t nowUs);
-  void Resume(std::int64_t nowUs);
   // Heard output frame at `nowUs` (0 before anything was heard).
   std::int64_t Heard(std::int64_t nowUs);
   int LatencyFrames() const { return latency_; }
@@ -30,7 +27,6 @@ class HeardPosition {
   std::int64_t anchorFrame_ = 0;  // frame handed (not yet heard) at anchorUs_
   std::int64_t anchorUs_ = 0;
   std::int64_t capFrame_ = 0;     // frames handed so far
-  bool paused_ = false;
   std::int64_t last_ = 0;
 };
 

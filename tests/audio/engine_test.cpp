@@ -235,19 +235,28 @@ TEST_F(EngineTest, HeardPositionUsesTheClockAndTheDeviceQueue) {
   EXPECT_EQ(AudioHeardFrame(), 512);
   g_now += 5000;
   EXPECT_EQ(AudioHeardFrame(), 512 + 220);
-  // Paused output stands still, and goes on from there when started again.
+  EXPECT_EQ(AudioChannelGetPosition(channel), (512 + 220) * 4);
+  // Paused output plays silence; the position stops at the last frame
+  // played and goes on from there when output starts again.
   ASSERT_EQ(AudioPause(), 1);
   EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelPaused);
-  g_now += 50000;
-  EXPECT_EQ(AudioHeardFrame(), 732);
-  EXPECT_EQ(AudioRenderFrames(buffer.data(), 1024, g_now), 0) << "no output while paused";
+  for (int i = 0; i < 3; ++i) {
+    g_now += 23220;
+    ASSERT_EQ(AudioRenderFrames(buffer.data(), 1024, g_now), 1024);
+    for (const std::int16_t v : buffer) ASSERT_EQ(v, 0);
+  }
+  EXPECT_EQ(AudioChannelGetPosition(channel), 2048 * 4);
   ASSERT_EQ(AudioStart(), 1);
-  g_now += 1000;
-  EXPECT_EQ(AudioHeardFrame(), 732 + 44);
-  EXPECT_EQ(AudioChannelGetPosition(channel), (732 + 44) * 4);
-  // A buffer that comes early never takes the position back.
+  g_now += 23220;
   ASSERT_EQ(AudioRenderFrames(buffer.data(), 1024, g_now), 1024);
-  EXPECT_GE(AudioHeardFrame(), 776);
+  const auto signal = test::TestSignal(4096, 2);
+  EXPECT_EQ(buffer, std::vector<std::int16_t>(signal.begin() + 4096, signal.begin() + 6144));
+  // The silence still queued is heard first (output frames up to 5120 + 512).
+  g_now += 10000;
+  EXPECT_EQ(AudioChannelGetPosition(channel), 2048 * 4);
+  g_now += 20000;  // heard: the whole buffer less the queue, 6144 - 512
+  EXPECT_EQ(AudioHeardFrame(), 5632);
+  EXPECT_EQ(AudioChannelGetPosition(channel), (2048 + 5632 - 5120) * 4);
 }
 
 TEST_F(EngineTest, RateAttributeSpeedsTheMusicUp) {

@@ -1,0 +1,209 @@
+// The engine on a real SDL output: the disk driver records exactly what the
+// mixer produced, so the recording is checked sample by sample and against
+// the positions reported while it played. Frames are counted, never seconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "audio/audio_library.h"
+#include "common/log.h"
+#include "tests/audio/audio_test_support.h"
+
+namespace kv {
+namespace {
+
+class DiskDriverTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    AudioFree();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIODELAY");
+    std::filesystem::remove_all(folder_);
+  }
+  // delayMs: how long the disk driver waits per buffer ("" = a buffer's
+  // length, as a sound card would).
+  void Open(const char* delayMs) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording_.c_str(), 1);
+    if (delayMs != nullptr) {
+      setenv("SDL_DISKAUDIODELAY", delayMs, 1);
+    } else {
+      unsetenv("SDL_DISKAUDIODELAY");
+    }
+    ASSERT_EQ(AudioInit(AudioConfig{}), 1);
+    AudioInfo info;
+    ASSERT_EQ(AudioGetInfo(info), 1);
+    ASSERT_EQ(info.driver, "disk");
+    ASSERT_EQ(AudioSetVolume(100), 1);
+  }
+  // Waits (in short naps, a bounded number of them) until the channel has
+  // played out, then closes the output so the recording is complete.
+  // Returns the recording from the first frame the engine rendered: SDL may
+  // play a buffer of silence of its own before the first callback.
+  std::vector<std::int16_t> PlayOutAndRecord(AudioChannel channel, int maxNaps) {
+    for (int i = 0; i < maxNaps && AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped) << "did not finish";
+    AudioFree();
+    const auto bytes = test::ReadBytes(recording_);
+    const std::int64_t recordedFrames = static_cast<std::int64_t>(bytes.size()) / 4;
+    preroll_ = recordedFrames - AudioFramesHanded();
+    EXPECT_GE(preroll_, 0);
+    EXPECT_EQ(preroll_ % 1024, 0) << "SDL's own silence comes in whole buffers";
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max<std::int64_t>(recordedFrames - preroll_, 0) * 2));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + preroll_ * 4, samples.size() * 2);
+    return samples;
+  }
+
+  std::int64_t preroll_ = 0;
+  std::filesystem::path folder_ = test::ScratchFolder("disk");
+  std::filesystem::path recording_ = folder_ / "recording.raw";
+};
+
+// The recording from the first sounding frame on: output plays silence until
+// it is started, in whole buffers.
+std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& stereo) {
+  std::size_t first = 0;
+  while (first < stereo.size() && stereo[first] == 0) ++first;
+  first -= first % 2;
+  EXPECT_EQ(first / 2 % 1024, 0u) << "silence before the start in whole buffers";
+  return std::vector<std::int16_t>(stereo.begin() + static_cast<std::ptrdiff_t>(first), stereo.end());
+}
+
+int SoundingFrames(const std::vector<std::int16_t>& stereo) {
+  int last = -1;
+  for (std::size_t i = 0; i < stereo.size(); ++i) {
+    if (stereo[i] != 0) last = static_cast<int>(i / 2);
+  }
+  return last + 1;
+}
+
+TEST_F(DiskDriverTest, ToneComesOutBitExactAtRateOne) {
+  constexpr int kFrames = 50000;
+  const auto tone = test::TestSignal(kFrames, 2);
+  ASSERT_TRUE(test::WriteWav(folder_ / "tone.wav", 44100, 2, tone));
+  Open("1");
+  const AudioStream stream = AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(AudioStart(), 1);
+  const auto recorded = FromFirstSound(PlayOutAndRecord(AudioStreamChannel(stream), 5000));
+  ASSERT_GE(recorded.size(), tone.size());
+  EXPECT_EQ(std::vector<std::int16_t>(recorded.begin(), recorded.begin() + kFrames * 2), tone);
+  EXPECT_EQ(SoundingFrames(recorded), kFrames) << "silence after the tone";
+}
+
+TEST_F(DiskDriverTest, OtherRatesGiveTheRightLength) {
+  constexpr int kFrames = 30000;
+  ASSERT_TRUE(test::WriteWav(folder_ / "tone.wav", 44100, 2, test::TestSignal(kFrames, 2)));
+  for (const int speed : {1, 3, 7, 9}) {  // the stage's music speeds: 0.6x .. 1.4x
+    Open("1");
+    const AudioStream stream = AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
+    const AudioChannel channel = AudioStreamChannel(stream);
+    const int rate = static_cast<int>(44100 * (speed + 5) * 0.1);
+    ASSERT_EQ(AudioChannelSetAttributes(channel, rate, kAudioKeepVolume, kAudioKeepPan), 1);
+    ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+    ASSERT_EQ(AudioStart(), 1);
+    const auto recorded = FromFirstSound(PlayOutAndRecord(channel, 5000));
+    const int expected = static_cast<int>(std::ceil(kFrames * 44100.0 / rate));
+    EXPECT_NEAR(SoundingFrames(recorded), expected, 1) << "speed " << speed;
+  }
+}
+
+TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
+  // Each frame's value names it, so the recording tells which stream frame
+  // was heard at every output frame, also after the rate changes.
+  constexpr int kFrames = 65536;
+  ASSERT_TRUE(test::WriteWav(folder_ / "ramp.wav", 44100, 2, test::RampSignal(kFrames)));
+  Open(nullptr);
+  const AudioStream stream = AudioStreamCreateFile((folder_ / "ramp.wav").string(), 0);
+  const AudioChannel channel = AudioStreamChannel(stream);
+  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(AudioStart(), 1);
+  struct Reading {
+    std::int64_t heard;
+    std::int64_t position;
+    std::int64_t recordedFrames;
+  };
+  std::vector<Reading> readings;
+  bool sped = false;
+  for (int nap = 0; nap < 3000 && AudioChannelIsActive(channel) != kAudioChannelStopped; ++nap) {
+    std::this_thread::sleep_for(std::chrono::microseconds(2500));
+    const std::int64_t before = AudioHeardFrame();
+    const std::int64_t position = AudioChannelGetPosition(channel) / 4;
+    const std::int64_t after = AudioHeardFrame();
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording_, error));
+    if (after - before <= 8 && position < kFrames - 1000) readings.push_back({before, position, size / 4});
+    if (!sped && position > 20000) {
+      ASSERT_EQ(AudioChannelSetAttributes(channel, 52920, kAudioKeepVolume, kAudioKeepPan), 1);
+      sped = true;
+    }
+  }
+  const auto recorded = PlayOutAndRecord(channel, 1000);
+  ASSERT_GT(readings.size(), 100u);
+  // Output is silent until started (whole buffers); the ramp's first frame
+  // is -32768, never 0.
+  std::int64_t start = 0;
+  while (static_cast<std::size_t>(2 * start) < recorded.size() && recorded[static_cast<std::size_t>(2 * start)] == 0) ++start;
+  std::int64_t previous = 0;
+  std::int64_t worst = 0;
+  int compared = 0;
+  for (const Reading& r : readings) {
+    ASSERT_LT(static_cast<std::size_t>(2 * r.heard), recorded.size());
+    if (r.heard < start) {
+      EXPECT_EQ(r.position, 0) << "moved before it was heard";
+      continue;
+    }
+    const std::int64_t heardStreamFrame = recorded[static_cast<std::size_t>(2 * r.heard)] + 32768;
+    EXPECT_NEAR(r.position, heardStreamFrame, 44) << "heard output frame " << r.heard;
+    worst = std::max(worst, std::abs(r.position - heardStreamFrame));
+    ++compared;
+    EXPECT_GE(r.position, previous) << "position went backwards";
+    previous = r.position;
+    // The heard frame keeps up with what the device has taken (the file
+    // lags by its write buffer at most).
+    EXPECT_NEAR(r.heard + preroll_, r.recordedFrames, 3 * 1024) << "heard frame far from the recording";
+  }
+  EXPECT_GT(compared, 100);
+  RecordProperty("worst_position_error_frames", static_cast<int>(worst));
+  std::printf("positions compared: %d, worst error %lld frames\n", compared, static_cast<long long>(worst));
+}
+
+TEST(AudioFallback, NoDeviceFallsBackToTheDummyDriver) {
+  const auto folder = test::ScratchFolder("fallback");
+  LogSetFolder(folder.string());
+  LogStart(0);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ASSERT_EQ(AudioInit(AudioConfig{}), 1);
+  AudioInfo info;
+  ASSERT_EQ(AudioGetInfo(info), 1);
+  EXPECT_TRUE(info.fellBackToDummy);
+  EXPECT_EQ(info.driver, "dummy");
+  EXPECT_EQ(info.latencyFrames, 0);
+  // The dummy output still plays and ends things, so the game keeps time.
+  ASSERT_TRUE(test::WriteWav(folder / "short.wav", 44100, 2, test::TestSignal(2000, 2)));
+  const AudioStream stream = AudioStreamCreateFile((folder / "short.wav").string(), 0);
+  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(AudioStart(), 1);
+  for (int i = 0; i < 2000 && AudioChannelIsActive(AudioStreamChannel(stream)) != kAudioChannelStopped; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(AudioChannelIsActive(AudioStreamChannel(stream)), kAudioChannelStopped);
+  EXPECT_GE(AudioFramesHanded(), 2000);
+  AudioFree();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto log = test::ReadBytes(folder / kLogFileName);
+  EXPECT_NE(std::string(log.begin(), log.end()).find("dummy audio driver"), std::string::npos);
+  LogDisable();
+  LogSetFolder(".");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kv
