@@ -129,6 +129,40 @@ std::int32_t ReadDigits(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
+std::vector<NumberPair> ReadNumberPairs(std::string_view value) {
+  std::size_t semicolon = value.find(';');
+  if (semicolon != std::string_view::npos) value = value.substr(0, semicolon);
+  std::size_t pairs = 0;
+  for (char c : value) pairs += c == '=';
+  std::vector<NumberPair> out;
+  out.reserve(pairs);
+  std::size_t at = 0;
+  auto nextItem = [&]() {
+    if (at > value.size()) return 0.0;
+    std::size_t end = value.find_first_of(",=", at);
+    if (end == std::string_view::npos) end = value.size();
+    double number = ReadDecimal(value.substr(at, end - at));
+    at = end + 1;
+    return number;
+  };
+  for (std::size_t i = 0; i < pairs; ++i) {
+    NumberPair pair;
+    pair.position = nextItem();
+    pair.value = nextItem();
+    out.push_back(pair);
+  }
+  return out;
+}
+
+std::string_view TagValue(std::string_view text, std::string_view tag, bool* found) {
+  std::size_t at = text.find(tag);
+  if (found) *found = at != std::string_view::npos;
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = text.substr(at + tag.size());
+  std::size_t end = rest.find(';');
+  return end == std::string_view::npos ? rest : rest.substr(0, end);
+}
+
 std::int32_t SaturateToInt32(double value) {
   if (std::isnan(value)) return 0;
   if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();

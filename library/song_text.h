@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -26,6 +27,18 @@ std::int64_t ReadInteger(std::string_view text, std::size_t* used = nullptr);
 // Digits only, as the chart prefixes read their feet rating; saturating at
 // INT32_MAX; 0 when the text does not start with a digit.
 std::int32_t ReadDigits(std::string_view text);
+
+// A "position=value" list ("#CHANGEBPM:", "#FREEZE:") up to its ";": the
+// "=" signs count the pairs, the items between "," and "=" are read as
+// decimal numbers (a missing item reads 0).
+struct NumberPair {
+  double position = 0.0;
+  double value = 0.0;
+};
+std::vector<NumberPair> ReadNumberPairs(std::string_view value);
+// The value of the first occurrence of tag in text, up to the next ";" (or
+// the end of the text). *found tells whether the tag was there.
+std::string_view TagValue(std::string_view text, std::string_view tag, bool* found = nullptr);
 
 // Conversions that never overflow: NaN gives 0, the rest is clamped.
 std::int32_t SaturateToInt32(double value);

@@ -1,0 +1,275 @@
+#include "library/step_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "common/log.h"
+#include "common/text.h"
+#include "library/song.h"
+#include "library/song_header.h"
+#include "library/step_text.h"
+
+namespace kv {
+namespace {
+
+constexpr int kColumns = 10;
+
+struct ArrowEvent {
+  double position = 0.0;
+  bool freeze = false;
+  double durationMs = 0.0;
+};
+
+// Walks the steps keeping the song clock: time advances lazily to the
+// position of each step, so that a stop counts for every freeze that is held
+// while the chart passes it.
+class StepWalk {
+ public:
+  StepWalk(double startBpm, const StatisticsTempo& tempo) : startBpm_(startBpm), tempo_(tempo), bpm_(startBpm) {}
+
+  void Run(std::string_view steps, bool twoPads, std::vector<ArrowEvent>& events) {
+    events_ = &events;
+    StepTextReader reader(steps);
+    StepEvent e;
+    bool ended = false;
+    while (!ended && reader.Next(e)) {
+      switch (e.type) {
+        case StepEvent::kStep: Step(e); break;
+        case StepEvent::kFreezeMarker: Marker(e); break;
+        case StepEvent::kSecondHalf:
+          AdvanceTo(e.position);
+          if (!twoPads || secondPad_) {
+            ended = true;
+          } else {
+            StartSecondPad();
+          }
+          break;
+        case StepEvent::kIgnored: break;
+      }
+    }
+    if (!ended) AdvanceTo(reader.Position());
+  }
+
+  double SongLengthMs() const { return songLength_; }
+
+ private:
+  void AdvanceTo(double position) {
+    if (!(position > clock_)) return;
+    while (changeIndex_ < tempo_.changes.size() && tempo_.changes[changeIndex_].position <= clock_) {
+      bpm_ = tempo_.changes[changeIndex_++].value;
+    }
+    double ms = (bpm_ > 0 && std::isfinite(bpm_)) ? (position - clock_) * (60000.0 / bpm_) / 4.0 : 0.0;
+    if (!std::isfinite(ms)) ms = 0.0;
+    Add(ms);
+    while (stopIndex_ < tempo_.stops.size() && tempo_.stops[stopIndex_].position < position) {
+      Add(tempo_.stops[stopIndex_++].value);
+    }
+    clock_ = position;
+  }
+
+  void Add(double ms) {
+    time_ += ms;
+    if (!secondPad_) songLength_ += ms;
+  }
+
+  int Column(int bit) const { return (secondPad_ && bit < 4) ? bit + 6 : bit; }
+
+  void Step(const StepEvent& e) {
+    AdvanceTo(e.position);
+    for (int bit = 0; bit < kPanelCount; ++bit) {
+      if (!(e.panels & (1 << bit))) continue;
+      int column = Column(bit);
+      if (open_[column] >= 0) {
+        (*events_)[static_cast<std::size_t>(open_[column])].durationMs = time_ - openStart_[column];
+        open_[column] = -1;
+        continue;
+      }
+      events_->push_back(ArrowEvent{e.position, false, 0.0});
+    }
+    lastPanels_ = e.panels;
+    lastPosition_ = e.position;
+  }
+
+  // The marker names the arrows of the step before "!" that start freezes.
+  void Marker(const StepEvent& e) {
+    int panels = e.panels & lastPanels_;
+    for (int bit = 0; bit < kPanelCount; ++bit) {
+      if (!(panels & (1 << bit))) continue;
+      int column = Column(bit);
+      open_[column] = static_cast<int>(events_->size());
+      openStart_[column] = time_;
+      events_->push_back(ArrowEvent{lastPosition_, true, 0.0});
+    }
+  }
+
+  void StartSecondPad() {
+    secondPad_ = true;
+    clock_ = 0.0;
+    time_ = 0.0;
+    bpm_ = startBpm_;
+    changeIndex_ = 0;
+    stopIndex_ = 0;
+    lastPanels_ = 0;
+  }
+
+  double startBpm_;
+  const StatisticsTempo& tempo_;
+  std::vector<ArrowEvent>* events_ = nullptr;
+  double bpm_;
+  double clock_ = 0.0;
+  double time_ = 0.0;
+  double songLength_ = 0.0;
+  std::size_t changeIndex_ = 0;
+  std::size_t stopIndex_ = 0;
+  bool secondPad_ = false;
+  int open_[kColumns] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  double openStart_[kColumns] = {};
+  int lastPanels_ = 0;
+  double lastPosition_ = 0.0;
+};
+
+void Tally(const std::vector<ArrowEvent>& events, ChartStatistics& s) {
+  const ArrowEvent* previous = nullptr;
+  for (const ArrowEvent& e : events) {
+    const bool sameAsPrevious = previous && std::fabs(e.position - previous->position) < 0.01;
+    previous = &e;
+    if (sameAsPrevious && !e.freeze) {
+      ++s.jumps;
+      continue;
+    }
+    double inBeat = std::fmod(e.position + 0.01, 4.0);
+    bool offbeat = inBeat > 0.02;
+    if (offbeat) {
+      s.offbeatWeight += 1.0;
+      if (!(inBeat >= 0.048 && inBeat <= 0.052)) s.offbeatWeight += 0.5;
+    }
+    if (e.freeze) {
+      s.freezeMs += e.durationMs;
+    } else {
+      ++s.arrows;
+      if (offbeat) ++s.offbeatSteps;
+    }
+  }
+}
+
+void Radar(ChartStatistics& s) {
+  s.radar[0] = s.arrows * 0.15625;
+  s.radar[1] = (s.arrows - s.jumps) * 0.1724137931034483;
+  s.radar[2] = s.jumps;
+  s.radar[3] = s.freezeMs / 1000.0;
+  s.radar[4] = s.arrows > 0 ? s.offbeatWeight * 75.0 / s.arrows : 0.0;
+  if (s.songLengthMs != 0) {
+    for (int i = 0; i < 4; ++i) s.radar[static_cast<std::size_t>(i)] *= 90000.0 / s.songLengthMs;
+  }
+}
+
+}  // namespace
+
+ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo) {
+  ChartStatistics s;
+  std::vector<ArrowEvent> events;
+  events.reserve(CountArrows(steps, twoPads));
+  StepWalk walk(startBpm, tempo);
+  walk.Run(steps, twoPads, events);
+  if (twoPads) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ArrowEvent& a, const ArrowEvent& b) { return a.position < b.position; });
+  }
+  Tally(events, s);
+  s.songLengthMs = SaturateToInt32(walk.SongLengthMs());
+  Radar(s);
+  s.found = true;
+  return s;
+}
+
+std::string ChartHeader(int chartIndex, int feet) {
+  return "#" + ChartPrefix(chartIndex) + std::to_string(feet) + ":";
+}
+
+bool analyseChart(std::string_view text, const std::string& header, bool twoPads, double radar[kRadarCount],
+                  Song& song, const StatisticsTempo& tempo, ChartStatistics* result) {
+  LogWrite("Analysing steps: ");
+  LogWrite(header);
+  LogWrite("\n");
+  bool found = false;
+  bool terminated = false;
+  std::string_view steps = FindStepText(text, header, &found, &terminated);
+  if (!found) {
+    LogWrite(Format("could not find stepset...%s\n", header.c_str()));
+    return false;
+  }
+  if (!terminated) {
+    LogWrite(Format("no end found to step set... %s\n", header.c_str()));
+    return false;
+  }
+  std::size_t arrows = CountArrows(steps, twoPads);
+  if (arrows == 0) {
+    LogWrite(Format("no arrows found...%s\n", header.c_str()));
+    return false;
+  }
+  if (arrows > kMaxChartArrows) {
+    LogWrite(Format("could not allocate memory to analyse steps...%s\n", header.c_str()));
+    return false;
+  }
+  ChartStatistics s;
+  try {
+    s = AnalyseSteps(steps, twoPads, song.bpm, tempo);
+  } catch (const std::bad_alloc&) {
+    LogWrite(Format("could not allocate memory to analyse steps...%s\n", header.c_str()));
+    return false;
+  }
+  song.songLength = s.songLengthMs;
+  for (int i = 0; i < kRadarCount; ++i) radar[i] = s.radar[static_cast<std::size_t>(i)];
+  LogWrite(Format("Results for %s (%s)...\n", song.title.c_str(), header.c_str()));
+  LogWrite(Format("Song Length in seconds.... approx %.2f\n", s.songLengthMs / 1000.0));
+  LogWrite(Format("Max Combo possible........ %4d\n", s.arrows));
+  LogWrite(Format("Total number of jumps..... %4d\n", s.jumps));
+  LogWrite(Format("Offbeat steps............. %4d (%d)\n", s.offbeatSteps, SaturateToInt32(s.offbeatWeight)));
+  LogWrite(Format("Approx. time in freezes... %3.1f sec\n", s.freezeMs / 1000.0));
+  std::string values;
+  for (double v : s.radar) values += Format("%.2f,", v);
+  LogWrite(values + "\n");
+  if (result) *result = s;
+  return true;
+}
+
+std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo) {
+  std::size_t start = 0;
+  const std::string_view tags[2] = {"#CHANGEBPM:", "#FREEZE:"};
+  for (int i = 0; i < 2; ++i) {
+    std::size_t at = text.find(tags[i]);
+    if (at == std::string_view::npos) continue;
+    std::string_view value = text.substr(at + tags[i].size());
+    if (tempo) (i == 0 ? tempo->changes : tempo->stops) = ReadNumberPairs(value);
+    std::size_t semicolon = value.find(';');
+    std::size_t end = semicolon == std::string_view::npos ? text.size() : at + tags[i].size() + semicolon + 1;
+    start = std::max(start, end);
+  }
+  return start;
+}
+
+void analyseSongText(std::string_view text, Song& song, std::vector<ChartStatistics>* results) {
+  StatisticsTempo tempo;
+  std::size_t start = ChartSearchStart(text, &tempo);
+  std::string_view charts = text.substr(std::min(start, text.size()));
+  for (int i = 0; i < kChartCount; ++i) {
+    int feet = song.feet[static_cast<std::size_t>(i)];
+    if (feet <= 0) continue;
+    const bool twoPads = kChartSlots[static_cast<std::size_t>(i)].style == 1;
+    ChartStatistics s;
+    analyseChart(charts, ChartHeader(i, feet), twoPads, song.radar[static_cast<std::size_t>(i)].data(), song, tempo,
+                 &s);
+    if (results) results->push_back(s);
+  }
+}
+
+void analyseSong(const std::string& path, Song& song) {
+  LogWrite(path);
+  LogWrite("...\n");
+  std::string text;
+  if (ReadSongText(path, text) != SongTextStatus::kOk) return;
+  analyseSongText(text, song, nullptr);
+}
+
+}  // namespace kv

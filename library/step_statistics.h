@@ -1,0 +1,60 @@
+#pragma once
+// Step statistics: for every chart of a song its length, arrows, jumps,
+// off-beat steps and freeze time, turned into the five groove-radar values
+// that the song database keeps, with a report in the log.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/song_text.h"
+
+namespace kv {
+
+struct Song;
+
+inline constexpr int kRadarCount = 5;  // stream, voltage, air (jumps), freeze, chaos (off-beat)
+
+// Everything one analysis found (the log report's figures).
+struct ChartStatistics {
+  bool found = false;         // true when the analysis ran to its end
+  std::array<double, kRadarCount> radar{};
+  std::int32_t songLengthMs = 0;
+  int arrows = 0;
+  int jumps = 0;
+  int offbeatSteps = 0;
+  double offbeatWeight = 0.0;
+  double freezeMs = 0.0;
+};
+
+// The tempo lists of a song file as the statistics read them.
+struct StatisticsTempo {
+  std::vector<NumberPair> changes;  // position, bpm
+  std::vector<NumberPair> stops;    // position, ms
+};
+
+// Analyses every chart of the song whose feet rating is above 0 and stores
+// the radar values and the song length in song. Uses song.bpm as the start
+// tempo and song.title in the report. A file that cannot be opened changes
+// nothing.
+void analyseSong(const std::string& path, Song& song);
+// The same for a file text already read and prepared (comments blanked).
+// Each chart's figures are appended to results when given.
+void analyseSongText(std::string_view text, Song& song, std::vector<ChartStatistics>* results = nullptr);
+
+// One chart: text is the song text after the tempo tags, header the chart
+// header ("#SINGLE:BASIC:5:"). False (radar untouched) when the chart is
+// missing, unterminated or has no arrows. Sets song.songLength on success.
+bool analyseChart(std::string_view text, const std::string& header, bool twoPads, double radar[kRadarCount],
+                  Song& song, const StatisticsTempo& tempo, ChartStatistics* result = nullptr);
+
+// The walk and the figures for one step text, without the log.
+ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo);
+
+// Where the charts are searched from: just after the ";" ending whichever of
+// "#CHANGEBPM:" and "#FREEZE:" stands later, and the two lists.
+std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo);
+// "#%s:%s:%d:" for chart index 0..13 and a rating.
+std::string ChartHeader(int chartIndex, int feet);
+
+}  // namespace kv

@@ -1,0 +1,110 @@
+#include "library/step_text.h"
+
+namespace kv {
+namespace {
+
+constexpr int L = kPanelLeft, D = kPanelDown, U = kPanelUp, R = kPanelRight, UL = kPanelUpLeft,
+              UR = kPanelUpRight;
+
+constexpr int kDigitPanels[10] = {0, D | L, D, D | R, L, 0, R, U | L, U, U | R};
+constexpr int kLetterPanels[13] = {
+    U | D,  L | R,  UL,     UR,     UL | L, UL | D, UL | U,  // A..G
+    UL | R, UR | L, UR | D, UR | U, UR | R, UL | UR,         // H..M
+};
+
+}  // namespace
+
+int StepPanels(char c) {
+  if (c >= '0' && c <= '9') return kDigitPanels[c - '0'];
+  if (c >= 'A' && c <= 'M') return kLetterPanels[c - 'A'];
+  return -1;
+}
+
+int PanelCount(int panels) {
+  int n = 0;
+  for (int bit = 0; bit < kPanelCount; ++bit) n += (panels >> bit) & 1;
+  return n;
+}
+
+NoteCounts CountNotes(std::string_view steps, bool splitAtColon) {
+  NoteCounts counts;
+  std::size_t* target = &counts.first;
+  for (char c : steps) {
+    if (c == ':' && splitAtColon) {
+      target = &counts.second;
+      continue;
+    }
+    int panels = StepPanels(c);
+    if (panels > 0) *target += static_cast<std::size_t>(PanelCount(panels));
+  }
+  return counts;
+}
+
+std::size_t CountArrows(std::string_view steps, bool twoPads) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    char c = steps[i];
+    if (c == '!') {
+      ++i;
+      continue;
+    }
+    if (c == ':' && !twoPads) break;
+    int panels = StepPanels(c);
+    if (panels > 0) count += static_cast<std::size_t>(PanelCount(panels));
+  }
+  return count;
+}
+
+bool StepTextReader::Next(StepEvent& event) {
+  while (at_ < text_.size()) {
+    const std::size_t offset = at_;
+    const char c = text_[at_++];
+    const bool marker = marker_;
+    marker_ = false;
+    const int panels = StepPanels(c);
+    if (panels >= 0) {
+      event = StepEvent{marker ? StepEvent::kFreezeMarker : StepEvent::kStep, c, panels, position_, offset};
+      if (!marker && length_ > 0) position_ += length_;
+      return true;
+    }
+    switch (c) {
+      case '(': length_ = 1.0; break;
+      case '[': length_ = 2.0 / 3.0; break;
+      case '{': length_ = 0.25; break;
+      case '`': length_ = 1.0 / 12.0; break;
+      case ')': case ']': case '}': case '\'': length_ = 2.0; break;
+      case '<':
+        saved_ = length_;
+        length_ = 0.0;
+        break;
+      case '>':
+        length_ = saved_;
+        position_ += length_;
+        break;
+      case '!': marker_ = true; break;
+      case ':':
+        event = StepEvent{StepEvent::kSecondHalf, c, 0, position_, offset};
+        position_ = 0.0;
+        length_ = 2.0;
+        return true;
+      default:
+        event = StepEvent{StepEvent::kIgnored, c, 0, position_, offset};
+        return true;
+    }
+  }
+  return false;
+}
+
+std::string_view FindStepText(std::string_view text, std::string_view tag, bool* found, bool* terminated) {
+  std::size_t at = text.find(tag);
+  if (found) *found = at != std::string_view::npos;
+  if (terminated) *terminated = false;
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = text.substr(at + tag.size());
+  std::size_t end = rest.find(';');
+  if (end == std::string_view::npos) return rest;
+  if (terminated) *terminated = true;
+  return rest.substr(0, end);
+}
+
+}  // namespace kv
