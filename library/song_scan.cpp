@@ -1,0 +1,247 @@
+#include "library/song_scan.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "common/log.h"
+#include "library/dir_walker.h"
+#include "library/kvr_parser.h"
+#include "library/song_database.h"
+#include "library/step_statistics.h"
+#include "platform/path_resolve.h"
+#include "render/sprite.h"
+
+namespace kv {
+namespace {
+
+enum ImageKind { kNoImage = 0, kSquareBanner = 1, kWideBanner = 2, kBackground = 3 };
+
+bool FileOpens(const std::string& path) {
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+bool FolderHasFile(const DirWalker& walker, const std::string& name) {
+  if (name.empty()) return false;
+  for (const DirEntry& entry : walker.Entries()) {
+    if (entry.name == name) return true;
+  }
+  return false;
+}
+
+bool IsMusicExtension(const std::string& ext) { return ext == "mp3" || ext == "wav" || ext == "ogg"; }
+bool IsImageExtension(const std::string& ext) { return ext == "png" || ext == "bmp" || ext == "jpg"; }
+
+std::string ParentName(const std::string& path) {
+  return std::filesystem::path(path).parent_path().filename().string();
+}
+
+// "#FILE:" names the music relative to the song folder (or, failing that,
+// to the game folder); returns the path that opens, or "".
+std::string MusicFromTag(const std::string& folderPath, const std::string& tag) {
+  if (tag.empty()) return {};
+  const std::string inFolder = ResolvePath(folderPath + "/" + ContentPath(tag));
+  if (FileOpens(inFolder)) return inFolder;
+  const std::string fromGame = ResolvePath(tag);
+  if (FileOpens(fromGame)) return fromGame;
+  return {};
+}
+
+void HandOver(ScanStatus& status) {
+  status.state = 2;
+  if (!status.waitForFrames) return;
+  status.frameDrawn = false;
+  while (!status.frameDrawn && status.waitForFrames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void SetStatusText(ScanStatus& status, const std::string& text, double progress) {
+  {
+    std::lock_guard lock(status.mutex);
+    status.text = text.substr(0, 511);
+    status.progress = progress;
+  }
+  HandOver(status);
+}
+
+}  // namespace
+
+int ClassifyImage(int width, int height) {
+  if (height <= 50 || width <= 0) return kNoImage;
+  const double a = static_cast<double>(width) / height;
+  if (a > 0.95 && a < 1.05) return kSquareBanner;
+  if (a > 2.9 && a < 3.5) return kWideBanner;
+  if ((a > 1.7 && a < 1.9) || (a > 1.3 && a < 1.4)) return kBackground;
+  return kNoImage;
+}
+
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime) {
+  LogPrintf("processSongFldr('%s')\n", path.c_str());
+  DirWalker walker;
+  if (walker.openDir(path, "*", DirWalker::kFiles) < 0) {
+    LogPrintf("'%s' - Folder has no files.\n", path.c_str());
+    return -1;
+  }
+  const bool known = databaseTime != std::filesystem::file_time_type::min();
+  if (known && databaseTime >= walker.Newest() && FileOpens(record.musicFile) &&
+      FolderHasFile(walker, record.songFile) && FolderHasFile(walker, record.bannerFile) &&
+      FolderHasFile(walker, record.backgroundFile)) {
+    return 0;
+  }
+
+  const Song stored = record;
+  Song fresh;
+  bool songFileFound = false, songFileRead = false, musicFound = false;
+  std::string songFile, ownMusic, tagMusic, banner, background;
+  std::uint8_t wide = 0;
+  KVRParser parser;
+  for (const DirEntry& entry : walker.Entries()) {
+    const std::string ext = LowerExtension(entry.name);
+    const std::string file = path + "/" + entry.name;
+    if (ext == "kvr") {
+      songFile = entry.name;
+      songFileFound = true;
+      if (known && databaseTime >= entry.lastWrite) {
+        songFileRead = false;
+        musicFound = FileOpens(stored.musicFile);
+        continue;
+      }
+      if (!parser.parseFile(file)) {
+        LogPrintf("Error parsing '%s'\n", path.c_str());
+        return -1;
+      }
+      songFileRead = true;
+      tagMusic = MusicFromTag(path, parser.header().musicFile);
+      musicFound = !tagMusic.empty();
+    } else if (IsImageExtension(ext)) {
+      int width = 0, height = 0;
+      if (!GetImageFileSize(file, width, height)) continue;
+      switch (ClassifyImage(width, height)) {
+        case kSquareBanner: banner = entry.name; wide = 0; break;
+        case kWideBanner: banner = entry.name; wide = 1; break;
+        case kBackground: background = entry.name; break;
+        default: break;
+      }
+    } else if (IsMusicExtension(ext)) {
+      ownMusic = file;
+    } else {
+      std::printf("Ignoring file: '%s'\n", entry.name.c_str());
+    }
+  }
+  if (!ownMusic.empty()) musicFound = true;
+  if (!songFileFound || !musicFound) {
+    LogPrintf("'%s' - Folder doesn't have all necessary files\n", path.c_str());
+    return -1;
+  }
+  if (songFileRead) {
+    const std::string group = ParentName(path);
+    FillSongFromHeader(parser.header(), group, fresh);
+    fresh.group = group;
+    fresh.folder = std::filesystem::path(path).filename().string();
+    fresh.songFile = songFile;
+    fresh.musicFile = !ownMusic.empty() ? ownMusic : tagMusic;
+    fresh.bannerFile = banner;
+    fresh.backgroundFile = background;
+    fresh.wideBanner = wide;
+    analyseSong(path + "/" + songFile, fresh);
+    record = fresh;
+    return 1;
+  }
+  record = stored;
+  // Names that differ only in letter case are the same song: keep the
+  // record's names as the folders are called now, so its paths open.
+  record.group = ParentName(path);
+  record.folder = std::filesystem::path(path).filename().string();
+  if (!ownMusic.empty()) record.musicFile = ownMusic;
+  record.bannerFile = banner;
+  record.backgroundFile = background;
+  record.wideBanner = banner.empty() ? stored.wideBanner : wide;
+  record.scratchHasBanner = 0;
+  record.scratchHasBackground = 0;
+  return 1;
+}
+
+void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status) {
+  int added = 0, updated = 0, deleted = 0;
+  SongDatabase db;
+  const bool opened = db.open(databaseName);
+  if (opened) {
+    db.first();
+    SetStatusText(status, "", 0.0);
+    LogPrintf("\nProcessing songs directory '%s'...\n", songsFolder.c_str());
+    DirWalker groups;
+    const int groupCount = groups.openDir(songsFolder, "*", DirWalker::kFolders);
+    if (groupCount < 0) {
+      LogWrite("Error. Could not open songs folder.\n");
+    }
+    auto deleteCurrent = [&] {
+      LogPrintf("Deleting song %s\n", db.Current().title.c_str());
+      ++deleted;
+      db.remove();
+    };
+    int groupIndex = 0;
+    for (; groupCount > 0 && !groups.AtEnd(); groups.Advance(), ++groupIndex) {
+      const std::string groupName = groups.Current().name;
+      const std::string groupPath = songsFolder + "/" + groupName;
+      DirWalker songs;
+      const int songCount = songs.openDir(groupPath, "*", DirWalker::kFolders);
+      if (songCount < 0) {
+        LogPrintf("Error opening group folder '%s'\n", groupPath.c_str());
+        LogPrintf("No files in group folder '%s'\n", groupPath.c_str());
+        continue;
+      }
+      int songIndex = 0;
+      for (; !songs.AtEnd(); songs.Advance(), ++songIndex) {
+        const std::string songName = songs.Current().name;
+        const std::string songPath = groupPath + "/" + songName;
+        const std::string key = SongKey(groupName, songName);
+        const double progress = (groupIndex + static_cast<double>(songIndex) / songCount) / groupCount;
+        while (!db.AtEnd() && CompareKeys(db.CurrentKey(), key) < 0) deleteCurrent();
+        if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
+          SetStatusText(status, groupName + "/" + songName, progress);
+          Song work;
+          if (processSongFldr(songPath, work, std::filesystem::file_time_type::min()) == 1) {
+            LogPrintf("Adding '%s'\n", work.title.c_str());
+            db.write(work, true);
+            ++added;
+          }
+          continue;
+        }
+        Song work = db.Current();
+        const Song reference = work;
+        const int result = processSongFldr(songPath, work, db.FileTime());
+        if (result < 0) {
+          LogPrintf("Error: %s\n", songPath.c_str());
+          deleteCurrent();
+          continue;
+        }
+        if (result == 1) {
+          SetStatusText(status, groupName + "/" + work.title, progress);
+          if (EncodeSong(work) != EncodeSong(reference)) {
+            LogPrintf("Updating '%s'\n", work.title.c_str());
+            db.write(work, false);
+            ++updated;
+          }
+        }
+        db.next();
+      }
+    }
+    while (!db.AtEnd()) deleteCurrent();
+    LogWrite("Done!\n");
+    db.close();
+  }
+  LogPrintf("\n----------\nAdded  : %d\nUpdated: %d\nDeleted: %d\n\n", added, updated, deleted);
+  {
+    std::lock_guard lock(status.mutex);
+    status.progress = 1.0;
+    status.added = added;
+    status.updated = updated;
+    status.deleted = deleted;
+    status.text = "(done)";
+  }
+  HandOver(status);
+}
+
+}  // namespace kv

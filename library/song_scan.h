@@ -1,0 +1,44 @@
+#pragma once
+// The folder scan: walks the Songs folder and the song database side by side
+// in song-key order, adding new songs, refreshing changed ones and deleting
+// records whose folders are gone.
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "library/song.h"
+
+namespace kv {
+
+// Shared between the scan thread and the progress screen, under `mutex`.
+struct ScanStatus {
+  std::mutex mutex;
+  std::atomic<int> state{0};  // 0 starting, 2 working, -1 finished
+  std::string text;           // what is being examined; "(done)" at the end
+  int added = 0;
+  int updated = 0;
+  int deleted = 0;
+  double progress = 0.0;
+  std::atomic<bool> frameDrawn{false};
+  // When no screen shows the status (kvrtool, tests), the scan does not wait
+  // for frames to be drawn.
+  bool waitForFrames = true;
+};
+
+inline constexpr const char* kSongsFolder = "Songs";
+
+// -1 not a song (or its song file fails), 0 unchanged, 1 rebuilt/refreshed.
+// `record` is the stored record on input (for a known song) and the new one
+// on output. `databaseTime` is the database's last write, or min() for new
+// songs.
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime);
+
+// Runs the whole scan of songsFolder against the database file.
+void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status);
+
+// Classifies an image by its size: 0 none, 1 square banner, 2 wide banner,
+// 3 background image.
+int ClassifyImage(int width, int height);
+
+}  // namespace kv

@@ -1,0 +1,215 @@
+#include "library/song_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "library/song_database.h"
+#include "library/records.h"
+#include "library/song_table.h"
+#include "tests/library/temp_folder.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using kv::testing::TempWorkingFolder;
+
+void WriteText(const fs::path& file, const std::string& text) {
+  if (file.has_parent_path()) fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A plain 24-bit BMP of the given size (the scan only measures images).
+void WriteBmp(const fs::path& file, int width, int height) {
+  const int row = (width * 3 + 3) & ~3;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * height);
+  std::vector<std::uint8_t> b(size, 0x40);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;
+  b[27] = 0;
+  b[28] = 24;
+  b[29] = 0;
+  put32(30, 0);
+  put32(34, static_cast<std::uint32_t>(row * height));
+  put32(38, 2835);
+  put32(42, 2835);
+  put32(46, 0);
+  put32(50, 0);
+  TempWorkingFolder::WriteBytes(file, b);
+}
+
+std::string SongText(const std::string& title, int basic = 3) {
+  return "#TITLE:" + title + ";\n#ARTIST:Someone;\n#GAP:100;\n#BPM:120;\n#SINGLE:BASIC:" + std::to_string(basic) +
+         ":2468;\n";
+}
+
+void MakeSong(const std::string& group, const std::string& song, const std::string& title, bool images = true) {
+  const fs::path folder = fs::path("Songs") / group / song;
+  WriteText(folder / "song.kvr", SongText(title));
+  WriteText(folder / "music.ogg", "not really music");
+  if (images) {
+    WriteBmp(folder / "banner.bmp", 90, 90);
+    WriteBmp(folder / "bg.bmp", 128, 96);
+  }
+}
+
+struct Counts {
+  int added, updated, deleted;
+  bool operator==(const Counts&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+  return out << "{" << c.added << "," << c.updated << "," << c.deleted << "}";
+}
+
+Counts Scan() {
+  ScanStatus status;
+  status.waitForFrames = false;
+  RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+  EXPECT_EQ(status.text, "(done)");
+  EXPECT_DOUBLE_EQ(status.progress, 1.0);
+  return {status.added, status.updated, status.deleted};
+}
+
+std::vector<Song> LiveRecords() {
+  SongDatabase db;
+  std::vector<Song> out;
+  if (!db.open(kSongDatabaseFile)) return out;
+  for (bool more = db.first(); more; more = db.next()) out.push_back(db.Current());
+  return out;
+}
+
+// Makes the database look older than every file written after it.
+void AgeDatabase() {
+  fs::last_write_time(kSongDatabaseFile, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(SongScan, ImageClassification) {
+  struct Case { int w, h, kind; };
+  for (const Case& c : {Case{90, 90, 1}, Case{300, 100, 2}, Case{640, 360, 3}, Case{640, 480, 3}, Case{600, 50, 0},
+                        Case{50, 50, 0}, Case{200, 100, 0}, Case{0, 0, 0}}) {
+    EXPECT_EQ(ClassifyImage(c.w, c.h), c.kind) << c.w << "x" << c.h;
+  }
+}
+
+TEST(SongScan, ColdWarmAndTouched) {
+  TempWorkingFolder folder;
+  MakeSong("Demo", "One", "First");
+  MakeSong("Demo", "Two", "Second");
+  EXPECT_EQ(Scan(), (Counts{2, 0, 0}));
+  auto records = LiveRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].title, "First");
+  EXPECT_EQ(records[0].group, "Demo");
+  EXPECT_EQ(records[0].folder, "One");
+  EXPECT_EQ(records[0].songFile, "song.kvr");
+  EXPECT_EQ(records[0].musicFile, "Songs/Demo/One/music.ogg");
+  EXPECT_EQ(records[0].bannerFile, "banner.bmp");
+  EXPECT_EQ(records[0].backgroundFile, "bg.bmp");
+  EXPECT_EQ(records[0].feet[0], 3);
+  EXPECT_EQ(records[0].genres, "|Demo|");
+
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+
+  AgeDatabase();
+  // Touched but unchanged: read again, not counted.
+  fs::last_write_time("Songs/Demo/One/song.kvr", fs::file_time_type::clock::now());
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+  AgeDatabase();
+  WriteText("Songs/Demo/Two/song.kvr", SongText("Second (remix)"));
+  EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
+  EXPECT_EQ(LiveRecords()[1].title, "Second (remix)");
+}
+
+TEST(SongScan, RenameIsADeletionAndAnAddition) {
+  TempWorkingFolder folder;
+  MakeSong("Demo", "One", "First");
+  MakeSong("Demo", "Two", "Second");
+  ASSERT_EQ(Scan(), (Counts{2, 0, 0}));
+  fs::rename("Songs/Demo/Two", "Songs/Demo/Three");
+  EXPECT_EQ(Scan(), (Counts{1, 0, 1}));
+  // One slot of three is now slack (33 %): the next scan rebuilds and adds all again.
+  EXPECT_EQ(Scan(), (Counts{2, 0, 0}));
+}
+
+TEST(SongScan, CaseOnlyRenameKeepsTheSongAndFixesItsPaths) {
+  TempWorkingFolder folder;
+  for (int i = 0; i < 12; ++i) MakeSong("Demo", "S" + std::to_string(10 + i), "T" + std::to_string(i));
+  ASSERT_EQ(Scan(), (Counts{12, 0, 0}));
+  fs::rename("Songs/Demo", "Songs/DEMO");
+  const Counts afterCase = Scan();
+  EXPECT_EQ(afterCase.added, 0);
+  EXPECT_EQ(afterCase.deleted, 0);
+  for (const Song& s : LiveRecords()) {
+    EXPECT_EQ(s.group, "DEMO");
+    EXPECT_TRUE(fs::exists(s.musicFile)) << s.musicFile;
+  }
+  fs::remove("Songs/DEMO/S10/music.ogg");  // a song that loses its music is deleted
+  EXPECT_EQ(Scan(), (Counts{0, 0, 1}));
+  EXPECT_EQ(LiveRecords().size(), 11u);
+}
+
+TEST(SongScan, FolderContents) {
+  TempWorkingFolder folder;
+  MakeSong("G", "NoImages", "Plain", false);
+  WriteText("Songs/G/TwoFiles/a.kvr", SongText("From A"));
+  WriteText("Songs/G/TwoFiles/b.kvr", SongText("From B"));
+  WriteText("Songs/G/TwoFiles/tune.mp3", "x");
+  WriteText("Songs/G/NoMusic/song.kvr", SongText("Silent"));
+  WriteText("Songs/G/Broken/song.kvr", "#TITLE:Only a title;\n");
+  WriteText("Songs/G/Broken/tune.wav", "x");
+  WriteText("Songs/G/ByTag/song.kvr", SongText("Tagged") + "#FILE:..\\NoImages\\music.ogg;\n");
+  fs::create_directories("Songs/G/Empty");
+  WriteText("Songs/loose-file.txt", "not a group");
+  WriteBmp("Songs/G/NoImages/low.bmp", 600, 50);
+  EXPECT_EQ(Scan(), (Counts{3, 0, 0}));
+  std::map<std::string, Song> byFolder;
+  for (const Song& s : LiveRecords()) byFolder[s.folder] = s;
+  ASSERT_EQ(byFolder.size(), 3u);
+  EXPECT_EQ(byFolder["TwoFiles"].title, "From B");  // the last song file in name order
+  EXPECT_EQ(byFolder["TwoFiles"].songFile, "b.kvr");
+  EXPECT_EQ(byFolder["NoImages"].bannerFile, "");  // 600 x 50 is too low to be a banner
+  EXPECT_TRUE(fs::exists(byFolder["ByTag"].musicFile)) << byFolder["ByTag"].musicFile;
+
+  // A folder that gains its music file is added on the next scan.
+  WriteText("Songs/G/NoMusic/tune.ogg", "x");
+  EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
+}
+
+TEST(SongScan, EmptyOrMissingSongsFolder) {
+  TempWorkingFolder folder;
+  MakeSong("G", "A", "A");
+  ASSERT_EQ(Scan(), (Counts{1, 0, 0}));
+  fs::remove_all("Songs");
+  EXPECT_EQ(Scan(), (Counts{0, 0, 1}));  // every record deleted
+  WriteText("Songs", "a file, not a folder");
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+}
+
+TEST(SongScan, LoadTableAfterScan) {
+  TempWorkingFolder folder;
+  SystemRecords().entries.clear();
+  MakeSong("G", "A", "Zebra");
+  MakeSong("G", "B", "apple");
+  ASSERT_EQ(Scan(), (Counts{2, 0, 0}));
+  SongTable table;
+  ASSERT_TRUE(loadTable(table, nullptr));
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_EQ(table.songs[0].title, "apple");
+  SystemRecords().entries.clear();
+}
+
+}  // namespace
+}  // namespace kv
