@@ -61,6 +61,7 @@ class VideoTest : public ::testing::Test {
 };
 
 // Pixels given top row first, as 0xAARRGGBB (alpha ignored for 24 bits).
+// FreeImage saves a 32-bit image whose pixels are all opaque as 24-bit RGB.
 inline FIBITMAP* MakeBitmap(int w, int h, int bpp, const std::vector<std::uint32_t>& pixels) {
   FIBITMAP* bitmap = FreeImage_Allocate(w, h, bpp, 0xFF0000, 0xFF00, 0xFF);
   for (int y = 0; y < h; ++y) {
@@ -78,7 +79,8 @@ inline FIBITMAP* MakeBitmap(int w, int h, int bpp, const std::vector<std::uint32
 }
 
 inline void WriteImage(const std::string& path, int w, int h, int bpp, const std::vector<std::uint32_t>& pixels) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
   FIBITMAP* bitmap = MakeBitmap(w, h, bpp, pixels);
   FREE_IMAGE_FORMAT format = FIF_PNG;
   const std::string ext = std::filesystem::path(path).extension().string();

@@ -1,0 +1,219 @@
+// Skins on disk: the skin list, LoadImages with the Default-skin fallback
+// image by image, broken configuration files, and the sizes of the sheets
+// shipped in data/Skins/Default.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/log.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/arrow_set.h"
+#include "render/image_loading.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "tests/render/render_test_support.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchFolder;
+using test::VideoTest;
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void SetSkin(const std::string& name) { CopyToField(GameSettings().skinName, kSettingsNameWidth, name); }
+
+// Every sheet LoadImages reads, with the size its cuts need.
+std::vector<std::pair<std::string, SheetSize>> AllSheets() {
+  std::vector<std::pair<std::string, SheetSize>> sheets;
+  for (const SheetSpec& spec : CommonSheetSpecs(CommonImages())) sheets.emplace_back(spec.file, RequiredSheetSize(spec));
+  for (int type : {kArrowSetNote, kArrowSetSolo, kArrowSetClassic}) {
+    const SheetSpec spec = ArrowSheetSpec(type);
+    sheets.emplace_back(spec.file, RequiredSheetSize(spec));
+  }
+  for (const char* single : {"kvr2-stages.png", "def-banner.png", "kvr2-profile-default.png", "def-background.png"}) {
+    sheets.emplace_back(single, SheetSize{1, 1});
+  }
+  return sheets;
+}
+
+std::uint32_t FirstPixel(const Sprite& sprite) {
+  SDL_Surface* s = sprite.Surface();
+  SDL_LockSurface(s);
+  std::uint32_t raw = 0;
+  std::memcpy(&raw, s->pixels, s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  Uint8 r, g, b;
+  SDL_GetRGB(raw, s->format, &r, &g, &b);
+  return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+}
+
+class SkinFiles : public VideoTest {
+ protected:
+  void TearDown() override {
+    FreeSkinImages();
+    SetSkin("Default");
+    LogDisable();
+    VideoTest::TearDown();
+  }
+};
+
+TEST_F(SkinFiles, SkinListTakesFoldersWithAConfigurationSortedIgnoringCase) {
+  ScratchFolder folder("skinlist");
+  for (const char* name : {"Default", "Mine", "alpha", "Beta", "DEFAULT", ".hidden"}) {
+    WriteText(fs::path("Skins") / name / "kvr2-skin.cfg", "[CREDITS]\n");
+  }
+  fs::create_directories("Skins/NoConfig");
+  WriteText("Skins/file.txt", "");
+  std::string current = "Beta";
+  EXPECT_EQ(ListSkins("Skins", current), (std::vector<std::string>{"Default", "alpha", "Beta", "Mine"}));
+  EXPECT_EQ(current, "Beta");
+  current = "beta";  // names match exactly
+  ListSkins("Skins", current);
+  EXPECT_EQ(current, "Default");
+  current = "Gone";
+  ListSkins("Skins", current);
+  EXPECT_EQ(current, "Default");
+  SetSkin("NoConfig");
+  EXPECT_EQ(BuildSkinList(), 4);
+  EXPECT_EQ(CurrentSkinName(), "Default");
+  // Without a Skins folder only Default is listed.
+  fs::remove_all("Skins");
+  EXPECT_EQ(BuildSkinList(), 1);
+}
+
+TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
+  ScratchFolder folder("fallback");
+  const auto sheets = AllSheets();
+  int index = 0;
+  for (const auto& [file, size] : sheets) {
+    test::WriteSolidImage("Skins/Default/" + file, size.width, size.height, 32, 0xFF0000A0);
+    if (index++ % 2 == 0) test::WriteSolidImage("Skins/Mine/" + file, size.width, size.height, 32, 0xFF00B000);
+  }
+  WriteText("Skins/Mine/kvr2-skin.cfg", "[CREDITS]\nAuthor=Me\n[COLOURS]\nFreezeMax=0xFF0000\n");
+  SetSkin("Mine");
+  LogSetFolder(folder.Path().string());
+  LogStart(0);
+  EXPECT_EQ(LoadImages(0), 1);
+  EXPECT_EQ(CurrentSkin().author, "Me");
+  EXPECT_EQ(HoldColours().colours[7], 0xFF0000u);
+  // Each sheet's sprites come from the skin when it has the file, else from Default.
+  index = 0;
+  SkinImages& images = CommonImages();
+  for (const auto& [file, size] : sheets) {
+    const bool own = index++ % 2 == 0;
+    (void)size;
+    if (file.find("arrows") != std::string::npos || file.rfind("def-", 0) == 0 || file == "kvr2-stages.png" ||
+        file == "kvr2-profile-default.png") {
+      continue;
+    }
+    for (const SheetSpec& spec : CommonSheetSpecs(images)) {
+      if (spec.file != file) continue;
+      for (const SheetCut& cut : spec.cuts) {
+        ASSERT_TRUE(cut.sprite->Loaded()) << file;
+        EXPECT_EQ(FirstPixel(*cut.sprite), own ? 0x00B000u : 0x0000A0u) << file;
+      }
+    }
+  }
+  EXPECT_EQ(LoadedArrowSet(), kArrowSetNote);
+  EXPECT_EQ(ArrowFramesPerColumn(), 16);
+  EXPECT_TRUE(ArrowImages()[0].Loaded());
+  EXPECT_TRUE(ArrowImages()[96 + 16 * 5 + 3].Loaded());
+  EXPECT_FALSE(ArrowImages()[96 + 4].Loaded());  // no cell there in the note set
+  EXPECT_TRUE(images.defaultBanner.Loaded());
+  EXPECT_EQ(images.defaultBanner.Width(), 254);
+  EXPECT_EQ(images.defaultBanner.X(), 30);
+  EXPECT_EQ(images.defaultBackground.ImageWidth(), 320);
+  EXPECT_EQ(images.defaultBackground.ImageHeight(), 240);
+  EXPECT_EQ(images.feet[1].Width(), 12);
+  EXPECT_EQ(images.feet[1].Height(), 18);
+  EXPECT_EQ(images.radar[1].Width(), kRadarSize);
+  EXPECT_EQ(images.overlay.Width(), kScreenWidth);
+  const std::string log = ReadText(folder.Path() / kLogFileName);
+  EXPECT_NE(log.find("Loading 'kvr2-stages.png' (LoadPNG)...\n"), std::string::npos);
+  EXPECT_NE(log.find("Loading 'kvr2-farrows.png'... (LoadPNGtoFI)\n"), std::string::npos);
+  EXPECT_NE(log.find("Creating radars...\nCreating overlay...\n"), std::string::npos);
+  EXPECT_NE(log.find("Creating hold arrows...\n"), std::string::npos);
+  EXPECT_NE(log.find("Author=Me\n"), std::string::npos);
+  // Free and reload in place, this time in test mode (classic arrows).
+  FreeSkinImages();
+  EXPECT_FALSE(images.judge[0].Loaded());
+  EXPECT_EQ(LoadedArrowSet(), kArrowSetNone);
+  LoadImages(1);
+  EXPECT_TRUE(images.judge[0].Loaded());
+  EXPECT_EQ(LoadedArrowSet(), kArrowSetClassic);
+  EXPECT_EQ(ArrowFramesPerColumn(), 12);
+  EXPECT_TRUE(ArrowImages()[215].Loaded());
+}
+
+TEST_F(SkinFiles, ABrokenOrMissingConfigurationKeepsDefaultsAndImagesStillLoad) {
+  ScratchFolder folder("broken");
+  test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 24, 0xFF808080);
+  std::string garbage = "[COLOURS]\nRegPerfect=\n\x01\x02\xff[POSITIONS\nGamePlay_ModLeft=zz,,\n";
+  for (int i = 0; i < 1000; ++i) garbage += static_cast<char>(i % 251);
+  WriteText("Skins/Broken/kvr2-skin.cfg", garbage);
+  for (const char* skin : {"Broken", "NoSuchSkin"}) {
+    SetSkin(skin);
+    EXPECT_EQ(ReadSkinConfig(), std::string(skin) == "Broken" ? 1 : 0);
+    EXPECT_EQ(LoadImages(0), 1);
+    EXPECT_EQ(CurrentSkin().regPerfect, 0xFEFE56u) << skin;
+    EXPECT_EQ(CurrentSkin().author, "(Unknown)") << skin;
+    EXPECT_TRUE(CommonImages().judge[4].Loaded()) << skin;
+    // Images that neither skin has stay unloaded and draw nothing.
+    EXPECT_FALSE(CommonImages().grades[0].Loaded());
+    EXPECT_EQ(CommonImages().grades[0].Draw(), 0);
+    FreeSkinImages();
+  }
+}
+
+TEST_F(SkinFiles, SheetsTooSmallForTheirCutsLeaveThoseSpritesEmpty) {
+  ScratchFolder folder("small");
+  test::WriteSolidImage("Skins/Default/kvr2-timer.png", 32 * 5, 42, 32, 0xFFFFFFFF);
+  LoadImages(0);
+  EXPECT_TRUE(CommonImages().timerDigits[4].Loaded());
+  EXPECT_FALSE(CommonImages().timerDigits[5].Loaded());
+}
+
+// The shipped Default skin: every sheet that is there must be big enough for
+// its cut rectangles.
+TEST(DefaultSkin, SheetsHaveTheSizeTheirCutsNeed) {
+  const fs::path folder = fs::path(KELVARA_SOURCE_DIR) / "data" / "Skins" / "Default";
+  int present = 0;
+  for (const auto& [file, size] : AllSheets()) {
+    int w = 0, h = 0;
+    const fs::path path = folder / file;
+    if (!fs::exists(path)) continue;
+    ++present;
+    ASSERT_EQ(GetImageFileSize(path.string(), w, h), 1) << file;
+    EXPECT_GE(w, size.width) << file;
+    EXPECT_GE(h, size.height) << file;
+  }
+  const fs::path def = folder / "font-Main.def";
+  if (fs::exists(def)) {
+    std::ifstream in(def);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int glyphs = std::min<int>(100, static_cast<int>(std::count(text.begin(), text.end(), ',')) + 1);
+    int w = 0, h = 0;
+    ASSERT_EQ(GetImageFileSize((folder / "font-Main.png").string(), w, h), 1);
+    EXPECT_GE(w, 51 * 10 - 1);
+    EXPECT_GE(h, 51 * ((glyphs + 9) / 10) - 1);
+  }
+  RecordProperty("sheets_present", present);
+  std::printf("data/Skins/Default: %d of %zu sheets present\n", present, AllSheets().size());
+}
+
+}  // namespace
+}  // namespace kv
