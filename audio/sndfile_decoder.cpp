@@ -2,6 +2,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "audio/decoder.h"
@@ -25,6 +26,10 @@ class SndfileDecoder final : public Decoder {
  public:
   SndfileDecoder(std::unique_ptr<ByteSource> source, SNDFILE* file, const SF_INFO& info)
       : source_(std::move(source)), file_(file), fileChannels_(info.channels) {
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    // libsndfile's own float-to-short path truncates (or, with scaling on,
+    // scans the whole file for its peak): float files are converted here.
+    floatData_ = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
     rate_ = info.samplerate;
     channels_ = std::min(info.channels, 2);
     frames_ = info.frames;
@@ -35,20 +40,19 @@ class SndfileDecoder final : public Decoder {
 
   std::int64_t Read(std::int16_t* out, std::int64_t frames) override {
     if (frames <= 0) return 0;
-    if (fileChannels_ == channels_) {
+    if (fileChannels_ == channels_ && !floatData_) {
       const sf_count_t got = sf_readf_short(file_, out, frames);
       return got > 0 ? got : 0;
     }
-    // More than two channels: keep the first two.
     std::int64_t done = 0;
     while (done < frames) {
       const std::int64_t chunk = std::min<std::int64_t>(frames - done, 1024);
-      wide_.resize(static_cast<std::size_t>(chunk * fileChannels_));
-      const sf_count_t got = sf_readf_short(file_, wide_.data(), chunk);
+      const sf_count_t got = ReadChunk(chunk);
       if (got <= 0) break;
+      // More than two channels: keep the first two.
       for (sf_count_t f = 0; f < got; ++f) {
         for (int c = 0; c < channels_; ++c) {
-          out[(done + f) * channels_ + c] = wide_[static_cast<std::size_t>(f * fileChannels_ + c)];
+          out[(done + f) * channels_ + c] = Sample(static_cast<std::size_t>(f * fileChannels_ + c));
         }
       }
       done += got;
@@ -63,10 +67,28 @@ class SndfileDecoder final : public Decoder {
   }
 
  private:
+  sf_count_t ReadChunk(std::int64_t frames) {
+    const auto size = static_cast<std::size_t>(frames * fileChannels_);
+    if (floatData_) {
+      floats_.resize(size);
+      return sf_readf_float(file_, floats_.data(), frames);
+    }
+    wide_.resize(size);
+    return sf_readf_short(file_, wide_.data(), frames);
+  }
+
+  std::int16_t Sample(std::size_t index) const {
+    if (!floatData_) return wide_[index];
+    const long v = std::lrint(floats_[index] * 32768.0f);
+    return static_cast<std::int16_t>(std::clamp<long>(v, -32768, 32767));
+  }
+
   std::unique_ptr<ByteSource> source_;
   SNDFILE* file_;
   int fileChannels_;
+  bool floatData_ = false;
   std::vector<std::int16_t> wide_;
+  std::vector<float> floats_;
 };
 
 }  // namespace
@@ -80,8 +102,6 @@ std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source) 
     sf_close(file);
     return nullptr;
   }
-  // Float formats are scaled to the 16-bit range rather than wrapped.
-  sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
   return std::make_unique<SndfileDecoder>(std::move(source), file, info);
 }
 

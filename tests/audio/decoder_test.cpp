@@ -148,6 +148,29 @@ TEST(DecoderKind, MisnamedFilesStillDecode) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(DecoderKind, FloatFilesKeepTheirLevelAndClip) {
+  const auto folder = test::ScratchFolder("float");
+  const auto path = folder / "float.wav";
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  const float values[] = {0.25f, -0.25f, 0.0f, 1.5f, -3.0f};
+  sf_writef_float(file, values, 5);
+  sf_close(file);
+  const auto pcm = DecodeWholeFile(path.string());
+  ASSERT_NE(pcm, nullptr);
+  ASSERT_EQ(pcm->Frames(), 5);
+  EXPECT_NEAR(pcm->samples[0], 8192, 1) << "not raised to the file's peak";
+  EXPECT_NEAR(pcm->samples[1], -8192, 1);
+  EXPECT_EQ(pcm->samples[2], 0);
+  EXPECT_GE(pcm->samples[3], 32766) << "clipped, not wrapped";
+  EXPECT_LE(pcm->samples[4], -32767);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(DecoderKind, MoreThanTwoChannelsKeepTheFirstTwo) {
   const auto folder = test::ScratchFolder("surround");
   std::vector<std::int16_t> six(6 * 1000);

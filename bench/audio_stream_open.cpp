@@ -1,0 +1,55 @@
+// Time from opening a stream to its first buffer being mixed, as a preview
+// starts on song select: open the file, start it, render one 1024-frame
+// buffer. Goal: under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "audio/audio_library.h"
+#include "bench/audio_fixtures.h"
+
+namespace kv {
+namespace {
+
+void OpenAndHearFirstBuffer(benchmark::State& state, const std::string& kind) {
+  const auto path = kind == "wav" ? bench::MusicWav(180) : bench::MusicEncoded(180, kind);
+  if (path.empty()) {
+    state.SkipWithError("encoder missing");
+    return;
+  }
+  AudioConfig config;
+  config.openDevice = false;
+  if (AudioInit(config) != 1) {
+    state.SkipWithError("audio init failed");
+    return;
+  }
+  AudioStart();
+  std::vector<std::int16_t> out(2 * 1024);
+  for (auto _ : state) {
+    const AudioStream stream = AudioStreamCreateFile(path.string(), 0);
+    // A preview starts some way into the song.
+    AudioChannelSetPosition(AudioStreamChannel(stream), AudioChannelSecondsToBytes(AudioStreamChannel(stream), 61.3));
+    AudioStreamPlay(stream, false);
+    AudioRenderFrames(out.data(), 1024, 0);
+    benchmark::DoNotOptimize(out.data());
+    state.PauseTiming();
+    AudioStreamFree(stream);
+    state.ResumeTiming();
+  }
+  AudioFree();
+}
+
+BENCHMARK_CAPTURE(OpenAndHearFirstBuffer, wav, std::string("wav"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenAndHearFirstBuffer, mp3, std::string("mp3"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenAndHearFirstBuffer, ogg, std::string("ogg"))->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kv
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kv::bench::RemoveBenchFolder();
+  return 0;
+}
