@@ -19,33 +19,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, bool* exists) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Parses a whole records file. False when it is shorter than it claims.
-bool DecodeRecordsFile(std::span<const std::uint8_t> bytes, std::vector<RecordEntry>& out) {
-  if (bytes.size() < 4) return false;
-  ByteReader reader(bytes);
-  const std::uint64_t count = reader.U32();
-  if (bytes.size() < 4 + count * kRecordEntryHeaderSize) return false;
-  std::size_t pos = 4;
-  std::vector<RecordEntry> entries;
-  entries.reserve(static_cast<std::size_t>(count));
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (bytes.size() - pos < kRecordEntryHeaderSize) return false;
-    std::uint8_t subCount = 0;
-    RecordEntry entry = DecodeRecordEntryHeader(
-        std::span<const std::uint8_t, kRecordEntryHeaderSize>(bytes.data() + pos, kRecordEntryHeaderSize), &subCount);
-    pos += kRecordEntryHeaderSize;
-    if (bytes.size() - pos < subCount * kRecordSubSize) return false;
-    for (int s = 0; s < subCount; ++s) {
-      entry.subs.push_back(
-          DecodeRecordSub(std::span<const std::uint8_t, kRecordSubSize>(bytes.data() + pos, kRecordSubSize)));
-      pos += kRecordSubSize;
-    }
-    entries.push_back(std::move(entry));
-  }
-  out = std::move(entries);
-  return true;
-}
-
 bool WriteEntries(const RecordsSet& set, std::span<const RecordEntry> extra) {
   RecordsSet whole;
   whole.owner = set.owner;
@@ -134,6 +107,32 @@ std::string RecordsPath(const RecordsSet& set) {
   return "Profiles/" + set.owner + "/kvr2-user.rec";
 }
 
+bool DecodeRecordsFile(std::span<const std::uint8_t> bytes, std::vector<RecordEntry>& out) {
+  if (bytes.size() < 4) return false;
+  ByteReader reader(bytes);
+  const std::uint64_t count = reader.U32();
+  if (bytes.size() < 4 + count * kRecordEntryHeaderSize) return false;
+  std::size_t pos = 4;
+  std::vector<RecordEntry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (bytes.size() - pos < kRecordEntryHeaderSize) return false;
+    std::uint8_t subCount = 0;
+    RecordEntry entry = DecodeRecordEntryHeader(
+        std::span<const std::uint8_t, kRecordEntryHeaderSize>(bytes.data() + pos, kRecordEntryHeaderSize), &subCount);
+    pos += kRecordEntryHeaderSize;
+    if (bytes.size() - pos < subCount * kRecordSubSize) return false;
+    for (int s = 0; s < subCount; ++s) {
+      entry.subs.push_back(
+          DecodeRecordSub(std::span<const std::uint8_t, kRecordSubSize>(bytes.data() + pos, kRecordSubSize)));
+      pos += kRecordSubSize;
+    }
+    entries.push_back(std::move(entry));
+  }
+  out = std::move(entries);
+  return true;
+}
+
 RecordsSet& SystemRecords() {
   static RecordsSet set;
   return set;
@@ -166,6 +165,14 @@ int LoadRecords(RecordsSet& set) {
     SaveRecords(set);
   }
   return 1;
+}
+
+int LoadRecordsReadOnly(RecordsSet& set) {
+  set.entries.clear();
+  bool exists = false;
+  std::vector<std::uint8_t> bytes = ReadWholeFile(RecordsPath(set), &exists);
+  if (!exists) return 1;
+  return DecodeRecordsFile(bytes, set.entries) ? 1 : 0;
 }
 
 int SaveRecords(RecordsSet& set) {

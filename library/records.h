@@ -54,6 +54,9 @@ RecordEntry DecodeRecordEntryHeader(std::span<const std::uint8_t, kRecordEntryHe
                                     std::uint8_t* subCount);
 std::array<std::uint8_t, kRecordSubSize> EncodeRecordSub(const RecordSub& sub);
 RecordSub DecodeRecordSub(std::span<const std::uint8_t, kRecordSubSize> bytes);
+// Parses a whole records file image. False (out untouched) when the file is
+// shorter than its counts claim.
+bool DecodeRecordsFile(std::span<const std::uint8_t> bytes, std::vector<RecordEntry>& out);
 // The whole file image of a set (no decay applied).
 std::vector<std::uint8_t> EncodeRecordsFile(const RecordsSet& set);
 
@@ -68,6 +71,8 @@ RecordsSet& SystemRecords();
 // later save cannot destroy what is left of it). A missing profile file is
 // seeded from the system set's keys and counters and saved at once.
 int LoadRecords(RecordsSet& set);
+// The same read, changing nothing on disk (tools that only look).
+int LoadRecordsReadOnly(RecordsSet& set);
 // Lowers every positive play counter by one, then writes the file safely.
 int SaveRecords(RecordsSet& set);
 // Writes the set with extra headers appended and loads it again.

@@ -65,7 +65,17 @@ void FillNameLists(SongTable& table) {
   }
 }
 
-void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now) {
+void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool writeRecords) {
+  if (batch.empty()) return;
+  if (writeRecords) {
+    AppendAndReload(records, batch);
+  } else {
+    records.entries.insert(records.entries.end(), batch.begin(), batch.end());
+  }
+  batch.clear();
+}
+
+void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeRecords) {
   RecordsSet& records = SystemRecords();
   std::vector<RecordEntry> batch;
   for (Song& song : table.songs) {
@@ -88,10 +98,7 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now) {
     entry.firstSeen = static_cast<std::uint32_t>(firstRun ? now - kFirstRunBackdate : now);
     LogPrintf("NR: %s\n", key.c_str());
     batch.push_back(std::move(entry));
-    if (batch.size() == kRecordBatch) {
-      AppendAndReload(records, batch);
-      batch.clear();
-    }
+    if (batch.size() == kRecordBatch) AddRecords(records, batch, writeRecords);
     if (firstRun) {
       song.newMark = stored == 3 ? 1 : 0;
     } else {
@@ -99,7 +106,7 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now) {
       ++table.newSongCount;
     }
   }
-  if (!batch.empty()) AppendAndReload(records, batch);
+  AddRecords(records, batch, writeRecords);
 }
 
 }  // namespace
@@ -123,7 +130,7 @@ int addName(std::vector<std::string>& list, std::string_view name) {
 
 std::int64_t SystemWallClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock) {
+bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock, bool writeRecords) {
   table.loadTime = clock();
   const bool firstRun = SystemRecords().entries.empty();
   table.songs.clear();
@@ -139,7 +146,7 @@ bool loadTable(SongTable& table, const std::function<void()>& rebuild, const Wal
   const std::int64_t now = clock();
   table.loadTime = now;
   LogPrintf("Cur time is: %lld\n", static_cast<long long>(now));
-  MarkNewSongs(table, firstRun, now);
+  MarkNewSongs(table, firstRun, now, writeRecords);
   if (rebuild) rebuild();
   return true;
 }

@@ -40,6 +40,9 @@ std::int64_t SystemWallClock();
 // the system records (adding records for songs without one) and marks new
 // songs. True when a database of the right version was read. `rebuild` is
 // called to rebuild the collections where the loading needs it.
-bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock = SystemWallClock);
+// With writeRecords false the records of new songs are added in memory only
+// (for looking at a game folder without changing it).
+bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock = SystemWallClock,
+               bool writeRecords = true);
 
 }  // namespace kv

@@ -17,3 +17,8 @@ struct CommandRegistration {
 // KVRTOOL_COMMAND(settings, "settings [kvr2.cfg]", RunSettings);
 #define KVRTOOL_COMMAND(name, usage, function) \
   static const ::kvrtool::CommandRegistration kvrtool_registration_##name(#name, usage, function)
+
+// For command names that are not identifiers:
+// KVRTOOL_NAMED_COMMAND(skin_sheet, "skin-sheet", "skin-sheet OUT.png", RunSkinSheet);
+#define KVRTOOL_NAMED_COMMAND(id, name, usage, function) \
+  static const ::kvrtool::CommandRegistration kvrtool_registration_##id(name, usage, function)

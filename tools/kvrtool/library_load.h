@@ -1,0 +1,34 @@
+#pragma once
+// Loads a game folder's library the way the game does at start-up (settings,
+// records, song table), without writing anything there.
+#include "app/settings_file.h"
+#include "common/settings.h"
+#include "library/collections.h"
+#include "library/records.h"
+#include "library/song_table.h"
+
+namespace kvrtool {
+
+struct LoadedLibrary {
+  kv::Settings settings;
+  kv::SongTable table;
+  kv::CollectionList collections;
+  kv::CollectionContext context;
+  bool databaseRead = false;
+
+  // Call inside the game folder.
+  void Load() {
+    kv::ReadSettingsFile(kv::kSettingsFileName, settings, 0);
+    kv::RecordsSet& records = kv::SystemRecords();
+    records.owner.clear();
+    kv::LoadRecordsReadOnly(records);
+    context.table = &table;
+    context.settings = &settings;
+    context.systemRecords = &records;
+    databaseRead = kv::loadTable(
+        table, [this] { kv::BuildCollections(collections, context, kv::BuildRequest{}); }, kv::SystemWallClock,
+        false);
+  }
+};
+
+}  // namespace kvrtool
