@@ -1,0 +1,51 @@
+#pragma once
+// The program's spine: start-up (startup.cpp), the main flow and test play
+// (main_flow.cpp) and the two shutdown paths (shutdown.cpp).
+#include <array>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace kv {
+
+struct SongTable;
+
+// What the start-up learns and the rest of the run reads.
+struct RunState {
+  CommandLine commandLine;
+  std::string startFolder;
+  bool fullScreen = false;
+  int joystickCount = 0;
+  int pluginCount = 0;
+  int soundLatencyMs = 0;
+  bool firstRun = false;
+  bool newSongsFound = false;
+  std::array<bool, 3> availableModes{};     // SINGLE, DOUBLE, SOLO
+  std::array<int, 3> availableCourses{};    // for 4, 8 and 6 panels
+  int availableCourseTotal = 0;
+};
+
+RunState& GameRunState();
+
+// Start-up steps 1 to 30. Returns 1, or 0 after a failure that has been
+// reported (with video shut down where it had started).
+int StartUp(RunState& state);
+// The title-menu hub; returns when the title menu answers quit.
+void RunMainFlow(RunState& state);
+// Plays the "/test:" song folder; returns when it is done or refused.
+void RunTestPlay(RunState& state);
+// After quitting the main flow: saves kvr2.cfg and kvr2.inp, then releases
+// everything. Returns 1.
+int ShutDownNormal();
+// The part both paths share (test play comes here directly). Returns 1.
+int ShutDownCommon();
+
+// The whole run: start-up, test play or main flow, shutdown. Returns 1
+// after an orderly exit, 0 after a start-up failure.
+int RunGame(const CommandLine& commandLine);
+
+// SINGLE, DOUBLE, SOLO: available when some song's BASIC, ANOTHER and MANIAC
+// ratings for the style add up to more than 0.
+std::array<bool, 3> FindAvailableModes(const SongTable& table);
+
+}  // namespace kv

@@ -1,0 +1,168 @@
+#include "app/game.h"
+#include "app/players.h"
+#include "app/subsystems.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "platform/message_box.h"
+
+namespace kv {
+namespace {
+
+constexpr int kTitleArcade = 1;
+constexpr int kTitleNonstop = 3;
+constexpr int kTitleDemo = 8;
+constexpr int kTitleQuit = 9;
+constexpr int kNoDifficulty = -2;
+
+bool EitherDifficultyChosen(const subsystem::Players& players) {
+  return players[0].difficulty >= 0 || players[1].difficulty >= 0;
+}
+
+// After a game: each joined player with a profile saves its records and
+// lets go of its record table and picture.
+void ReleaseProfiles(subsystem::Players& players) {
+  for (PlayerSetup& player : players) {
+    if (!player.joined || player.profile == nullptr) continue;
+    subsystem::SaveProfileRecords(player);
+    subsystem::ReleaseProfileData(player);
+  }
+}
+
+void PlayArcade(subsystem::Players& players) {
+  const Settings& s = GameSettings();
+  int stage = 1;
+  if (subsystem::StyleSelect(players) < 1) return;
+  if (s.userProfiles && subsystem::ProfileSelect(players, 0) < 1) return;
+  for (;;) {
+    if (subsystem::SongSelect(players, stage) <= 0) break;
+    if (!EitherDifficultyChosen(players)) break;
+    if (subsystem::PlayStage(players, stage, 0, -1) != 0) break;
+    ++stage;
+    if (subsystem::ExtraStageEarned(players)) continue;
+    if (s.maxStage < 6 && stage > s.maxStage) break;
+  }
+  ReleaseProfiles(players);
+}
+
+void PlayNonstop(subsystem::Players& players) {
+  subsystem::SetNonstopCourseNumber(0);
+  if (subsystem::StyleSelect(players) >= 1 &&
+      (!GameSettings().userProfiles || subsystem::ProfileSelect(players, 1) >= 1)) {
+    subsystem::ClearNonstopState();
+    const int course = subsystem::CourseSelect(players);
+    if (course > 0 && EitherDifficultyChosen(players)) subsystem::PlayNonstopGame(players, course);
+  }
+  ReleaseProfiles(players);
+}
+
+void PlayDemo(subsystem::Players& players) {
+  subsystem::BuildCollections();
+  for (PlayerSetup& player : players) {
+    player.joined = 1;
+    player.styleName = "SINGLE";
+  }
+  subsystem::SetPlayerCount(2);
+  subsystem::PlayStage(players, 0, 0, -1);
+}
+
+struct TestStyle {
+  int panels, centre, left, right, base;
+  const char* name;
+};
+constexpr TestStyle kTestStyles[3] = {
+    {4, 320, 175, 449, 0, "SINGLE"}, {8, 320, 46, 594, 4, "DOUBLE"}, {6, 320, 115, 525, 11, "SOLO"}};
+constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", ".75x"};
+constexpr int kFootRatings = 14;
+
+}  // namespace
+
+void RunMainFlow(RunState&) {
+  subsystem::Players& players = GamePlayers();
+  Settings& s = GameSettings();
+  int cursorRow = 0;
+  for (;;) {
+    subsystem::SetMusicSpeed(5);
+    ResetPlayerSetups(players, s.defaultDifficulty);
+    subsystem::ClearProfileInUseFlags();
+    const int choice = subsystem::TitleMenu(players, cursorRow);
+    if (choice == kTitleQuit) return;
+    players[0].difficulty = players[1].difficulty = kNoDifficulty;
+    s.currentSortMethod = s.defaultSortMethod;
+    if (s.currentSortMethod > 4) s.folderIndex = 0;
+    subsystem::ClearCourseLabels();
+    subsystem::SetNonstopCourseNumber(-2);
+    if (choice == kTitleArcade) {
+      PlayArcade(players);
+      cursorRow = 0;
+    } else if (choice == kTitleNonstop) {
+      PlayNonstop(players);
+      cursorRow = 1;
+    } else if (choice == kTitleDemo) {
+      PlayDemo(players);
+      cursorRow = 0;
+    }
+  }
+}
+
+void RunTestPlay(RunState& state) {
+  const CommandLine& c = state.commandLine;
+  if (!subsystem::LoadTestSong(c.testPath)) {
+    ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
+    return;
+  }
+  subsystem::Players& players = GamePlayers();
+  Settings& s = GameSettings();
+  subsystem::UseTestSongOnly();
+  ResetPlayerSetups(players, s.defaultDifficulty);
+  subsystem::ClearProfileInUseFlags();
+  s.currentSortMethod = 0;
+  players[0].difficulty = players[1].difficulty = 0;
+  subsystem::ClearCourseLabels();
+  s.folderIndex = 0;
+  subsystem::SetNonstopCourseNumber(0);
+
+  const int style = TestPlayStyle(c.styleText);
+  const int difficulty = TestPlayDifficulty(c.levelText);
+  const int side = style == 1 ? 0 : c.side;
+  int rating = 0;
+  if (style >= 0 && difficulty >= 0 && !(style == 2 && difficulty == 3)) {
+    const int index = kTestStyles[style].base + difficulty;
+    if (index < kFootRatings) rating = subsystem::TestSongFootRating(index);
+  }
+  if (rating <= 0) {
+    ShowMessageBox("Error", "Invalid style/difficulty given, or steps not available for given mode.");
+    return;
+  }
+  const TestStyle& t = kTestStyles[style];
+  PlayerSetup& player = players[side];
+  player.joined = 1;
+  player.panels = static_cast<std::uint8_t>(t.panels);
+  player.styleName = t.name;
+  player.laneCentreX = t.centre;
+  player.laneBaseX = t.left;
+  player.laneRightX = t.right;
+  player.difficulty = difficulty;
+  player.footRating = static_cast<std::uint8_t>(rating);
+  player.modifiers[kModSpeed] = static_cast<std::uint8_t>(c.scrollModifier);
+  player.modifierText = kScrollLabels[c.scrollModifier];
+  player.modifiers[kModDark] = c.dark ? 1 : 0;
+  subsystem::SetPlayerCount(style == 1 ? 1 : side + 1);
+  // Test play never writes the settings files, so these stay for this run.
+  s.announcer = 0;
+  s.gameOver = 0;
+  s.dangerDisplay = 0;
+  s.showBeat = 1;
+  s.assistTick = c.tick ? 1 : 0;
+  subsystem::SetMusicSpeed(c.musicSpeed);
+  subsystem::SetTestPlayStart(c.startAtMs);
+
+  subsystem::SetTestPlayMode(c.startAtGiven ? 3 : 1);
+  int result = subsystem::PlayStage(players, 1, 0, -1);
+  while (result >= 2) {
+    subsystem::SetTestPlayMode(result == 3 ? 3 : 1);
+    result = subsystem::PlayStage(players, 1, 0, -1);
+  }
+  subsystem::SetTestPlayMode(0);
+}
+
+}  // namespace kv

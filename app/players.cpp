@@ -1,0 +1,31 @@
+#include "app/players.h"
+
+namespace kv {
+
+std::array<PlayerSetup, 2>& GamePlayers() {
+  static std::array<PlayerSetup, 2> players{};
+  return players;
+}
+
+void ResetPlayerSetups(std::array<PlayerSetup, 2>& players, int defaultDifficulty) {
+  struct Lanes {
+    int centre, left, right;
+  };
+  constexpr Lanes kLanes[2] = {{150, 15, 289}, {486, 351, 625}};
+  for (int i = 0; i < 2; ++i) {
+    PlayerSetup& p = players[i];
+    p.playerNumber = static_cast<std::uint8_t>(i + 1);
+    p.joined = 0;
+    p.panels = 4;
+    p.laneCentreX = kLanes[i].centre;
+    p.laneBaseX = kLanes[i].left;
+    p.laneRightX = kLanes[i].right;
+    p.difficulty = defaultDifficulty;
+    p.styleName = "SINGLE";
+    p.modifiers.fill(0);
+    p.extraStageFlag = 0;
+    p.profile = nullptr;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,34 @@
+#include "app/game.h"
+#include "app/settings_file.h"
+#include "app/subsystems.h"
+#include "common/settings.h"
+#include "platform/frame_clock.h"
+
+namespace kv {
+
+int ShutDownNormal() {
+  GameSettings().sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
+  subsystem::ReleaseSongImages();
+  // A folder that cannot be written loses only these two files; the exit
+  // goes on.
+  SaveSettings();
+  subsystem::ReleaseRecords();
+  return ShutDownCommon();
+}
+
+int ShutDownCommon() {
+  subsystem::ReleaseCourseBanners();
+  GameFrameClock().Stop();
+  subsystem::ReleaseVisPlugins();
+  subsystem::ReleaseMovieLibrary();
+  subsystem::ReleaseCommonImages();
+  subsystem::ReleaseKeyboard();
+  subsystem::ReleaseJoysticks();
+  subsystem::StopAudio();
+  subsystem::ReleaseFonts();
+  subsystem::FreeAudioLibrary();
+  subsystem::ShutDownVideo();
+  return 1;
+}
+
+}  // namespace kv

@@ -1,0 +1,275 @@
+#include <cstdlib>
+#include <ctime>
+
+#include "app/game.h"
+#include "app/players.h"
+#include "app/settings_file.h"
+#include "app/subsystems.h"
+#include "common/log.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "library/song_table.h"
+#include "platform/frame_clock.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+
+namespace kv {
+namespace {
+
+constexpr std::uint32_t kRequiredAudioVersion = 0x60000;
+constexpr int kFrequencies[3] = {11025, 22050, 44100};
+constexpr int kStyleBases[3] = {0, 4, 11};
+
+std::string SettingsText(const char* field) { return std::string(FieldText(field, kSettingsNameWidth)); }
+
+void SetWorkingSet(const CommandLine& c) {
+  const std::uint32_t pairs[3][2] = {{c.workingSetMaximum, c.workingSetMaximum},
+                                     {c.workingSetMinimum, c.workingSetMaximum},
+                                     {c.workingSetMinimum, c.workingSetMinimum}};
+  for (const auto& pair : pairs) {
+    if (SetWorkingSetBounds(pair[0], pair[1])) {
+      LogPrintf("Set Working RAM size to (%.1fMB - %.1fMB)\n", pair[0] / double(kMegabyte), pair[1] / double(kMegabyte));
+      return;
+    }
+  }
+  LogWrite("Unable to set Working RAM size - using Windows Default\n");
+}
+
+void RaisePriority() {
+  std::string detail;
+  if (RaiseProcessPriority(detail)) {
+    LogPrintf("Process priority raised (%s)\n", detail.c_str());
+  } else {
+    LogPrintf("Process priority left at normal: %s\n", detail.c_str());
+  }
+}
+
+void ApplyThreadPriority(const CommandLine& c) {
+  std::string detail;
+  if (c.threadPriority != 0) {
+    const bool ok = SetCurrentThreadPriority(c.threadPriority, detail);
+    LogPrintf("Main thread priority %d: %s%s\n", c.threadPriority, ok ? "" : "not raised, ", detail.c_str());
+  }
+  if (!c.priorityBoost) {
+    DisablePriorityBoost(detail);
+    LogPrintf("Priority boost left as it is: %s\n", detail.c_str());
+  }
+}
+
+int ChooseSoundDevice(const CommandLine& c) {
+  const std::vector<std::string> devices = subsystem::SoundDevices();
+  for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
+  LogPrintf("Found %zu Sound Devices...\n", devices.size());
+  if (c.soundDevice >= 1 && c.soundDevice <= static_cast<int>(devices.size())) {
+    LogPrintf("Using Sound Device %d...\n", c.soundDevice);
+    return c.soundDevice - 1;
+  }
+  return -1;
+}
+
+int StartSound(RunState& state) {
+  const Settings& s = GameSettings();
+  subsystem::AudioStart audio;
+  audio.device = ChooseSoundDevice(state.commandLine);
+  LogWrite("Initialising sound system (BASS_Init())...\n");
+  audio.frequency = kFrequencies[s.frequency < 3 ? s.frequency : 2];
+  audio.mono = s.channels == 0;
+  audio.eightBit = s.resolution == 0;
+  audio.measureLatency = true;
+  if (!subsystem::StartAudio(audio)) {
+    ShowMessageBox("Error", "Unable to initialise sound");
+    subsystem::ShutDownVideo();
+    return 0;
+  }
+  state.soundLatencyMs = subsystem::SoundCardLatencyMs();
+  LogPrintf("BASS.dll says sound card latency at: %d\n", state.soundLatencyMs);
+  return 1;
+}
+
+void LoadSongLibrary(RunState& state) {
+  Settings& s = GameSettings();
+  if (state.commandLine.folderScan) {
+    LogWrite("Searching for songs (Songs folder)...\n");
+    const subsystem::SongScan scan = subsystem::SearchForSongs();
+    subsystem::LoadSongTable();
+    if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
+  } else {
+    subsystem::LoadSongTable();
+  }
+  state.newSongsFound = subsystem::NewSongsFound();
+  const int folders = subsystem::FolderCount();
+  if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
+}
+
+void CountCourses(RunState& state) {
+  LogWrite("Determining Available courses...\n");
+  const std::int32_t folderIndex = GameSettings().folderIndex;
+  constexpr int kPanels[3] = {4, 8, 6};
+  state.availableCourseTotal = 0;
+  for (int i = 0; i < 3; ++i) {
+    state.availableCourses[i] = subsystem::CountAvailableCourses(kPanels[i]);
+    state.availableCourseTotal += state.availableCourses[i];
+  }
+  GameSettings().folderIndex = folderIndex;
+}
+
+// Steps 1 to 8: everything before the window.
+int StartCoreServices(RunState& state) {
+  const CommandLine& c = state.commandLine;
+  LogDisable();
+  if (c.logMode >= 0) LogStart(c.logMode);
+  state.startFolder = CurrentFolder();
+  SetWorkingSet(c);
+  RaisePriority();
+  if (subsystem::AudioVersion() <= kRequiredAudioVersion) {
+    ShowMessageBox("Error", "Version of BASS.dll is incorrect, or not found.\n(Require v1.7 or v1.6)");
+    return 0;
+  }
+  state.joystickCount = subsystem::DiscoverJoysticks();
+  state.pluginCount = subsystem::DiscoverVisPlugins();
+  LoadSettings(state.pluginCount);
+  Settings& s = GameSettings();
+  subsystem::SetRunTimeSortBy(s.sortBy);
+  s.assistTick = 0;
+  subsystem::SetMusicSpeed(5);
+  state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
+  FrameClock& clock = GameFrameClock();
+  if (!clock.CreateEvent()) {
+    ShowMessageBox("ERROR", "Could not call CreateEvent()...");
+    return 0;
+  }
+  clock.SetFramesPerSecond(c.framesPerSecond);
+  clock.Start();
+  return 1;
+}
+
+// Steps 9 to 15: window, keyboard, video, fonts and sound.
+int StartDevices(RunState& state) {
+  const CommandLine& c = state.commandLine;
+  LogWrite("STARTING KVR...\n");
+  LogWrite("Initialising Graphics...");
+  subsystem::OpenWindow(true, state.fullScreen);
+  const int keyboard = subsystem::StartKeyboard(c.keyboardFlags, true);
+  if (keyboard != 0) {
+    ShowMessageBox("Error", Format("Error initializing DirectInput for keyboard... (Code %d, Flags %x)", keyboard,
+                                   c.keyboardFlags));
+  }
+  LogWrite("Opening Window (Window_Init())...\n");
+  subsystem::VideoStart video;
+  video.fullScreen = state.fullScreen;
+  video.colourDepth = c.colourDepth;
+  video.surfaceMode = c.surfaceMode;
+  video.minTextureSize = c.minTextureSize;
+  video.compatibilityFlag = c.v5hack;
+  video.windowScale = c.windowScale;
+  if (subsystem::StartVideo(video) < 0) {
+    ShowMessageBox("Error", "Could not initialize video surface");
+    subsystem::ShutDownVideo();
+    return 0;
+  }
+  ApplyThreadPriority(c);
+  LogWrite("Loading fonts...\n");
+  subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
+  return StartSound(state);
+}
+
+// Steps 16 to 21: records, skins, sound sets, profiles, effects, images.
+void LoadContent(RunState& state) {
+  const bool testPlay = state.commandLine.testPlay;
+  subsystem::ClearCurrentProfileName();
+  if (!testPlay) {
+    LogWrite("Loading records file...\n");
+    state.firstRun = subsystem::LoadRecords() == 0;
+    subsystem::ClearRecordRunFlags();
+  }
+  LogWrite("Loading skins and announcers...\n");
+  subsystem::ListSkins();
+  subsystem::ListSoundSets();
+  LogWrite("Loading user profiles...\n");
+  subsystem::ListProfiles();
+  LogWrite("Loading sound effects...\n");
+  subsystem::LoadSoundEffects();
+  LogWrite("Starting sound...\n");
+  subsystem::StartAudioOutput(GameSettings().volume);
+  subsystem::MarkArrowImagesNotLoaded();
+  GameSettings().arrowImagesLoaded = 0;
+  LogWrite("About to call LoadImages();\n");
+  subsystem::LoadCommonImages(testPlay);
+  LogWrite("Initialising movie support...\n");
+  subsystem::InitMovieLibrary();
+  ResetPlayerSetups(GamePlayers(), GameSettings().defaultDifficulty);
+  subsystem::ClearProfileInUseFlags();
+}
+
+// Steps 22 to 30: the song library, courses, notice screen, collections.
+void PrepareLibrary(RunState& state) {
+  const bool testPlay = state.commandLine.testPlay;
+  if (!testPlay) LoadSongLibrary(state);
+  LogWrite("Loading defined courses...\n");
+  subsystem::LoadCourses();
+  subsystem::CreateSongSprites();
+  LogWrite("Finding Available modes...\n");
+  state.availableModes = FindAvailableModes(GameSongTable());
+  CountCourses(state);
+  subsystem::DefineBonusStages();
+  if (!testPlay) {
+    LogWrite("Warning screen...\n");
+    if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen();
+  }
+  LogWrite("Clearing window...\n");
+  subsystem::ClearAndPresentScreen();
+  if (!testPlay) {
+    LogWrite("Setting up initial collections...\n");
+    subsystem::BuildCollections();
+  }
+  LogWrite("Seeding random number generator...\n");
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+}  // namespace
+
+RunState& GameRunState() {
+  static RunState state;
+  return state;
+}
+
+std::array<bool, 3> FindAvailableModes(const SongTable& table) {
+  std::array<bool, 3> modes{};
+  for (int style = 0; style < 3; ++style) {
+    for (const Song& song : table.songs) {
+      const int base = kStyleBases[style];
+      if (song.feet[base] + song.feet[base + 1] + song.feet[base + 2] > 0) {
+        modes[style] = true;
+        break;
+      }
+    }
+  }
+  return modes;
+}
+
+int StartUp(RunState& state) {
+  if (!StartCoreServices(state)) return 0;
+  if (!StartDevices(state)) return 0;
+  LoadContent(state);
+  PrepareLibrary(state);
+  return 1;
+}
+
+int RunGame(const CommandLine& commandLine) {
+  RunState& state = GameRunState();
+  state = RunState{};
+  state.commandLine = commandLine;
+  if (!StartUp(state)) return 0;
+  if (state.commandLine.testPlay) {
+    RunTestPlay(state);
+    return ShutDownCommon();
+  }
+  LogWrite("Loading song title images...\n");
+  subsystem::BuildSongTitleImages();
+  LogWrite("Starting main loop...\n");
+  subsystem::PlayAnnouncer("attract/attract-00");
+  RunMainFlow(state);
+  return ShutDownNormal();
+}
+
+}  // namespace kv

@@ -1,0 +1,145 @@
+// The whole run on the placeholder subsystems, in a temp game folder: the
+// start-up log lines in order, the settings files written at exit, the test
+// play failure path, and an exit into a folder that cannot take the files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/game.h"
+#include "app/settings_file.h"
+#include "common/log.h"
+#include "common/settings.h"
+#include "tests/app/temp_folder.h"
+
+namespace kv {
+namespace {
+
+using testing_support::TempFolder;
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+    LogSetFolder("");
+  }
+  void TearDown() override {
+    LogDisable();
+    std::filesystem::current_path(previous_);
+    GameSettings() = Settings{};
+    GameKeyMap() = DefaultKeyMap();
+  }
+  std::vector<std::string> LogLines() const {
+    const auto bytes = folder_.Read(kLogFileName);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  TempFolder folder_;
+  std::filesystem::path previous_;
+};
+
+const std::vector<std::string> kStartupLines = {
+    "Starting log...",
+    "Unable to set Working RAM size - using Windows Default",
+    "Process priority *",
+    "Loading settings...",
+    "STARTING KVR...",
+    "Initialising Graphics...Opening Window (Window_Init())...",
+    "Loading fonts...",
+    "Found 0 Sound Devices...",
+    "Initialising sound system (BASS_Init())...",
+    "BASS.dll says sound card latency at: 0",
+    "Loading records file...",
+    "Loading skins and announcers...",
+    "Loading user profiles...",
+    "Loading sound effects...",
+    "Starting sound...",
+    "About to call LoadImages();",
+    "Initialising movie support...",
+    "Searching for songs (Songs folder)...",
+    "Loading defined courses...",
+    "Finding Available modes...",
+    "Determining Available courses...",
+    "Warning screen...",
+    "Clearing window...",
+    "Setting up initial collections...",
+    "Seeding random number generator...",
+    "Loading song title images...",
+    "Starting main loop...",
+};
+
+void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string& e = expected[i];
+    if (e.size() > 1 && e.back() == '*') {
+      EXPECT_EQ(actual[i].rfind(e.substr(0, e.size() - 1), 0), 0u) << "line " << i << ": " << actual[i];
+    } else {
+      EXPECT_EQ(actual[i], e) << "line " << i;
+    }
+  }
+}
+
+TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log2"})), 1);
+  ExpectLines(LogLines(), kStartupLines);
+  const auto defaults = EncodeSettings(Settings{});
+  EXPECT_EQ(folder_.Read(kSettingsFileName), std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
+  EXPECT_EQ(folder_.Read(kKeyMapFileName).size(), 320u);
+}
+
+TEST_F(GameRun, NoLogSwitchNoLogFile) {
+  EXPECT_EQ(RunGame(ParseCommandLine({"/fps:60"})), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kLogFileName));
+  EXPECT_EQ(folder_.Read(kSettingsFileName).size(), 832u);
+}
+
+TEST_F(GameRun, SkipSearchLeavesOutTheSearchLine) {
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/skipsearch"})), 1);
+  std::vector<std::string> expected = kStartupLines;
+  std::erase(expected, "Searching for songs (Songs folder)...");
+  ExpectLines(LogLines(), expected);
+}
+
+TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
+  auto bytes = EncodeSettings(Settings{});
+  bytes[8] = 9;    // Max Stage
+  bytes[38] = 73;  // Volume
+  bytes[11] = 1;   // the assist tick is off at every start
+  folder_.Write(kSettingsFileName, {bytes.begin(), bytes.end()});
+  EXPECT_EQ(RunGame(ParseCommandLine({})), 1);
+  const auto saved = folder_.Read(kSettingsFileName);
+  ASSERT_EQ(saved.size(), 832u);
+  EXPECT_EQ(saved[8], 6);
+  EXPECT_EQ(saved[38], 70);
+  EXPECT_EQ(saved[11], 0);
+}
+
+TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/test:Songs/No Such/Song"})), 1);
+  const auto lines = LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "'Songs/No Such/Song': File not found/Syntax incorrect...");
+  // Test play skips the records, the search, the notice and the collections.
+  for (const char* skipped : {"Loading records file...", "Searching for songs (Songs folder)...", "Warning screen...",
+                              "Setting up initial collections...", "Starting main loop..."}) {
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), skipped), 0) << skipped;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kSettingsFileName));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kKeyMapFileName));
+}
+
+TEST_F(GameRun, UnwritableSettingsFilesStillExitNormally) {
+  std::filesystem::create_directories(folder_.Path() / "kvr2.cfg.new" / "x");
+  std::filesystem::create_directories(folder_.Path() / "kvr2.inp.new" / "x");
+  EXPECT_EQ(RunGame(ParseCommandLine({})), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kSettingsFileName));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kKeyMapFileName));
+}
+
+}  // namespace
+}  // namespace kv
