@@ -263,8 +263,11 @@ void ForEachSkinSprite(const std::function<void(const std::string& name, Sprite&
       visit(Format("%s #%zu", spec.file.c_str(), i), *spec.cuts[i].sprite);
     }
   }
-  std::array<Sprite, kArrowImages>& arrows = ArrowImages();
-  for (std::size_t i = 0; i < arrows.size(); ++i) visit(Format("arrow #%zu", i), arrows[i]);
+  // The arrow cells of the loaded set (the note set leaves some slots unused).
+  const SheetSpec arrows = ArrowSheetSpec(LoadedArrowSet());
+  for (std::size_t i = 0; i < arrows.cuts.size(); ++i) {
+    visit(Format("%s #%zu", arrows.file.c_str(), i), *arrows.cuts[i].sprite);
+  }
 }
 
 }  // namespace kv

@@ -1,0 +1,22 @@
+#pragma once
+// A contact sheet of the loaded skin: a page of text samples, then every
+// skin sprite (common images and the arrow set) in a labelled grid over a
+// checkerboard, pages of 640 x 480 stacked into one PNG. Needs a started
+// video mode (the dummy driver will do).
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct ContactSheetReport {
+  int sprites = 0;
+  int loaded = 0;
+  int pages = 0;
+  int width = 0, height = 0;
+  std::vector<std::string> missing;
+};
+
+// Draws the sheet and saves it as PNG; 1 on success, 0 when it cannot be written.
+int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report);
+
+}  // namespace kv

@@ -1,0 +1,82 @@
+// kvrtool skin-sheet: loads a skin with the game's own loaders and saves a
+// contact sheet of every skin sprite (and a page of text samples) as one
+// PNG, so that a person can look at a whole skin at once. Runs on SDL's
+// dummy video driver unless SDL_VIDEODRIVER says otherwise.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/contact_sheet.h"
+#include "render/font.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
+
+namespace kvrtool {
+namespace {
+
+int RunSkinSheet(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 3) {
+    std::fprintf(stderr, "usage: kvrtool skin-sheet OUT.png [SKIN] [GAME_FOLDER]\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const std::string out = fs::absolute(args[0]).string();
+  const std::string skin = args.size() > 1 ? args[1] : "Default";
+  if (args.size() > 2) {
+    std::error_code error;
+    fs::current_path(args[2], error);
+    if (error) {
+      std::fprintf(stderr, "kvrtool skin-sheet: cannot enter '%s'\n", args[2].c_str());
+      return 1;
+    }
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  kv::CopyToField(kv::GameSettings().skinName, kv::kSettingsNameWidth, skin);
+  kv::OpenAppWindow(true, false);
+  kv::AppWindow window;
+  kv::VideoOptions options;
+  options.colourDepth = 32;
+  if (kv::Window_Init(window, options) != 0) {
+    std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
+    return 1;
+  }
+  kv::BuildSkinList();
+  kv::ResetFont();
+  const int font = kv::LoadMainFont();
+  kv::LoadImages(0);
+  kv::ContactSheetReport report;
+  const int saved = kv::SaveSkinContactSheet(out, report);
+  Json json;
+  json.BeginObject()
+      .Value("out", out)
+      .Value("skin", std::string(kv::FieldText(kv::GameSettings().skinName, kv::kSettingsNameWidth)))
+      .Value("author", kv::CurrentSkin().author)
+      .Value("font", font == 1)
+      .Value("saved", saved == 1)
+      .Value("width", report.width)
+      .Value("height", report.height)
+      .Value("pages", report.pages)
+      .Value("sprites", report.sprites)
+      .Value("loaded", report.loaded);
+  json.BeginArray("missing");
+  for (const std::string& name : report.missing) json.Item(name);
+  json.End().End().Print();
+  kv::FreeSkinImages();
+  kv::FreeFont();
+  kv::CloseVideo();
+  return saved ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kvrtool
+
+// The command's name holds a hyphen, which the registration macro cannot take.
+static const kvrtool::CommandRegistration kvrtool_registration_skin_sheet(
+    "skin-sheet", "skin-sheet OUT.png [SKIN] [GAME_FOLDER]", kvrtool::RunSkinSheet);
