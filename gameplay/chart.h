@@ -56,6 +56,7 @@ struct Note {
   std::uint8_t colourFrame = 0;
   std::uint8_t colourBank = 0;   // 0, 72 or 144; kept beside the frame for drawing
   int imageIndex = -1;           // index into the stage's arrow image table
+  std::uint8_t holdImage = 0;    // 1: imageIndex is into the hold (freeze) images instead
 };
 
 struct Chart {
