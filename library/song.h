@@ -20,6 +20,7 @@ inline constexpr int kMaxSongs = 2048;
 
 class Sprite;
 struct RecordEntry;
+struct RichTextNode;
 
 struct Song {
   std::uint8_t deleted = 0;          // 0     database record marker
@@ -59,8 +60,8 @@ struct Song {
   Sprite* bannerImage = nullptr;
   Sprite* backgroundImage = nullptr;
   Sprite* cdTitleImage = nullptr;
-  void* titleChain = nullptr;
-  void* artistChain = nullptr;
+  RichTextNode* titleChain = nullptr;
+  RichTextNode* artistChain = nullptr;
   RecordEntry* systemRecord = nullptr;
   std::array<RecordEntry*, 2> profileRecord{};
 };

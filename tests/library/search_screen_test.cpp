@@ -1,0 +1,50 @@
+#include "library/search_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/frame_clock.h"
+#include "render/video.h"
+#include "tests/library/temp_folder.h"
+
+namespace kv {
+namespace {
+
+using kv::testing::TempWorkingFolder;
+
+TEST(SearchScreen, ProgressBarWidth) {
+  struct Case { int state; double progress; int width; };
+  for (const Case& c : {Case{0, 0.5, 1}, Case{2, 0.0, 1}, Case{2, 0.5, 301}, Case{2, 1.0, 601}, Case{-1, 0.2, 601},
+                        Case{3, 0.0, 601}}) {
+    EXPECT_EQ(ProgressBarWidth(c.state, c.progress), c.width) << c.state << " " << c.progress;
+  }
+}
+
+TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
+  TempWorkingFolder folder;
+  for (const char* song : {"One", "Two"}) {
+    const auto path = std::filesystem::path("Songs/Group") / song;
+    std::filesystem::create_directories(path);
+    std::ofstream(path / "a.kvr") << "#TITLE:" << song << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
+    std::ofstream(path / "a.ogg") << "x";
+  }
+  AppWindow window;
+  OpenAppWindow(true, false);
+  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  TimerThread ticks;
+  FrameClock clock(SystemClock(), ticks);
+  clock.SetFramesPerSecond(0);
+  clock.Start();
+  const SearchCounts counts = search(clock);
+  CloseVideo();
+  EXPECT_EQ(counts.added, 2);
+  EXPECT_EQ(counts.updated, 0);
+  EXPECT_EQ(counts.deleted, 0);
+  EXPECT_TRUE(std::filesystem::exists("kvr2.sng"));
+}
+
+}  // namespace
+}  // namespace kv
