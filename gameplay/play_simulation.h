@@ -1,0 +1,83 @@
+#pragma once
+// A stage played without window or sound: the timing model and the
+// judgement run frame by frame against a simulated clock and music channel,
+// with a simulated player (or the automatic player) on the panels. Used by
+// `kvrtool play` and by the tests; the frame order is the stage loop's.
+#include <cstdint>
+#include <vector>
+
+#include "common/settings.h"
+#include "gameplay/chart.h"
+#include "gameplay/stage_result.h"
+
+namespace kv {
+
+struct PlayerSetup;
+
+// A player who steps on every note at its due time plus an offset.
+struct SimulatedPlayer {
+  bool enabled = true;         // false: nobody presses (Auto Play and the demo still play)
+  double offsetMs = 0.0;       // positive: late
+  double jitterMs = 0.0;       // plus a uniform random -jitter..+jitter per note
+  unsigned seed = 1;
+  double releaseEarlyMs = -1;  // >= 0: freezes are let go this long before their end
+  std::vector<int> missNotes;  // note indices (in the player's note array) never stepped on
+};
+
+struct PlaySimulationOptions {
+  int fps = 60;
+  SimulatedPlayer player;
+  bool autoPlay = false;       // Auto Play ON (also when the settings say so)
+  int stage = 1;               // 0 plays the demo
+  int maxStage = -1;           // -1: the settings' "Max Stage"
+  bool course = false;         // the nonstop rules
+  Settings settings;
+  // Each press and release also gets a frame of its own at its instant, so
+  // that offsets are exact; off: presses wait for the next regular frame.
+  bool exactPresses = true;
+  std::uint32_t musicRate = 48000;
+};
+
+struct NoteTiming {
+  int player = 0;
+  int index = 0;
+  int number = 0;
+  int column = 0;
+  double position = 0.0;
+  double due = 0.0;            // music ms at which the chart reached the note
+  bool freeze = false;
+  double freezeEndDue = 0.0;   // music ms of the freeze's end (freeze heads)
+};
+
+struct PressRecord {
+  int player = 0;
+  int note = 0;
+  double time = 0.0;    // music ms of the frame that judged the press
+  double offset = 0.0;  // note - press in ms (positive: early)
+  int arrowGrade = 0;   // grade of this arrow when it was hit
+};
+
+struct FreezeRecord {
+  int player = 0;
+  int body = 0;
+  bool ok = false;
+};
+
+struct PlaySimulationResult {
+  std::vector<NoteTiming> notes;
+  std::vector<PressRecord> presses;
+  std::vector<FreezeRecord> freezes;
+  StageResult results[2];
+  int frames = 0;
+  double endMusicTime = 0.0;
+};
+
+// Exact music time of a position from the tempo lists: stage GAP + the time
+// through the tempo changes + every stop before it.
+double ExactMusicTime(const TempoLists& lists, double position);
+
+// Plays the stage for the joined players (charts loaded). Returns 1.
+int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& lists,
+                      const PlaySimulationOptions& options, PlaySimulationResult& result);
+
+}  // namespace kv

@@ -1,0 +1,44 @@
+#include "gameplay/stage_result_fill.h"
+
+#include <algorithm>
+
+#include "gameplay/player_setup.h"
+#include "gameplay/score.h"
+#include "gameplay/stage_result.h"
+
+namespace kv {
+
+void ClearStageResultCounts(StageResult& result) {
+  for (int i = 0; i <= 5; ++i) result.words[static_cast<std::size_t>(i)] = 0;
+  result.MaxCombo() = 0;
+}
+
+void FillStageResult(PlayerSetup& p, StageResult& r, const StageResultRules& rules) {
+  for (int i = 0; i <= 5; ++i) {
+    std::int32_t& word = r.words[static_cast<std::size_t>(i)];
+    word = rules.course ? word + p.counts[static_cast<std::size_t>(i)] : p.counts[static_cast<std::size_t>(i)];
+  }
+  r.MaxCombo() = rules.course ? std::max(r.MaxCombo(), p.maxCombo) : p.maxCombo;
+  r.LifeLeft() = p.playerState == 1 ? p.life : 0;
+  const double score = RoundedScore(p.scoreText, rules.course ? 0 : p.footRating);
+  p.totalScore += score;
+  r.SetScore(score);
+  r.DancePoints() = p.dancePoints;
+  if (!rules.course) {
+    r.JumpsCompleted() = p.perfectJumpExtra;
+    r.SetRunningTotal(p.totalScore);
+    r.MaxDancePoints() = p.chart.maxDancePoints;
+    r.ChartFreezes() = p.chart.freezeCount;
+    r.ChartJumps() = p.chart.extraJumpArrows;
+    return;
+  }
+  r.SetRunningTotal(rules.livesCourse ? p.totalScore : score);
+  if (rules.livesCourse) r.CourseTimeSurvived() = p.courseTimeSurvived;
+  if (rules.livesCourse && !rules.repeatingCourse) {
+    r.MaxDancePoints() = rules.courseDancePoints;
+  } else {
+    r.MaxDancePoints() = rules.stage <= 1 ? p.chart.maxDancePoints : r.MaxDancePoints() + p.chart.maxDancePoints;
+  }
+}
+
+}  // namespace kv
