@@ -244,8 +244,9 @@ void AudioFree() {
     e.deviceOpen = false;
   }
   std::lock_guard lock(e.mutex);
-  e.mixer.reset();
-  e.heard.reset();
+  // An empty mixer stays behind, so a call racing with shutdown finds
+  // nothing rather than a null engine.
+  e.mixer = std::make_unique<AudioMixer>(e.config.frequency, e.config.channels);
   e.initialised = false;
   e.started = false;
   e.paused = false;

@@ -110,7 +110,10 @@ std::uint32_t AudioMixer::PlaySample(std::uint32_t sample) {
   SampleEntry& entry = it->second;
   std::erase_if(entry.playbacks, [this](std::uint32_t c) { return channels_.count(c) == 0; });
   while (static_cast<int>(entry.playbacks.size()) >= entry.maxPlaybacks) {
-    channels_.erase(entry.playbacks.front());  // the oldest playback gives way
+    // The oldest playback gives way.
+    const auto oldest = channels_.find(entry.playbacks.front());
+    if (oldest != channels_.end()) FadeOut(*oldest->second);
+    channels_.erase(entry.playbacks.front());
     entry.playbacks.erase(entry.playbacks.begin());
   }
   auto channel = std::make_unique<Channel>();
@@ -130,7 +133,12 @@ std::uint32_t AudioMixer::PlaySample(std::uint32_t sample) {
 bool AudioMixer::StopSample(std::uint32_t sample) {
   const auto it = samples_.find(sample);
   if (it == samples_.end()) return false;
-  for (std::uint32_t c : it->second.playbacks) channels_.erase(c);
+  for (std::uint32_t c : it->second.playbacks) {
+    const auto found = channels_.find(c);
+    if (found == channels_.end()) continue;
+    FadeOut(*found->second);
+    channels_.erase(found);
+  }
   it->second.playbacks.clear();
   return true;
 }
@@ -178,6 +186,7 @@ bool AudioMixer::PlayStream(std::uint32_t stream, bool flush, std::int64_t heard
 
 bool AudioMixer::FreeStream(std::uint32_t stream) {
   if (streams_.count(stream) == 0) return false;
+  FadeOut(*channels_.at(stream));
   channels_.erase(stream);
   streams_.erase(stream);
   return true;
@@ -275,12 +284,17 @@ bool AudioMixer::StopChannel(std::uint32_t channel, std::int64_t heard) {
   Channel* c = Find(channel);
   if (!c) return false;
   if (!c->isStream) {
+    FadeOut(*c);
     EraseChannel(channel);
     return true;
   }
   // A stopped stream rests where it was heard, so a later play goes on from
   // there rather than from the decoder's read-ahead.
-  if (c->playing) c->Rest(std::floor(c->HeardSourcePosition(heard)));
+  if (c->playing) {
+    const double at = std::floor(c->HeardSourcePosition(heard));
+    FadeOut(*c);
+    c->Rest(at);
+  }
   c->playing = false;
   c->finished = false;
   return true;
@@ -399,9 +413,43 @@ void AudioMixer::RenderChannel(Channel& c, int frames, std::int64_t firstFrame) 
   }
 }
 
+void AudioMixer::FadeOut(Channel& c) {
+  if (!c.playing || c.ringEnd < 0) return;  // nothing of it was heard yet
+  c.targetGain = 0.0f;
+  c.rampLeft = rampFrames_;
+  c.gainStep = -c.gain / static_cast<float>(rampFrames_);
+  std::vector<float> left(static_cast<std::size_t>(rampFrames_), 0.0f);
+  std::vector<float> right(left.size(), 0.0f);
+  std::swap(left, mixLeft_);
+  std::swap(right, mixRight_);
+  RenderChannel(c, rampFrames_, std::max<std::int64_t>(c.ringEnd, 0));
+  std::swap(left, mixLeft_);
+  std::swap(right, mixRight_);
+  if (tailLeft_.size() < left.size()) {
+    tailLeft_.resize(left.size(), 0.0f);
+    tailRight_.resize(left.size(), 0.0f);
+  }
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    tailLeft_[i] += left[i];
+    tailRight_[i] += right[i];
+  }
+  c.playing = false;
+  // A stream stopped this way plays again at its own volume.
+  c.gain = c.targetGain = static_cast<float>(c.volume) / 100.0f;
+  c.rampLeft = 0;
+}
+
 void AudioMixer::Render(float* out, int frames, std::int64_t firstFrame) {
   mixLeft_.assign(static_cast<std::size_t>(frames), 0.0f);
   mixRight_.assign(static_cast<std::size_t>(frames), 0.0f);
+  // Fade-outs of channels stopped since the last block.
+  const std::size_t tail = std::min(tailLeft_.size(), static_cast<std::size_t>(frames));
+  if (tail > 0) {
+    std::copy_n(tailLeft_.begin(), tail, mixLeft_.begin());
+    std::copy_n(tailRight_.begin(), tail, mixRight_.begin());
+    tailLeft_.erase(tailLeft_.begin(), tailLeft_.begin() + static_cast<std::ptrdiff_t>(tail));
+    tailRight_.erase(tailRight_.begin(), tailRight_.begin() + static_cast<std::ptrdiff_t>(tail));
+  }
   for (auto& [id, channel] : channels_) {
     if (channel->playing) RenderChannel(*channel, frames, firstFrame);
   }

@@ -50,6 +50,8 @@ class AudioMixer {
   bool GetAttributes(std::uint32_t channel, int* frequency, int* volume, int* pan) const;
   bool SetAttributes(std::uint32_t channel, int frequency, int volume, int pan);
   bool StopChannel(std::uint32_t channel, std::int64_t heard);
+  // Stopping a playing channel fades it out over a few milliseconds (no
+  // click); it is gone at once for every query.
   // The `count` (at most kRingFrames) output-rate frames up to the heard one,
   // before volume and pan, as floats in -1..1. False when none.
   bool RecentFrames(std::uint32_t channel, std::int64_t heard, int count, float* left, float* right) const;
@@ -83,6 +85,9 @@ class AudioMixer {
   const Channel* Find(std::uint32_t channel) const;
   void RenderChannel(Channel& channel, int frames, std::int64_t firstFrame);
   void EraseChannel(std::uint32_t channel);
+  // Stops a playing channel through a short fade instead of a click: its
+  // next few milliseconds are mixed into the tail the next blocks start with.
+  void FadeOut(Channel& channel);
 
   int outputRate_;
   int outputChannels_;
@@ -94,6 +99,7 @@ class AudioMixer {
   int masterVolume_ = 100;
   float masterGain_ = 1.0f;
   std::vector<float> mixLeft_, mixRight_;
+  std::vector<float> tailLeft_, tailRight_;
   SoftLimiter limiter_;
 };
 

@@ -174,6 +174,48 @@ TEST_F(EngineTest, MemoryStreamPlaysBitExactAndReportsItsLength) {
   EXPECT_EQ(AudioStreamGetLength(stream), -1);
 }
 
+TEST_F(EngineTest, StoppedStreamGoesOnFromWhereItWasHeard) {
+  AudioConfig config;
+  config.latencyFrames = 1024;
+  Init(config);
+  const AudioStream stream = AudioStreamCreateFile(Wav("resume.wav", 40000).string(), 0);
+  const AudioChannel channel = AudioStreamChannel(stream);
+  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+  Render(4096);
+  const std::int64_t heard = AudioChannelGetPosition(channel) / 4;
+  EXPECT_LT(heard, 4096) << "the device queue is not heard yet";
+  ASSERT_EQ(AudioChannelStop(channel), 1);
+  EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
+  EXPECT_EQ(AudioChannelGetPosition(channel), heard * 4);
+  Render(1024);  // the stop's fade
+  ASSERT_EQ(AudioStreamPlay(stream, false), 1);
+  const auto out = Render(1024);
+  const auto signal = test::TestSignal(40000, 2);
+  EXPECT_EQ(out, std::vector<std::int16_t>(signal.begin() + heard * 2, signal.begin() + (heard + 1024) * 2));
+}
+
+TEST_F(EngineTest, AutoFreeStreamGoesAwayOnceHeardOut) {
+  const AudioStream line = AudioStreamCreateFile(Wav("line.wav", 3000).string(), kAudioStreamAutoFree);
+  const AudioStream kept = AudioStreamCreateFile(Wav("kept.wav", 3000).string(), 0);
+  ASSERT_EQ(AudioStreamPlay(line, true), 1);
+  ASSERT_EQ(AudioStreamPlay(kept, true), 1);
+  Render(8192);
+  EXPECT_EQ(AudioStreamGetLength(line), -1) << "freed";
+  EXPECT_EQ(AudioStreamGetLength(kept), 3000 * 4);
+  EXPECT_EQ(AudioChannelIsActive(AudioStreamChannel(kept)), kAudioChannelStopped);
+}
+
+TEST_F(EngineTest, CallsAfterFreeDoNothing) {
+  const AudioSample sample = AudioSampleLoad(Wav("after.wav", 1000).string(), 1, 0);
+  ASSERT_TRUE(sample);
+  AudioFree();
+  EXPECT_FALSE(AudioSamplePlay(sample));
+  EXPECT_EQ(AudioSampleFree(sample), 0);
+  EXPECT_EQ(AudioChannelGetPosition(AudioChannel{sample.id}), -1);
+  EXPECT_EQ(AudioStart(), 0);
+  EXPECT_FALSE(AudioStreamCreateFile(Wav("late.wav", 100).string(), 0));
+}
+
 TEST_F(EngineTest, StreamSeekLandsOnTheExactSampleInEveryFormat) {
   const auto wav = Wav("seek.wav", 90000);
   ASSERT_TRUE(test::WriteFlac(folder_ / "seek.flac", 44100, 2, test::TestSignal(90000, 2)));
@@ -293,7 +335,9 @@ TEST_F(EngineTest, SamplesPlayStopAndFree) {
   ASSERT_EQ(AudioSampleStop(loop), 1);
   EXPECT_EQ(AudioChannelIsActive(playing), kAudioChannelStopped);
   out = Render(1024);
-  for (const std::int16_t v : out) ASSERT_EQ(v, 0);
+  // A 5 ms fade, then silence.
+  EXPECT_NE(out[0], 0);
+  for (std::size_t i = 2 * 220; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
   ASSERT_EQ(AudioSampleFree(loop), 1);
   EXPECT_FALSE(AudioSamplePlay(loop));
   EXPECT_EQ(AudioSampleFree(loop), 0);

@@ -114,8 +114,8 @@ TEST(Mixer, PlaybackBeyondTheLimitTakesOverTheOldest) {
   EXPECT_TRUE(mixer.StopSample(sample));
   EXPECT_EQ(mixer.IsActive(second, 0), 0);
   EXPECT_EQ(mixer.IsActive(third, 0), 0);
-  const auto silent = Render(mixer, 100, at);
-  EXPECT_EQ(SoundingFrames(silent, 2), 0);
+  const auto fading = Render(mixer, 1024, at);
+  EXPECT_LE(SoundingFrames(fading, 2), 220) << "silent after the stop's fade";
 }
 
 TEST(Mixer, LoopedSampleRepeatsSeamlesslyUntilStopped) {
@@ -169,6 +169,47 @@ TEST(Mixer, VolumeChangesRampWithoutSteps) {
   int volume = -1;
   mixer.GetAttributes(channel, nullptr, &volume, nullptr);
   EXPECT_EQ(volume, 0);
+}
+
+TEST(Mixer, StopFadesOutInsteadOfClicking) {
+  struct Case {
+    const char* what;
+    bool stream;
+  };
+  for (const Case c : {Case{"sample stop", false}, Case{"stream stop", true}}) {
+    AudioMixer mixer(44100, 2);
+    std::vector<std::int16_t> dc(2 * 20000, 16384);
+    std::uint32_t channel = 0;
+    std::uint32_t sample = 0;
+    if (c.stream) {
+      const auto folder = test::ScratchFolder("fade");
+      ASSERT_TRUE(test::WriteWav(folder / "dc.wav", 44100, 2, dc));
+      auto decoder = OpenDecoder(OpenFileSource((folder / "dc.wav").string()), "dc.wav");
+      std::filesystem::remove_all(folder);
+      channel = mixer.AddStream(std::make_unique<StreamSource>(std::move(decoder)), false);
+      mixer.PlayStream(channel, true, 0);
+    } else {
+      sample = mixer.AddSample(MakePcm(44100, 2, dc), 1, false);
+      channel = mixer.PlaySample(sample);
+    }
+    std::int64_t at = 0;
+    Render(mixer, 1024, at);
+    if (c.stream) {
+      ASSERT_TRUE(mixer.StopChannel(channel, at));
+    } else {
+      ASSERT_TRUE(mixer.StopSample(sample));
+    }
+    EXPECT_EQ(mixer.IsActive(channel, at), 0) << c.what;
+    const auto out = Render(mixer, 1024, at);
+    float previous = 0.5f;
+    for (int f = 0; f < 220; ++f) {
+      const float v = out[static_cast<std::size_t>(2 * f)];
+      ASSERT_LE(v, previous) << c.what << " frame " << f;
+      ASSERT_LT(previous - v, 0.01f) << c.what << " frame " << f;
+      previous = v;
+    }
+    for (int f = 220; f < 1024; ++f) ASSERT_EQ(out[static_cast<std::size_t>(2 * f)], 0.0f) << c.what << " frame " << f;
+  }
 }
 
 TEST(Mixer, RateChangeKeepsTheWaveformContinuous) {
