@@ -340,19 +340,19 @@ def chart_texts(song):
             seed = seed_base + 97 * level + len(style)
             if style in ("SINGLE", "SOLO"):
                 steps = ch.make_chart(arr, tempo, style, level, seed)
-                text = ch.encode(steps)
+                text = ch.encode(steps, arr.end)
                 halves = [ch.expected(steps)]
                 rated = steps
             elif style == "DOUBLE":
                 steps = ch.make_chart(arr, tempo, "DOUBLE", level, seed)
                 pads = ch.split_double(steps)
-                text = ch.encode(pads[0]) + ":" + ch.encode(pads[1])
+                text = ch.encode(pads[0], arr.end) + ":" + ch.encode(pads[1], arr.end)
                 halves = [ch.expected(pads[0]), ch.expected(pads[1])]
                 rated = steps
             else:  # COUPLE: one chart per player, mirrored walks of the same music
                 p1 = ch.make_chart(arr, tempo, "SINGLE", level, seed)
                 p2 = ch.make_chart(arr, tempo, "SINGLE", level, seed + 7, mirror=True)
-                text = ch.encode(p1) + ":" + ch.encode(p2)
+                text = ch.encode(p1, arr.end) + ":" + ch.encode(p2, arr.end)
                 halves = [ch.expected(p1), ch.expected(p2)]
                 rated = p1
             feet = ch.feet_rating(rated, tempo, level)
@@ -508,8 +508,20 @@ def draw_images(song, folder):
     layer = Image.new("RGB", (640, 480), (0, 0, 0))
     d = ImageDraw.Draw(layer)
     rng = np.random.default_rng(sum(map(ord, title)))
-    for r in range(40, 700, 46):
-        d.ellipse([320 - r, 300 - r, 320 + r, 300 + r], outline=tuple(v // 2 for v in c2), width=3)
+    line = tuple(v // 2 for v in c2)
+    if song["stem"] == "first-steps":          # rising chevrons
+        for y in range(-40, 560, 60):
+            for x in range(-40, 700, 120):
+                d.line([(x, y + 40), (x + 40, y), (x + 80, y + 40)], fill=line, width=6)
+    elif song["stem"] == "gear-change":        # speed lines from the centre
+        for k in range(48):
+            a = k * math.pi / 24
+            r0 = 60 + (k % 3) * 25
+            d.line([(320 + r0 * math.cos(a), 240 + r0 * math.sin(a)),
+                    (320 + 600 * math.cos(a), 240 + 600 * math.sin(a))], fill=line, width=3)
+    else:                                      # pulse rings
+        for r in range(40, 700, 46):
+            d.ellipse([320 - r, 300 - r, 320 + r, 300 + r], outline=line, width=3)
     for _ in range(60):
         x, y, s = rng.uniform(0, 640), rng.uniform(0, 480), rng.uniform(2, 8)
         d.rectangle([x, y, x + s, y + s], fill=tuple(int(v * rng.uniform(0.3, 0.8)) for v in c2))

@@ -127,7 +127,9 @@ def candidates(arr, level, tempo):
 class Walker:
     """Chooses columns: the melody's contour walks across the lanes."""
 
-    def __init__(self, style, seed, mirror=False):
+    def __init__(self, style, seed, mirror=False, max_repeat=1):
+        self.max_repeat = max_repeat      # same arrow at most 1 + this often in a row
+        self.repeat = 0
         self.lanes = list(LANES[style])
         if mirror:
             self.lanes.reverse()
@@ -147,9 +149,13 @@ class Walker:
             elif d < 0:
                 move = -2 if d < -4 and n > 4 else -1
             else:
-                move = 0 if gap >= 4 else int(self.rng.choice([-1, 1]))
+                move = 0 if gap >= 8 else int(self.rng.choice([-1, 1]))
         else:
-            move = int(self.rng.choice([-2, -1, 1, 2] if n > 4 else [-1, 1, 1, -1, 2, -2]))
+            # drum steps wander, drawn gently back towards the middle
+            size = int(self.rng.choice([1, 1, 2] if n > 4 else [1, 1, 1, 2]))
+            centre = (n - 1) / 2.0
+            toward = 1 if self.idx < centre else -1
+            move = size * (toward if self.rng.uniform() < 0.65 else -toward)
         i = self.idx + move
         if i < 0:
             i = -i
@@ -161,7 +167,7 @@ class Walker:
             col = self.lanes[k]
             if col in blocked:
                 continue
-            if gap <= 1 and col == self.prev_col:
+            if col == self.prev_col and (gap <= 1 or self.repeat >= self.max_repeat):
                 continue
             i = k
             break
@@ -171,6 +177,7 @@ class Walker:
         if pitch is not None:
             self.prev_pitch = pitch
         self.prev_pos = pos
+        self.repeat = self.repeat + 1 if self.lanes[i] == self.prev_col else 0
         self.prev_col = self.lanes[i]
         return self.lanes[i]
 
@@ -274,10 +281,11 @@ def _char(cols):
     return CHAR_OF[key]
 
 
-def encode(steps):
+def encode(steps, end=0):
     """Step text of one pad: eighth notes, with "(" ")" around measures
     that need sixteenths, "!" markers for freeze heads and the closing
-    arrows at the freeze ends."""
+    arrows at the freeze ends.  The text runs at least to position end, so
+    that every chart (and both pads of DOUBLE) spans the whole song."""
     taps, heads, closes = {}, {}, {}
     for s in steps:
         taps.setdefault(s.pos, set()).update(s.cols)
@@ -285,9 +293,7 @@ def encode(steps):
             heads.setdefault(s.pos, set()).add(c)
             closes.setdefault(e, set()).add(c)
     used = set(taps) | set(closes)
-    if not used:
-        return "0"
-    measures = max(used) // 16 + 1
+    measures = max(max(used) // 16 + 1 if used else 0, (int(end) + 15) // 16)
     out = []
     for m in range(measures):
         span = range(m * 16, m * 16 + 16)
@@ -304,8 +310,7 @@ def encode(steps):
                 out.append("!" + _char(heads[p]))
         if fine:
             out.append(")")
-    text = "".join(out)
-    return text.rstrip("0") or "0"
+    return "".join(out) or "0"
 
 
 def split_double(steps):
