@@ -214,7 +214,7 @@ bool analyseChart(std::string_view text, const std::string& header, bool twoPads
   }
   ChartStatistics s;
   try {
-    s = AnalyseSteps(steps, twoPads, song.bpm, tempo);
+    s = AnalyseSteps(steps, twoPads, tempo.startBpm.value_or(song.bpm), tempo);
   } catch (const std::bad_alloc&) {
     LogWrite(Format("could not allocate memory to analyse steps...%s\n", header.c_str()));
     return false;
@@ -236,6 +236,11 @@ bool analyseChart(std::string_view text, const std::string& header, bool twoPads
 
 std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo) {
   std::size_t start = 0;
+  if (tempo) {
+    bool found = false;
+    std::string_view bpm = TagValue(text, "#BPM:", &found);
+    if (found) tempo->startBpm = ReadDecimal(bpm);
+  }
   const std::string_view tags[2] = {"#CHANGEBPM:", "#FREEZE:"};
   for (int i = 0; i < 2; ++i) {
     std::size_t at = text.find(tags[i]);

@@ -3,6 +3,7 @@
 // off-beat steps and freeze time, turned into the five groove-radar values
 // that the song database keeps, with a report in the log.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,13 @@ struct ChartStatistics {
 struct StatisticsTempo {
   std::vector<NumberPair> changes;  // position, bpm
   std::vector<NumberPair> stops;    // position, ms
+  std::optional<double> startBpm;   // the file's "#BPM:"; song.bpm when absent
 };
 
 // Analyses every chart of the song whose feet rating is above 0 and stores
-// the radar values and the song length in song. Uses song.bpm as the start
-// tempo and song.title in the report. A file that cannot be opened changes
+// the radar values and the song length in song. The start tempo is the
+// file's "#BPM:" (song.bpm when the file has none); song.title names the
+// song in the report. A file that cannot be opened changes
 // nothing.
 void analyseSong(const std::string& path, Song& song);
 // The same for a file text already read and prepared (comments blanked).
@@ -52,7 +55,8 @@ bool analyseChart(std::string_view text, const std::string& header, bool twoPads
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo);
 
 // Where the charts are searched from: just after the ";" ending whichever of
-// "#CHANGEBPM:" and "#FREEZE:" stands later, and the two lists.
+// "#CHANGEBPM:" and "#FREEZE:" stands later; fills the two lists and the
+// start tempo.
 std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo);
 // "#%s:%s:%d:" for chart index 0..13 and a rating.
 std::string ChartHeader(int chartIndex, int feet);

@@ -170,6 +170,21 @@ TEST(StepStatisticsTest, AnalyseSongFromFile) {
   EXPECT_EQ(missing.songLength, 0);
 }
 
+TEST(StepStatisticsTest, StartTempoIsTheFilesBpm) {
+  Song song;
+  song.bpm = 200;  // the record keeps the whole-number maximum
+  song.feet[0] = 1;
+  std::vector<ChartStatistics> results;
+  analyseSongText("#BPM:150.5;\n#CHANGEBPM:64=200;\n#SINGLE:BASIC:1:2222;\n", song, &results);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].songLengthMs, static_cast<int>(8 * 60000.0 / 150.5 / 4));
+  Song noBpm;
+  noBpm.bpm = 120;
+  noBpm.feet[0] = 1;
+  analyseSongText("#SINGLE:BASIC:1:2222;\n", noBpm);
+  EXPECT_EQ(noBpm.songLength, 1000);
+}
+
 TEST(StepStatisticsTest, MalformedStepsNeverCrash) {
   std::string junk;
   for (int i = 0; i < 20000; ++i) junk += static_cast<char>((i * 131) % 256);

@@ -1,0 +1,87 @@
+// kvrtool stats FILE: the step statistics of every rated chart (radar
+// values, song length and the figures of the log report), as JSON.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/kvr_parser.h"
+#include "library/song.h"
+#include "library/song_text.h"
+#include "library/step_statistics.h"
+#include "tools/kvrtool/command.h"
+#include "tools/kvrtool/song_json.h"
+
+namespace kvrtool {
+namespace {
+
+int RunStats(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: kvrtool stats FILE\n");
+    return 2;
+  }
+  const std::string& path = args[0];
+  kv::KVRParser parser;
+  parser.collectAuthorNotes(true);
+  const bool accepted = parser.parseFile(path);
+  for (const std::string& note : parser.authorNotes()) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
+  std::string text;
+  const bool readable = kv::ReadSongText(path, text) == kv::SongTextStatus::kOk;
+
+  // The record the folder scan would build from this header.
+  kv::Song song;
+  const std::filesystem::path file(path);
+  kv::FillSongFromHeader(parser.header(), file.parent_path().parent_path().filename().string(), song);
+
+  std::string charts = "[";
+  if (readable) {
+    kv::StatisticsTempo tempo;
+    const std::size_t start = kv::ChartSearchStart(text, &tempo);
+    const std::string_view rest = std::string_view(text).substr(std::min(start, text.size()));
+    bool first = true;
+    for (int i = 0; i < kv::kChartCount; ++i) {
+      const int feet = song.feet[static_cast<std::size_t>(i)];
+      if (feet <= 0) continue;
+      const kv::ChartSlot& slot = kv::kChartSlots[static_cast<std::size_t>(i)];
+      const std::string header = kv::ChartHeader(i, feet);
+      kv::ChartStatistics s;
+      double radar[kv::kRadarCount] = {};
+      const bool found = kv::analyseChart(rest, header, slot.style == 1, radar, song, tempo, &s);
+      if (!found) std::fprintf(stderr, "%s: %s could not be analysed (missing, unterminated or without arrows)\n",
+                               path.c_str(), header.c_str());
+      std::string c = "{\"style\":" + JsonString(kv::kStyleWords[slot.style]);
+      c += ",\"difficulty\":" + JsonString(kv::kDifficultyWords[slot.difficulty]);
+      c += ",\"feet\":" + std::to_string(feet);
+      c += ",\"header\":" + JsonString(header);
+      c += ",\"analysed\":" + JsonBool(found);
+      c += ",\"radar\":[";
+      for (int r = 0; r < kv::kRadarCount; ++r) c += std::string(r ? "," : "") + JsonNumber(radar[r]);
+      c += "],\"songLengthMs\":" + std::to_string(s.songLengthMs);
+      c += ",\"arrows\":" + std::to_string(s.arrows);
+      c += ",\"jumps\":" + std::to_string(s.jumps);
+      c += ",\"offbeatSteps\":" + std::to_string(s.offbeatSteps);
+      c += ",\"offbeatWeight\":" + JsonNumber(s.offbeatWeight);
+      c += ",\"freezeSeconds\":" + JsonNumber(s.freezeMs / 1000.0);
+      charts += (first ? "\n" : ",\n") + c + "}";
+      first = false;
+    }
+  } else {
+    std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+  }
+  charts += "]";
+
+  std::string out = "{\"file\":" + JsonString(path);
+  out += ",\"accepted\":" + JsonBool(accepted);
+  out += ",\"title\":" + JsonString(song.title);
+  out += ",\"songLengthMs\":" + std::to_string(song.songLength);
+  out += ",\"charts\":" + charts + "}\n";
+  std::fputs(out.c_str(), stdout);
+  return readable ? 0 : 1;
+}
+
+}  // namespace
+
+KVRTOOL_COMMAND(stats, "stats FILE   (step statistics and radar values of every rated chart as JSON)", RunStats);
+
+}  // namespace kvrtool
