@@ -28,6 +28,13 @@ constexpr std::uint16_t kColumnBits[kMaxColumns] = {0x4, 0x2, 0x1, 0x8, 0x10, 0x
 constexpr int kFreezeResultNg = 1;
 constexpr int kFreezeResultOk = 2;
 
+// Offset of a note from the position in ms (positive: still ahead), kept to
+// a millionth of a ms so that an offset of exactly a window's width is
+// graded as such and not by the last bit of the arithmetic.
+double OffsetMs(double notePosition, const TimingState& timing) {
+  return std::round((notePosition - timing.position) * timing.msPerBeat / 4.0 * 1e6) / 1e6;
+}
+
 int Random(const StageJudge& judge) { return judge.random ? judge.random() : std::rand() % 32768; }
 
 std::int32_t PickColour(const StageJudge& judge, const std::vector<std::int32_t>& colours) {
@@ -289,7 +296,7 @@ void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, s
   std::uint16_t usedColumns = 0;
   for (int i = first; i < static_cast<int>(notes.size()); ++i) {
     Note& n = notes[static_cast<std::size_t>(i)];
-    double offset = (n.position - timing.position) * timing.msPerBeat / 4.0;
+    double offset = OffsetMs(n.position, timing);
     if (offset > w.boo) break;
     if ((n.kind == kFreeze || n.kind == kFreezeHeld) && n.grade == kNotJudged && n.visible && n.position >= 0) {
       JudgeFreezeBody(p, n, offset, timing, judge);
