@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/subsystems.h"
 
 namespace kv {
 
@@ -30,10 +31,26 @@ RunState& GameRunState();
 // Start-up steps 1 to 30. Returns 1, or 0 after a failure that has been
 // reported (with video shut down where it had started).
 int StartUp(RunState& state);
+// The screens and loaders the main flow and test play call. The game uses
+// the subsystem hooks; tests put their own in.
+struct FlowCalls {
+  int (*titleMenu)(subsystem::Players&, int) = subsystem::TitleMenu;
+  int (*styleSelect)(subsystem::Players&) = subsystem::StyleSelect;
+  int (*profileSelect)(subsystem::Players&, int) = subsystem::ProfileSelect;
+  int (*songSelect)(subsystem::Players&, int) = subsystem::SongSelect;
+  int (*playStage)(subsystem::Players&, int, int, int) = subsystem::PlayStage;
+  bool (*extraStageEarned)(const subsystem::Players&) = subsystem::ExtraStageEarned;
+  int (*courseSelect)(subsystem::Players&) = subsystem::CourseSelect;
+  void (*playNonstopGame)(subsystem::Players&, int) = subsystem::PlayNonstopGame;
+  int (*loadTestSong)(const std::string&) = subsystem::LoadTestSong;
+  int (*testSongFootRating)(int) = subsystem::TestSongFootRating;
+  void (*setTestPlayMode)(int) = subsystem::SetTestPlayMode;
+};
+
 // The title-menu hub; returns when the title menu answers quit.
-void RunMainFlow(RunState& state);
+void RunMainFlow(RunState& state, const FlowCalls& calls = FlowCalls{});
 // Plays the "/test:" song folder; returns when it is done or refused.
-void RunTestPlay(RunState& state);
+void RunTestPlay(RunState& state, const FlowCalls& calls = FlowCalls{});
 // After quitting the main flow: saves kvr2.cfg and kvr2.inp, then releases
 // everything. Returns 1.
 int ShutDownNormal();

@@ -28,41 +28,40 @@ void ReleaseProfiles(subsystem::Players& players) {
   }
 }
 
-void PlayArcade(subsystem::Players& players) {
+void PlayArcade(subsystem::Players& players, const FlowCalls& calls) {
   const Settings& s = GameSettings();
   int stage = 1;
-  if (subsystem::StyleSelect(players) < 1) return;
-  if (s.userProfiles && subsystem::ProfileSelect(players, 0) < 1) return;
+  if (calls.styleSelect(players) < 1) return;
+  if (s.userProfiles && calls.profileSelect(players, 0) < 1) return;
   for (;;) {
-    if (subsystem::SongSelect(players, stage) <= 0) break;
+    if (calls.songSelect(players, stage) <= 0) break;
     if (!EitherDifficultyChosen(players)) break;
-    if (subsystem::PlayStage(players, stage, 0, -1) != 0) break;
+    if (calls.playStage(players, stage, 0, -1) != 0) break;
     ++stage;
-    if (subsystem::ExtraStageEarned(players)) continue;
+    if (calls.extraStageEarned(players)) continue;
     if (s.maxStage < 6 && stage > s.maxStage) break;
   }
   ReleaseProfiles(players);
 }
 
-void PlayNonstop(subsystem::Players& players) {
+void PlayNonstop(subsystem::Players& players, const FlowCalls& calls) {
   subsystem::SetNonstopCourseNumber(0);
-  if (subsystem::StyleSelect(players) >= 1 &&
-      (!GameSettings().userProfiles || subsystem::ProfileSelect(players, 1) >= 1)) {
+  if (calls.styleSelect(players) >= 1 && (!GameSettings().userProfiles || calls.profileSelect(players, 1) >= 1)) {
     subsystem::ClearNonstopState();
-    const int course = subsystem::CourseSelect(players);
-    if (course > 0 && EitherDifficultyChosen(players)) subsystem::PlayNonstopGame(players, course);
+    const int course = calls.courseSelect(players);
+    if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course);
   }
   ReleaseProfiles(players);
 }
 
-void PlayDemo(subsystem::Players& players) {
+void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
   subsystem::BuildCollections();
   for (PlayerSetup& player : players) {
     player.joined = 1;
     player.styleName = "SINGLE";
   }
   subsystem::SetPlayerCount(2);
-  subsystem::PlayStage(players, 0, 0, -1);
+  calls.playStage(players, 0, 0, -1);
 }
 
 struct TestStyle {
@@ -76,7 +75,7 @@ constexpr int kFootRatings = 14;
 
 }  // namespace
 
-void RunMainFlow(RunState&) {
+void RunMainFlow(RunState&, const FlowCalls& calls) {
   subsystem::Players& players = GamePlayers();
   Settings& s = GameSettings();
   int cursorRow = 0;
@@ -84,7 +83,7 @@ void RunMainFlow(RunState&) {
     subsystem::SetMusicSpeed(5);
     ResetPlayerSetups(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
-    const int choice = subsystem::TitleMenu(players, cursorRow);
+    const int choice = calls.titleMenu(players, cursorRow);
     if (choice == kTitleQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
     s.currentSortMethod = s.defaultSortMethod;
@@ -92,21 +91,21 @@ void RunMainFlow(RunState&) {
     subsystem::ClearCourseLabels();
     subsystem::SetNonstopCourseNumber(-2);
     if (choice == kTitleArcade) {
-      PlayArcade(players);
+      PlayArcade(players, calls);
       cursorRow = 0;
     } else if (choice == kTitleNonstop) {
-      PlayNonstop(players);
+      PlayNonstop(players, calls);
       cursorRow = 1;
     } else if (choice == kTitleDemo) {
-      PlayDemo(players);
+      PlayDemo(players, calls);
       cursorRow = 0;
     }
   }
 }
 
-void RunTestPlay(RunState& state) {
+void RunTestPlay(RunState& state, const FlowCalls& calls) {
   const CommandLine& c = state.commandLine;
-  if (!subsystem::LoadTestSong(c.testPath)) {
+  if (!calls.loadTestSong(c.testPath)) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
     return;
   }
@@ -127,7 +126,7 @@ void RunTestPlay(RunState& state) {
   int rating = 0;
   if (style >= 0 && difficulty >= 0 && !(style == 2 && difficulty == 3)) {
     const int index = kTestStyles[style].base + difficulty;
-    if (index < kFootRatings) rating = subsystem::TestSongFootRating(index);
+    if (index < kFootRatings) rating = calls.testSongFootRating(index);
   }
   if (rating <= 0) {
     ShowMessageBox("Error", "Invalid style/difficulty given, or steps not available for given mode.");
@@ -156,13 +155,13 @@ void RunTestPlay(RunState& state) {
   subsystem::SetMusicSpeed(c.musicSpeed);
   subsystem::SetTestPlayStart(c.startAtMs);
 
-  subsystem::SetTestPlayMode(c.startAtGiven ? 3 : 1);
-  int result = subsystem::PlayStage(players, 1, 0, -1);
+  calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
+  int result = calls.playStage(players, 1, 0, -1);
   while (result >= 2) {
-    subsystem::SetTestPlayMode(result == 3 ? 3 : 1);
-    result = subsystem::PlayStage(players, 1, 0, -1);
+    calls.setTestPlayMode(result == 3 ? 3 : 1);
+    result = calls.playStage(players, 1, 0, -1);
   }
-  subsystem::SetTestPlayMode(0);
+  calls.setTestPlayMode(0);
 }
 
 }  // namespace kv

@@ -1,0 +1,259 @@
+// The main flow and test play driven by scripted screens.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/players.h"
+#include "common/settings.h"
+
+namespace kv {
+namespace {
+
+using subsystem::Players;
+
+// What the scripted screens answer and what they saw.
+struct Script {
+  std::deque<int> titleResults;
+  std::vector<int> titleCursorRows;
+  int styleResult = 1;
+  std::vector<int> profileModes;
+  std::deque<int> songSelectResults;  // empty: 1
+  bool chooseDifficulty = true;
+  std::vector<int> stagesPlayed;
+  std::deque<int> stageResults;       // empty: 0
+  int extraStageAfter = -1;           // stage number that earns an extra stage
+  std::vector<int> playedWhenJoined;  // demo: joined flags of both players
+  int courseResult = 0;
+  std::vector<int> nonstopCourses;
+  int loadTestSong = 1;
+  std::vector<int> ratingsAsked;
+  int rating = 5;
+  std::vector<int> testModes;
+  Players seenPlayers{};
+};
+Script g_script;
+
+int Pop(std::deque<int>& q, int fallback) {
+  if (q.empty()) return fallback;
+  const int v = q.front();
+  q.pop_front();
+  return v;
+}
+
+FlowCalls ScriptedCalls() {
+  FlowCalls calls;
+  calls.titleMenu = [](Players&, int row) {
+    g_script.titleCursorRows.push_back(row);
+    return Pop(g_script.titleResults, 9);
+  };
+  calls.styleSelect = [](Players& players) {
+    players[0].joined = 1;
+    return g_script.styleResult;
+  };
+  calls.profileSelect = [](Players&, int mode) {
+    g_script.profileModes.push_back(mode);
+    return 1;
+  };
+  calls.songSelect = [](Players& players, int) {
+    if (g_script.chooseDifficulty) players[0].difficulty = 1;
+    return Pop(g_script.songSelectResults, 1);
+  };
+  calls.playStage = [](Players& players, int stage, int, int) {
+    g_script.stagesPlayed.push_back(stage);
+    g_script.playedWhenJoined.push_back(players[0].joined + 2 * players[1].joined);
+    g_script.seenPlayers = players;
+    return Pop(g_script.stageResults, 0);
+  };
+  calls.extraStageEarned = [](const Players&) {
+    return !g_script.stagesPlayed.empty() && g_script.stagesPlayed.back() == g_script.extraStageAfter;
+  };
+  calls.courseSelect = [](Players& players) {
+    players[0].difficulty = 0;
+    return g_script.courseResult;
+  };
+  calls.playNonstopGame = [](Players&, int course) { g_script.nonstopCourses.push_back(course); };
+  calls.loadTestSong = [](const std::string&) { return g_script.loadTestSong; };
+  calls.testSongFootRating = [](int index) {
+    g_script.ratingsAsked.push_back(index);
+    return g_script.rating;
+  };
+  calls.setTestPlayMode = [](int mode) { g_script.testModes.push_back(mode); };
+  return calls;
+}
+
+class MainFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_script = Script{};
+    GameSettings() = Settings{};
+    GameSettings().userProfiles = 0;
+  }
+  void TearDown() override { GameSettings() = Settings{}; }
+  RunState state_;
+};
+
+TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {
+  GameSettings().maxStage = 3;
+  g_script.titleResults = {1};
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 0}));
+}
+
+TEST_F(MainFlow, UnlimitedGameEndsOnlyWhenSongSelectOrAStageEndsIt) {
+  GameSettings().maxStage = 6;
+  g_script.titleResults = {1, 1};
+  g_script.songSelectResults = {1, 1, 1, 1, 1, 1, 1, 0, 1};
+  g_script.stageResults = {0, 0, 0, 0, 0, 0, 0, 1};
+  RunMainFlow(state_, ScriptedCalls());
+  // First game: seven stages, then song select ends it; second: one stage that ends it.
+  EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
+}
+
+TEST_F(MainFlow, ExtraStageGoesBeyondMaxStage) {
+  GameSettings().maxStage = 3;
+  g_script.titleResults = {1};
+  g_script.extraStageAfter = 3;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(MainFlow, NoDifficultyChosenPlaysNothingAndBackingOutReturnsToTheTitle) {
+  g_script.titleResults = {1, 1};
+  g_script.chooseDifficulty = false;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_TRUE(g_script.stagesPlayed.empty());
+  g_script = Script{};
+  g_script.titleResults = {1};
+  g_script.styleResult = 0;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_TRUE(g_script.stagesPlayed.empty());
+  EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 0}));
+}
+
+TEST_F(MainFlow, ProfileSelectOnlyWhenProfilesAreOn) {
+  GameSettings().userProfiles = 1;
+  GameSettings().maxStage = 1;
+  g_script.titleResults = {1, 3};
+  g_script.courseResult = 2;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_EQ(g_script.profileModes, (std::vector<int>{0, 1}));
+}
+
+TEST_F(MainFlow, NonstopRunPutsTheCursorOnNonstopAndOtherResultsKeepIt) {
+  g_script.titleResults = {3, 5, 1};
+  g_script.courseResult = 4;
+  GameSettings().maxStage = 1;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_EQ(g_script.nonstopCourses, (std::vector<int>{4}));
+  EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 1, 1, 0}));
+}
+
+TEST_F(MainFlow, CourseSelectBackingOutStartsNoRun) {
+  g_script.titleResults = {3};
+  g_script.courseResult = 0;
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_TRUE(g_script.nonstopCourses.empty());
+}
+
+TEST_F(MainFlow, DemoPlaysStageZeroWithBothPlayersJoined) {
+  g_script.titleResults = {8};
+  RunMainFlow(state_, ScriptedCalls());
+  EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{0}));
+  EXPECT_EQ(g_script.playedWhenJoined, (std::vector<int>{3}));
+  EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 0}));
+}
+
+TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
+  GameSettings().defaultDifficulty = 2;
+  g_script.titleResults = {8};
+  RunMainFlow(state_, ScriptedCalls());
+  const Players& players = GamePlayers();
+  EXPECT_EQ(players[0].joined, 0);
+  EXPECT_EQ(players[1].joined, 0);
+  EXPECT_EQ(players[0].laneCentreX, 150);
+  EXPECT_EQ(players[1].laneRightX, 625);
+  EXPECT_EQ(players[1].difficulty, 2);
+}
+
+class TestPlay : public MainFlow {
+ protected:
+  void Play(std::vector<std::string> args) {
+    state_.commandLine = ParseCommandLine(args);
+    RunTestPlay(state_, ScriptedCalls());
+  }
+};
+
+TEST_F(TestPlay, StylesAndRatingIndex) {
+  struct Case {
+    std::vector<std::string> args;
+    int side, panels, centre, left, right, ratingIndex;
+    const char* style;
+  };
+  const Case cases[] = {
+      {{"/test:x"}, 0, 4, 320, 175, 449, 0, "SINGLE"},
+      {{"/test:x", "/p2", "/level:MANIAC"}, 1, 4, 320, 175, 449, 2, "SINGLE"},
+      {{"/test:x", "/p2", "/style:DOUBLE", "/level:TRICK"}, 0, 8, 320, 46, 594, 5, "DOUBLE"},
+      {{"/test:x", "/p2", "/style:SOLO", "/level:MANIAC"}, 1, 6, 320, 115, 525, 13, "SOLO"},
+  };
+  for (const Case& c : cases) {
+    g_script = Script{};
+    Play(c.args);
+    ASSERT_EQ(g_script.stagesPlayed, (std::vector<int>{1})) << c.args.back();
+    EXPECT_EQ(g_script.ratingsAsked, (std::vector<int>{c.ratingIndex})) << c.args.back();
+    const PlayerSetup& p = g_script.seenPlayers[c.side];
+    EXPECT_EQ(p.joined, 1);
+    EXPECT_EQ(p.panels, c.panels);
+    EXPECT_EQ(p.laneCentreX, c.centre);
+    EXPECT_EQ(p.laneBaseX, c.left);
+    EXPECT_EQ(p.laneRightX, c.right);
+    EXPECT_EQ(p.styleName, c.style);
+    EXPECT_EQ(p.footRating, 5);
+    EXPECT_EQ(g_script.seenPlayers[1 - c.side].joined, 0);
+  }
+}
+
+TEST_F(TestPlay, RefusedCombinationsPlayNothing) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"/test:x", "/style:SOLO", "/level:SMANIAC"},
+           {"/test:x", "/style:COUPLE"},
+           {"/test:x", "/level:EASY"}}) {
+    g_script = Script{};
+    Play(args);
+    EXPECT_TRUE(g_script.stagesPlayed.empty()) << args.back();
+  }
+  g_script = Script{};
+  g_script.rating = 0;
+  Play({"/test:x"});
+  EXPECT_TRUE(g_script.stagesPlayed.empty());
+  g_script = Script{};
+  g_script.loadTestSong = 0;
+  Play({"/test:x"});
+  EXPECT_TRUE(g_script.ratingsAsked.empty());
+}
+
+TEST_F(TestPlay, ReplaysFollowTheStageResult) {
+  // 2 or more plays again: 3 from the start time, anything else from the start.
+  g_script.stageResults = {2, 3, 7, 1};
+  Play({"/test:x", "/startat:1:30", "/scroll:0.5", "/dark", "/tick:1"});
+  EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(g_script.testModes, (std::vector<int>{3, 1, 3, 1, 0}));
+  const PlayerSetup& p = g_script.seenPlayers[0];
+  EXPECT_EQ(p.modifiers[kModSpeed], 7);
+  EXPECT_EQ(p.modifierText, ".5x");
+  EXPECT_EQ(p.modifiers[kModDark], 1);
+  EXPECT_EQ(GameSettings().assistTick, 1);
+  EXPECT_EQ(GameSettings().announcer, 0);
+  EXPECT_EQ(GameSettings().gameOver, 0);
+  EXPECT_EQ(GameSettings().dangerDisplay, 0);
+  EXPECT_EQ(GameSettings().showBeat, 1);
+  g_script = Script{};
+  Play({"/test:x"});
+  EXPECT_EQ(g_script.testModes, (std::vector<int>{1, 0}));
+}
+
+}  // namespace
+}  // namespace kv
