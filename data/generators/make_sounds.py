@@ -31,7 +31,7 @@ DEFAULT_OUT = os.path.join(HERE, "..", "Sounds", "Default")
 
 FX_RATE = 44100      # short effects
 LOOP_RATE = 22050    # menu music loops (mono, keeps the set small)
-VOICE_RATE = 22050   # announcer lines
+VOICE_RATE = 44100   # announcer lines (lame writes exact-length MP3s at 44.1 kHz, not at 22.05)
 
 VOICE = "en-us+m3"
 VOICE_OPTS = ["-s", "158", "-p", "38", "-a", "170", "-g", "2"]
@@ -65,7 +65,7 @@ def speak(text, path_wav, rate=VOICE_RATE, speed=None, pitch=None, tmp=None):
 def encode_mp3(wav, mp3):
     # -t would drop the LAME tag; keep it so that decoders skip the encoder
     # delay and report the exact length.
-    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "48", wav, mp3], check=True)
+    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "64", wav, mp3], check=True)
 
 
 # Named announcer samples (one file each) and variant folders (one file per

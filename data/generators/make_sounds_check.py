@@ -90,7 +90,7 @@ def describe(path, problems, loop=False):
         problems.append("clips: " + path)
     if len(x) == 0:
         problems.append("empty: " + path)
-    if not loop and lead_ms > 60:
+    if not loop and lead_ms > 30:
         problems.append("starts late (%.0f ms): %s" % (lead_ms, path))
     if loop:
         d = np.abs(np.diff(mono))
