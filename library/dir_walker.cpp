@@ -46,7 +46,8 @@ std::string LowerExtension(std::string_view name) {
 int DirWalker::openDir(const std::string& folder, std::string_view pattern, int kind) {
   entries_.clear();
   cursor_ = 0;
-  newest_ = {};
+  // file_time_type{} is not the earliest time (its epoch lies in the future).
+  newest_ = std::filesystem::file_time_type::min();
   if (kind < kBoth || kind > kFolders) {
     std::fputs("DirWalker::openDir - Invalid directory entry type received.\n", stderr);
     return -1;

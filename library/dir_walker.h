@@ -33,7 +33,7 @@ class DirWalker {
  private:
   std::vector<DirEntry> entries_;
   std::size_t cursor_ = 0;
-  std::filesystem::file_time_type newest_{};
+  std::filesystem::file_time_type newest_ = std::filesystem::file_time_type::min();
 };
 
 // Upper-cases ASCII letters (the library's comparisons work on bytes).

@@ -31,14 +31,18 @@ FREE_IMAGE_FORMAT LibraryFormat(ImageFormat format) {
   return FIF_UNKNOWN;
 }
 
-BitmapPtr DecodeAs(ImageFormat format, const std::string& path) {
+BitmapPtr DecodeAs(ImageFormat format, const std::string& path, int flags = 0) {
   if (format == ImageFormat::kNone) return nullptr;
   EnsureFreeImage();
   const std::string resolved = ResolvePathIgnoringCase(path);
-  return BitmapPtr(FreeImage_Load(LibraryFormat(format), resolved.c_str(), 0));
+  return BitmapPtr(FreeImage_Load(LibraryFormat(format), resolved.c_str(), flags));
 }
 
 }  // namespace
+
+BitmapPtr DecodeImageHeader(const std::string& path) {
+  return DecodeAs(ImageFormatForPath(path), path, FIF_LOAD_NOPIXELS);
+}
 
 void BitmapDeleter::operator()(FIBITMAP* bitmap) const {
   if (bitmap != nullptr) FreeImage_Unload(bitmap);

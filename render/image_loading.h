@@ -27,6 +27,9 @@ ImageFormat ImageFormatForPath(std::string_view path);
 // Decodes with the decoder chosen by the path. A path that does not exist as
 // written is looked up again ignoring the case of each component.
 BitmapPtr DecodeImage(const std::string& path);
+// Reads only the image's header (size and format, no pixels): for size
+// queries over a whole song library.
+BitmapPtr DecodeImageHeader(const std::string& path);
 // Decodes as PNG whatever the extension (sheet loader).
 BitmapPtr DecodePng(const std::string& path);
 

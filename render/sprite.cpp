@@ -567,7 +567,7 @@ int DrawPart(Sprite& sprite, int x, int y, int w, int h, int ox, int oy) {
 }
 
 int GetImageFileSize(const std::string& path, int& width, int& height) {
-  BitmapPtr bitmap = DecodeImage(path);
+  BitmapPtr bitmap = DecodeImageHeader(path);
   if (!bitmap) return 0;
   width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
   height = static_cast<int>(FreeImage_GetHeight(bitmap.get()));

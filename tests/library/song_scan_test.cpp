@@ -133,6 +133,24 @@ TEST(SongScan, ColdWarmAndTouched) {
   EXPECT_EQ(LiveRecords()[1].title, "Second (remix)");
 }
 
+TEST(SongScan, UnchangedFolderIsSettledByTheQuickCheck) {
+  TempWorkingFolder folder;
+  MakeSong("Demo", "One", "First");
+  ASSERT_EQ(Scan(), (Counts{1, 0, 0}));
+  // Spoil the background image but keep its old time: the quick check only
+  // sees that the file is there, so the record stays as it is.
+  const auto old = fs::last_write_time("Songs/Demo/One/bg.bmp");
+  WriteText("Songs/Demo/One/bg.bmp", "garbage");
+  fs::last_write_time("Songs/Demo/One/bg.bmp", old);
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+  EXPECT_EQ(LiveRecords()[0].backgroundFile, "bg.bmp");
+  // Once the folder is newer than the database it is examined in full.
+  AgeDatabase();
+  fs::last_write_time("Songs/Demo/One/bg.bmp", fs::file_time_type::clock::now());
+  EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
+  EXPECT_EQ(LiveRecords()[0].backgroundFile, "");
+}
+
 TEST(SongScan, RenameIsADeletionAndAnAddition) {
   TempWorkingFolder folder;
   MakeSong("Demo", "One", "First");
