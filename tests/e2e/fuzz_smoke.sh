@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in a separate build folder with clang
+# (address and undefined-behaviour sanitizers on) and runs each for a few
+# seconds. Skips when clang or libFuzzer is not there.
+# Usage: fuzz_smoke.sh BUILD_DIR SOURCE_DIR [SECONDS]
+set -u
+
+build_dir=${1:-build}
+source_dir=${2:-.}
+seconds=${3:-5}
+fuzz_dir="$build_dir/fuzz-build"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "SKIP: clang++ not installed, fuzz targets not built"
+  exit 0
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
+  echo "SKIP: clang++ has no libFuzzer"
+  exit 0
+fi
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
+if ! cmake -S "$source_dir" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCMAKE_CXX_COMPILER=clang++ -DKELVARA_FUZZ=ON -DKELVARA_BENCH=OFF \
+     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$fuzz_dir.log" 2>&1; then
+  echo "FAIL: fuzz configure (see $fuzz_dir.log)"
+  exit 1
+fi
+targets=$(cd "$source_dir/tests/fuzz" && ls ./*.cpp 2>/dev/null | sed 's|^\./|fuzz_|; s|\.cpp$||')
+if [[ -z "$targets" ]]; then
+  echo "SKIP: no fuzz targets"
+  exit 0
+fi
+# shellcheck disable=SC2086
+if ! ninja -C "$fuzz_dir" $targets >>"$fuzz_dir.log" 2>&1; then
+  echo "FAIL: fuzz build (see $fuzz_dir.log)"
+  exit 1
+fi
+status=0
+for target in $targets; do
+  corpus="$fuzz_dir/corpus-$target"
+  mkdir -p "$corpus"
+  if ASAN_OPTIONS=detect_leaks=0 "$fuzz_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+       -timeout=10 -dict="$source_dir/tests/fuzz/song_file.dict" "$corpus" >"$fuzz_dir/$target.log" 2>&1; then
+    echo "ok: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_dir/$target.log" | tail -1)"
+  else
+    echo "FAIL: $target (see $fuzz_dir/$target.log)"
+    tail -30 "$fuzz_dir/$target.log"
+    status=1
+  fi
+done
+exit $status
