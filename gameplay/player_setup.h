@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gameplay/chart.h"
 #include "gameplay/stage_result.h"
@@ -26,6 +27,22 @@ enum PowerMod : std::uint8_t { kPowerOff = 0, kPowerDrop, kPowerDeath };
 
 inline constexpr int kSpeedPixelsPerBeat[9] = {64, 96, 128, 192, 256, 320, 512, 32, 48};
 
+// Slot names and the option texts of each slot's values (value order).
+inline constexpr const char* kModifierSlotNames[kModifierCount] = {"Speed", "Boost",  "Appear", "Turn",  "Other",
+                                                                   "Dark",  "Scroll", "Freeze", "Power"};
+inline constexpr int kModifierValueCounts[kModifierCount] = {9, 2, 4, 5, 5, 2, 2, 2, 3};
+inline constexpr const char* kModifierValueNames[kModifierCount][9] = {
+    {"1x", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", "0.75x"},
+    {"OFF", "ON"},
+    {"VISIBLE", "HIDDEN", "SUDDEN", "STEALTH"},
+    {"OFF", "LEFT", "MIRROR", "RIGHT", "SHUFFLE"},
+    {"OFF", "LITTLE", "FLAT", "SOLO", "CLASSIC"},
+    {"OFF", "ON"},
+    {"STANDARD", "REVERSE"},
+    {"ON", "OFF"},
+    {"OFF", "DROP", "DEATH"},
+};
+
 struct Receptor {
   std::int32_t pressTime = 0;
   std::int32_t x = 0;
@@ -39,6 +56,11 @@ struct FreezeResult {
   std::int32_t state = 0;
   std::int32_t x = 0;
 };
+
+// "SLOT=VALUE" (slot name and value name in any case, or the value's
+// number), as command lines give modifiers. 1 when set, 0 when unknown.
+struct PlayerSetup;
+int SetModifierFromText(PlayerSetup& player, std::string_view text);
 
 struct Profile;  // the player's profile (records and profiles files)
 
