@@ -232,7 +232,7 @@ def fx_boo(sr):
         vox = formant_voice(f0, d, sr, oo, glide=rng.uniform(0.8, 0.92), vib=rng.uniform(3, 5),
                             cents=rng.uniform(10, 30))
         tt = syn.seconds(len(vox), sr)
-        vox *= np.minimum(tt / 0.15, 1.0) * np.clip((d - tt) / 0.4, 0, 1)
+        vox *= np.minimum(tt / 0.06, 1.0) * np.clip((d - tt) / 0.4, 0, 1)
         out.add(vox, start * sr, rng.uniform(0.04, 0.07))
     murmur = syn.bandpass(syn.noise(n, 32), sr, 400, 1.5) * np.minimum(t / 0.2, 1) * np.exp(-t / 1.2)
     out.add(murmur, 0, 0.2)
