@@ -3,6 +3,7 @@
 // (main_flow.cpp) and the two shutdown paths (shutdown.cpp).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/subsystems.h"
@@ -60,6 +61,10 @@ int ShutDownCommon();
 // The whole run: start-up, test play or main flow, shutdown. Returns 1
 // after an orderly exit, 0 after a start-up failure.
 int RunGame(const CommandLine& commandLine);
+
+// Logs the sound devices and picks the "/sdevice:" one (1-based) when it is
+// in the list; returns its 0-based index, or -1 for the system default.
+int ChooseSoundDevice(const std::vector<std::string>& devices, int requested);
 
 // SINGLE, DOUBLE, SOLO: available when some song's BASIC, ANOTHER and MANIAC
 // ratings for the style add up to more than 0.

@@ -56,21 +56,10 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int ChooseSoundDevice(const CommandLine& c) {
-  const std::vector<std::string> devices = subsystem::SoundDevices();
-  for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
-  LogPrintf("Found %zu Sound Devices...\n", devices.size());
-  if (c.soundDevice >= 1 && c.soundDevice <= static_cast<int>(devices.size())) {
-    LogPrintf("Using Sound Device %d...\n", c.soundDevice);
-    return c.soundDevice - 1;
-  }
-  return -1;
-}
-
 int StartSound(RunState& state) {
   const Settings& s = GameSettings();
   subsystem::AudioStart audio;
-  audio.device = ChooseSoundDevice(state.commandLine);
+  audio.device = ChooseSoundDevice(subsystem::SoundDevices(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (BASS_Init())...\n");
   audio.frequency = kFrequencies[s.frequency < 3 ? s.frequency : 2];
   audio.mono = s.channels == 0;
@@ -231,6 +220,16 @@ void PrepareLibrary(RunState& state) {
 RunState& GameRunState() {
   static RunState state;
   return state;
+}
+
+int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
+  for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
+  LogPrintf("Found %zu Sound Devices...\n", devices.size());
+  if (requested >= 1 && requested <= static_cast<int>(devices.size())) {
+    LogPrintf("Using Sound Device %d...\n", requested);
+    return requested - 1;
+  }
+  return -1;
 }
 
 std::array<bool, 3> FindAvailableModes(const SongTable& table) {
