@@ -5,18 +5,20 @@
 
 Every sheet must exist with its exact size and pixel format, every cut
 rectangle must lie inside it and hold some visible pixels, the font definition
-must hold 100 advance widths and kvr2-skin.cfg every key. Exits 1 on the
-first list of problems, 0 when all is well.
+must hold 100 advance widths and kvr2-skin.cfg every key. Whole-screen
+pictures must be opaque, the scrolled skin banners seamless and the tinted
+sheets grey. Exits 1 on the first list of problems, 0 when all is well.
 """
 import os
 import re
 import sys
 
+import numpy as np
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from skin_layout import SHEETS, required_size  # noqa: E402
+from skin_layout import OPAQUE, SEAMLESS, SHEETS, TINTED, required_size  # noqa: E402
 
 CFG_KEYS = ["Author=", "Folders=", "FolderCr=", "ShadowCr_Song=", "ShadowCr_Course=",
             "ShadowCr_Title=", "FreezeMin=", "FreezeMax=", "Songs=", "RegPerfect=", "RegGreat=",
@@ -49,6 +51,37 @@ def check_sheets(folder, problems):
                 continue
             if alpha.crop((x, y, x + w, y + h)).getextrema()[1] < 64:
                 problems.append("%s: cut %d (%d, %d, %d, %d) is empty" % (name, i, x, y, w, h))
+
+
+def check_screen_rules(folder, problems):
+    for name in OPAQUE:
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            low = Image.open(path).convert("RGBA").getchannel("A").getextrema()[0]
+            if low < 255:
+                problems.append("%s: not opaque (alpha down to %d)" % (name, low))
+    for name in SEAMLESS:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            continue
+        px = np.asarray(Image.open(path).convert("RGBA"), np.float32)
+        # Across the seam (last column to first) the picture must change no
+        # more than it does between its own neighbouring columns.
+        inside = np.abs(np.diff(px, axis=1)).mean(axis=(0, 2))
+        seam = np.abs(px[:, 0] - px[:, -1]).mean()
+        if seam > max(2.0, 3.0 * float(np.percentile(inside, 90))):
+            problems.append("%s: edges do not meet (seam %.1f, columns %.1f)" %
+                            (name, seam, float(np.percentile(inside, 90))))
+    for name in TINTED:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            continue
+        px = np.asarray(Image.open(path).convert("RGBA"), np.int32)
+        seen = px[..., 3] > 16
+        spread = (px[..., :3].max(axis=2) - px[..., :3].min(axis=2))[seen]
+        if spread.size and spread.max() > 8:
+            problems.append("%s: tinted by the game but drawn in colour (channel spread %d)" %
+                            (name, spread.max()))
 
 
 def check_font(folder, problems):
@@ -84,6 +117,7 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "Skins", "Default")
     problems = []
     check_sheets(folder, problems)
+    check_screen_rules(folder, problems)
     check_font(folder, problems)
     check_cfg(folder, problems)
     for p in problems:

@@ -16,7 +16,9 @@ sys.path.insert(0, HERE)
 import skin_arrows  # noqa: E402
 import skin_hud  # noqa: E402
 import skin_menus  # noqa: E402
-from skin_layout import SHEETS  # noqa: E402
+import skin_screens  # noqa: E402
+import skin_wheel  # noqa: E402
+from skin_layout import SHEETS, STYLE_FILES, style_file  # noqa: E402
 
 OUT = os.path.normpath(os.path.join(HERE, "..", "Skins", "Default"))
 
@@ -49,7 +51,35 @@ IMAGES = {
     "kvr2-game.png": skin_hud.make_game,
     "kvr2-wipe.png": skin_hud.make_wipe,
     "kvr2-dtile.png": skin_menus.make_dtile,
+    # Images the menu screens load themselves.
+    "kvr2-title.png": skin_screens.make_title,
+    "kvr2-selector.png": skin_wheel.make_selector,
+    "kvr2-style.png": skin_screens.make_style,
+    "kvr2-song.png": skin_screens.make_song,
+    "kvr2-plate.png": skin_wheel.make_plate,
+    "kvr2-selplate.png": skin_wheel.make_selplate,
+    "kvr2-bpms.png": skin_wheel.make_bpms,
+    "kvr2-difficulties.png": skin_wheel.make_difficulties,
+    "kvr2-folder.png": skin_wheel.make_folder,
+    "kvr2-lfolder.png": skin_wheel.make_lfolder,
+    "kvr2-best.png": skin_wheel.make_best,
+    "kvr2-slider.png": skin_wheel.make_slider,
+    "banner-roulette.png": skin_wheel.make_banner_roulette,
+    "banner-title.png": skin_wheel.make_banner_title,
+    "banner-artist.png": skin_wheel.make_banner_artist,
+    "kvr2-options.png": skin_screens.make_options,
+    "kvr2-results.png": skin_screens.make_results,
+    "kvr2-credits.png": skin_screens.make_credits,
+    "kvr2-course.png": skin_screens.make_course,
+    "kvr2-platecrs.png": skin_wheel.make_platecrs,
+    "kvr2-break.png": skin_screens.make_break,
+    "kvr2-profile.png": skin_screens.make_profile,
+    "kvr2-profile-players.png": skin_wheel.make_profile_players,
 }
+for _g, _name, _style in STYLE_FILES:
+    IMAGES[style_file(_g, _name, "icon")] = (lambda s=_style: skin_wheel.make_style_icon(s))
+    IMAGES[style_file(_g, _name, "text")] = (lambda s=_style: skin_wheel.make_style_text(s))
+    IMAGES[style_file(_g, _name, "pad")] = (lambda s=_style: skin_wheel.make_style_pad(s))
 
 # The skin file. Values must not carry trailing blanks: the game reads a
 # hexadecimal number with any stray character as 0.

@@ -138,5 +138,80 @@ SHEETS = {
 }
 
 
+# ----- screen images (loaded by the screens themselves) ----------------------
+
+FULL = (0, 0, 640, 480)
+PLATE = (320, 42)            # song plate, its highlight and the course plate
+FOLDER = (315, 42)           # folder plates, drawn at (x + 5, y)
+STYLE_ICON = (74, 74)        # style select icons, centred by x - 37
+STYLE_TEXT = (230, 160)      # style description at (395, 118)
+STYLE_PAD_H = 150            # pad pictures, centred on x 192 at y 278
+STYLE_PADS = {"SINGLE": 150, "VERSUS": 320, "DOUBLE": 310, "SOLO": 150}
+# Style select file name part per (group, style): group 1 names SOLO "SINGLE".
+STYLE_FILES = [(0, "SINGLE", "SINGLE"), (0, "VERSUS", "VERSUS"), (0, "DOUBLE", "DOUBLE"),
+               (1, "SINGLE", "SOLO")]
+
+
+def style_file(group, name, part):
+    return "kvr2-g%d-%s-%s.png" % (group, name, part)
+
+
+def bpms():
+    # Digits 0-9 (20 wide) then the BPM label (glyph 10, 30 wide).
+    return [(20 * d, 0, 20, 20) for d in range(10)] + [(200, 0, 30, 20)]
+
+
+def difficulties():
+    # Column per player (76 wide), row per difficulty BASIC..SMANIAC (38 high).
+    return [(76 * p, 38 * r, 76, 38) for p in range(2) for r in range(4)]
+
+
+def profile_players():
+    # Player panels side by side, their name plates below them.
+    return [(0, 0, 320, 344), (320, 0, 320, 344), (0, 344, 320, 80), (320, 344, 320, 80)]
+
+
+SCREEN_SHEETS = {
+    "kvr2-title.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-selector.png": ((579, 36), "RGBA", [(0, 0, 579, 36)]),
+    "kvr2-style.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-song.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-plate.png": (PLATE, "RGBA", [(0, 0) + PLATE]),
+    "kvr2-selplate.png": (PLATE, "RGBA", [(0, 0) + PLATE]),
+    "kvr2-bpms.png": ((230, 20), "RGBA", bpms()),
+    "kvr2-difficulties.png": ((152, 152), "RGBA", difficulties()),
+    "kvr2-folder.png": (FOLDER, "RGBA", [(0, 0) + FOLDER]),
+    "kvr2-lfolder.png": (FOLDER, "RGBA", [(0, 0) + FOLDER]),
+    "kvr2-best.png": ((90, 30), "RGBA", [(30 * r, 0, 30, 30) for r in range(3)]),
+    "kvr2-slider.png": ((16, 64), "RGBA", [(0, 16 * k, 16, 16) for k in range(4)]),
+    "banner-roulette.png": ((254, 79), "RGBA", [(0, 0, 254, 79)]),
+    "banner-title.png": ((254, 79), "RGBA", [(0, 0, 254, 79)]),
+    "banner-artist.png": ((254, 79), "RGBA", [(0, 0, 254, 79)]),
+    "kvr2-options.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-results.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-credits.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-course.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-platecrs.png": (PLATE, "RGBA", [(0, 0) + PLATE]),
+    "kvr2-break.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-profile.png": ((640, 480), "RGBA", [FULL]),
+    "kvr2-profile-players.png": ((640, 424), "RGBA", profile_players()),
+}
+for _g, _name, _style in STYLE_FILES:
+    SCREEN_SHEETS[style_file(_g, _name, "icon")] = (STYLE_ICON, "RGBA", [(0, 0) + STYLE_ICON])
+    SCREEN_SHEETS[style_file(_g, _name, "text")] = (STYLE_TEXT, "RGBA", [(0, 0) + STYLE_TEXT])
+    _pad = (STYLE_PADS[_style], STYLE_PAD_H)
+    SCREEN_SHEETS[style_file(_g, _name, "pad")] = (_pad, "RGBA", [(0, 0) + _pad])
+SHEETS.update(SCREEN_SHEETS)
+
+# Whole-screen pictures must be opaque everywhere (whatever key flag a screen
+# loads them with, a 32-bit image is never keyed, so nothing shows through).
+OPAQUE = [name for name, (size, _m, _r) in SCREEN_SHEETS.items() if size == (640, 480)]
+# Banners that song select scrolls with a copy 254 pixels to the left: their
+# left and right edges must meet without a seam.
+SEAMLESS = ["banner-roulette.png", "banner-title.png", "banner-artist.png"]
+# Sheets the game tints with a colour: drawn in greys so the tint shows true.
+TINTED = ["kvr2-bpms.png", "kvr2-folder.png", "kvr2-lfolder.png"]
+
+
 def required_size(rects):
     return (max(x + w for x, y, w, h in rects), max(y + h for x, y, w, h in rects))
