@@ -115,10 +115,13 @@ def make_melody(start, rhythm, chord_at, tonic, mode, lo, hi, contour, seed):
         pos = start + off
         target = lo + contour(off / span) * (hi - lo)
         tones = chord_at(pos)
+        pcs = [t % 12 for t in tones]
         if off % 4 == 0 or length >= 4:
-            cands = [m for m in scale if (m % 12) in [t % 12 for t in tones]]
+            cands = [m for m in scale if (m % 12) in pcs]
         else:
-            cands = scale
+            # passing notes, but none a semitone against the chord
+            cands = [m for m in scale
+                     if (m % 12) in pcs or all(min((m - t) % 12, (t - m) % 12) != 1 for t in pcs)]
         cands = sorted(cands, key=lambda m: (abs(m - target) + (2.5 if m == prev else 0) + rng.uniform(0, 1.2)))
         m = cands[0]
         out.append((float(pos), int(m), float(length)))
