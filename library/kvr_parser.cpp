@@ -120,6 +120,8 @@ std::string KVRParser::TextValue(std::string_view line, std::size_t valueStart, 
 }
 
 void KVRParser::ApplyLine(std::string_view line) {
+  // Every tag and marker holds a ":"; most lines of a chart's steps do not.
+  if (line.find(':') == std::string_view::npos) return;
   SongHeader& h = header_;
   const auto& prefixes = ChartPrefixes();
   for (int i = 0; i < kChartCount; ++i) {

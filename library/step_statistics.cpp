@@ -169,7 +169,7 @@ void Radar(ChartStatistics& s) {
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo) {
   ChartStatistics s;
   std::vector<ArrowEvent> events;
-  events.reserve(CountArrows(steps, twoPads));
+  events.reserve(std::min<std::size_t>(steps.size(), kMaxChartArrows) + 1);
   StepWalk walk(startBpm, tempo);
   walk.Run(steps, twoPads, events);
   if (twoPads) {

@@ -12,13 +12,30 @@ constexpr int kLetterPanels[13] = {
     UL | R, UR | L, UR | D, UR | U, UR | R, UL | UR,         // H..M
 };
 
+struct StepTables {
+  signed char panels[256];
+  unsigned char arrows[256];
+};
+
+constexpr StepTables MakeTables() {
+  StepTables t{};
+  for (int c = 0; c < 256; ++c) {
+    int p = -1;
+    if (c >= '0' && c <= '9') p = kDigitPanels[c - '0'];
+    if (c >= 'A' && c <= 'M') p = kLetterPanels[c - 'A'];
+    t.panels[c] = static_cast<signed char>(p);
+    int n = 0;
+    for (int bit = 0; p > 0 && bit < kPanelCount; ++bit) n += (p >> bit) & 1;
+    t.arrows[c] = static_cast<unsigned char>(n);
+  }
+  return t;
+}
+
+constexpr StepTables kTables = MakeTables();
+
 }  // namespace
 
-int StepPanels(char c) {
-  if (c >= '0' && c <= '9') return kDigitPanels[c - '0'];
-  if (c >= 'A' && c <= 'M') return kLetterPanels[c - 'A'];
-  return -1;
-}
+int StepPanels(char c) { return kTables.panels[static_cast<unsigned char>(c)]; }
 
 int PanelCount(int panels) {
   int n = 0;
@@ -34,8 +51,7 @@ NoteCounts CountNotes(std::string_view steps, bool splitAtColon) {
       target = &counts.second;
       continue;
     }
-    int panels = StepPanels(c);
-    if (panels > 0) *target += static_cast<std::size_t>(PanelCount(panels));
+    *target += kTables.arrows[static_cast<unsigned char>(c)];
   }
   return counts;
 }
@@ -49,8 +65,7 @@ std::size_t CountArrows(std::string_view steps, bool twoPads) {
       continue;
     }
     if (c == ':' && !twoPads) break;
-    int panels = StepPanels(c);
-    if (panels > 0) count += static_cast<std::size_t>(PanelCount(panels));
+    count += kTables.arrows[static_cast<unsigned char>(c)];
   }
   return count;
 }
