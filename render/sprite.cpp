@@ -87,6 +87,17 @@ void CopyPalette(FIBITMAP* bitmap, SDL_Surface* surface) {
   SDL_SetColors(surface, colours, 0, count);
 }
 
+// Per-surface alpha for the direct copy. Images with their own alpha always
+// blend by it; an opaque image at alpha 255 is left a plain copy (SDL 2's
+// per-surface blending would otherwise take a slow general path).
+void ApplySurfaceAlpha(SDL_Surface* surface, std::uint8_t alpha) {
+  if (surface->format->Amask != 0 || alpha != 255) {
+    SDL_SetAlpha(surface, SDL_SRCALPHA, alpha);
+  } else {
+    SDL_SetAlpha(surface, 0, 255);
+  }
+}
+
 bool LockIfNeeded(SDL_Surface* surface) {
   return !SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0;
 }
@@ -118,6 +129,7 @@ void Sprite::ResetDrawState(int width, int height) {
   colour_ = 0xFFFFFF;
   alpha_ = 255;
   pixelAlpha_ = 255;
+  wantedPixelAlpha_ = 255;
   brightness_ = 1.0f;
   UpdateTint();
   x_ = 0;
@@ -157,7 +169,7 @@ int Sprite::ConvertToScreen() {
   if (keepAlpha) keyEnabled_ = false;
   savedAlpha_.clear();
   pixelAlpha_ = 255;
-  SDL_SetAlpha(converted, SDL_SRCALPHA, alpha_);
+  ApplySurfaceAlpha(converted, alpha_);
   return 1;
 }
 
@@ -179,7 +191,7 @@ int Sprite::Load(const std::string& path, int colourKey, int convert) {
   SurfacePtr surface = MakeSurface(w, h, own ? 32 : 24);
   if (!surface) return 0;
   CopyRows(bitmap, 0, 0, w, h, surface.get());
-  SDL_SetAlpha(surface.get(), SDL_SRCALPHA, 255);
+  ApplySurfaceAlpha(surface.get(), 255);
   keyEnabled_ = false;
   colourKey_ = 0;
   if (!own && colourKey == 1) {
@@ -209,7 +221,7 @@ int Sprite::Create(int width, int height, int type) {
   SurfacePtr surface = MakeSurface(width, height, depth);
   if (!surface) return 0;
   SDL_FillRect(surface.get(), nullptr, 0xFFFFFF);
-  SDL_SetAlpha(surface.get(), SDL_SRCALPHA, 255);
+  ApplySurfaceAlpha(surface.get(), 255);
   surface_ = std::move(surface);
   pixelType_ = pixelType;
   keyEnabled_ = false;
@@ -270,9 +282,7 @@ int Sprite::Refill(Sprite& fresh) {
   }
   UnlockIfNeeded(surface_.get());
   // The pixels carry their own alpha again.
-  savedAlpha_.clear();
-  pixelAlpha_ = 255;
-  if (alpha_ != 255 && HasOwnAlpha()) RewriteAlphaChannel(alpha_);
+  PixelsChanged();
   return 1;
 }
 
@@ -312,7 +322,11 @@ int Sprite::SetSize(int width, int height, int resample) {
 }
 
 int Sprite::Resample(int width, int height) {
-  const int depth = pixelType_ == PixelType::kArgb32 ? 32 : pixelType_ == PixelType::kRgb24 ? 24 : 16;
+  // A 32-bit image without its own alpha (a converted opaque image) is
+  // resampled as 24-bit so that it stays a plain copy, not an alpha blend.
+  const int depth = pixelType_ == PixelType::kArgb32 && HasOwnAlpha() ? 32
+                    : pixelType_ == PixelType::kArgb32 || pixelType_ == PixelType::kRgb24 ? 24
+                                                                                          : 16;
   SurfacePtr target = MakeSurface(width, height, depth);
   if (!target) return 0;
   UnlockPixels();
@@ -331,7 +345,7 @@ int Sprite::Resample(int width, int height) {
   sdl::ScaleDraw(ScalerSourceFor(), into);
   UnlockIfNeeded(target.get());
   UnlockIfNeeded(surface_.get());
-  SDL_SetAlpha(target.get(), SDL_SRCALPHA, 255);
+  ApplySurfaceAlpha(target.get(), 255);
   surface_ = std::move(target);
   pixelType_ = TypeForDepth(depth);
   keyEnabled_ = false;
@@ -346,10 +360,20 @@ int Sprite::ResetSize() {
   return SetSize(imageWidth_, imageHeight_, 0);
 }
 
-void Sprite::RewriteAlphaChannel(int alpha) {
+void Sprite::PixelsChanged() {
+  savedAlpha_.clear();
+  pixelAlpha_ = 255;
+}
+
+void Sprite::FlushPixelAlpha() const {
+  if (loaded_ && HasOwnAlpha() && wantedPixelAlpha_ != pixelAlpha_) RewriteAlphaChannel(wantedPixelAlpha_);
+}
+
+void Sprite::RewriteAlphaChannel(int alpha) const {
   SDL_Surface* surface = surface_.get();
   if (!LockIfNeeded(surface)) return;
-  const SDL_PixelFormat* f = surface->format;
+  const std::uint32_t amask = surface->format->Amask;
+  const int ashift = surface->format->Ashift;
   const std::size_t count = static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_);
   const bool save = savedAlpha_.empty();
   if (save) savedAlpha_.resize(count);
@@ -359,8 +383,8 @@ void Sprite::RewriteAlphaChannel(int alpha) {
                                                     yy * surface->pitch);
     std::uint8_t* own = savedAlpha_.data() + static_cast<std::size_t>(yy) * imageWidth_;
     for (int xx = 0; xx < imageWidth_; ++xx) {
-      if (save) own[xx] = static_cast<std::uint8_t>((pixels[xx] & f->Amask) >> f->Ashift);
-      pixels[xx] = (pixels[xx] & ~f->Amask) | (static_cast<std::uint32_t>(row[own[xx]]) << f->Ashift);
+      if (save) own[xx] = static_cast<std::uint8_t>((pixels[xx] & amask) >> ashift);
+      pixels[xx] = (pixels[xx] & ~amask) | (static_cast<std::uint32_t>(row[own[xx]]) << ashift);
     }
   }
   UnlockIfNeeded(surface);
@@ -370,15 +394,16 @@ void Sprite::RewriteAlphaChannel(int alpha) {
 int Sprite::SetAlpha(int alpha) {
   if (!loaded_) return 0;
   alpha = std::clamp(alpha, 0, 255);
-  UnlockPixels();
-  if (HasOwnAlpha() && alpha != pixelAlpha_) RewriteAlphaChannel(alpha);
+  // The stored pixel alpha is brought to carry it when the pixels are asked
+  // for (Surface()); every draw applies own alpha x sprite alpha itself.
+  wantedPixelAlpha_ = static_cast<std::uint8_t>(alpha);
   return SetAlphaFast(alpha);
 }
 
 int Sprite::SetAlphaFast(int alpha) {
   if (!loaded_) return 0;
   alpha_ = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
-  SDL_SetAlpha(surface_.get(), SDL_SRCALPHA, alpha_);
+  ApplySurfaceAlpha(surface_.get(), alpha_);
   UpdateTint();
   return 1;
 }
@@ -415,8 +440,7 @@ int Sprite::ClearPixels() {
   UnlockPixels();
   SDL_FillRect(surface_.get(), nullptr, 0);
   // The pixels' own alpha is now what they hold.
-  savedAlpha_.clear();
-  pixelAlpha_ = 255;
+  PixelsChanged();
   return 1;
 }
 
@@ -515,6 +539,31 @@ int Sprite::RunScaler(SDL_Surface* target, int cl, int ct, int cr, int cb) {
 }
 
 int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
+  if (HasOwnAlpha()) {
+    // Blend by the stored per-pixel alpha (which carries the sprite alpha)
+    // with the program's own loop: exact, and faster than SDL's blitter.
+    sdl::ScalerSource source;
+    source.surface = surface_.get();
+    source.ownAlpha = savedAlpha_.empty() ? nullptr : savedAlpha_.data();
+    source.alpha = alpha_;
+    const int cl = clip ? clip->x : 0, ct = clip ? clip->y : 0;
+    const int cr = clip ? clip->x + clip->w : kScreenWidth, cb = clip ? clip->y + clip->h : kScreenHeight;
+    if (!LockIfNeeded(surface_.get())) return 0;
+    LockScreenForScaler();
+    sdl::ScalerTarget into;
+    into.surface = screen;
+    into.left = x_;
+    into.top = y_;
+    into.width = imageWidth_;
+    into.height = imageHeight_;
+    into.clipLeft = std::max(cl, 0);
+    into.clipTop = std::max(ct, 0);
+    into.clipRight = std::min(cr, kScreenWidth);
+    into.clipBottom = std::min(cb, kScreenHeight);
+    sdl::ScaleDraw(source, into);
+    UnlockIfNeeded(surface_.get());
+    return 1;
+  }
   UnlockScreen();
   if (clip != nullptr) SDL_SetClipRect(screen, clip);
   SDL_BlitSurface(surface_.get(), nullptr, screen, &blitRect_);

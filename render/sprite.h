@@ -96,7 +96,14 @@ class Sprite {
   std::uint32_t ColourKey() const { return colourKey_; }
   std::uint32_t EffectiveArgb() const { return effectiveArgb_; }
   // The pixels, for the movie and plug-in frame writers (lock before writing).
-  SDL_Surface* Surface() const { return surface_.get(); }
+  // Their stored alpha carries the alpha given to SetAlpha (rewritten when
+  // asked for here: draws apply the alpha themselves). A writer that replaces
+  // the pixels calls PixelsChanged afterwards.
+  SDL_Surface* Surface() const {
+    FlushPixelAlpha();
+    return surface_.get();
+  }
+  void PixelsChanged();
 
  private:
   bool TintIsWhite() const { return tintR_ == 255 && tintG_ == 255 && tintB_ == 255; }
@@ -109,7 +116,8 @@ class Sprite {
   sdl::ScalerSource ScalerSourceFor() const;
   int RunScaler(SDL_Surface* target, int cl, int ct, int cr, int cb);
   int DirectCopy(SDL_Surface* screen, const SDL_Rect* clip);
-  void RewriteAlphaChannel(int alpha);
+  void RewriteAlphaChannel(int alpha) const;
+  void FlushPixelAlpha() const;
   void WritePoint(int x, int y, std::uint32_t argb);
   bool HasOwnAlpha() const;
 
@@ -133,8 +141,11 @@ class Sprite {
   bool pixelsLocked_ = false;
   bool dither_ = true;
   SurfacePtr surface_;
-  std::vector<std::uint8_t> savedAlpha_;  // the image's own per-pixel alpha
-  std::uint8_t pixelAlpha_ = 255;         // sprite alpha the stored pixel alpha carries
+  // The image's own per-pixel alpha, saved aside the first time the stored
+  // pixel alpha is rewritten to carry the sprite alpha.
+  mutable std::vector<std::uint8_t> savedAlpha_;
+  mutable std::uint8_t pixelAlpha_ = 255;  // sprite alpha the stored pixel alpha carries
+  std::uint8_t wantedPixelAlpha_ = 255;    // the last SetAlpha value
   PixelType pixelType_ = PixelType::kNone;
   std::uint32_t colourKey_ = 0;
   bool keyEnabled_ = false;

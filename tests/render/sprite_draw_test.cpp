@@ -111,8 +111,9 @@ TEST_F(SpriteDraw, OwnAlphaTimesSpriteAlphaIsAppliedOnce) {
   sprite.Draw();
   EXPECT_EQ(Pixel(0, 0) >> 16, static_cast<std::uint32_t>(255 * 128 >> 8));
   EXPECT_EQ(Pixel(1, 0) >> 16, static_cast<std::uint32_t>(255 * 51 >> 8));
-  // Back to 255 restores the own alpha exactly.
+  // Back to 255 restores the own alpha exactly (seen through Surface()).
   sprite.SetAlpha(255);
+  surface = sprite.Surface();
   SDL_LockSurface(surface);
   EXPECT_EQ(static_cast<const std::uint32_t*>(surface->pixels)[1] >> 24, 0x66u);
   SDL_UnlockSurface(surface);
