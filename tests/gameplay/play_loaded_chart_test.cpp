@@ -1,0 +1,105 @@
+// Song files read by the chart loader and played headless: due times
+// against the tempo map, Global GAP, and what the simulated player gets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "gameplay/chart_loader.h"
+#include "gameplay/play_simulation.h"
+#include "gameplay/player_setup.h"
+
+namespace kv {
+namespace {
+
+struct LoadedStage {
+  PlayerSetup players[2];
+  TempoLists tempo;
+  int loaded = 0;
+
+  LoadedStage(const std::string& song, std::int32_t globalGap = 0, const char* style = "SINGLE") {
+    for (int i = 0; i < 2; ++i) {
+      PlayerSetup& p = players[i];
+      p.playerNumber = static_cast<std::uint8_t>(i + 1);
+      p.joined = i == 0 || std::string(style) == "BATTLE";
+      p.styleName = style;
+      p.difficulty = 0;
+      p.footRating = 4;
+      p.laneBaseX = i == 0 ? 15 : 335;
+    }
+    LoadChartOptions o;
+    o.globalGap = globalGap;
+    loaded = LoadChartText(song, "play.kvr", players, 2, tempo, o);
+  }
+};
+
+// Music ms of a position, summed segment by segment, stops before it added.
+double Reference(const TempoLists& t, double position) {
+  double ms = static_cast<double>(t.stageGap), base = 0, bpm = t.startBpm;
+  for (const TempoChange& c : t.changes) {
+    if (c.position >= position) break;
+    ms += (c.position - base) * 15000 / bpm;
+    base = c.position;
+    bpm = c.bpm;
+  }
+  for (const Stop& s : t.stops) ms += s.position < position ? s.milliseconds : 0;
+  return ms + (position - base) * 15000 / bpm;
+}
+
+const char* const kSong =
+    "#BPM:130;\n#GAP:180.9;\n#CHANGEBPM:16=195.5,40=88,61=210;\n#FREEZE:24=400,50=123.25;\n"
+    "#SINGLE:BASIC:4:4020(40204020)[402040]8!800000860A0B0<46>2(8642)0000"
+    "4020402040204020{4444}4020402040204020;\n";
+
+TEST(PlayLoadedChart, DueTimesFollowTheTempoMapAtEveryFrameRate) {
+  for (int fps : {30, 60, 144}) {
+    LoadedStage s(kSong);
+    ASSERT_EQ(s.loaded, 1);
+    ASSERT_EQ(s.tempo.changes.size(), 3u);
+    ASSERT_EQ(s.tempo.stops.size(), 2u);
+    PlaySimulationOptions options;
+    options.fps = fps;
+    options.settings.gameOver = 0;
+    PlaySimulationResult r;
+    RunPlaySimulation(s.players, 2, s.tempo, options, r);
+    ASSERT_GT(r.notes.size(), 40u);
+    for (const NoteTiming& n : r.notes) {
+      EXPECT_NEAR(n.due, Reference(s.tempo, n.position), 1.0) << "note " << n.index << " at " << fps;
+    }
+    for (const PressRecord& p : r.presses) EXPECT_LE(std::fabs(p.offset), 1.0) << p.note << " at " << fps;
+    EXPECT_EQ(r.results[0].Count(kMiss), 0);
+    EXPECT_EQ(r.results[0].FreezeOk(), 1);
+    EXPECT_EQ(r.results[0].DancePoints(), r.results[0].MaxDancePoints());
+    EXPECT_DOUBLE_EQ(r.results[0].Score(), 4 * 10000000.0);
+  }
+}
+
+TEST(PlayLoadedChart, GlobalGapMakesNotesDueLater) {
+  const std::string song = "#BPM:120;\n#GAP:0;\n#SINGLE:BASIC:4:0000402;\n";
+  LoadedStage plain(song), later(song, 20);
+  PlaySimulationOptions options;
+  PlaySimulationResult a, b;
+  RunPlaySimulation(plain.players, 2, plain.tempo, options, a);
+  RunPlaySimulation(later.players, 2, later.tempo, options, b);
+  ASSERT_EQ(a.notes.size(), 2u);
+  ASSERT_EQ(b.notes.size(), 2u);
+  EXPECT_NEAR(a.notes[0].due, 1000, 1e-6);  // position 8 at 120 BPM
+  EXPECT_NEAR(b.notes[0].due, 1020, 1e-6);
+  EXPECT_NEAR(b.notes[1].due - a.notes[1].due, 20, 1e-6);
+}
+
+TEST(PlayLoadedChart, BattleFillsBothPlayers) {
+  LoadedStage s("#BPM:150;\n#GAP:50;\n#COUPLE:BASIC:4:40206080:80604020;\n", 0, "BATTLE");
+  ASSERT_EQ(s.loaded, 1);
+  PlaySimulationOptions options;
+  options.player.missNotes = {1};
+  PlaySimulationResult r;
+  RunPlaySimulation(s.players, 2, s.tempo, options, r);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(r.results[i].Count(kPerfect), 3) << i;
+    EXPECT_EQ(r.results[i].Count(kMiss), 1) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kv
