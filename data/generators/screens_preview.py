@@ -5,8 +5,9 @@ place and the geometry in README.md checked by eye.
 
     /usr/bin/python3 data/generators/screens_preview.py OUTDIR [skin folder]
 
-Writes title.png, style.png, song.png, options.png, results.png, course.png,
-profile.png, break.png and credits.png into OUTDIR.
+Writes title.png, options_menu.png, style.png, style_solo.png, song.png,
+song2.png (letter folders, best marks, skin banners), options.png,
+results.png, course.png, profile.png, break.png and credits.png into OUTDIR.
 """
 import os
 import sys
@@ -70,20 +71,33 @@ def title(font):
     return s
 
 
-def style(font):
+def style(font, group=0):
     s = screen_of("kvr2-style.png")
     timer(s, "17")
-    names = ["SINGLE", "VERSUS", "DOUBLE"]
-    cursor = 1
-    w = 300 // 3
+    names = ["SINGLE", "VERSUS", "DOUBLE"] if group == 0 else ["SINGLE"]
+    cursor = 1 if group == 0 else 0
+    w = 300 // len(names)
     for i, n in enumerate(names):
         x = int((i + 1) * w - w / 2 - 37) + 40
-        icon = sheet("kvr2-g0-%s-icon.png" % n)
+        icon = sheet("kvr2-g%d-%s-icon.png" % (group, n))
         put(s, icon, x, 84, colour=(255, 255, 255) if i == cursor else (0x80, 0x80, 0x80))
-    put(s, sheet("kvr2-g0-%s-text.png" % names[cursor]), 395, 118)
-    pad = sheet("kvr2-g0-%s-pad.png" % names[cursor])
+    put(s, sheet("kvr2-g%d-%s-text.png" % (group, names[cursor])), 395, 118)
+    pad = sheet("kvr2-g%d-%s-pad.png" % (group, names[cursor]))
     put(s, pad, int(192 - pad.width / 2), 278)
-    text(s, font, SMALL, rgb(0xE64A67), 320, 445, "No songs available in this mode", centre=True)
+    if group == 0:
+        text(s, font, SMALL, rgb(0xE64A67), 320, 445, "No songs available in this mode", centre=True)
+    return s
+
+
+def options_menu(font):
+    """The options menu over the title picture at alpha 64."""
+    s = Image.new("RGBA", (640, 480), (0, 0, 0, 255))
+    put(s, sheet("kvr2-title.png"), 0, 0, alpha=64)
+    text(s, font, LARGE + 4, (255, 255, 255), 30, 55, "OPTIONS MENU")
+    entries = ["Game Options", "Sound Options", "Background Options", "Keyboard Configuration",
+               "Gamepad Configuration", "System Options", "Skin Selection", "Announcer/Sound Selection"]
+    for i, e in enumerate(entries):
+        text(s, font, SMALL, (255, 255, 255) if i == 2 else (255, 255, 48), 50, 105 + 22 * i, e)
     return s
 
 
@@ -242,12 +256,12 @@ def options(font):
     put(s, cut("kvr2-modifiers.png", 4), 31 + 96, 48)
     put(s, cut("kvr2-modifiers.png", 10), 31 + 192, 48)
     for r, (name, a, b) in enumerate(rows):
-        y = 104 + 30 * r
+        y = 110 + 30 * r
         text(s, font, SMALL, (255, 255, 255) if r != 9 else (255, 255, 48), 320, y + 3, name, centre=True)
         text(s, font, SMALL, (255, 255, 255), 135, y + 3, a, centre=True)
         text(s, font, SMALL, (255, 255, 255), 505, y + 3, b, centre=True)
     for p, r in ((0, 3), (1, 8)):
-        y = 104 + 30 * r - 2
+        y = 110 + 30 * r - 2
         x0 = 28 if p == 0 else 398
         pieces = [cut("kvr2-options2.png", 4 * p + k) for k in range(4)]
         put(s, pieces[0], x0, y)
@@ -376,7 +390,8 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     font = Font()
-    for name, fn in [("title", title), ("style", style), ("song", song), ("song2", song_folders),
+    for name, fn in [("title", title), ("options_menu", options_menu), ("style", style),
+                     ("style_solo", lambda f: style(f, 1)), ("song", song), ("song2", song_folders),
                      ("options", options), ("results", results), ("course", course), ("profile", profile),
                      ("break", break_screen), ("credits", credits)]:
         fn(font).convert("RGB").save(os.path.join(out, name + ".png"))

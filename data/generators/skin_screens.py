@@ -283,13 +283,18 @@ def make_options():
     timer_seat(cv)
     header(cv, "GAME OPTIONS", YELLOW, cy=22)
     modifier_tray(cv)
-    # Ten rows from y 104, 30 apart: player 1 values centred on x 135, the
+    # Ten rows from y 110, 30 apart: player 1 values centred on x 135, the
     # row name centred on x 320, player 2 values centred on x 505.
-    panel(cv, (20, 98, 250, 404), CYAN, r=12, alpha=0.72)
-    panel(cv, (390, 98, 620, 404), MAGENTA, r=12, alpha=0.72)
-    panel(cv, (254, 98, 386, 404), YELLOW, r=10, alpha=0.55, glow=0, light=0.1)
+    panel(cv, (20, 98, 250, 418), CYAN, r=12, alpha=0.72)
+    panel(cv, (390, 98, 620, 418), MAGENTA, r=12, alpha=0.72)
+    panel(cv, (254, 98, 386, 418), YELLOW, r=10, alpha=0.55, glow=0, light=0.1)
+    for p, cx in ((0, 135), (1, 505)):
+        tag = rounded_rect_mask(W, H, (cx - 44, 90, cx + 44, 106), 8)
+        cv.paint(tag, scale(PLAYER[p], 0.35), 0.95)
+        cv.paint(rim_of(tag, 1.2), mix(PLAYER[p], WHITE, 0.3))
+        hint(cv, "PLAYER %d" % (p + 1), cx, 98, colour=WHITE, size=12, anchor="mm")
     for r in range(10):
-        y = 104 + 30 * r
+        y = 110 + 30 * r
         for x0, x1, colour in ((28, 242, CYAN), (262, 378, YELLOW), (398, 612, MAGENTA)):
             row = rounded_rect_mask(W, H, (x0, y, x1, y + 24), 5)
             cv.paint(row, (26, 30, 70) if r % 2 == 0 else (16, 18, 46), 0.6)

@@ -33,7 +33,7 @@ def make_selector():
     w, h = 579, 36
     cv = Canvas(w, h)
     bar = rounded_rect_mask(w, h, (2, 3, w - 2, h - 3), 12)
-    cv.paint(bar, hgradient(w, h, CYAN, MAGENTA), 0.55)
+    cv.paint(bar, hgradient(w, h, CYAN, MAGENTA), 0.85)
     ys = np.arange(h, dtype=np.float32) + 0.5
     core = np.exp(-((ys - h / 2) / 7.0) ** 2)[:, None] * np.ones((1, w))
     cv.add_light(core * bar, WHITE, 0.35)
@@ -385,8 +385,12 @@ def make_style_icon(style):
     if style in ("SINGLE", "SOLO"):
         _mini_pad(cv, 19, 8, 36, mini, colours[0])
     else:
-        _mini_pad(cv, 4, 14, 32, mini, colours[0])
-        _mini_pad(cv, 38 if style == "VERSUS" else 36, 14, 32, mini, colours[1])
+        # Versus: two pads apart; double: two pads joined into one floor.
+        gap = 6 if style == "VERSUS" else 0
+        size = 30 if style == "VERSUS" else 32
+        x0 = (w - 2 * size - gap) / 2.0
+        _mini_pad(cv, x0, 16, size, mini, colours[0])
+        _mini_pad(cv, x0 + size + gap, 16, size, mini, colours[1])
     neon_text(cv, STYLE_INFO[style][0], FONT_COND_BOLD, 14, colours[-1], cy=60, max_w=64, max_h=10,
               spacing=1, fill_top=WHITE, fill_bottom=mix(colours[-1], WHITE, 0.4), glow=1.0, outline=1.0)
     return cv
