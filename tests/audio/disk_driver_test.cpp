@@ -53,9 +53,10 @@ class DiskDriverTest : public ::testing::Test {
     const auto bytes = test::ReadBytes(recording_);
     const std::int64_t recordedFrames = static_cast<std::int64_t>(bytes.size()) / 4;
     preroll_ = recordedFrames - AudioFramesHanded();
-    EXPECT_GE(preroll_, 0);
+    EXPECT_GE(preroll_, 0) << "the device recorded less than was handed to it";
     EXPECT_EQ(preroll_ % 1024, 0) << "SDL's own silence comes in whole buffers";
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::max<std::int64_t>(recordedFrames - preroll_, 0) * 2));
+    if (preroll_ < 0 || preroll_ > recordedFrames) return {};
+    std::vector<std::int16_t> samples(static_cast<std::size_t>((recordedFrames - preroll_) * 2));
     if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + preroll_ * 4, samples.size() * 2);
     return samples;
   }
@@ -93,8 +94,10 @@ TEST_F(DiskDriverTest, ToneComesOutBitExactAtRateOne) {
   ASSERT_EQ(AudioStreamPlay(stream, true), 1);
   ASSERT_EQ(AudioStart(), 1);
   const auto recorded = FromFirstSound(PlayOutAndRecord(AudioStreamChannel(stream), 5000));
-  ASSERT_GE(recorded.size(), tone.size());
-  EXPECT_EQ(std::vector<std::int16_t>(recorded.begin(), recorded.begin() + kFrames * 2), tone);
+  ASSERT_GE(recorded.size(), tone.size()) << "SDL's own leading silence " << preroll_ << " frames";
+  std::size_t mismatch = 0;
+  while (mismatch < tone.size() && recorded[mismatch] == tone[mismatch]) ++mismatch;
+  EXPECT_EQ(mismatch, tone.size()) << "first differing sample (frame " << mismatch / 2 << ")";
   EXPECT_EQ(SoundingFrames(recorded), kFrames) << "silence after the tone";
 }
 
@@ -111,7 +114,9 @@ TEST_F(DiskDriverTest, OtherRatesGiveTheRightLength) {
     ASSERT_EQ(AudioStart(), 1);
     const auto recorded = FromFirstSound(PlayOutAndRecord(channel, 5000));
     const int expected = static_cast<int>(std::ceil(kFrames * 44100.0 / rate));
-    EXPECT_NEAR(SoundingFrames(recorded), expected, 1) << "speed " << speed;
+    EXPECT_NEAR(SoundingFrames(recorded), expected, 1)
+        << "speed " << speed << "; SDL's own leading silence " << preroll_ << " frames, handed "
+        << AudioFramesHanded() << ", recorded from the first sound " << recorded.size() / 2;
   }
 }
 
@@ -128,18 +133,25 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   struct Reading {
     std::int64_t heard;
     std::int64_t position;
-    std::int64_t recordedFrames;
+    std::int64_t recordedBefore;  // frames in the recording just before / after
+    std::int64_t recordedAfter;
+  };
+  const auto recordedFrames = [this] {
+    std::error_code error;
+    return static_cast<std::int64_t>(std::filesystem::file_size(recording_, error)) / 4;
   };
   std::vector<Reading> readings;
   bool sped = false;
   for (int nap = 0; nap < 3000 && AudioChannelIsActive(channel) != kAudioChannelStopped; ++nap) {
     std::this_thread::sleep_for(std::chrono::microseconds(2500));
+    const std::int64_t recordedBefore = recordedFrames();
     const std::int64_t before = AudioHeardFrame();
     const std::int64_t position = AudioChannelGetPosition(channel) / 4;
     const std::int64_t after = AudioHeardFrame();
-    std::error_code error;
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(recording_, error));
-    if (after - before <= 8 && position < kFrames - 1000) readings.push_back({before, position, size / 4});
+    const std::int64_t recordedAfter = recordedFrames();
+    if (after - before <= 8 && position < kFrames - 1000) {
+      readings.push_back({before, position, recordedBefore, recordedAfter});
+    }
     if (!sped && position > 20000) {
       ASSERT_EQ(AudioChannelSetAttributes(channel, 52920, kAudioKeepVolume, kAudioKeepPan), 1);
       sped = true;
@@ -166,9 +178,11 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
     ++compared;
     EXPECT_GE(r.position, previous) << "position went backwards";
     previous = r.position;
-    // The heard frame keeps up with what the device has taken (the file
-    // lags by its write buffer at most).
-    EXPECT_NEAR(r.heard + preroll_, r.recordedFrames, 3 * 1024) << "heard frame far from the recording";
+    // The heard frame is never ahead of what reached the device, and keeps
+    // up with it (slack: one buffer being written, one in the file's write
+    // buffer).
+    EXPECT_LE(r.heard + preroll_, r.recordedAfter + 2 * 1024) << "heard before it was played";
+    EXPECT_GE(r.heard + preroll_, r.recordedBefore - 2 * 1024) << "heard frame lags the device";
   }
   EXPECT_GT(compared, 100);
   RecordProperty("worst_position_error_frames", static_cast<int>(worst));
