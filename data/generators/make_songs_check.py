@@ -80,6 +80,9 @@ def check_folder(folder):
         problems.append("#MD5: is not the music file's digest")
     audio, rate = snd.decode(music_path)
     seconds = len(audio) / rate
+    peak = float(abs(audio).max())
+    if peak >= 0.999:
+        problems.append("the music clips (peak %.3f)" % peak)
     charts = CHART_LINE.findall(body)
     if not charts:
         problems.append("no chart lines")
@@ -112,8 +115,8 @@ def check_folder(folder):
     if "background" not in kinds:
         problems.append("no background image")
     title = tag(body, "#TITLE:")
-    print("%-28s %-16s %6.1f s  %2d charts  BPM %s%s%s  GAP %d" % (
-        os.path.relpath(folder, os.path.dirname(os.path.dirname(folder))), music[0], seconds, len(charts),
+    print("%-28s %-16s %6.1f s  peak %5.2f  %2d charts  BPM %s%s%s  GAP %d" % (
+        os.path.relpath(folder, os.path.dirname(os.path.dirname(folder))), music[0], seconds, peak, len(charts),
         fmt(tempo.bpm), "".join(" ->%s@%s" % (fmt(b), fmt(p)) for p, b in tempo.changes),
         "".join(" stop %sms@%s" % (fmt(ms), fmt(p)) for p, ms in tempo.stops), tempo.gap_ms) + "  " + title)
     return problems
