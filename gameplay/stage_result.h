@@ -36,6 +36,23 @@ struct StageResult {
   // Word 34 refers to the stage's Song: kept as a song table index here.
   std::int32_t& SongIndex() { return words[34]; }
 
+  // Read-only views of the same words.
+  std::int32_t Count(int grade) const { return words[grade]; }
+  std::int32_t FreezeOk() const { return words[5]; }
+  std::int32_t GradeWord() const { return words[6]; }
+  std::int32_t TotalSteps() const { return words[7]; }
+  std::int32_t MaxCombo() const { return words[8]; }
+  std::int32_t LifeLeft() const { return words[9]; }
+  std::int32_t JumpsCompleted() const { return words[10]; }
+  std::int32_t CourseTimeSurvived() const { return words[16]; }
+  std::int32_t MaxDancePoints() const { return words[20]; }
+  std::int32_t DancePoints() const { return words[21]; }
+  std::int32_t ChartFreezes() const { return words[22]; }
+  std::int32_t ChartJumps() const { return words[23]; }
+  std::int32_t AchievedRadar(int i) const { return words[24 + i]; }
+  std::int32_t ChartRadar(int i) const { return words[29 + i]; }
+  std::int32_t SongIndex() const { return words[34]; }
+
  private:
   double ReadDouble(int word) const {
     std::uint64_t bits = static_cast<std::uint32_t>(words[word]) |
