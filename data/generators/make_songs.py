@@ -49,6 +49,14 @@ R_RUN = [(0, 1), (1, 1), (2, 1), (3, 1), (4, 2), (6, 2), (8, 1), (9, 1), (10, 2)
 R_RISE = [(0, 2), (2, 2), (4, 2), (6, 2), (8, 1), (9, 1), (10, 1), (11, 1), (12, 1), (13, 1), (14, 1),
           (15, 1), (16, 8), (24, 2), (26, 2), (28, 1), (29, 1), (30, 1), (31, 1)]
 R_MOTIF = [(0, 3), (3, 3), (6, 4), (10, 2), (12, 4)]
+# Gear Change: driving eighths that push across the bar line
+G_DRIVE = [(0, 2), (2, 2), (4, 2), (6, 4), (10, 2), (12, 4), (16, 2), (18, 2), (20, 2), (22, 4), (26, 6)]
+G_WIDE = [(0, 6), (6, 2), (8, 4), (12, 4), (16, 6), (22, 2), (24, 8)]
+# Night Pulse: syncopated sixteenths
+N_SYNC = [(0, 3), (3, 3), (6, 2), (8, 2), (10, 4), (14, 2), (16, 3), (19, 3), (22, 4), (26, 6)]
+N_ECHO = [(0, 2), (2, 1), (3, 3), (6, 2), (8, 4), (12, 2), (14, 2), (16, 3), (19, 1), (20, 4), (24, 2),
+          (26, 2), (28, 4)]
+N_CLOSE = [(0, 3), (3, 3), (6, 2), (8, 8), (16, 16)]
 
 
 def arch(x):
@@ -61,6 +69,10 @@ def fall(x):
 
 def rise(x):
     return 0.25 + 0.7 * x
+
+
+def valley(x):
+    return 0.75 - 0.45 * math.sin(math.pi * x)
 
 
 class Composer:
@@ -237,7 +249,7 @@ def song_gear_change():
     c.bass(b, "eighths")
     c.arp(b, 2)
     arr.hit("crash", 10 * BAR)
-    for bar, rh, con, s in ((10, R_OPEN, arch, 21), (12, R_ANSWER, fall, 22), (14, R_RISE, rise, 23)):
+    for bar, rh, con, s in ((10, G_DRIVE, arch, 21), (12, G_WIDE, fall, 22), (14, R_RISE, rise, 23)):
         c.melody(bar * BAR, rh, con, 69, 84, s)
     c.roll(15 * BAR + 8, 16 * BAR, 1)
     # bar 16: the tempo jumps to 160
@@ -250,8 +262,8 @@ def song_gear_change():
     arr.hit("crash", 16 * BAR)
     arr.hit("crash", 20 * BAR)
     arr.hit("crash", 24 * BAR)
-    for bar, rh, con, s in ((16, R_OPEN, arch, 24), (18, R_CLOSE, fall, 25), (20, R_OPEN, arch, 26),
-                            (22, R_ANSWER, fall, 27), (24, R_RUN, rise, 28), (26, R_CLOSE, fall, 29)):
+    for bar, rh, con, s in ((16, G_DRIVE, arch, 24), (18, G_WIDE, fall, 25), (20, G_DRIVE, valley, 26),
+                            (22, G_WIDE, rise, 27), (24, R_RUN, rise, 28), (26, R_CLOSE, fall, 29)):
         c2.melody(bar * BAR, rh, con, 69, 86, s)
     c2.ending(28, 81)
     return dict(folder="Gear Change", stem="gear-change", title="Gear Change", tempo=tempo, arr=arr,
@@ -298,9 +310,9 @@ def song_night_pulse():
     c.arp(chorus, 1)
     arr.hit("crash", 12 * BAR)
     arr.hit("crash", 16 * BAR)
-    for bar, rh, con, s in ((12, R_OPEN, arch, 31), (14, R_ANSWER, fall, 32), (16, R_OPEN, arch, 33),
-                            (18, R_CLOSE, fall, 34)):
-        c.melody(bar * BAR, rh, con, 71, 86, s)
+    for bar, rh, con, s in ((12, N_SYNC, valley, 31), (14, N_ECHO, rise, 32), (16, N_SYNC, valley, 33),
+                            (18, N_CLOSE, fall, 34)):
+        c.melody(bar * BAR, rh, con, 64, 83, s)
     again = range(20, 24)
     c.pads(again)
     c.breakbeat(again, hats16=True)
@@ -312,8 +324,8 @@ def song_night_pulse():
     c.bass(last, "eighths")
     c.arp(last, 1)
     arr.hit("crash", 24 * BAR)
-    for bar, rh, con, s in ((24, R_RUN, rise, 36), (26, R_CLOSE, fall, 37)):
-        c.melody(bar * BAR, rh, con, 71, 86, s)
+    for bar, rh, con, s in ((24, N_ECHO, arch, 36), (26, N_CLOSE, fall, 37)):
+        c.melody(bar * BAR, rh, con, 64, 83, s)
     c.ending(28, 76)
     return dict(folder="Night Pulse", stem="night-pulse", title="Night Pulse", tempo=tempo, arr=arr,
                 fmt="ogg", preview_bar=12, colours=((60, 20, 120), (220, 80, 255)),
