@@ -85,9 +85,8 @@ def band(cv, y0, y1, colour, line_at=None):
     cv.add_light(np.exp(-((YS - y) / 4.0) ** 2), colour, 0.2)
 
 
-def hint(cv, text, x, y, colour=(150, 160, 200), size=13, anchor="lm"):
-    m = text_mask(W, H, text, FONT_COND_BOLD, size, cx=x, cy=y, anchor=anchor, max_h=size * 0.72,
-                  spacing=1)
+def hint(cv, text, x, y, colour=(150, 160, 200), size=12, anchor="lm", max_w=None):
+    m = text_mask(W, H, text, FONT_COND_BOLD, size, cx=x, cy=y, anchor=anchor, spacing=1, max_w=max_w)
     cv.paint(np.clip(grow(m, 1), 0, 1), INK, 0.8)
     cv.paint(m, colour)
 
@@ -191,9 +190,9 @@ def make_style():
     # Description (at 395, 118) and the key help below it.
     panel(cv, (386, 108, 630, 288), MAGENTA, r=12, alpha=0.78)
     panel(cv, (386, 300, 630, 392), STEEL, r=10, alpha=0.7, glow=0, light=0.2)
-    hint(cv, "LEFT / RIGHT   choose a style", 400, 320)
-    hint(cv, "UP / DOWN   more styles", 400, 342)
-    hint(cv, "START   decide  (2nd START joins)", 400, 364)
+    hint(cv, "LEFT / RIGHT   choose a style", 400, 320, max_w=220)
+    hint(cv, "UP / DOWN   more styles", 400, 342, max_w=220)
+    hint(cv, "START   decide  (2nd START joins)", 400, 364, max_w=220)
     return cv
 
 

@@ -415,13 +415,12 @@ def make_style_text(style):
     bar = np.zeros((h, w), np.float32)
     bar[60:62, 8:w - 8] = 1
     cv.paint(bar, hgradient(w, h, colour, scale(colour, 0.1)), 0.9)
-    m = text_mask(w, h, players, FONT_COND_BOLD, 15, cx=8, cy=76, anchor="lm", max_w=214, max_h=11,
-                  spacing=1)
+    # Lines keep their font size (no height fit), so descenders do not shrink a line.
+    m = text_mask(w, h, players, FONT_COND_BOLD, 15, cx=8, cy=76, anchor="lm", max_w=214, spacing=1)
     cv.paint(np.clip(grow(m, 1), 0, 1), INK, 0.8)
     cv.paint(m, mix(colour, WHITE, 0.5))
     for i, line in enumerate(lines):
-        m = text_mask(w, h, line, FONT_COND_BOLD, 15, cx=8, cy=104 + 22 * i, anchor="lm", max_w=214,
-                      max_h=12)
+        m = text_mask(w, h, line, FONT_COND_BOLD, 15, cx=8, cy=104 + 22 * i, anchor="lm", max_w=214)
         cv.paint(np.clip(grow(m, 1), 0, 1), INK, 0.8)
         cv.paint(m, (235, 238, 250))
     return cv
