@@ -13,9 +13,17 @@ struct FileCloser {
 class FileSource final : public ByteSource {
  public:
   FileSource(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
+  // Reads until `count` bytes or the end: callers treat a short read as the
+  // end of the file.
   std::int64_t Read(void* buffer, std::int64_t count) override {
-    if (count <= 0) return 0;
-    return static_cast<std::int64_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_.get()));
+    std::int64_t done = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (done < count) {
+      const std::size_t got = std::fread(bytes + done, 1, static_cast<std::size_t>(count - done), file_.get());
+      if (got == 0) break;
+      done += static_cast<std::int64_t>(got);
+    }
+    return done;
   }
   std::int64_t Seek(std::int64_t offset, int whence) override {
     if (fseeko(file_.get(), static_cast<off_t>(offset), whence) != 0) return -1;

@@ -18,7 +18,7 @@ std::shared_ptr<const PcmData> DecodeWhole(Decoder& decoder) {
     pcm->samples.resize(static_cast<std::size_t>((frames + kChunk) * pcm->channels));
     const std::int64_t got = decoder.Read(pcm->samples.data() + frames * pcm->channels, kChunk);
     frames += got;
-    if (got < kChunk) break;
+    if (got == 0) break;  // a short read is not yet the end
   }
   pcm->samples.resize(static_cast<std::size_t>(frames * pcm->channels));
   if (frames == 0) return nullptr;

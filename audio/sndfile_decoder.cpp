@@ -56,7 +56,6 @@ class SndfileDecoder final : public Decoder {
         }
       }
       done += got;
-      if (got < chunk) break;
     }
     return done;
   }

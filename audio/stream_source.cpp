@@ -38,7 +38,9 @@ const std::int16_t* StreamSource::Window(std::int64_t first, std::int64_t count,
     if (buffer_.size() < need) buffer_.resize(need);
     const std::int64_t got = decoder_->Read(buffer_.data() + bufferFrames_ * channels, want);
     bufferFrames_ += got;
-    if (got < want) {
+    // Only a read that yields nothing is the end: a decoder may hand over
+    // less than asked in the middle of a file.
+    if (got == 0) {
       atEnd_ = true;
       end_ = bufferStart_ + bufferFrames_;
     }

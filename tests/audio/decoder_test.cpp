@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/pcm_data.h"
+#include "audio/stream_source.h"
 #include "tests/audio/audio_test_support.h"
 
 namespace kv {
@@ -115,6 +116,44 @@ TEST_P(DecoderTest, SeekLandsOnTheExactSample) {
     }
     EXPECT_FALSE(decoder->Seek(kFrames + 1));
   }
+}
+
+// A decoder that hands over at most a few hundred frames per read, as
+// decoders may (one MP3 frame, one Vorbis packet).
+class TrickleDecoder final : public Decoder {
+ public:
+  explicit TrickleDecoder(std::unique_ptr<Decoder> inner) : inner_(std::move(inner)) {
+    rate_ = inner_->Rate();
+    channels_ = inner_->Channels();
+    frames_ = inner_->Frames();
+  }
+  std::int64_t Read(std::int16_t* out, std::int64_t frames) override {
+    return inner_->Read(out, std::min<std::int64_t>(frames, 333));
+  }
+  bool Seek(std::int64_t frame) override { return inner_->Seek(frame); }
+
+ private:
+  std::unique_ptr<Decoder> inner_;
+};
+
+TEST_P(DecoderTest, ShortReadsDoNotEndTheStreamEarly) {
+  auto whole = OpenFromFile();
+  ASSERT_NE(whole, nullptr);
+  const auto reference = DecodeWhole(*whole);
+  auto decoder = OpenFromFile();
+  ASSERT_NE(decoder, nullptr);
+  StreamSource stream(std::make_unique<TrickleDecoder>(std::move(decoder)));
+  for (std::int64_t first = 0; first < kFrames; first += 1000) {
+    std::int64_t available = 0;
+    const std::int16_t* data = stream.Window(first, 1000, available);
+    ASSERT_EQ(available, std::min<std::int64_t>(1000, kFrames - first)) << "window at " << first;
+    ASSERT_EQ(data[0], reference->samples[static_cast<std::size_t>(first * 2)]) << first;
+  }
+  EXPECT_EQ(stream.EndFrame(), kFrames);
+  TrickleDecoder again(OpenFromFile());
+  const auto pcm = DecodeWhole(again);
+  ASSERT_NE(pcm, nullptr);
+  EXPECT_EQ(pcm->samples, reference->samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderTest, ::testing::ValuesIn(kFormats),
