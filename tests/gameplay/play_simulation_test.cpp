@@ -122,6 +122,36 @@ TEST(PlayFreezes, ReleaseEarlyWithinAndBeyondTheGrace) {
   }
 }
 
+TEST(PlayFreezes, AFreezeRunningThroughAStopLastsLongerByIt) {
+  // Freeze 8..24 (1000..3000 ms), a stop of 500 ms at 16, taps at 16 and 20.
+  for (int fps : {30, 60, 144}) {
+    Stage s({{8, 0, 24}, {16, 1}, {20, 2}}, Tempo(120, 0, {}, {{16, 500}}));
+    s.options.fps = fps;
+    StageResult& r = s.Run();
+    EXPECT_EQ(r.Count(kPerfect), 3) << fps;
+    EXPECT_EQ(r.FreezeOk(), 1) << fps;
+    ASSERT_EQ(s.result.notes.size(), 3u);
+    EXPECT_NEAR(s.result.notes[0].freezeEndDue, 3500, 1e-6);
+    EXPECT_NEAR(s.result.notes[1].due, 2000, 1e-6);  // at the stop itself
+    EXPECT_NEAR(s.result.notes[2].due, 3000, 1e-6);
+  }
+}
+
+TEST(PlayStops, AShortStopDoesNotMoveANoteItDidNotHold) {
+  // The tap at the stop is due at 1000 ms; hit 120 ms late, after the 100 ms
+  // stop has ended, it is still 120 ms late.
+  for (int fps : {30, 60, 144}) {
+    Stage s({{8, 0}, {12, 1}}, Tempo(120, 0, {}, {{8, 100}}));
+    s.options.fps = fps;
+    s.options.player.offsetMs = 120;
+    StageResult& r = s.Run();
+    EXPECT_EQ(r.Count(kBoo), 2) << fps;
+    ASSERT_EQ(s.result.presses.size(), 2u);
+    EXPECT_NEAR(s.result.presses[0].offset, -120, 1.0) << fps;
+    EXPECT_NEAR(s.result.notes[1].due, 1600, 1e-6);
+  }
+}
+
 TEST(PlayAutoPlayer, AutoPlayIsAPerfectGame) {
   Stage s({{8, 0}, {8, 3}, {12, 1, 20}, {16, 2}, {24, 0}}, Tempo(150, 0, {{14, 75}}));
   s.options.autoPlay = true;
