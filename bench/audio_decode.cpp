@@ -2,6 +2,8 @@
 // the cost a stage would pay if it decoded its music up front).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "audio/pcm_data.h"
 #include "bench/audio_fixtures.h"
 
@@ -15,14 +17,17 @@ void DecodeThreeMinutes(benchmark::State& state, const std::string& kind) {
     return;
   }
   std::int64_t frames = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     const auto pcm = DecodeWholeFile(path.string());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames = pcm ? pcm->Frames() : 0;
     benchmark::DoNotOptimize(pcm);
   }
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * 180.0,
-                                                    benchmark::Counter::kIsRate);
+  // Seconds of music decoded per second of work.
+  state.counters["x_realtime"] = 180.0 * static_cast<double>(state.iterations()) / seconds;
 }
 
 BENCHMARK_CAPTURE(DecodeThreeMinutes, mp3, std::string("mp3"))->Unit(benchmark::kMillisecond);

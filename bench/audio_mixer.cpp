@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "audio/mixer.h"
@@ -31,7 +32,9 @@ void MixMusicAndEffects(benchmark::State& state, const std::string& kind) {
   for (int i = 0; i < 8; ++i) mixer.SetAttributes(mixer.PlaySample(sample), -1, 30, 0);
   std::vector<float> out(2 * 1024);
   std::int64_t frame = 0;
+  double busySeconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     // One second of audio in device-sized buffers.
     for (int done = 0; done < 44100; done += 1024) {
       const int n = std::min(1024, 44100 - done);
@@ -41,12 +44,12 @@ void MixMusicAndEffects(benchmark::State& state, const std::string& kind) {
     // The music loops so that every second decodes fresh data.
     if (mixer.IsActive(music, frame) == 0) mixer.PlayStream(music, true, frame);
     benchmark::DoNotOptimize(out.data());
+    busySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["core_percent"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 0.01, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Share of one core the mixer takes while one second of audio plays.
+  state.counters["core_percent"] = 100.0 * busySeconds / static_cast<double>(state.iterations());
 }
 
-// core_percent: seconds of CPU per second of audio, times 100.
 BENCHMARK_CAPTURE(MixMusicAndEffects, wav_music, std::string("wav"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MixMusicAndEffects, mp3_music, std::string("mp3"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MixMusicAndEffects, ogg_music, std::string("ogg"))->Unit(benchmark::kMillisecond);
