@@ -143,7 +143,9 @@ AudioStream AudioStreamCreateFile(std::string_view path, std::uint32_t flags);
 // the caller may free its buffer at once.
 AudioStream AudioStreamCreateMemory(const void* data, std::size_t length, std::uint32_t flags);
 AudioStream AudioStreamCreateMemory(std::vector<std::uint8_t>&& image, std::uint32_t flags);
-// Starts (or restarts) playback; flush = start from the beginning.
+// Starts playback at the stream's position (0 when new, or where it was set
+// or stopped); a stream that has played to its end starts from the
+// beginning again. flush also drops anything decoded ahead of what is heard.
 int AudioStreamPlay(AudioStream stream, bool flush);
 int AudioStreamFree(AudioStream stream);
 // Length of the decoded data in bytes; -1 for a bad handle.

@@ -171,12 +171,16 @@ std::uint32_t AudioMixer::AddStream(std::unique_ptr<StreamSource> source, bool a
 bool AudioMixer::PlayStream(std::uint32_t stream, bool flush, std::int64_t heard) {
   if (streams_.count(stream) == 0) return false;
   Channel& c = *channels_.at(stream);
-  if (flush || c.finished) {
-    c.Rest(0);
+  if (c.finished) {
+    c.Rest(0);  // played to the end: again from the start
   } else if (!c.playing) {
     c.Rest(c.pos);
+  } else if (flush) {
+    // Nothing is decoded ahead of the device beyond the current block, so
+    // a flush of a playing stream goes on from what is being heard.
+    FadeOut(c);
+    c.Rest(std::floor(c.HeardSourcePosition(heard)));
   } else {
-    (void)heard;  // already playing: goes on
     return true;
   }
   c.finished = false;

@@ -165,7 +165,7 @@ TEST_F(EngineTest, MemoryStreamPlaysBitExactAndReportsItsLength) {
   for (std::size_t i = 60000; i < out.size(); ++i) ASSERT_EQ(out[i], 0);
   EXPECT_EQ(AudioChannelGetPosition(channel), 30000 * 4);
   EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
-  // Played again from the start.
+  // Played again from the start once it has ended.
   ASSERT_EQ(AudioStreamPlay(stream, true), 1);
   const auto again = Render(1024);
   EXPECT_EQ(std::vector<std::int16_t>(again.begin(), again.end()),
@@ -192,6 +192,17 @@ TEST_F(EngineTest, StoppedStreamGoesOnFromWhereItWasHeard) {
   const auto out = Render(1024);
   const auto signal = test::TestSignal(40000, 2);
   EXPECT_EQ(out, std::vector<std::int16_t>(signal.begin() + heard * 2, signal.begin() + (heard + 1024) * 2));
+}
+
+TEST_F(EngineTest, StreamPositionedBeforePlayStartsThere) {
+  // A preview: created, moved to its start, then played.
+  const AudioStream stream = AudioStreamCreateFile(Wav("preview.wav", 50000).string(), 0);
+  const AudioChannel channel = AudioStreamChannel(stream);
+  ASSERT_EQ(AudioChannelSetPosition(channel, AudioChannelSecondsToBytes(channel, 0.5)), 1);
+  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
+  const auto out = Render(1024);
+  const auto signal = test::TestSignal(50000, 2);
+  EXPECT_EQ(out, std::vector<std::int16_t>(signal.begin() + 22050 * 2, signal.begin() + (22050 + 1024) * 2));
 }
 
 TEST_F(EngineTest, AutoFreeStreamGoesAwayOnceHeardOut) {
