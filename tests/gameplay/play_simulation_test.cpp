@@ -81,6 +81,34 @@ TEST(PlaySimulatedPlayer, AMissWorkedByHand) {
   EXPECT_DOUBLE_EQ(r.Score(), (1 + 2 + 4) * 5 * 10 / 10.0 * 1000000);
 }
 
+TEST(PlaySimulatedPlayer, GoodsBoosAndMissesWorkedByHand) {
+  // Difficulty 4, stage 1 of 3: T = {10, 5, 0, 31, 62}; groove level 5.
+  struct Case {
+    double offset;
+    std::vector<int> miss;
+    int dancePoints, life, maxCombo;
+  } cases[] = {
+      // GOOD costs nothing here (T2 = 0) but breaks the combo; the Miss:
+      // 62 / (5 / 2 + 2) x -3 = -45 and the groove drops to 2.
+      {100, {1}, -8, 850 - 45, 0},
+      // BOO: 31 / 4 x -3 = -21 each, -4 dance points each.
+      {-130, {}, -16, 850 - 4 * 21, 0},
+      // GREAT: +5 each, +1 dance point each; the Miss at groove 5 after
+      // two GREATs, then groove 2 gives (2 / 6 + 1) x 5 = 5.
+      {70, {2}, 1 + 1 - 8 + 1, 850 + 5 + 5 - 45 + 5, 2},
+  };
+  for (const Case& c : cases) {
+    Stage s(FourLeftDown(), Tempo(120));
+    s.options.player.offsetMs = c.offset;
+    s.options.player.missNotes = c.miss;
+    StageResult& r = s.Run();
+    EXPECT_EQ(r.DancePoints(), c.dancePoints) << c.offset;
+    EXPECT_EQ(r.LifeLeft(), c.life) << c.offset;
+    EXPECT_EQ(r.MaxCombo(), c.maxCombo) << c.offset;
+    EXPECT_EQ(r.Count(kMiss), static_cast<int>(c.miss.size())) << c.offset;
+  }
+}
+
 TEST(PlaySimulatedPlayer, SameResultAtEveryFrameRate) {
   std::vector<HandNote> notes;
   for (int i = 0; i < 64; ++i) notes.push_back({6.0 + i * 1.5, (i * 3) % 4, i % 9 == 0 ? 6.0 + i * 1.5 + 3 : -1});
