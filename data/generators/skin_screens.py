@@ -429,4 +429,10 @@ def make_credits():
     cv.paint(bot.astype(np.float32), (2, 2, 8), 0.8)
     glow = np.exp(-(((XS - 450) / 160.0) ** 2 + ((YS - 240) / 200.0) ** 2))
     cv.add_light(glow * (XS >= 261), (60, 30, 110), 0.3)
+    # Thin rules where the rolling lines reach full strength and leave it.
+    for y, colour in ((28, CYAN), (422, MAGENTA)):
+        rule = np.exp(-((YS - y) / 0.8) ** 2) * np.clip(1 - np.abs(XS - 450) / 190.0, 0, 1) * (XS >= 261)
+        cv.add_light(rule, colour, 0.45)
+    neon_text(cv, "CREDITS", FONT_BOLD_OBLIQUE, 20, CYAN, cx=630, cy=13, anchor="rm", max_h=15, spacing=2,
+              fill_top=WHITE, fill_bottom=mix(CYAN, WHITE, 0.3), glow=1.5, outline=1.2, glow_strength=0.6)
     return cv
