@@ -5,7 +5,9 @@
 
 With no names every image is made. Each image is one function; the sheet sizes
 and cut rectangles live in skin_layout.py, the palette and drawing helpers in
-skin_style.py, so new screen images can be added here in the same style.
+skin_style.py. The stage and common images come from skin_arrows.py,
+skin_hud.py and skin_menus.py, the menu screens' own images from
+skin_screens.py (whole-screen pictures) and skin_wheel.py (their pieces).
 """
 import os
 import sys
