@@ -11,80 +11,22 @@ int g_runTimeSortBy = 1;
 
 }  // namespace
 
-// Stands in until the audio library is wired in: reports a version that passes.
-std::uint32_t AudioVersion() { return 0x00070100; }
-// Stands in until joysticks are wired in: none found.
-int DiscoverJoysticks() { return 0; }
 // Stands in until the plug-in host is wired in: none found.
 int DiscoverVisPlugins() { return 0; }
-// Stands in until the renderer is wired in.
-int OpenWindow(bool, bool) { return 1; }
-// Stands in until the keyboard is wired in.
-int StartKeyboard(int, bool) { return 0; }
-// Stands in until the renderer is wired in: no window is opened.
-int StartVideo(const VideoStart&) { return 0; }
-// Stands in until the renderer is wired in.
-void ShutDownVideo() {}
-// Stands in until fonts are wired in.
-int LoadMainFont(const std::string&, const std::string&) { return 1; }
-// Stands in until the audio library is wired in: no devices listed.
-std::vector<std::string> SoundDevices() { return {}; }
-// Stands in until the audio library is wired in.
-int StartAudio(const AudioStart&) { return 1; }
-// Stands in until the audio library is wired in.
-int SoundCardLatencyMs() { return 0; }
 // Stands in until profiles are wired in.
 void ClearCurrentProfileName() {}
-// Stands in until records are wired in: nothing loaded.
-int LoadRecords() { return 0; }
-// Stands in until records are wired in.
-void ClearRecordRunFlags() {}
-// Stands in until skins are wired in.
-void ListSkins() {}
-// Stands in until sound sets are wired in.
-void ListSoundSets() {}
-// Stands in until profiles are wired in.
-void ListProfiles() {}
-// Stands in until sound effects are wired in.
-void LoadSoundEffects() {}
-// Stands in until the audio library is wired in.
-void StartAudioOutput(int) {}
-// Stands in until the arrow images are wired in.
-void MarkArrowImagesNotLoaded() {}
-// Stands in until the skin images are wired in.
-int LoadCommonImages(bool) { return 1; }
 // Stands in until movie playback is wired in.
 void InitMovieLibrary() {}
-// Stands in until profiles are wired in.
-void ClearProfileInUseFlags() {}
-// Stands in until the song search is wired in: nothing scanned.
-SongScan SearchForSongs() { return {}; }
-// Stands in until the song table is wired in: no songs.
-int LoadSongTable() { return 0; }
-// Stands in until the song table is wired in.
-bool NewSongsFound() { return false; }
 // Stands in until the song list export is wired in.
 void WriteSongList() {}
-// Stands in until the song table is wired in.
-int FolderCount() { return 0; }
 // Stands in until courses are wired in: none read.
 int LoadCourses() { return 0; }
-// Stands in until the song table is wired in.
-void CreateSongSprites() {}
 // Stands in until courses are wired in.
 int CountAvailableCourses(int) { return 0; }
 // Stands in until courses are wired in.
 void DefineBonusStages() {}
 // Stands in until the notice screen is wired in: shows nothing.
 void ShowNoticeScreen() {}
-// Stands in until the renderer is wired in.
-void ClearAndPresentScreen() {}
-// Stands in until collections are wired in.
-void BuildCollections() {}
-// Stands in until the song table is wired in.
-void BuildSongTitleImages() {}
-// Stands in until sound sets are wired in: plays nothing.
-void PlayAnnouncer(const std::string&) {}
 
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
@@ -125,24 +67,10 @@ int CourseSelect(Players&) { return 0; }
 // Stands in until the nonstop run is wired in.
 void PlayNonstopGame(Players&, int) {}
 
-// Stands in until the song table can load a test song: the load fails.
-int LoadTestSong(const std::string&) { return 0; }
-// Stands in until the song table is wired in.
-void UseTestSongOnly() {}
-// Stands in until the song table is wired in.
-int TestSongFootRating(int) { return 0; }
 
 // Stand in until their subsystems are wired in: nothing to release.
-void ReleaseSongImages() {}
-void ReleaseRecords() {}
 void ReleaseCourseBanners() {}
 void ReleaseVisPlugins() {}
 void ReleaseMovieLibrary() {}
-void ReleaseCommonImages() {}
-void ReleaseKeyboard() {}
-void ReleaseJoysticks() {}
-void StopAudio() {}
-void ReleaseFonts() {}
-void FreeAudioLibrary() {}
 
 }  // namespace kv::subsystem

@@ -1,5 +1,6 @@
-// The whole run on the placeholder subsystems, in a temp game folder: the
-// start-up log lines in order, the settings files written at exit, the test
+// The whole run in a temp game folder (headless: SDL's dummy drivers): the
+// start-up's own log lines in order (the subsystems add lines of their own
+// between them), the settings files written at exit, the test
 // play failure path, and an exit into a folder that cannot take the files.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,11 +49,12 @@ const std::vector<std::string> kStartupLines = {
     "Process priority *",
     "Loading settings...",
     "STARTING KVR...",
-    "Initialising Graphics...Opening Window (Window_Init())...",
+    "Initialising Graphics...*",
+    "Opening Window (Window_Init())...",
     "Loading fonts...",
-    "Found 0 Sound Devices...",
+    "Found * Sound Devices...",
     "Initialising sound system (BASS_Init())...",
-    "BASS.dll says sound card latency at: 0",
+    "BASS.dll says sound card latency at: *",
     "Loading records file...",
     "Loading skins and announcers...",
     "Loading user profiles...",
@@ -72,23 +74,34 @@ const std::vector<std::string> kStartupLines = {
     "Starting main loop...",
 };
 
+bool LineMatches(const std::string& line, const std::string& pattern) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string::npos) return line == pattern;
+  const std::string head = pattern.substr(0, star), tail = pattern.substr(star + 1);
+  return line.size() >= head.size() + tail.size() && line.rfind(head, 0) == 0 &&
+         line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Every expected line, in this order, among the log's lines.
 void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string& e = expected[i];
-    if (e.size() > 1 && e.back() == '*') {
-      EXPECT_EQ(actual[i].rfind(e.substr(0, e.size() - 1), 0), 0u) << "line " << i << ": " << actual[i];
-    } else {
-      EXPECT_EQ(actual[i], e) << "line " << i;
-    }
+  std::size_t at = 0;
+  for (const std::string& e : expected) {
+    while (at < actual.size() && !LineMatches(actual[at], e)) ++at;
+    ASSERT_LT(at, actual.size()) << "missing or out of order: " << e;
+    ++at;
   }
 }
 
 TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
   EXPECT_EQ(RunGame(ParseCommandLine({"/log2"})), 1);
   ExpectLines(LogLines(), kStartupLines);
-  const auto defaults = EncodeSettings(Settings{});
-  EXPECT_EQ(folder_.Read(kSettingsFileName), std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
+  auto defaults = EncodeSettings(Settings{});
+  auto saved = folder_.Read(kSettingsFileName);
+  ASSERT_EQ(saved.size(), defaults.size());
+  // Offsets 32 and 33 are run-time values of the arrow images.
+  saved[32] = defaults[32];
+  saved[33] = defaults[33];
+  EXPECT_EQ(saved, std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
   EXPECT_EQ(folder_.Read(kKeyMapFileName).size(), 320u);
 }
 
@@ -102,7 +115,9 @@ TEST_F(GameRun, SkipSearchLeavesOutTheSearchLine) {
   EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/skipsearch"})), 1);
   std::vector<std::string> expected = kStartupLines;
   std::erase(expected, "Searching for songs (Songs folder)...");
-  ExpectLines(LogLines(), expected);
+  const auto lines = LogLines();
+  ExpectLines(lines, expected);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Searching for songs (Songs folder)..."), 0);
 }
 
 TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {

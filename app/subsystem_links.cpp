@@ -1,0 +1,177 @@
+// The subsystem hooks of app/subsystems.h that are wired to their real
+// subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
+#include <cstring>
+
+#include "app/subsystems.h"
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_set_list.h"
+#include "common/settings.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
+#include "library/game_library.h"
+#include "library/profiles.h"
+#include "library/records.h"
+#include "library/search_screen.h"
+#include "library/song_images.h"
+#include "library/test_song.h"
+#include "platform/frame_clock.h"
+#include "render/font.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+
+namespace kv::subsystem {
+namespace {
+
+AppWindow& Window() {
+  static AppWindow window;
+  return window;
+}
+
+}  // namespace
+
+// ---- Start-up ----------------------------------------------------------------
+std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
+int DiscoverJoysticks() { return InitJoysticks(); }
+int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
+int StartKeyboard(int cooperativeFlags, bool) { return InitKeyboard(cooperativeFlags); }
+
+int StartVideo(const VideoStart& options) {
+  VideoOptions video;
+  video.fullScreen = options.fullScreen;
+  video.colourDepth = options.colourDepth;
+  video.surfaceMode = options.surfaceMode;
+  video.minTextureSize = options.minTextureSize;
+  video.oneLarger = options.compatibilityFlag;
+  video.windowScale = options.windowScale;
+  return Window_Init(Window(), video) == 0 ? 0 : -1;
+}
+
+void ShutDownVideo() { CloseVideo(); }
+
+int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
+  ResetFont();
+  if (LoadFont(skinFolder, kMainFontName)) return 1;
+  return LoadFont(defaultFolder, kMainFontName);
+}
+
+std::vector<std::string> SoundDevices() { return AudioDeviceNames(); }
+
+int StartAudio(const AudioStart& options) {
+  AudioConfig config;
+  config.device = options.device;
+  config.frequency = options.frequency;
+  config.channels = options.mono ? 1 : 2;
+  config.bits = options.eightBit ? 8 : 16;
+  return AudioInit(config) ? 1 : 0;
+}
+
+int SoundCardLatencyMs() {
+  AudioInfo info;
+  return AudioGetInfo(info) ? info.latencyMs : 0;
+}
+
+int LoadRecords() {
+  RecordsSet& records = SystemRecords();
+  records.owner.clear();
+  kv::LoadRecords(records);
+  return records.Count();
+}
+
+void ClearRecordRunFlags() {
+  for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
+}
+
+void ListSkins() { BuildSkinList(); }
+void ListSoundSets() { kv::ListSoundSets(GameSettings()); }
+void ListProfiles() { LoadProfiles(); }
+void LoadSoundEffects() { LoadSoundSets(); }
+
+void StartAudioOutput(int volume) {
+  AudioStart();
+  AudioSetVolume(volume);
+}
+
+void MarkArrowImagesNotLoaded() { GameSettings().arrowImagesLoaded = 0; }
+int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
+
+void ClearProfileInUseFlags() {
+  for (Profile& profile : ProfileTable()) profile.inUse = 0;
+}
+
+SongScan SearchForSongs() {
+  const SearchCounts counts = search(GameFrameClock());
+  return SongScan{counts.added, counts.updated, counts.deleted};
+}
+
+int LoadSongTable() { return LoadGameSongTable(); }
+bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
+int FolderCount() { return GameCollections().Count(); }
+void CreateSongSprites() { CreateSongImages(GameSongTable()); }
+void BuildCollections() { RebuildCollections(); }
+void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
+
+void ClearAndPresentScreen() {
+  ClearScreen(0, 0, 0);
+  PresentFrame();
+}
+
+void PlayAnnouncer(const std::string& name) {
+  for (int id = 0; id < kSoundEffectCount; ++id) {
+    if (name == SoundEffectTable(id).name) {
+      PlaySoundEffect(id);
+      return;
+    }
+  }
+}
+
+// ---- Test play --------------------------------------------------------------
+int LoadTestSong(const std::string& folder) {
+  SongTable& table = GameSongTable();
+  table.songs.assign(1, Song{});
+  if (!loadTestSong(folder, table.songs[0])) {
+    table.songs.clear();
+    return 0;
+  }
+  return 1;
+}
+
+void UseTestSongOnly() {
+  SongTable& table = GameSongTable();
+  if (table.songs.size() > 1) table.songs.resize(1);
+  CollectionList& list = GameCollections();
+  list.collections.clear();
+  Collection only;
+  only.name = table.songs.empty() ? "" : table.songs[0].group;
+  if (!table.songs.empty()) {
+    only.songs.push_back(0);
+    only.forced.push_back(ForcedChoice{});
+  }
+  list.collections.push_back(std::move(only));
+  list.totalEntries = static_cast<int>(table.songs.size());
+  list.currentItem = 0;
+}
+
+int TestSongFootRating(int index) {
+  const SongTable& table = GameSongTable();
+  if (table.songs.empty() || index < 0 || index >= kFeetRatings) return 0;
+  return table.songs[0].feet[static_cast<std::size_t>(index)];
+}
+
+// ---- Shutdown ---------------------------------------------------------------
+void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
+void ReleaseRecords() { SystemRecords().entries.clear(); }
+void ReleaseCommonImages() { FreeSkinImages(); }
+void ReleaseKeyboard() { CloseKeyboard(); }
+void ReleaseJoysticks() { CloseJoysticks(); }
+
+void StopAudio() {
+  AudioStop();
+  FreeSoundSets();
+}
+
+void ReleaseFonts() { FreeFont(); }
+void FreeAudioLibrary() { AudioFree(); }
+
+}  // namespace kv::subsystem
