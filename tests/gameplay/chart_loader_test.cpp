@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log.h"
 #include "gameplay/chart_loader.h"
 #include "library/course_entry.h"
 #include "library/song.h"
@@ -439,7 +440,15 @@ TEST(ChartLoaderTest, FilesFromDisk) {
   { std::ofstream("Songs/Group/Song/empty.kvr"); }
   PlayerSetup players[2] = {Player(), Player()};
   players[1].joined = 0;
+  LogSetFolder(folder.Path().string());
+  LogStart(0);
   EXPECT_EQ(LoadChart("group", "SONG", "steps.kvr", players, 2), 1);
+  LogDisable();
+  LogSetFolder(".");
+  std::ifstream logFile(folder.Path() / kLogFileName);
+  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("./Songs/group/SONG/steps.kvr"), std::string::npos) << log;
+  EXPECT_NE(log.find("SINGLE:BASIC:5:"), std::string::npos) << log;
   EXPECT_EQ(players[0].chart.Count(), 4);
   EXPECT_EQ(StageTempoLists().startBpm, 120);
   EXPECT_EQ(LoadChart("Group", "Song", "empty.kvr", players, 2), 0);
