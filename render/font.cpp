@@ -10,8 +10,9 @@
 
 #include "common/log.h"
 #include "common/text.h"
+#include "platform/message_box.h"
 #include "render/image_loading.h"
-#include "render/path_lookup.h"
+#include "platform/path_resolve.h"
 
 namespace kv {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 bool EndsText(unsigned char c) { return c == 0 || c >= 128; }
 
 void ReportGlyphError(const std::string& name, int index) {
-  const std::string text = Format("Error loading font '%s', letter # %d", name.c_str(), index);
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
-  LogPrintf("Error: %s\n", text.c_str());
+  ShowMessageBox("Error", Format("Error loading font '%s', letter # %d", name.c_str(), index));
 }
 
 enum class DrawMode { kDraw, kClipped };
@@ -77,7 +76,7 @@ void ResetFont() {
 }
 
 int LoadFont(const std::string& folder, const std::string& name) {
-  std::ifstream def(ResolvePathIgnoringCase(folder + "/" + name + ".def"), std::ios::binary);
+  std::ifstream def(ResolvePath(folder + "/" + name + ".def"), std::ios::binary);
   if (!def) return 0;
   std::ostringstream buffer;
   buffer << def.rdbuf();

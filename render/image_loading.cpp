@@ -7,7 +7,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
-#include "render/path_lookup.h"
+#include "platform/path_resolve.h"
 
 namespace kv {
 namespace {
@@ -34,7 +34,7 @@ FREE_IMAGE_FORMAT LibraryFormat(ImageFormat format) {
 BitmapPtr DecodeAs(ImageFormat format, const std::string& path, int flags = 0) {
   if (format == ImageFormat::kNone) return nullptr;
   EnsureFreeImage();
-  const std::string resolved = ResolvePathIgnoringCase(path);
+  const std::string resolved = ResolvePath(path);
   return BitmapPtr(FreeImage_Load(LibraryFormat(format), resolved.c_str(), flags));
 }
 

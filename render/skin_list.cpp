@@ -9,7 +9,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "render/image_loading.h"
-#include "render/path_lookup.h"
+#include "platform/path_resolve.h"
 #include "render/skin_config.h"
 
 namespace kv {
@@ -23,7 +23,7 @@ std::vector<std::string>& List() {
 }
 
 bool CanOpen(const std::string& path) {
-  std::ifstream file(ResolvePathIgnoringCase(path), std::ios::binary);
+  std::ifstream file(ResolvePath(path), std::ios::binary);
   return file.good();
 }
 
@@ -32,7 +32,7 @@ bool CanOpen(const std::string& path) {
 int ReadSkinConfig() {
   SkinRecord& skin = CurrentSkin();
   ResetSkinRecord(skin);
-  std::ifstream file(ResolvePathIgnoringCase(SkinFilePath(CurrentSkinName(), kSkinConfigFile)),
+  std::ifstream file(ResolvePath(SkinFilePath(CurrentSkinName(), kSkinConfigFile)),
                      std::ios::binary);
   if (!file) return 0;
   std::ostringstream text;
@@ -45,7 +45,7 @@ std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& 
   std::vector<std::string> names{kDefaultSkinName};
   std::vector<std::string> entries;
   std::error_code error;
-  for (fs::directory_iterator it(ResolvePathIgnoringCase(skinsFolder), error), end; !error && it != end;
+  for (fs::directory_iterator it(ResolvePath(skinsFolder), error), end; !error && it != end;
        it.increment(error)) {
     if (!it->is_directory(error)) continue;
     entries.push_back(it->path().filename().string());

@@ -145,6 +145,7 @@ void Sprite::ResetDrawState(int width, int height) {
   blitRect_ = SDL_Rect{0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
   savedAlpha_.clear();
   pixelsLocked_ = false;
+  spansValid_ = false;
 }
 
 bool Sprite::HasOwnAlpha() const {
@@ -167,8 +168,7 @@ int Sprite::ConvertToScreen() {
   pixelType_ = TypeForDepth(converted->format->BitsPerPixel);
   // The key became transparency.
   if (keepAlpha) keyEnabled_ = false;
-  savedAlpha_.clear();
-  pixelAlpha_ = 255;
+  PixelsChanged();
   ApplySurfaceAlpha(converted, alpha_);
   return 1;
 }
@@ -203,6 +203,7 @@ int Sprite::Load(const std::string& path, int colourKey, int convert) {
   pixelType_ = own ? PixelType::kArgb32 : PixelType::kRgb24;
   ResetDrawState(w, h);
   loaded_ = true;
+  spansAllowed_ = true;
   if (convert == 1) ConvertToScreen();
   return 1;
 }
@@ -228,6 +229,8 @@ int Sprite::Create(int width, int height, int type) {
   colourKey_ = 0;
   ResetDrawState(width, height);
   loaded_ = true;
+  // A created image is a canvas that others write into: no row spans.
+  spansAllowed_ = false;
   return 1;
 }
 
@@ -263,6 +266,7 @@ int Sprite::LoadFromBitmap(FIBITMAP* source, int x, int y, int width, int height
   keyEnabled_ = fresh.keyEnabled_;
   ResetDrawState(width, height);
   loaded_ = true;
+  spansAllowed_ = true;
   SetAlpha(255);
   if (convert == 1) ConvertToScreen();
   return 1;
@@ -363,6 +367,30 @@ int Sprite::ResetSize() {
 void Sprite::PixelsChanged() {
   savedAlpha_.clear();
   pixelAlpha_ = 255;
+  spansValid_ = false;
+}
+
+const std::uint16_t* Sprite::RowSpans() const {
+  if (!spansAllowed_ || !HasOwnAlpha()) return nullptr;
+  if (spansValid_) return rowSpans_.data();
+  SDL_Surface* surface = surface_.get();
+  if (!LockIfNeeded(surface)) return nullptr;
+  const std::uint32_t amask = surface->format->Amask;
+  rowSpans_.assign(static_cast<std::size_t>(imageHeight_) * 2, 0);
+  for (int y = 0; y < imageHeight_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                             y * surface->pitch);
+    const std::uint8_t* own = savedAlpha_.empty() ? nullptr : savedAlpha_.data() + static_cast<std::size_t>(y) * imageWidth_;
+    auto clear = [&](int x) { return own ? own[x] == 0 : (row[x] & amask) == 0; };
+    int begin = 0, end = imageWidth_;
+    while (begin < end && clear(begin)) ++begin;
+    while (end > begin && clear(end - 1)) --end;
+    rowSpans_[2 * static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(begin);
+    rowSpans_[2 * static_cast<std::size_t>(y) + 1] = static_cast<std::uint16_t>(end);
+  }
+  UnlockIfNeeded(surface);
+  spansValid_ = true;
+  return rowSpans_.data();
 }
 
 void Sprite::FlushPixelAlpha() const {
@@ -445,6 +473,7 @@ int Sprite::ClearPixels() {
 }
 
 void Sprite::WritePoint(int x, int y, std::uint32_t argb) {
+  spansValid_ = false;
   SDL_Surface* surface = surface_.get();
   const SDL_PixelFormat* f = surface->format;
   auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -512,6 +541,7 @@ sdl::ScalerSource Sprite::ScalerSourceFor() const {
   sdl::ScalerSource source;
   source.surface = surface_.get();
   source.ownAlpha = savedAlpha_.empty() ? nullptr : savedAlpha_.data();
+  source.rowSpans = width_ == imageWidth_ && height_ == imageHeight_ ? RowSpans() : nullptr;
   source.keyEnabled = keyEnabled_;
   source.key = colourKey_;
   source.tintR = tintR_;
@@ -545,6 +575,7 @@ int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
     sdl::ScalerSource source;
     source.surface = surface_.get();
     source.ownAlpha = savedAlpha_.empty() ? nullptr : savedAlpha_.data();
+    source.rowSpans = RowSpans();
     source.alpha = alpha_;
     const int cl = clip ? clip->x : 0, ct = clip ? clip->y : 0;
     const int cr = clip ? clip->x + clip->w : kScreenWidth, cb = clip ? clip->y + clip->h : kScreenHeight;

@@ -101,6 +101,7 @@ class Sprite {
   // the pixels calls PixelsChanged afterwards.
   SDL_Surface* Surface() const {
     FlushPixelAlpha();
+    spansValid_ = false;
     return surface_.get();
   }
   void PixelsChanged();
@@ -118,6 +119,7 @@ class Sprite {
   int DirectCopy(SDL_Surface* screen, const SDL_Rect* clip);
   void RewriteAlphaChannel(int alpha) const;
   void FlushPixelAlpha() const;
+  const std::uint16_t* RowSpans() const;
   void WritePoint(int x, int y, std::uint32_t argb);
   bool HasOwnAlpha() const;
 
@@ -146,6 +148,11 @@ class Sprite {
   mutable std::vector<std::uint8_t> savedAlpha_;
   mutable std::uint8_t pixelAlpha_ = 255;  // sprite alpha the stored pixel alpha carries
   std::uint8_t wantedPixelAlpha_ = 255;    // the last SetAlpha value
+  // Per row, the first and one past the last column whose own alpha is not 0,
+  // so that draws skip the clear margins of images loaded from files.
+  mutable std::vector<std::uint16_t> rowSpans_;
+  mutable bool spansValid_ = false;
+  bool spansAllowed_ = false;
   PixelType pixelType_ = PixelType::kNone;
   std::uint32_t colourKey_ = 0;
   bool keyEnabled_ = false;

@@ -173,6 +173,7 @@ struct SimdState {
   int fixedAlpha;
   const std::uint8_t* spriteAlphaRow;
   __m128i tint;  // 16-bit lanes b, g, r, 0 twice
+  const std::uint8_t* tintRow[3];
 };
 
 // ⌊x / 255⌋ for x = a x b with a, b <= 255, in 16-bit lanes.
@@ -256,6 +257,34 @@ int BlendRowUnscaled(const std::uint32_t* src, const std::uint8_t* own, int coun
   return j;
 }
 
+// The columns [from, to) of an unscaled row, one by one (out indexed by column).
+void BlendTail(const std::uint32_t* srcRow, const std::uint8_t* ownRow, int from, int to, std::uint32_t* out,
+               const SimdState& simd) {
+  for (int x = from; x < to; ++x) {
+    const std::uint32_t p = srcRow[x];
+    int a = simd.fixedAlpha;
+    if (simd.ownAlphaChannel) {
+      a = simd.spriteAlphaRow[ownRow ? ownRow[x] : p >> 24];
+    } else if (simd.keyed && p == simd.key) {
+      continue;
+    }
+    if (a == 0) continue;
+    int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF), b = static_cast<int>(p & 0xFF);
+    if (!simd.white) {
+      r = simd.tintRow[0][r];
+      g = simd.tintRow[1][g];
+      b = simd.tintRow[2][b];
+    }
+    if (a < 255) {
+      const std::uint32_t t = out[x];
+      r = Blend(static_cast<int>(t >> 16 & 0xFF), r, a);
+      g = Blend(static_cast<int>(t >> 8 & 0xFF), g, a);
+      b = Blend(static_cast<int>(t & 0xFF), b, a);
+    }
+    out[x] = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+  }
+}
+
 // Blends runs of four pixels; returns how many columns it did.
 int BlendFourAtATime(const std::uint32_t* srcRow, const std::uint8_t* ownRow, const int* columns, int count,
                      std::uint32_t* out, const SimdState& simd) {
@@ -336,7 +365,8 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
 #ifdef __SSE2__
   const SimdState simd{ownAlphaChannel, keyed, white, key, fixedAlpha, spriteAlphaRow,
                        _mm_set_epi16(0, source.tintR, source.tintG, source.tintB, 0, source.tintR, source.tintG,
-                                     source.tintB)};
+                                     source.tintB),
+                       {tintR, tintG, tintB}};
 #endif
   const auto* srcPixels = static_cast<const std::uint8_t*>(src->pixels);
   auto* dstPixels = static_cast<std::uint8_t*>(dst->pixels);
@@ -345,8 +375,26 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
     const auto* srcRow = reinterpret_cast<const std::uint32_t*>(srcPixels + sy * src->pitch);
     const std::uint8_t* ownRow = source.ownAlpha ? source.ownAlpha + sy * src->w : nullptr;
     auto* out = reinterpret_cast<std::uint32_t*>(dstPixels + (target.top + i) * dst->pitch) + target.left + colFirst;
+#ifdef __SSE2__
+    // The screen is larger than the caches: fetch the next row's pixels early.
+    if (i + 1 < rowEnd) {
+      const auto* next = reinterpret_cast<const char*>(out) + dst->pitch;
+      for (int b = 0; b < count * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
+    }
+#endif
     int j = 0;
 #ifdef __SSE2__
+    if (stepX == 256 && source.rowSpans != nullptr) {
+      // Only the part of the row that is not clear.
+      const int begin = std::max(colFirst, static_cast<int>(source.rowSpans[2 * sy]));
+      const int end = std::min(colFirst + count, static_cast<int>(source.rowSpans[2 * sy + 1]));
+      if (end > begin) {
+        const int done = BlendRowUnscaled(srcRow + begin, ownRow ? ownRow + begin : nullptr, end - begin,
+                                          out + (begin - colFirst), simd);
+        BlendTail(srcRow, ownRow, begin + done, end, out - colFirst, simd);
+      }
+      continue;
+    }
     if (stepX == 256) {
       j = BlendRowUnscaled(srcRow + colFirst, ownRow ? ownRow + colFirst : nullptr, count, out, simd);
     } else {

@@ -14,6 +14,9 @@ struct ScalerSource {
   // pixel alpha then already carries the sprite alpha); null to read the
   // pixels' alpha.
   const std::uint8_t* ownAlpha = nullptr;
+  // Per source row: first and one past the last column worth drawing (own
+  // alpha not 0); null when unknown.
+  const std::uint16_t* rowSpans = nullptr;
   bool keyEnabled = false;
   std::uint32_t key = 0;  // raw pixel value
   std::uint8_t tintR = 255, tintG = 255, tintB = 255;

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "common/settings.h"
+#include "common/text.h"
 #include "render/font.h"
 #include "tests/render/render_test_support.h"
 
@@ -74,6 +76,31 @@ TEST_F(FontTest, LoadReadsAdvancesAndCutsGlyphCells) {
   WriteFont("Many", DefText(std::vector<int>(120, 7)));
   ASSERT_EQ(LoadFont("Many", "font-Main"), 1);
   EXPECT_EQ(MainFont().glyphCount, 100);
+}
+
+TEST_F(FontTest, GlyphsOutsideASmallPictureStayEmpty) {
+  FreeFont();
+  fs::create_directories("Small");
+  std::ofstream("Small/font-Main.def") << "10,11,12,13,14,15,16,17,18,19,20,21";
+  // One row of cells only: glyphs 10 and 11 cannot be cut.
+  std::vector<std::uint32_t> pixels(510 * 51, 0xFFFFFFFF);
+  pixels.back() = 0;
+  test::WriteImage("Small/font-Main.png", 510, 51, 32, pixels);
+  ASSERT_EQ(LoadFont("Small", "font-Main"), 1);
+  EXPECT_TRUE(MainFont().glyphs[9].sprite.Loaded());
+  EXPECT_FALSE(MainFont().glyphs[10].sprite.Loaded());
+  EXPECT_EQ(MainFont().glyphs[11].advance, 21);  // still advances
+  EXPECT_EQ(TextWidth(50, "*+"), 41);
+}
+
+TEST_F(FontTest, MainFontFallsBackToTheDefaultSkin) {
+  FreeFont();
+  WriteFont("Skins/Default", "7,8,9");
+  fs::create_directories("Skins/Other");
+  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Other");
+  EXPECT_EQ(LoadMainFont(), 1);
+  EXPECT_EQ(MainFont().glyphCount, 3);
+  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
 }
 
 TEST_F(FontTest, WidthsScaleTheAdvancesBySizeOverFifty) {
