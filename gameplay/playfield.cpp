@@ -1,0 +1,525 @@
+#include "gameplay/playfield.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gameplay/judge.h"
+#include "gameplay/player_setup.h"
+#include "gameplay/timing.h"
+#include "render/arrow_set.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+
+namespace kv {
+namespace {
+
+constexpr int kSoloReceptorOffsets[6] = {0, 140, 210, 350, 70, 280};
+constexpr int kFlashPhaseCount = 4;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kDimGrey = 0x808080;
+constexpr std::uint32_t kDarkGrey = 0x303030;
+
+bool IsSolo(const PlayerSetup& p) { return p.panels == 6; }
+bool IsReverse(const PlayerSetup& p) { return p.Mod(kModScroll) == kReverse; }
+
+// C-style remainder, and floor division, as the tile arithmetic needs them.
+int FloorDiv(int a, int b) {
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+int FlashColumn(const PlayerSetup& p, int column) { return IsSolo(p) ? column : column % 6; }
+
+bool IsFreezeHead(const PlayerSetup& p, const Note& n) {
+  if (n.freezeLink < 0 || n.freezeLink >= p.chart.Count()) return false;
+  if (n.holdImage) return false;  // a body links back to its head
+  return p.chart.notes[static_cast<std::size_t>(n.freezeLink)].kind != kRemoved;
+}
+
+void Retire(Note& n) {
+  n.kind = kGone;
+  n.visible = 0;
+}
+
+void AdvanceFirstLive(PlayerSetup& p) {
+  const int count = p.chart.Count();
+  while (p.firstLiveNote < count && !p.chart.notes[static_cast<std::size_t>(p.firstLiveNote)].visible) ++p.firstLiveNote;
+}
+
+bool TimingHeld(const TimingState& t) { return t.insideStop || t.paused; }
+
+void DrawHitFlash(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now) {
+  const int phase = FlashPhase(now, n.markTime, t.msPerBeat);
+  const bool head = IsFreezeHead(p, n);
+  SkinImages& images = CommonImages();
+  if (phase >= 0 && phase < kFlashPhaseCount && !head) {
+    Sprite* flash;
+    std::uint32_t tint;
+    if (p.combo < 100 && n.kind == kJudged) {
+      flash = &images.flashes[static_cast<std::size_t>(FlashColumn(p, n.column) * 4 + phase)];
+      tint = n.grade == kPerfect ? CurrentSkin().regPerfect : CurrentSkin().regGreat;
+    } else {
+      flash = &images.flashes[static_cast<std::size_t>(kLargeFlashFirst + phase)];
+      tint = static_cast<std::uint32_t>(n.flashColour);
+    }
+    flash->SetPosition(n.x, n.y);
+    flash->SetAlpha(255);
+    flash->SetColour(tint);
+    flash->Draw();
+  }
+  if (phase >= kFlashPhaseCount || head) Retire(n);
+}
+
+// Pieces of a freeze body: hold images 6g + piece.
+struct FreezeGeometry {
+  int x = 0;
+  int top = 0;
+  int bottom = 0;
+  int tileOffset = 0;
+  int tileCounter = 0;
+};
+
+std::uint32_t SecondPieceTint(const Note& n, std::uint32_t now, double msPerBeat) {
+  if (n.freezeNg) return kDarkGrey;
+  if (n.holdCounter == 0) return kDimGrey;
+  if (n.holdShown < n.holdCounter) {
+    const int ramp = static_cast<int>((static_cast<double>(static_cast<std::int64_t>(now) - n.markTime) * 224.0) /
+                                      (msPerBeat * 0.768));
+    const int g = 192 - std::min(112, std::max(0, ramp - 112));
+    return static_cast<std::uint32_t>(g) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(g);
+  }
+  return kWhite;
+}
+
+int BodyOpacityStandard(int appear, int y) {
+  if (appear == kHidden) return y < 128 ? 0 : std::min(255, 2 * y - 256);
+  if (appear == kSudden) return y < 129 ? 255 : std::max(0, std::min(256, (256 - y) * 2));
+  return 255;
+}
+
+int BodyOpacityReverse(int appear, int y) {
+  if (appear == kHidden) return y > 268 ? 0 : (y >= 141 ? (268 - y) * 2 : 255);
+  if (appear == kSudden) return y > 268 ? 255 : (y < 141 ? 0 : 2 * y - 282);
+  return 255;
+}
+
+// The held-freeze flash; returns whether it was shown.
+bool DrawHeldFlash(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now, int y) {
+  if (n.markTime == 0) return false;
+  int phase = FlashPhase(now, n.markTime, t.msPerBeat);
+  if (n.kind == kFreezeHeld && !n.freezeNg) {
+    phase = std::min(phase, 3);
+    if (phase == 3 && now % 50 > 25) phase = 2;
+  } else if (phase < 0 || phase > 3) {
+    return false;
+  }
+  if (phase < 0) return false;
+  Sprite& flash = CommonImages().flashes[static_cast<std::size_t>((kHeldFlashFirstColumn + FlashColumn(p, n.column)) * 4 + phase)];
+  flash.SetPosition(n.x - 8, y);
+  flash.SetAlpha(255);
+  flash.SetColour(kWhite);
+  flash.Draw();
+  return true;
+}
+
+void Tint(Sprite& s, std::uint32_t colour, int alpha) {
+  s.SetColour(colour);
+  s.SetAlpha(std::clamp(alpha, 0, 255));
+}
+
+// Standard scroll: pieces 0..2 then 3..5 from the head down to the tail.
+void DrawBodyStandard(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now, bool& tailGone) {
+  tailGone = false;
+  if (n.y >= 480) return;
+  const int appear = p.Mod(kModAppear);
+  const bool stealth = appear == kStealth;
+  const int x = n.x;
+  int top = n.y;
+  const int length = static_cast<int>((n.endPosition - n.position) * p.pixelsPerMs * t.msPerBeat) / 4;
+  int bottom = top + length + 19;
+  if (p.Mod(kModBoost)) {
+    const int v = static_cast<int>(length + n.yExact);
+    bottom = v > 0 ? static_cast<int>(std::floor(200.0 * std::log(v / 55.0) + 74.0)) : -64;
+  }
+  tailGone = bottom <= 0;
+  int tileOffset = 16 - ((bottom - top - 32) % 16);
+  int counter = 0;
+  bool headDrawn = false;
+  bottom = std::min(bottom, 479);
+  if (top < 56 && n.freezeArmed) {
+    tileOffset = (tileOffset - top + 56) % 16;
+    counter = FloorDiv(56 - top, 16) % 16;
+    top = 56;
+  } else if (top < 0) {
+    tileOffset = (tileOffset - top - 16) % 16;
+    counter = FloorDiv(-16 - top, 16) % 16;
+    top = -16;
+  }
+  const HoldColourTables& tables = HoldColours();
+  const auto& table = n.freezeNg ? tables.greys : tables.colours;
+  const std::uint32_t secondTint = SecondPieceTint(n, now, t.msPerBeat);
+  SkinImages& images = CommonImages();
+  const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    int piece = 0;
+    int y = top;
+    while (y <= bottom) {
+      Sprite& s = images.holds[static_cast<std::size_t>(first + pass * 3 + piece)];
+      s.SetPosition(x, y);
+      if (!stealth) {
+        const int o = BodyOpacityStandard(appear, y);
+        counter = (counter + 1) % 16;
+        const std::uint32_t colour = pass == 0 ? table[static_cast<std::size_t>((counter + 16) % 16)] : secondTint;
+        Tint(s, colour, (p.fadeAlpha * o) / 256);
+        if (piece == 0) s.Draw();
+        else if (piece == 1) s.DrawClipped(x, top + 32, x + 64, bottom);
+        else s.DrawClipped(x, top + 32, x + 64, y + 64);
+      }
+      if (piece == 2) break;
+      if (piece == 0) {
+        y += 32 - tileOffset;
+        piece = 1;
+        headDrawn = true;
+      } else {
+        y += 16;
+        if (y >= bottom) {
+          y = bottom;
+          ++piece;
+        }
+      }
+    }
+  }
+  if (headDrawn && !stealth) {
+    images.holds[static_cast<std::size_t>(first)].Draw();
+    images.holds[static_cast<std::size_t>(first + 3)].Draw();
+  }
+  if (top == 56 && !n.freezeNg) {
+    Sprite& mark = images.holdJudge[0];
+    mark.SetPosition(x, 130);
+    mark.DrawPlain();
+  }
+}
+
+// Reverse scroll: the head at the bottom, the body growing upwards.
+void DrawBodyReverse(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now, bool& tailGone) {
+  tailGone = false;
+  if (n.y < -64) return;
+  const int appear = p.Mod(kModAppear);
+  const bool stealth = appear == kStealth;
+  const int x = n.x;
+  int top = n.y;
+  const int length = static_cast<int>(std::floor((n.endPosition - n.position) * p.pixelsPerMs * t.msPerBeat * 0.25));
+  int bottom = top - length;
+  bool early = false;
+  if (p.Mod(kModBoost)) {
+    const int v = static_cast<int>(std::floor(n.yExact - length));
+    if (v <= -31) {
+      bottom = -31;
+    } else {
+      const int w = 411 - v;
+      if (w <= 0) {
+        bottom = 480;
+        early = true;
+      } else {
+        bottom = 411 - static_cast<int>(std::floor(200.0 * std::log(w / 55.0) + 55.0));
+      }
+    }
+  }
+  tailGone = bottom >= 480;
+  if (!early && bottom < -31) bottom = -31;
+  int counter = 0;
+  if (top > kReceptorYReverse && n.freezeArmed) top = kReceptorYReverse;
+  else if (top > 485) top = 485;
+  const HoldColourTables& tables = HoldColours();
+  const auto& table = n.freezeNg ? tables.greys : tables.colours;
+  const std::uint32_t secondTint = SecondPieceTint(n, now, t.msPerBeat);
+  SkinImages& images = CommonImages();
+  const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
+  const bool armedAtLine = top == kReceptorYReverse;
+  top += 21;
+  const int clipBottom = std::min(top + 32, 479);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    int piece = 2;
+    int y = top;
+    while (y >= bottom) {
+      Sprite& s = images.holds[static_cast<std::size_t>(first + pass * 3 + piece)];
+      s.SetPosition(x, y);
+      if (!stealth) {
+        const int o = BodyOpacityReverse(appear, y);
+        counter = (counter + 1) % 16;
+        const std::uint32_t colour = pass == 0 ? table[static_cast<std::size_t>(counter)] : secondTint;
+        Tint(s, colour, (p.fadeAlpha * o) / 256);
+        if (piece == 1) s.DrawClipped(x, bottom + 32, x + 64, clipBottom);
+        else if (piece == 2) s.DrawClipped(x, bottom + 32, x + 64, y + (pass == 0 ? 48 : 46));
+      }
+      if (piece == 0) {
+        if (pass == 1 && !stealth) {
+          Sprite& head = images.holds[static_cast<std::size_t>(first)];
+          Sprite& head2 = images.holds[static_cast<std::size_t>(first + 3)];
+          head.SetPosition(x, bottom);
+          head.Draw();
+          head2.SetPosition(x, bottom);
+          head2.Draw();
+        }
+        break;
+      }
+      if (piece == 2 && y == top) {
+        y -= 16;
+        piece = 1;
+      } else {
+        y -= 16;
+        if (y <= bottom) {
+          y = bottom;
+          --piece;
+        }
+      }
+    }
+  }
+  // The held mark while a hit freeze rests on the receptor line, mirroring
+  // the standard scroll.
+  if (armedAtLine && !n.freezeNg) {
+    Sprite& mark = images.holdJudge[0];
+    mark.SetPosition(x, 325);
+    mark.DrawPlain();
+  }
+}
+
+void DrawFreezeBody(PlayerSetup& p, int index, StageJudge& judge, const TimingState& t, std::uint32_t now) {
+  Note& n = p.chart.notes[static_cast<std::size_t>(index)];
+  bool tailGone = false;
+  if (IsReverse(p)) DrawBodyReverse(p, n, t, now, tailGone);
+  else DrawBodyStandard(p, n, t, now, tailGone);
+  DrawHeldFlash(p, n, t, now, IsReverse(p) ? 350 : 48);
+  if (n.endPosition < t.position && !TimingHeld(t) && !p.done) CompleteFreeze(p, index, judge, t, now, tailGone);
+}
+
+void DrawTap(PlayerSetup& p, Note& n, const TimingState& t) {
+  const bool reverse = IsReverse(p);
+  const bool judged = n.grade <= kMiss;
+  const bool offScreen = reverse ? n.y > p.pixelsPerBeat + 416 : n.y < -p.pixelsPerBeat;
+  if (judged && offScreen) {
+    Retire(n);
+    return;
+  }
+  if (!(n.y > -p.pixelsPerBeat && n.y < 480) || IsFreezeHead(p, n)) return;
+  const int frame = TimingHeld(t) ? t.heldArrowFrame : t.arrowFrame;
+  const int opacity = AppearOpacity(p.Mod(kModAppear), reverse, n.y);
+  const int alpha = (p.fadeAlpha * opacity) / 256;
+  if (!n.jumpWithFreeze) {
+    DrawStepArrow(n.imageIndex, n.colourFrame, n.x, n.y, alpha, static_cast<std::uint32_t>(p.fadeColour), frame);
+    return;
+  }
+  SkinImages& images = CommonImages();
+  const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
+  Sprite& head = images.holds[static_cast<std::size_t>(first)];
+  Sprite& head2 = images.holds[static_cast<std::size_t>(first + 3)];
+  const HoldColourTables& tables = HoldColours();
+  head.SetPosition(n.x, n.y);
+  head2.SetPosition(n.x, n.y);
+  Tint(head, judged ? tables.greys[0] : tables.colours[0], alpha);
+  Tint(head2, judged ? kDarkGrey : kDimGrey, alpha);
+  head.Draw();
+  head2.Draw();
+}
+
+}  // namespace
+
+int ReceptorCount(const PlayerSetup& p) { return std::clamp<int>(p.panels, 0, 8); }
+
+void SetUpPlayfield(PlayerSetup& p) {
+  const int y = IsReverse(p) ? kReceptorYReverse : kReceptorYStandard;
+  for (int r = 0; r < 8; ++r) {
+    Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
+    receptor.x = IsSolo(p) ? p.laneBaseX + kSoloReceptorOffsets[std::min(r, 5)] : p.laneBaseX + 70 * r;
+    receptor.y = y;
+    receptor.frameBase = static_cast<std::uint8_t>((IsSolo(p) ? r : r % 4) * 3);
+    receptor.flash = 0;
+    receptor.pressTime = 0;
+    FreezeResult& result = p.freezeResults[static_cast<std::size_t>(r)];
+    result.x = receptor.x;
+    result.state = -1;
+    result.startTime = 0;
+  }
+  p.receptorBeatFlash = 0;
+  p.fadeColour = static_cast<std::int32_t>(kWhite);
+  p.fadeAlpha = 255;
+  p.deathTime = 0;
+  p.lastGrade = -1;
+}
+
+PlayerFade FadeAfter(std::int64_t d) {
+  PlayerFade fade;
+  if (d <= 500) return fade;
+  if (d <= 1000) {
+    const int g = static_cast<int>(std::floor((1000 - d) * 0.51));
+    fade.colour = g << 16 | g << 8 | g;
+    return fade;
+  }
+  fade.colour = 0;
+  fade.alpha = d <= 1500 ? static_cast<std::uint8_t>(std::floor((1500 - d) * 0.51)) : 0;
+  return fade;
+}
+
+void FadeFinishedPlayer(PlayerSetup& p, std::uint32_t now) {
+  const PlayerFade fade = FadeAfter(static_cast<std::int64_t>(now) - p.deathTime);
+  p.fadeColour = fade.colour;
+  p.fadeAlpha = fade.alpha;
+}
+
+int AppearOpacity(int appear, bool reverse, int y) {
+  int o = 255;
+  if (!reverse) {
+    switch (appear) {
+      case kHidden: o = y < 128 ? 0 : (y <= 256 ? 2 * y - 256 : 255); break;
+      case kSudden: o = y <= 128 ? 255 : (y <= 256 ? (256 - y) * 2 : 0); break;
+      case kStealth: o = y > 55 ? 0 : (y >= 25 ? (55 - y) * 255 / 30 : 255); break;
+      default: break;
+    }
+  } else {
+    switch (appear) {
+      case kHidden: o = y > 268 ? 0 : (y >= 141 ? (268 - y) * 2 : 255); break;
+      case kSudden: o = y > 268 ? 255 : (y >= 141 ? 2 * y - 282 : 0); break;
+      case kStealth: o = y < 356 ? 0 : (y <= 386 ? (y - 356) * 255 / 30 : 255); break;
+      default: break;
+    }
+  }
+  return std::clamp(o, 0, 255);
+}
+
+int FlashPhase(std::uint32_t now, std::int32_t markTime, double msPerBeat) {
+  if (msPerBeat <= 0) return kFlashPhaseCount;
+  const double beats = static_cast<double>(static_cast<std::int64_t>(now) - markTime) / msPerBeat;
+  return static_cast<int>(static_cast<long long>(beats * 1000.0) / 128);
+}
+
+int ReceptorImage(PlayerSetup& p, int r, std::uint32_t now) {
+  Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
+  if (receptor.flash) {
+    const std::int64_t k = 2 - (static_cast<std::int64_t>(now) - receptor.pressTime) / 50;
+    if (k >= 0 && k <= 2) return receptor.frameBase + static_cast<int>(k);
+    receptor.flash = 0;
+  }
+  return receptor.frameBase;
+}
+
+void DrawReceptors(PlayerSetup& p, const TimingState& t, std::uint32_t now) {
+  if (p.Mod(kModDark)) return;
+  const int count = ReceptorCount(p);
+  if (!TimingHeld(t)) {
+    const bool onBeat = t.beatPhase < 75 || t.beatPhase > 925;
+    if (onBeat != (p.receptorBeatFlash != 0)) {
+      for (int r = 0; r < 8; ++r) {
+        const int c = IsSolo(p) ? r : r % 4;
+        p.receptors[static_cast<std::size_t>(r)].frameBase = static_cast<std::uint8_t>((onBeat ? c + 6 : c) * 3);
+      }
+      p.receptorBeatFlash = onBeat ? 1 : 0;
+    }
+  }
+  SkinImages& images = CommonImages();
+  for (int r = 0; r < count; ++r) {
+    const int image = ReceptorImage(p, r, now);
+    if (image < 0 || image >= kReceptorImages) continue;
+    Sprite& s = images.receptors[static_cast<std::size_t>(image)];
+    s.SetPosition(p.receptors[static_cast<std::size_t>(r)].x, p.receptors[static_cast<std::size_t>(r)].y);
+    s.DrawPlain();
+  }
+}
+
+void DrawNotes(PlayerSetup& p, StageJudge& judge, const TimingState& t, std::uint32_t now) {
+  std::vector<Note>& notes = p.chart.notes;
+  const int last = std::min(p.lastNoteOnScreen, p.chart.Count() - 1);
+  const int first = std::max(0, p.firstLiveNote);
+  for (int i = last; i >= first; --i) {
+    Note& n = notes[static_cast<std::size_t>(i)];
+    if (!n.visible) continue;
+    if (n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding) {
+      DrawFreezeBody(p, i, judge, t, now);
+    } else if (n.kind == kJudged || n.kind == kFreezeOk) {
+      DrawHitFlash(p, n, t, now);
+    }
+  }
+  for (int i = last; i >= first; --i) {
+    Note& n = notes[static_cast<std::size_t>(i)];
+    if (n.visible && n.kind == kTap) DrawTap(p, n, t);
+  }
+  AdvanceFirstLive(p);
+}
+
+PopSize JudgementPop(std::int64_t e) {
+  int s = 100, a = 255;
+  if (e <= 125) {
+    s = static_cast<int>(e);
+    a = static_cast<int>(e) + 105;
+  } else if (e <= 150) {
+    s = 250 - static_cast<int>(e);
+  }
+  PopSize pop;
+  pop.width = static_cast<int>(std::floor(53.0 * s * 0.01 + 122.0));
+  pop.height = static_cast<int>(std::floor(pop.width * 0.2));
+  pop.alpha = std::clamp(a, 0, 255);
+  return pop;
+}
+
+PopSize ComboDigitPop(std::int64_t e, std::int32_t combo) {
+  PopSize pop = JudgementPop(e);
+  const int s = e <= 125 ? static_cast<int>(e) : (e <= 150 ? 250 - static_cast<int>(e) : 100);
+  const int level = std::min(combo / 100, 10);
+  pop.width = static_cast<int>(std::floor((level + 10) * s * 0.01 + 24.0));
+  pop.height = static_cast<int>(std::floor(pop.width * 1.33));
+  return pop;
+}
+
+void DrawJudgement(PlayerSetup& p, std::uint32_t now) {
+  if (p.lastGrade < 0) return;
+  const std::int64_t e = static_cast<std::int64_t>(now) - p.lastGradeTime;
+  if (e < 0 || e >= 1200 || p.lastGradeImage >= kJudgeImages) return;
+  const PopSize pop = JudgementPop(e);
+  Sprite& s = CommonImages().judge[p.lastGradeImage];
+  s.SetSize(pop.width, pop.height, 0);
+  s.SetPosition(p.laneCentreX - (pop.width >> 1), 187 - (pop.height >> 1));
+  s.SetColour(kWhite);
+  s.SetAlphaFast(pop.alpha);
+  s.Draw();
+}
+
+void DrawFreezeResults(PlayerSetup& p, std::uint32_t now) {
+  SkinImages& images = CommonImages();
+  const int baseY = IsReverse(p) ? 361 : 60;
+  for (const FreezeResult& r : p.freezeResults) {
+    if (r.state != 1 && r.state != 2) continue;
+    const std::int64_t e = static_cast<std::int64_t>(now) - r.startTime;
+    if (e < 0 || e >= 1200) continue;
+    Sprite& mark = images.holdJudge[r.state == 1 ? 1 : 2];
+    mark.SetPosition(r.x, baseY - static_cast<int>(e / 64));
+    mark.DrawPlain();
+  }
+}
+
+void DrawCombo(PlayerSetup& p, std::uint32_t now, bool testPlay) {
+  if (testPlay || p.combo <= 3) return;
+  const std::int64_t e = std::max<std::int64_t>(0, static_cast<std::int64_t>(now) - p.lastGradeTime);
+  const PopSize pop = ComboDigitPop(e, p.combo);
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d", p.combo);
+  int x = p.laneCentreX - ((n + 2) * pop.width) / 2;
+  const int y = 276 - pop.height / 2;
+  SkinImages& images = CommonImages();
+  for (int i = 0; i < n; ++i) {
+    Sprite& digit = images.comboDigits[static_cast<std::size_t>(text[i] - '0')];
+    digit.SetPosition(x, y);
+    digit.SetSize(pop.width, pop.height, 0);
+    digit.SetAlphaFast(pop.alpha);
+    digit.Draw();
+    x += pop.width;
+  }
+  images.comboLabel.SetPosition(x, y);
+  images.comboLabel.SetSize(2 * pop.width, pop.height, 0);
+  images.comboLabel.SetAlphaFast(pop.alpha);
+  images.comboLabel.Draw();
+}
+
+}  // namespace kv

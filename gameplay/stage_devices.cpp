@@ -1,0 +1,101 @@
+// The stage's devices in the game: steady clock, FrameClock, the keyboard and
+// joysticks through the key map, the audio engine and the sound sets.
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_effects_queue.h"
+#include "audio/sound_effects_variants.h"
+#include "common/keymap.h"
+#include "gameplay/stage.h"
+#include "input/controls.h"
+#include "input/keyboard.h"
+#include "input/menu_input.h"
+#include "platform/clock.h"
+#include "platform/frame_clock.h"
+#include "platform/window_events.h"
+#include "render/video.h"
+
+namespace kv {
+namespace {
+
+class KeyMapSteps final : public StepInputSource {
+ public:
+  void Poll() override { PollKeyboard(); }
+  bool HasFocus() const override { return WindowHasFocus(); }
+  bool IsDown(int player, Control control) const override {
+    return ControlHeld(GameKeyMap().For(player & 1, control)) != 0;
+  }
+};
+
+class SystemKeys final : public StageKeys {
+ public:
+  void Poll() override { PollKeyboard(); }
+  bool HasFocus() const override { return WindowHasFocus(); }
+  bool Pressed(int key) override {
+    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+    return ControlPressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
+  }
+  bool Repeated(int key, std::uint32_t ms) override {
+    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+    return ControlRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
+  }
+  std::uint32_t MenuButtons(std::uint32_t ms) override { return ReadMenuInput(kMenuModeBoth, ms); }
+};
+
+class EngineMusic final : public StageMusic {
+ public:
+  ~EngineMusic() override { Stop(); }
+  int Open(std::vector<std::uint8_t>&& image) override {
+    stream_ = AudioStreamCreateMemory(std::move(image), 0);
+    if (!stream_) return 0;
+    channel_ = std::make_unique<AudioMusicChannel>(AudioStreamChannel(stream_));
+    return 1;
+  }
+  MusicChannel* Channel() override { return channel_.get(); }
+  int Play() override { return stream_ ? AudioStreamPlay(stream_, true) : 0; }
+  void Stop() override {
+    if (!stream_) return;
+    const AudioChannel channel = AudioStreamChannel(stream_);
+    if (AudioChannelIsActive(channel) != kAudioChannelStopped) AudioChannelStop(channel);
+    AudioStreamFree(stream_);
+    stream_ = AudioStream{};
+  }
+  bool Active() const override { return stream_ && AudioChannelIsActive(AudioStreamChannel(stream_)) != kAudioChannelStopped; }
+  double LengthMs() const override {
+    const std::int64_t bytes = AudioStreamGetLength(stream_);
+    return bytes < 0 ? 0.0 : AudioChannelBytesToSeconds(AudioStreamChannel(stream_), bytes) * 1000.0;
+  }
+
+ private:
+  AudioStream stream_{};
+  std::unique_ptr<AudioMusicChannel> channel_;
+};
+
+class SoundSetSounds final : public StageSounds {
+ public:
+  void Effect(int id) override {
+    // Effects go through the worker thread's queue, except the assist tick,
+    // which must sound on its beat.
+    if (id == kSfxClap) PlaySoundEffect(id);
+    else QueueSample(SoundEffect(id));
+  }
+  void Announcer(int line) override { PlayAnnouncerLine(line, true); }
+};
+
+}  // namespace
+
+StageDevices GameStageDevices() {
+  static KeyMapSteps steps;
+  static SystemKeys keys;
+  static SoundSetSounds sounds;
+  StageDevices d;
+  d.clock = &SystemClock();
+  d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
+  d.present = [] { PresentFrame(); };
+  d.steps = &steps;
+  d.keys = &keys;
+  d.openMusic = [] { return std::make_unique<EngineMusic>(); };
+  d.sounds = &sounds;
+  return d;
+}
+
+}  // namespace kv

@@ -1,0 +1,170 @@
+// The whole stage, headless: dummy drivers, simulated clock and music.
+#include <algorithm>
+
+#include "common/md5.h"
+#include "library/kvr_parser.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_effects_variants.h"
+#include "stage_test_support.h"
+
+namespace kv::test {
+namespace {
+
+int FeetOf(const Song& song, int chart) {
+  KVRParser parser;
+  parser.parseFile("Songs/" + song.group + "/" + song.folder + "/" + song.songFile);
+  return parser.header().ChartFeet(chart);
+}
+
+bool Has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  const int feet = FeetOf(song, 0);
+  ASSERT_GT(feet, 0);
+  JoinSingle(0, 0, feet);
+  StageSetup setup = MakeSetup(song);
+  int resultsShown = 0;
+  setup.screens.showResults = [&] {
+    ++resultsShown;
+    return 0;
+  };
+  int stage = 1;
+  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
+  EXPECT_EQ(stage, 1);
+  const StageReport& report = LastStageReport();
+  EXPECT_EQ(report.musicError, 0) << "the shipped song's MD5 tag should match its music";
+  EXPECT_EQ(report.giveUp, 0);
+  EXPECT_EQ(report.dead, 0);
+  EXPECT_EQ(resultsShown, 1);
+  EXPECT_EQ(musicOpened_, 1);
+  // Far fewer frames than an hour of play: the stage ended by itself.
+  EXPECT_GT(report.frames, 1000);
+  EXPECT_LT(report.frames, 60 * 60 * 10);
+
+  StageResult& r = results_[0];
+  EXPECT_GT(r.Count(kPerfect), 20);
+  for (int g = kGreat; g <= kMiss; ++g) EXPECT_EQ(r.Count(g), 0) << "grade " << g;
+  EXPECT_EQ(r.FreezeOk(), r.ChartFreezes());
+  EXPECT_GT(r.MaxCombo(), 0);
+  EXPECT_GT(r.LifeLeft(), 0);
+  EXPECT_EQ(r.DancePoints(), r.MaxDancePoints());
+  EXPECT_GT(r.MaxDancePoints(), 0);
+  EXPECT_DOUBLE_EQ(r.Score(), feet * 10000000.0);
+  EXPECT_DOUBLE_EQ(r.RunningTotal(), feet * 10000000.0);
+  EXPECT_EQ(players_[0].counts[kPerfect], r.Count(kPerfect));
+  // The player 2 record was not joined and stays untouched.
+  EXPECT_EQ(results_[1].Count(kPerfect), 0);
+  // The go signal's announcer line.
+  EXPECT_TRUE(Has(sounds_.lines, kLineGo));
+}
+
+struct MusicErrorCase {
+  const char* name;
+  std::string musicFile;  // "" none; "keep" the copied file
+  bool decodes;
+  int error;
+  const char* title;
+};
+
+TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
+  const MusicErrorCase cases[] = {
+      {"no music file", "", true, 1, "No MP3/WAV/OGG file"},
+      {"file missing", "Songs/Group/First Steps/gone.ogg", true, 3, "Problem Opening Music file"},
+      {"cannot decode", "keep", false, 3, "Problem Opening Music file"},
+  };
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  const std::string music = song.musicFile;
+  for (const MusicErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (PlayerSetup& p : players_) p.joined = 0;
+    JoinSingle(0, 0, 3);
+    song.musicFile = c.musicFile == "keep" ? music : c.musicFile;
+    musicDecodes_ = c.decodes;
+    keys_.menuReads = 0;
+    sounds_.effects.clear();
+    StageSetup setup = MakeSetup(song);
+    bool resultsShown = false;
+    setup.screens.showResults = [&] {
+      resultsShown = true;
+      return 0;
+    };
+    int stage = 2;
+    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), 0);
+    EXPECT_EQ(stage, 1);
+    const StageReport& report = LastStageReport();
+    EXPECT_EQ(report.musicError, c.error);
+    ASSERT_FALSE(report.errorScreenLines.empty());
+    EXPECT_EQ(report.errorScreenLines[0], c.title);
+    EXPECT_EQ(report.frames, 0);
+    EXPECT_GE(keys_.menuReads, 1);
+    EXPECT_TRUE(Has(sounds_.effects, kSfxStart));  // Start closed the screen
+    EXPECT_FALSE(resultsShown);
+  }
+}
+
+TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  JoinSingle(0, 0, 3);
+  song.md5 = "00000000000000000000000000000000";
+  StageSetup setup = MakeSetup(song);
+  int stage = 1;
+  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), 0);
+  EXPECT_EQ(stage, 1);
+  const StageReport& report = LastStageReport();
+  EXPECT_EQ(report.musicError, 2);
+  ASSERT_EQ(report.errorScreenLines.size(), 7u);
+  EXPECT_EQ(report.errorScreenLines[0], "MD5 checksum mismatch");
+  EXPECT_EQ(report.errorScreenLines.back(), Md5OfFile(song.musicFile));
+  EXPECT_EQ(report.musicDigest, Md5OfFile(song.musicFile));
+  EXPECT_GT(report.frames, 1000);
+  EXPECT_GT(players_[0].counts[kPerfect], 20);
+  // A stage played after a music error is not evaluated.
+  EXPECT_EQ(results_[0].Count(kPerfect), 0);
+}
+
+TEST_F(StageTest, EscapeGivesUp) {
+  struct Case {
+    int maxStage;
+    int result;
+    int stageAfter;
+  };
+  // A limited game ends; an unlimited one goes back to stage 0 and on.
+  const Case cases[] = {{3, kStageGameEnds, 2}, {6, kStageGoesOn, 0}};
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxStage);
+    JoinSingle(0, 1, 4);
+    settings_.maxStage = static_cast<std::uint8_t>(c.maxStage);
+    keys_ = ScriptedStageKeys{};
+    const int escapeFrame = 400;
+    keys_.PressOnFrame(escapeFrame, kSysEscape);
+    StageSetup setup = MakeSetup(song);
+    bool resultsShown = false;
+    setup.screens.showResults = [&] {
+      resultsShown = true;
+      return 0;
+    };
+    int stage = 2;
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), c.result);
+    EXPECT_EQ(stage, c.stageAfter);
+    const StageReport& report = LastStageReport();
+    EXPECT_FALSE(resultsShown);
+    EXPECT_EQ(report.dead, 0);
+    // The fade starts 500 ms after the give-up and takes 2500 ms.
+    const std::uint32_t escapeClock = escapeFrame * frameMs_;
+    EXPECT_GE(report.endClock, escapeClock + 3000);
+    EXPECT_LE(report.endClock, escapeClock + 3000 + 2 * frameMs_);
+    EXPECT_EQ(report.frames, keys_.Frame());
+    EXPECT_TRUE(players_[0].done);
+    EXPECT_GT(clock_.Milliseconds() - start, escapeClock);
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
