@@ -164,6 +164,18 @@ void Radar(ChartStatistics& s) {
   }
 }
 
+void LogReport(const std::string& title, const std::string& header, const ChartStatistics& s) {
+  LogWrite(Format("Results for %s (%s)...\n", title.c_str(), header.c_str()));
+  LogWrite(Format("Song Length in seconds.... approx %.2f\n", s.songLengthMs / 1000.0));
+  LogWrite(Format("Max Combo possible........ %4d\n", s.arrows));
+  LogWrite(Format("Total number of jumps..... %4d\n", s.jumps));
+  LogWrite(Format("Offbeat steps............. %4d (%d)\n", s.offbeatSteps, SaturateToInt32(s.offbeatWeight)));
+  LogWrite(Format("Approx. time in freezes... %3.1f sec\n", s.freezeMs / 1000.0));
+  std::string values;
+  for (double v : s.radar) values += Format("%.2f,", v);
+  LogWrite(values + "\n");
+}
+
 }  // namespace
 
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo) {
@@ -221,15 +233,7 @@ bool analyseChart(std::string_view text, const std::string& header, bool twoPads
   }
   song.songLength = s.songLengthMs;
   for (int i = 0; i < kRadarCount; ++i) radar[i] = s.radar[static_cast<std::size_t>(i)];
-  LogWrite(Format("Results for %s (%s)...\n", song.title.c_str(), header.c_str()));
-  LogWrite(Format("Song Length in seconds.... approx %.2f\n", s.songLengthMs / 1000.0));
-  LogWrite(Format("Max Combo possible........ %4d\n", s.arrows));
-  LogWrite(Format("Total number of jumps..... %4d\n", s.jumps));
-  LogWrite(Format("Offbeat steps............. %4d (%d)\n", s.offbeatSteps, SaturateToInt32(s.offbeatWeight)));
-  LogWrite(Format("Approx. time in freezes... %3.1f sec\n", s.freezeMs / 1000.0));
-  std::string values;
-  for (double v : s.radar) values += Format("%.2f,", v);
-  LogWrite(values + "\n");
+  if (LogEnabled()) LogReport(song.title, header, s);
   if (result) *result = s;
   return true;
 }
