@@ -115,7 +115,7 @@ void CopyPage(FIBITMAP* sheet, int page) {
 
 }  // namespace
 
-int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report) {
+int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, int showMs) {
   if (ScreenSurface() == nullptr) return 0;
   std::vector<Entry> entries;
   ForEachSkinSprite([&entries](const std::string& name, Sprite& sprite) { entries.push_back({name, &sprite}); });
@@ -134,8 +134,17 @@ int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report) {
   report.height = report.pages * kScreenHeight;
   BitmapPtr sheet(FreeImage_Allocate(report.width, report.height, 24));
   if (!sheet) return 0;
+  auto show = [showMs] {
+    if (showMs <= 0) return;
+    const std::uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < static_cast<std::uint32_t>(showMs)) {
+      PresentFrame();
+      SDL_Delay(16);
+    }
+  };
   TextPage();
   CopyPage(sheet.get(), 0);
+  show();
   for (int page = 1; page < report.pages; ++page) {
     Checkerboard();
     for (int cell = 0; cell < kPerPage; ++cell) {
@@ -143,6 +152,7 @@ int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report) {
       if (index < entries.size()) DrawCell(entries[index], cell);
     }
     CopyPage(sheet.get(), page);
+    show();
   }
   return FreeImage_Save(FIF_PNG, sheet.get(), path.c_str(), 0) ? 1 : 0;
 }

@@ -17,6 +17,7 @@ struct ContactSheetReport {
 };
 
 // Draws the sheet and saves it as PNG; 1 on success, 0 when it cannot be written.
-int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report);
+// With showMs > 0 every page is also presented in the window for that long.
+int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, int showMs = 0);
 
 }  // namespace kv

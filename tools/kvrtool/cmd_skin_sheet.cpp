@@ -1,7 +1,8 @@
 // kvrtool skin-sheet: loads a skin with the game's own loaders and saves a
 // contact sheet of every skin sprite (and a page of text samples) as one
 // PNG, so that a person can look at a whole skin at once. Runs on SDL's
-// dummy video driver unless SDL_VIDEODRIVER says otherwise.
+// dummy video driver unless SDL_VIDEODRIVER says otherwise or --show asks
+// for the pages in a real window.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,9 +22,29 @@
 namespace kvrtool {
 namespace {
 
-int RunSkinSheet(const std::vector<std::string>& args) {
+constexpr const char* kUsage = "skin-sheet OUT.png [SKIN] [GAME_FOLDER] [--show MS] [--scale N] [--fullscreen]";
+
+int RunSkinSheet(const std::vector<std::string>& all) {
+  // "--show MS" presents every page in the window for MS milliseconds;
+  // "--scale N" and "--fullscreen" start the video as "/scale:N" and
+  // "/fullscreen" would.
+  std::vector<std::string> args;
+  int showMs = 0;
+  kv::VideoOptions options;
+  options.colourDepth = 32;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == "--show" && i + 1 < all.size()) {
+      showMs = std::atoi(all[++i].c_str());
+    } else if (all[i] == "--scale" && i + 1 < all.size()) {
+      options.windowScale = std::atof(all[++i].c_str());
+    } else if (all[i] == "--fullscreen") {
+      options.fullScreen = true;
+    } else {
+      args.push_back(all[i]);
+    }
+  }
   if (args.empty() || args.size() > 3) {
-    std::fprintf(stderr, "usage: kvrtool skin-sheet OUT.png [SKIN] [GAME_FOLDER]\n");
+    std::fprintf(stderr, "usage: kvrtool %s\n", kUsage);
     return 2;
   }
   namespace fs = std::filesystem;
@@ -37,12 +58,10 @@ int RunSkinSheet(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (showMs <= 0) setenv("SDL_VIDEODRIVER", "dummy", 0);
   kv::CopyToField(kv::GameSettings().skinName, kv::kSettingsNameWidth, skin);
   kv::OpenAppWindow(true, false);
   kv::AppWindow window;
-  kv::VideoOptions options;
-  options.colourDepth = 32;
   if (kv::Window_Init(window, options) != 0) {
     std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
     return 1;
@@ -52,7 +71,7 @@ int RunSkinSheet(const std::vector<std::string>& args) {
   const int font = kv::LoadMainFont();
   kv::LoadImages(0);
   kv::ContactSheetReport report;
-  const int saved = kv::SaveSkinContactSheet(out, report);
+  const int saved = kv::SaveSkinContactSheet(out, report, showMs);
   Json json;
   json.BeginObject()
       .Value("out", out)
@@ -79,4 +98,4 @@ int RunSkinSheet(const std::vector<std::string>& args) {
 
 // The command's name holds a hyphen, which the registration macro cannot take.
 static const kvrtool::CommandRegistration kvrtool_registration_skin_sheet(
-    "skin-sheet", "skin-sheet OUT.png [SKIN] [GAME_FOLDER]", kvrtool::RunSkinSheet);
+    "skin-sheet", kvrtool::kUsage, kvrtool::RunSkinSheet);
