@@ -1,0 +1,104 @@
+#include "gameplay/test_play.h"
+
+#include "common/log.h"
+#include "common/settings.h"
+#include "gameplay/player_setup.h"
+#include "gameplay/stage_result.h"
+#include "gameplay/timing.h"
+#include "input/menu_input.h"
+#include "library/test_song.h"
+#include "platform/message_box.h"
+
+namespace kv {
+namespace {
+
+struct TestStyle {
+  const char* name;
+  std::uint8_t panels;
+  std::int32_t centre, left, right;
+  int ratingBase;
+};
+constexpr TestStyle kStyles[3] = {
+    {"SINGLE", 4, 320, 175, 449, 0},
+    {"DOUBLE", 8, 320, 46, 594, 4},
+    {"SOLO", 6, 320, 115, 525, 11},
+};
+
+constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", ".75x"};
+
+}  // namespace
+
+const char* ScrollModifierLabel(int scrollModifier) {
+  return scrollModifier >= 0 && scrollModifier <= 8 ? kScrollLabels[scrollModifier] : "";
+}
+
+int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, Settings& settings) {
+  song = Song{};
+  if (!loadTestSong(o.path, song)) {
+    ShowMessageBox("'" + o.path + "'", kTestSongMissing);
+    return 0;
+  }
+  for (int i = 0; i < 2; ++i) {
+    players[i] = PlayerSetup{};
+    players[i].playerNumber = static_cast<std::uint8_t>(i + 1);
+  }
+  const bool styleValid = o.style >= 0 && o.style <= 2;
+  const bool refused = !styleValid || o.difficulty < 0 || o.difficulty > 3 || (o.style == 2 && o.difficulty == 3) ||
+                       song.feet[static_cast<std::size_t>(kStyles[styleValid ? o.style : 0].ratingBase + std::max(0, o.difficulty))] <= 0;
+  if (refused) {
+    ShowMessageBox("Error", kTestPlayRefused);
+    return 0;
+  }
+  const TestStyle& style = kStyles[o.style];
+  const int side = o.style == 1 ? 0 : (o.side == 1 ? 1 : 0);
+  PlayerSetup& p = players[side];
+  p.joined = 1;
+  p.panels = style.panels;
+  p.styleName = style.name;
+  p.laneCentreX = style.centre;
+  p.laneBaseX = style.left;
+  p.laneRightX = style.right;
+  p.difficulty = o.difficulty;
+  p.footRating = static_cast<std::uint8_t>(song.feet[static_cast<std::size_t>(style.ratingBase + o.difficulty)]);
+  p.modifiers[kModSpeed] = static_cast<std::uint8_t>(o.scrollModifier >= 0 && o.scrollModifier <= 8 ? o.scrollModifier : 0);
+  p.modifierText = ScrollModifierLabel(p.modifiers[kModSpeed]);
+  p.modifiers[kModDark] = o.dark ? 1 : 0;
+  MenuPlayers menu;
+  menu.player1Active = side == 0;
+  menu.player2Active = side == 1;
+  menu.player1EightPanels = o.style == 1;
+  SetMenuPlayers(menu);
+
+  settings.announcer = 0;
+  settings.gameOver = 0;
+  settings.dangerDisplay = 0;
+  settings.showBeat = 1;
+  settings.assistTick = o.tick ? 1 : 0;
+  return 1;
+}
+
+int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* results, Settings& settings,
+                StageDevices& devices) {
+  Song song;
+  if (!PrepareTestPlay(o, song, players, settings)) return 0;
+  ForgetTestPlayTempo();
+  StageSetup setup;
+  setup.song = &song;
+  setup.players = players;
+  setup.results = results;
+  setup.settings = &settings;
+  setup.testPlayMode = o.startAtGiven ? 3 : 1;
+  setup.testStartMs = o.startAtMs;
+  setup.musicSpeed = o.musicSpeed >= 1 && o.musicSpeed <= 9 ? o.musicSpeed : 5;
+  setup.versionText = o.versionText;
+  for (;;) {
+    int stage = 1;
+    const int result = PlayStage(stage, 0, -1, setup, devices);
+    LogPrintf("Test play stage returned %d\n", result);
+    if (result < 2) break;
+    setup.testPlayMode = result == kTestPlayAgainFromStart ? 3 : 1;
+  }
+  return 1;
+}
+
+}  // namespace kv

@@ -1,0 +1,122 @@
+// Test play from the command line's switches: refusals, set-up, restarts.
+#include "gameplay/test_play.h"
+
+#include "gameplay/timing.h"
+#include "stage_test_support.h"
+
+namespace kv::test {
+namespace {
+
+class TestPlayTest : public StageTest {
+ protected:
+  std::string SongPath() const { return (work_ / "Songs/Group/First Steps").string(); }
+};
+
+TEST_F(TestPlayTest, RefusesMissingSongsAndCharts) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  struct Case {
+    const char* name;
+    bool missingFolder;
+    int style, difficulty;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"missing folder", true, 0, 0, kTestSongMissing},
+      {"style matched nothing", false, -1, 0, kTestPlayRefused},
+      {"level matched nothing", false, 0, -1, kTestPlayRefused},
+      {"SOLO has no SMANIAC", false, 2, 3, kTestPlayRefused},
+      {"chart not in the song", false, 1, 3, kTestPlayRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlayOptions o;
+    o.path = c.missingFolder ? (work_ / "nowhere").string() : SongPath();
+    o.style = c.style;
+    o.difficulty = c.difficulty;
+    ::testing::internal::CaptureStderr();
+    Song loaded;
+    EXPECT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    if (c.missingFolder) EXPECT_NE(err.find("'" + o.path + "'"), std::string::npos) << err;
+    else EXPECT_NE(err.find("Error"), std::string::npos) << err;
+  }
+}
+
+TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  struct Case {
+    int style, side;
+    int joined;
+    std::uint8_t panels;
+    std::int32_t centre, left, right;
+    int ratingIndex;
+  };
+  // DOUBLE always plays on player 1's side.
+  const Case cases[] = {{0, 1, 1, 4, 320, 175, 449, 1}, {1, 1, 0, 8, 320, 46, 594, 5}, {2, 0, 0, 6, 320, 115, 525, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    TestPlayOptions o;
+    o.path = SongPath();
+    o.style = c.style;
+    o.side = c.side;
+    o.difficulty = 1;
+    o.scrollModifier = 2;
+    o.dark = true;
+    o.tick = true;
+    Song loaded;
+    settings_ = Settings{};
+    ASSERT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 1);
+    const PlayerSetup& p = players_[c.joined];
+    EXPECT_EQ(p.joined, 1);
+    EXPECT_EQ(players_[1 - c.joined].joined, 0);
+    EXPECT_EQ(p.playerNumber, c.joined + 1);
+    EXPECT_EQ(p.panels, c.panels);
+    EXPECT_EQ(p.laneCentreX, c.centre);
+    EXPECT_EQ(p.laneBaseX, c.left);
+    EXPECT_EQ(p.laneRightX, c.right);
+    EXPECT_EQ(p.footRating, loaded.feet[static_cast<std::size_t>(c.ratingIndex)]);
+    EXPECT_EQ(p.Mod(kModSpeed), 2);
+    EXPECT_EQ(p.modifierText, "2x");
+    EXPECT_EQ(p.Mod(kModDark), 1);
+    EXPECT_EQ(settings_.announcer, 0);
+    EXPECT_EQ(settings_.gameOver, 0);
+    EXPECT_EQ(settings_.dangerDisplay, 0);
+    EXPECT_EQ(settings_.assistTick, 1);
+  }
+}
+
+TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  TestPlayOptions o;
+  o.path = SongPath();
+  // Run 1: F1 on frame 100. Run 2: F12 twice, then Escape long after the
+  // song's last note (the song is about a minute long).
+  keys_.PressOnFrame(100, kSysF1);
+  keys_.PressOnFrame(300, kSysF12);
+  keys_.PressOnFrame(320, kSysF12);
+  keys_.PressOnFrame(6000, kSysEscape);
+  int stages = 0;
+  int ticksSeen = 0;
+  devices_.afterDraw = [&](std::uint32_t now) {
+    if (now == 0) ++stages;
+    if (keys_.Frame() == 301 && settings_.assistTick == 1) ++ticksSeen;
+    return true;
+  };
+  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_), 1);
+  EXPECT_EQ(musicOpened_, 2);
+  EXPECT_EQ(stages, 2);
+  EXPECT_EQ(ticksSeen, 1);
+  EXPECT_EQ(settings_.assistTick, 0);  // the second F12 turned it off again
+  const StageReport& report = LastStageReport();
+  EXPECT_EQ(report.giveUp, 1);
+  EXPECT_GE(report.frames, 6000 - 100);
+  // Test play never fills results.
+  EXPECT_EQ(results_[0].Count(kPerfect), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
