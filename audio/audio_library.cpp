@@ -37,6 +37,7 @@ struct Engine {
   std::unique_ptr<AudioMixer> mixer;
   std::unique_ptr<HeardPosition> heard;
   std::int64_t handed = 0;
+  std::int64_t startFrame = -1;  // output frame from which the last AudioStart took effect
   std::vector<float> mix;
   AudioClockFunction clock = SteadyMicroseconds;
   void* clockContext = nullptr;
@@ -152,6 +153,17 @@ int AudioInit(const AudioConfig& config) {
   if (e.initialised || !ValidConfig(config)) return 0;
   e.config = config;
   e.info = AudioInfo{};
+  {
+    // Ready before the device opens, so that every buffer SDL asks for is
+    // counted from the first.
+    std::lock_guard lock(e.mutex);
+    e.mixer = std::make_unique<AudioMixer>(config.frequency, config.channels);
+    e.heard = std::make_unique<HeardPosition>(config.frequency, 0);
+    e.handed = 0;
+    e.startFrame = -1;
+    e.started = false;
+    e.paused = false;
+  }
   if (config.openDevice) {
     if (!OpenSdlDevice(e)) {
       const std::string reason = SDL_GetError();
@@ -177,11 +189,7 @@ int AudioInit(const AudioConfig& config) {
   }
   {
     std::lock_guard lock(e.mutex);
-    e.mixer = std::make_unique<AudioMixer>(config.frequency, config.channels);
-    e.heard = std::make_unique<HeardPosition>(config.frequency, latency);
-    e.handed = 0;
-    e.started = false;
-    e.paused = false;
+    e.heard->SetLatency(latency);
     e.initialised = true;
   }
   // The device runs from now on (silence until AudioStart): SDL would play
@@ -211,6 +219,7 @@ int AudioStart() {
   Engine* e = Ready();
   if (!e) return 0;
   std::lock_guard lock(e->mutex);
+  if (!e->started) e->startFrame = e->handed;
   e->started = true;
   e->paused = false;
   return 1;
@@ -538,6 +547,12 @@ std::int64_t AudioHeardFrame() {
   if (!e) return -1;
   std::lock_guard lock(e->mutex);
   return e->Heard();
+}
+
+std::int64_t AudioOutputStartFrame() {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex);
+  return e.startFrame;
 }
 
 std::int64_t AudioFramesHanded() {

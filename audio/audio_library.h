@@ -230,5 +230,9 @@ std::int64_t AudioHeardFrame();
 // Output frames handed to the device so far; after AudioFree, the count of
 // the output just closed.
 std::int64_t AudioFramesHanded();
+// Output frame from which the last AudioStart took effect (the first frame
+// mixed after it); -1 before any start. After AudioFree, that of the output
+// just closed.
+std::int64_t AudioOutputStartFrame();
 
 }  // namespace kv

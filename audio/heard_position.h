@@ -18,6 +18,7 @@ class HeardPosition {
   // Heard output frame at `nowUs` (0 before anything was heard).
   std::int64_t Heard(std::int64_t nowUs);
   int LatencyFrames() const { return latency_; }
+  void SetLatency(int latencyFrames) { latency_ = latencyFrames; }
 
  private:
   std::int64_t Raw(std::int64_t nowUs) const;

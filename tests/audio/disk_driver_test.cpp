@@ -42,8 +42,6 @@ class DiskDriverTest : public ::testing::Test {
   }
   // Waits (in short naps, a bounded number of them) until the channel has
   // played out, then closes the output so the recording is complete.
-  // Returns the recording from the first frame the engine rendered: SDL may
-  // play a buffer of silence of its own before the first callback.
   std::vector<std::int16_t> PlayOutAndRecord(AudioChannel channel, int maxNaps) {
     for (int i = 0; i < maxNaps && AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -51,17 +49,17 @@ class DiskDriverTest : public ::testing::Test {
     EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped) << "did not finish";
     AudioFree();
     const auto bytes = test::ReadBytes(recording_);
-    const std::int64_t recordedFrames = static_cast<std::int64_t>(bytes.size()) / 4;
-    preroll_ = recordedFrames - AudioFramesHanded();
-    EXPECT_GE(preroll_, 0) << "the device recorded less than was handed to it";
-    EXPECT_EQ(preroll_ % 1024, 0) << "SDL's own silence comes in whole buffers";
-    if (preroll_ < 0 || preroll_ > recordedFrames) return {};
-    std::vector<std::int16_t> samples(static_cast<std::size_t>((recordedFrames - preroll_) * 2));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data() + preroll_ * 4, samples.size() * 2);
+    // SDL may add buffers of silence of its own (while opening, closing),
+    // but never drops one of ours.
+    extra_ = static_cast<std::int64_t>(bytes.size()) / 4 - AudioFramesHanded();
+    EXPECT_GE(extra_, 0) << "the device recorded less than was handed to it";
+    EXPECT_EQ(extra_ % 1024, 0) << "SDL's own silence comes in whole buffers";
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
   }
 
-  std::int64_t preroll_ = 0;
+  std::int64_t extra_ = 0;  // frames SDL recorded beyond those handed to it
   std::filesystem::path folder_ = test::ScratchFolder("disk");
   std::filesystem::path recording_ = folder_ / "recording.raw";
 };
@@ -94,10 +92,18 @@ TEST_F(DiskDriverTest, ToneComesOutBitExactAtRateOne) {
   ASSERT_EQ(AudioStreamPlay(stream, true), 1);
   ASSERT_EQ(AudioStart(), 1);
   const auto recorded = FromFirstSound(PlayOutAndRecord(AudioStreamChannel(stream), 5000));
-  ASSERT_GE(recorded.size(), tone.size()) << "SDL's own leading silence " << preroll_ << " frames";
+  ASSERT_GE(recorded.size(), tone.size()) << "SDL's own silence " << extra_ << " frames";
   std::size_t mismatch = 0;
   while (mismatch < tone.size() && recorded[mismatch] == tone[mismatch]) ++mismatch;
-  EXPECT_EQ(mismatch, tone.size()) << "first differing sample (frame " << mismatch / 2 << ")";
+  std::int64_t startsAt = -1;  // which tone frame the recording starts with
+  for (std::int64_t f = 0; f < kFrames && startsAt < 0; ++f) {
+    if (recorded[0] == tone[static_cast<std::size_t>(2 * f)] && recorded[1] == tone[static_cast<std::size_t>(2 * f + 1)] &&
+        recorded[2] == tone[static_cast<std::size_t>(2 * f + 2)]) {
+      startsAt = f;
+    }
+  }
+  EXPECT_EQ(mismatch, tone.size()) << "first differing sample (frame " << mismatch / 2 << "); the recording starts at tone frame "
+                                   << startsAt << "; SDL's own silence " << extra_ << " frames";
   EXPECT_EQ(SoundingFrames(recorded), kFrames) << "silence after the tone";
 }
 
@@ -115,7 +121,7 @@ TEST_F(DiskDriverTest, OtherRatesGiveTheRightLength) {
     const auto recorded = FromFirstSound(PlayOutAndRecord(channel, 5000));
     const int expected = static_cast<int>(std::ceil(kFrames * 44100.0 / rate));
     EXPECT_NEAR(SoundingFrames(recorded), expected, 1)
-        << "speed " << speed << "; SDL's own leading silence " << preroll_ << " frames, handed "
+        << "speed " << speed << "; SDL's own silence " << extra_ << " frames, handed "
         << AudioFramesHanded() << ", recorded from the first sound " << recorded.size() / 2;
   }
 }
@@ -159,20 +165,27 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   }
   const auto recorded = PlayOutAndRecord(channel, 1000);
   ASSERT_GT(readings.size(), 100u);
-  // Output is silent until started (whole buffers); the ramp's first frame
-  // is -32768, never 0.
-  std::int64_t start = 0;
-  while (static_cast<std::size_t>(2 * start) < recorded.size() && recorded[static_cast<std::size_t>(2 * start)] == 0) ++start;
+  // The ramp's first frame (-32768, never 0) is the first frame mixed after
+  // AudioStart: that fixes where our output frames lie in the recording.
+  std::int64_t rampStart = 0;
+  while (static_cast<std::size_t>(2 * rampStart) < recorded.size() && recorded[static_cast<std::size_t>(2 * rampStart)] == 0) {
+    ++rampStart;
+  }
+  const std::int64_t started = AudioOutputStartFrame();
+  const std::int64_t offset = rampStart - started;
+  ASSERT_GE(offset, 0);
+  EXPECT_EQ(offset % 1024, 0) << "SDL's own silence before our first buffer comes in whole buffers";
   std::int64_t previous = 0;
   std::int64_t worst = 0;
   int compared = 0;
   for (const Reading& r : readings) {
-    ASSERT_LT(static_cast<std::size_t>(2 * r.heard), recorded.size());
-    if (r.heard < start) {
+    const std::int64_t at = r.heard + offset;  // index in the recording
+    ASSERT_LT(static_cast<std::size_t>(2 * at), recorded.size());
+    if (r.heard < started) {
       EXPECT_EQ(r.position, 0) << "moved before it was heard";
       continue;
     }
-    const std::int64_t heardStreamFrame = recorded[static_cast<std::size_t>(2 * r.heard)] + 32768;
+    const std::int64_t heardStreamFrame = recorded[static_cast<std::size_t>(2 * at)] + 32768;
     EXPECT_NEAR(r.position, heardStreamFrame, 44) << "heard output frame " << r.heard;
     worst = std::max(worst, std::abs(r.position - heardStreamFrame));
     ++compared;
@@ -181,8 +194,8 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
     // The heard frame is never ahead of what reached the device, and keeps
     // up with it (slack: one buffer being written, one in the file's write
     // buffer).
-    EXPECT_LE(r.heard + preroll_, r.recordedAfter + 2 * 1024) << "heard before it was played";
-    EXPECT_GE(r.heard + preroll_, r.recordedBefore - 2 * 1024) << "heard frame lags the device";
+    EXPECT_LE(at, r.recordedAfter + 2 * 1024) << "heard before it was played";
+    EXPECT_GE(at, r.recordedBefore - 2 * 1024) << "heard frame lags the device";
   }
   EXPECT_GT(compared, 100);
   RecordProperty("worst_position_error_frames", static_cast<int>(worst));
