@@ -1,0 +1,188 @@
+// kvrtool stage-shot: plays a song folder on the dummy video driver with a
+// simulated clock and music (the automatic player steps) and saves the
+// frame drawn at the given stage time as a PNG. For looking at the stage
+// without a window, and for checking skins and charts.
+#include <FreeImage.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "gameplay/music_channel.h"
+#include "gameplay/player_setup.h"
+#include "gameplay/stage.h"
+#include "gameplay/stage_result.h"
+#include "gameplay/test_play.h"
+#include "platform/clock.h"
+#include "platform/path_resolve.h"
+#include "render/font.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "tools/kvrtool/command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentMusic final : public kv::StageMusic {
+ public:
+  explicit SilentMusic(const kv::Clock& clock) : clock_(clock) {}
+  int Open(std::vector<std::uint8_t>&& image) override {
+    if (image.empty()) return 0;
+    channel_ = std::make_unique<kv::SimulatedMusicChannel>(clock_, 44100, -1.0);
+    return 1;
+  }
+  kv::MusicChannel* Channel() override { return channel_.get(); }
+  int Play() override { return channel_ ? 1 : 0; }
+  void Stop() override {}
+  bool Active() const override { return channel_ != nullptr; }
+  double LengthMs() const override { return 0.0; }
+
+ private:
+  const kv::Clock& clock_;
+  std::unique_ptr<kv::SimulatedMusicChannel> channel_;
+};
+
+class NoKeys final : public kv::StageKeys, public kv::StepInputSource {
+ public:
+  bool Pressed(int) override { return false; }
+  std::uint32_t MenuButtons(std::uint32_t) override { return 0x40; }  // closes an error screen
+  bool IsDown(int, kv::Control) const override { return false; }
+};
+
+int SaveScreenPng(const std::string& path) {
+  SDL_Surface* screen = kv::ScreenSurface();
+  if (screen == nullptr) return 0;
+  kv::UnlockScreen();
+  FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
+  if (bitmap == nullptr) return 0;
+  SDL_LockSurface(screen);
+  const int bpp = screen->format->BytesPerPixel;
+  for (int y = 0; y < screen->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch;
+    BYTE* out = FreeImage_GetScanLine(bitmap, screen->h - 1 - y);
+    for (int x = 0; x < screen->w; ++x) {
+      std::uint32_t raw = 0;
+      std::memcpy(&raw, row + x * bpp, static_cast<std::size_t>(bpp));
+      Uint8 r, g, b;
+      SDL_GetRGB(raw, screen->format, &r, &g, &b);
+      out[FI_RGBA_RED] = r;
+      out[FI_RGBA_GREEN] = g;
+      out[FI_RGBA_BLUE] = b;
+      out += 3;
+    }
+  }
+  SDL_UnlockSurface(screen);
+  const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str()) != 0;
+  FreeImage_Unload(bitmap);
+  return saved ? 1 : 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: kvrtool stage-shot SONGFOLDER OUT.png --at MS [--game DIR] [--style 0|1|2] [--level 0..3]\n"
+               "       [--p2] [--scroll 0..8] [--reverse] [--dark] [--appear 0..3] [--boost] [--miss] [--normal]\n");
+  return 2;
+}
+
+int RunStageShot(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage();
+  kv::TestPlayOptions options;
+  options.path = fs::absolute(args[0]).string();
+  const std::string out = fs::absolute(args[1]).string();
+  std::uint32_t at = 0;
+  std::string game = ".";
+  bool reverse = false, boost = false, autoPlay = true, normal = false;
+  int appear = 0;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool more = i + 1 < args.size();
+    if (a == "--at" && more) at = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), nullptr, 10));
+    else if (a == "--game" && more) game = args[++i];
+    else if (a == "--style" && more) options.style = std::atoi(args[++i].c_str());
+    else if (a == "--level" && more) options.difficulty = std::atoi(args[++i].c_str());
+    else if (a == "--scroll" && more) options.scrollModifier = std::atoi(args[++i].c_str());
+    else if (a == "--appear" && more) appear = std::atoi(args[++i].c_str());
+    else if (a == "--p2") options.side = 1;
+    else if (a == "--reverse") reverse = true;
+    else if (a == "--dark") options.dark = true;
+    else if (a == "--boost") boost = true;
+    else if (a == "--miss") autoPlay = false;
+    else if (a == "--normal") normal = true;
+    else return Usage();
+  }
+  std::error_code ec;
+  fs::current_path(game, ec);
+  if (ec) {
+    std::fprintf(stderr, "cannot enter %s\n", game.c_str());
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  kv::OpenAppWindow(true, false);
+  kv::AppWindow window;
+  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) {
+    std::fprintf(stderr, "video start failed\n");
+    return 1;
+  }
+  kv::LoadMainFont();
+  kv::LoadImages(normal ? 0 : 1);
+
+  kv::Settings& settings = kv::GameSettings();
+  kv::PlayerSetup players[2];
+  kv::StageResult results[2];
+  kv::Song song;
+  if (!kv::PrepareTestPlay(options, song, players, settings)) return 1;
+  settings.autoPlay = autoPlay ? 0 : 1;
+  for (kv::PlayerSetup& p : players) {
+    p.modifiers[kv::kModScroll] = reverse ? 1 : 0;
+    p.modifiers[kv::kModAppear] = static_cast<std::uint8_t>(appear);
+    p.modifiers[kv::kModBoost] = boost ? 1 : 0;
+  }
+
+  kv::SimulatedClock clock(1000);
+  NoKeys keys;
+  kv::StageDevices devices;
+  devices.clock = &clock;
+  devices.waitForFrame = [&] { clock.Advance(16); };
+  devices.steps = &keys;
+  devices.keys = &keys;
+  devices.movieThread = false;
+  devices.openMusic = [&] { return std::make_unique<SilentMusic>(clock); };
+  bool saved = false;
+  devices.afterDraw = [&](std::uint32_t now) {
+    if (now < at) return true;
+    saved = SaveScreenPng(out) != 0;
+    return false;
+  };
+  kv::StageSetup setup;
+  setup.song = &song;
+  setup.players = players;
+  setup.results = results;
+  setup.settings = &settings;
+  setup.testPlayMode = normal ? 0 : 1;
+  if (normal) {
+    // A normal stage reads Songs/<group>/<folder> below the game folder.
+    const fs::path folder = fs::path(options.path);
+    song.group = folder.parent_path().filename().string();
+    song.folder = folder.filename().string();
+  }
+  int stage = 1;
+  kv::PlayStage(stage, 0, -1, setup, devices);
+  const kv::StageReport& report = kv::LastStageReport();
+  std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": \"%s\"}\n", saved ? "true" : "false",
+              report.frames, report.musicError, out.c_str());
+  kv::FreeSkinImages();
+  kv::FreeFont();
+  kv::CloseVideo();
+  return saved ? 0 : 1;
+}
+
+}  // namespace
+
+KVRTOOL_NAMED_COMMAND(stage_shot, "stage-shot", "stage-shot SONGFOLDER OUT.png --at MS [options]", RunStageShot);
