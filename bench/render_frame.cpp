@@ -4,7 +4,9 @@
 // presenting a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 
 #include "common/settings.h"
@@ -18,6 +20,10 @@
 namespace {
 
 using namespace kv;
+
+// The machines these run on are shared: the fastest repetition is the
+// figure least disturbed by other work.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 struct Scene {
   Sprite background;
@@ -110,19 +116,19 @@ void BM_StageFrame(benchmark::State& state) {
   for (auto _ : state) DrawStageFrame(scene, frame++, state.range(0) != 0);
   UnlockScreen();
 }
-BENCHMARK(BM_StageFrame)->Arg(0)->Arg(1)->ArgName("changingAlpha")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrame)->Arg(0)->Arg(1)->ArgName("changingAlpha")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 void BM_PresentFrame(benchmark::State& state) {
   SetUpScene();
   for (auto _ : state) PresentFrame();
 }
-BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 void BM_FullScreenBackground(benchmark::State& state) {
   Scene& scene = SetUpScene();
   for (auto _ : state) scene.background.Draw();
 }
-BENCHMARK(BM_FullScreenBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenBackground)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 // Parts of the frame, to see where the time goes.
 void BM_Part(benchmark::State& state) {
@@ -157,7 +163,7 @@ void BM_Part(benchmark::State& state) {
   }
   UnlockScreen();
 }
-BENCHMARK(BM_Part)->DenseRange(0, 3)->ArgName("part")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Part)->DenseRange(0, 3)->ArgName("part")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

@@ -375,19 +375,21 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
     const auto* srcRow = reinterpret_cast<const std::uint32_t*>(srcPixels + sy * src->pitch);
     const std::uint8_t* ownRow = source.ownAlpha ? source.ownAlpha + sy * src->w : nullptr;
     auto* out = reinterpret_cast<std::uint32_t*>(dstPixels + (target.top + i) * dst->pitch) + target.left + colFirst;
-#ifdef __SSE2__
-    // The screen is larger than the caches: fetch the next row's pixels early.
-    if (i + 1 < rowEnd) {
-      const auto* next = reinterpret_cast<const char*>(out) + dst->pitch;
-      for (int b = 0; b < count * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
-    }
-#endif
     int j = 0;
 #ifdef __SSE2__
     if (stepX == 256 && source.rowSpans != nullptr) {
       // Only the part of the row that is not clear.
       const int begin = std::max(colFirst, static_cast<int>(source.rowSpans[2 * sy]));
       const int end = std::min(colFirst + count, static_cast<int>(source.rowSpans[2 * sy + 1]));
+      if (i + 1 < rowEnd) {
+        // The screen is larger than the caches: ask early for the screen
+        // pixels the next row will blend over.
+        const int nextY = ((i + 1) * stepY) >> 8;
+        const int nextBegin = std::max(colFirst, static_cast<int>(source.rowSpans[2 * nextY]));
+        const int nextEnd = std::min(colFirst + count, static_cast<int>(source.rowSpans[2 * nextY + 1]));
+        const auto* next = reinterpret_cast<const char*>(out + (nextBegin - colFirst)) + dst->pitch;
+        for (int b = 0; b < (nextEnd - nextBegin) * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
+      }
       if (end > begin) {
         const int done = BlendRowUnscaled(srcRow + begin, ownRow ? ownRow + begin : nullptr, end - begin,
                                           out + (begin - colFirst), simd);
