@@ -82,7 +82,7 @@ struct AudioConfig {
   int frequency = 44100;   // 11025, 22050 or 44100
   int channels = 2;        // 1 mono, 2 stereo
   int bits = 16;           // 8 or 16
-  int bufferFrames = kAudioDefaultBufferFrames;  // power of two, 256..4096
+  int bufferFrames = kAudioDefaultBufferFrames;  // 256, 512, 1024 or 2048
   // false: no SDL device at all; the program (a test, a benchmark) renders
   // the output itself with AudioRenderFrames.
   bool openDevice = true;
