@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/log.h"
 #include "platform/window_events.h"
@@ -19,6 +20,7 @@ struct VideoContext {
   bool screenLocked = false;
   bool sdlVideoUp = false;
   SDL_Surface* screen = nullptr;
+  std::thread::id videoThread;  // the thread that draws and presents
   // Screen-saver variable as found before Window_Init switched it off.
   std::optional<std::string> savedScreenSaver;
   bool screenSaverSaved = false;
@@ -93,6 +95,7 @@ int OpenAppWindow(bool /*sdlBackEnd*/, bool /*fullScreen*/) {
 std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
   VideoContext& context = Context();
   context.started = true;
+  context.videoThread = std::this_thread::get_id();
   ApplyWindowScale(options.windowScale);
   SwitchScreenSaverOff();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -138,12 +141,14 @@ void ClearScreen(int r, int g, int b) {
 }
 
 void PumpWindowEvents() {
-  UnlockScreen();
+  // The movie thread pumps too; the screen's lock belongs to the drawing thread.
+  if (std::this_thread::get_id() == Context().videoThread) UnlockScreen();
   PumpAndDispatchWindowEvents();
 }
 
 void PresentFrame() {
-  PumpWindowEvents();
+  UnlockScreen();
+  PumpAndDispatchWindowEvents();
   SDL_Surface* screen = Context().screen;
   if (screen == nullptr) return;
   if (Context().hardwareSurfaces) {
