@@ -97,7 +97,8 @@ inline void WriteSolidImage(const std::string& path, int w, int h, int bpp, std:
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& name) {
-    path_ = std::filesystem::current_path() / ("render-test-" + name);
+    // The process id keeps tests that CTest runs side by side apart.
+    path_ = std::filesystem::current_path() / ("render-test-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     previous_ = std::filesystem::current_path();
