@@ -103,11 +103,37 @@ bool OpenSdlDevice(Engine& e) {
   desired.samples = static_cast<Uint16>(e.config.bufferFrames);
   desired.callback = DeviceCallback;
   desired.userdata = &e;
-  // No "obtained" record: SDL converts to the device's format for us, so the
-  // mixer always produces exactly the configured format.
-  if (SDL_OpenAudio(&desired, nullptr) != 0) {
+  // With an "obtained" record SDL hands the device the format we mix in;
+  // without one it would resample and buffer behind our back (and our frame
+  // count would no longer be the device's).
+  SDL_AudioSpec obtained{};
+  if (SDL_OpenAudio(&desired, &obtained) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
+  }
+  const bool usable = (obtained.format == AUDIO_U8 || obtained.format == AUDIO_S16SYS) &&
+                      (obtained.channels == 1 || obtained.channels == 2) && obtained.freq >= 8000 &&
+                      obtained.freq <= 192000 && obtained.samples >= 64;
+  if (!usable) {
+    // A format the mixer does not write: let SDL convert from ours.
+    SDL_CloseAudio();
+    if (SDL_OpenAudio(&desired, nullptr) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    return true;
+  }
+  if (obtained.freq != desired.freq || obtained.channels != desired.channels || obtained.format != desired.format ||
+      obtained.samples != desired.samples) {
+    LogPrintf("Sound output opened as %d Hz, %d channel(s), %d-bit, %d frames per buffer\n", obtained.freq,
+              obtained.channels, obtained.format == AUDIO_U8 ? 8 : 16, obtained.samples);
+    std::lock_guard lock(e.mutex);
+    e.config.frequency = obtained.freq;
+    e.config.channels = obtained.channels;
+    e.config.bits = obtained.format == AUDIO_U8 ? 8 : 16;
+    e.config.bufferFrames = obtained.samples;
+    e.mixer = std::make_unique<AudioMixer>(e.config.frequency, e.config.channels);
+    e.heard = std::make_unique<HeardPosition>(e.config.frequency, 0);
   }
   return true;
 }
@@ -185,7 +211,7 @@ int AudioInit(const AudioConfig& config) {
   int latency = config.latencyFrames;
   if (latency < 0) {
     const bool queueless = e.info.driver == "dummy" || e.info.driver == "disk" || e.info.driver == "none";
-    latency = queueless ? 0 : config.bufferFrames;
+    latency = queueless ? 0 : e.config.bufferFrames;
   }
   {
     std::lock_guard lock(e.mutex);
@@ -196,13 +222,14 @@ int AudioInit(const AudioConfig& config) {
   // silence behind our back while paused anyway, and our frame count must
   // stay the device's.
   if (e.deviceOpen) SDL_PauseAudio(0);
-  e.info.frequency = config.frequency;
-  e.info.channels = config.channels;
-  e.info.bits = config.bits;
-  e.info.bufferFrames = config.bufferFrames;
+  e.info.frequency = e.config.frequency;
+  e.info.channels = e.config.channels;
+  e.info.bits = e.config.bits;
+  e.info.bufferFrames = e.config.bufferFrames;
   e.info.latencyFrames = latency;
   // From the mixing of a buffer's first frame until it is heard.
-  e.info.latencyMs = static_cast<int>(std::lround((latency + config.bufferFrames) * 1000.0 / config.frequency));
+  e.info.latencyMs =
+      static_cast<int>(std::lround((latency + e.config.bufferFrames) * 1000.0 / e.config.frequency));
   return 1;
 }
 

@@ -202,6 +202,40 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   std::printf("positions compared: %d, worst error %lld frames\n", compared, static_cast<long long>(worst));
 }
 
+TEST_F(DiskDriverTest, EveryQualitySettingOpensAndPlays) {
+  // SDL's 1.2 layer converts formats other than 44.1 kHz stereo 16-bit to
+  // the device's own, so only the engine's side is checked here: the output
+  // opens in the format asked for and plays a sound to its end.
+  ASSERT_TRUE(test::WriteWav(folder_ / "level.wav", 22050, 1, std::vector<std::int16_t>(4000, 16384)));
+  struct Case {
+    int frequency, channels, bits;
+  };
+  for (const Case c : {Case{11025, 1, 8}, Case{22050, 2, 8}, Case{22050, 1, 16}, Case{44100, 1, 16}}) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    AudioConfig config;
+    config.frequency = c.frequency;
+    config.channels = c.channels;
+    config.bits = c.bits;
+    ASSERT_EQ(AudioInit(config), 1) << c.frequency << " Hz " << c.channels << " ch " << c.bits << " bit";
+    AudioInfo info;
+    ASSERT_EQ(AudioGetInfo(info), 1);
+    EXPECT_EQ(info.frequency, c.frequency);
+    EXPECT_EQ(info.channels, c.channels);
+    EXPECT_EQ(info.bits, c.bits);
+    const AudioChannel channel = AudioSamplePlay(AudioSampleLoad((folder_ / "level.wav").string(), 1, 0));
+    ASSERT_TRUE(channel);
+    ASSERT_EQ(AudioStart(), 1);
+    for (int i = 0; i < 2000 && AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
+    EXPECT_GE(AudioFramesHanded() - AudioOutputStartFrame(), 4000 * c.frequency / 22050);
+    AudioFree();
+  }
+}
+
 TEST(AudioFallback, NoDeviceFallsBackToTheDummyDriver) {
   const auto folder = test::ScratchFolder("fallback");
   LogSetFolder(folder.string());
