@@ -1,5 +1,7 @@
 #include "gameplay/stage.h"
 
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -121,14 +123,27 @@ std::string BackgroundPath(const Song& song, bool testPlay) {
   return ChartFilePath(song.group, song.folder, song.backgroundFile, testPlay);
 }
 
+// The picture is scaled and darkened once here, so that each frame copies
+// it without blending.
 void LoadBackground(Sprite& background, const Song& song, bool testPlay, int brightness) {
   LogWrite("Loading Background...\n");
   background.Free();
-  if (!song.backgroundFile.empty()) background.Load(ResolvePath(BackgroundPath(song, testPlay)), 0, 1);
-  if (!background.Loaded()) LoadSkinImage("def-background.png", background, 0, 1);
-  if (!background.Loaded()) return;
-  background.SetSize(kScreenWidth, kScreenHeight, 1);
-  background.SetBrightness(static_cast<float>(brightness) / 100.0f);
+  BitmapPtr picture;
+  if (!song.backgroundFile.empty()) picture = DecodeImage(ResolvePath(BackgroundPath(song, testPlay)));
+  if (!picture) picture = LoadPNGtoFI("def-background.png", 0);
+  if (!picture) return;
+  BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
+  if (!sized) return;
+  BitmapPtr rgb(FreeImage_ConvertTo24Bits(sized.get()));
+  if (!rgb) return;
+  const int factor = std::clamp(brightness, 0, 100);
+  const unsigned pitch = FreeImage_GetPitch(rgb.get());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    BYTE* line = FreeImage_GetScanLine(rgb.get(), y);
+    for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
+      line[i] = static_cast<BYTE>(line[i] * factor / 100);
+  }
+  background.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
 }
 
 // The three music error screens.
@@ -801,6 +816,26 @@ std::vector<std::string> MusicErrorLines(int error, const Song& song, const std:
     default:
       return {};
   }
+}
+
+StageResult* GameStageResults() {
+  static StageResult results[2];
+  return results;
+}
+
+StageSetup& GameStageSetup() {
+  static StageSetup setup = [] {
+    StageSetup s;
+    s.settings = &GameSettings();
+    s.results = GameStageResults();
+    return s;
+  }();
+  return setup;
+}
+
+int PlayGameStage(int& stage, int courseMode, int courseLength) {
+  StageDevices devices = GameStageDevices();
+  return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices);
 }
 
 int PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices) {

@@ -152,6 +152,15 @@ const StageReport& LastStageReport();
 // the beginning, 3 from the start time, else 0.
 int PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices);
 
+// The program's own stage set-up and results (two records each): the main
+// flow points song and players at its current song and player records and
+// sets the test-play values and the music speed as they change; settings
+// is the program's settings record.
+StageSetup& GameStageSetup();
+StageResult* GameStageResults();
+// PlayStage with GameStageSetup() and GameStageDevices().
+int PlayGameStage(int& stage, int courseMode, int courseLength);
+
 // The "Low on memory" check and the digest: reads the whole music file.
 // 1 read, 0 no memory, -1 cannot be opened.
 int ReadMusicImage(const std::string& path, std::vector<std::uint8_t>& image);
