@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "render/arrow_set.h"
+#include "render/contact_sheet.h"
 #include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
@@ -185,6 +186,32 @@ TEST_F(SkinFiles, SheetsTooSmallForTheirCutsLeaveThoseSpritesEmpty) {
   LoadImages(0);
   EXPECT_TRUE(CommonImages().timerDigits[4].Loaded());
   EXPECT_FALSE(CommonImages().timerDigits[5].Loaded());
+}
+
+TEST_F(SkinFiles, SkinFilesAreFoundWhateverTheCaseOfTheirNames) {
+  ScratchFolder folder("case");
+  test::WriteSolidImage("skins/default/KVR2-JUDGE.PNG", 175, 175, 24, 0xFF808080);
+  test::WriteSolidImage("skins/default/kvr2-stages.PNG", 270, 40, 24, 0xFF808080);
+  LoadImages(0);
+  EXPECT_TRUE(CommonImages().judge[0].Loaded());
+  EXPECT_TRUE(CommonImages().stages.Loaded());
+}
+
+TEST_F(SkinFiles, ContactSheetShowsEverySpriteOnPages) {
+  ScratchFolder folder("sheet");
+  test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 24, 0xFF808080);
+  test::WriteSolidImage("Skins/Default/kvr2-carrows.png", 1152, 768, 24, 0xFF808080);
+  LoadImages(1);
+  ContactSheetReport report;
+  ASSERT_EQ(SaveSkinContactSheet("sheet.png", report), 1);
+  int w = 0, h = 0;
+  ASSERT_EQ(GetImageFileSize("sheet.png", w, h), 1);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, report.pages * 480);
+  EXPECT_EQ(report.pages, 1 + (report.sprites + 47) / 48);
+  // The judgement images, the 216 classic arrows, the radars and the overlay are loaded.
+  EXPECT_EQ(report.loaded, 5 + 216 + 3);
+  EXPECT_EQ(report.sprites - report.loaded, static_cast<int>(report.missing.size()));
 }
 
 // The shipped Default skin: every sheet that is there must be big enough for
