@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/pcm_data.h"
 #include "audio/stream_source.h"
 #include "tests/audio/audio_test_support.h"
@@ -154,6 +156,40 @@ TEST_P(DecoderTest, ShortReadsDoNotEndTheStreamEarly) {
   const auto pcm = DecodeWhole(again);
   ASSERT_NE(pcm, nullptr);
   EXPECT_EQ(pcm->samples, reference->samples);
+}
+
+TEST_P(DecoderTest, TruncatedAndDamagedFilesDecodeSafely) {
+  const auto bytes = test::ReadBytes(path_);
+  int decodedCuts = 0;
+  for (const double keep : {0.02, 0.3, 0.77}) {
+    auto image = std::make_shared<const std::vector<std::uint8_t>>(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<double>(bytes.size()) * keep));
+    auto decoder = OpenDecoder(OpenMemorySource(image), "");
+    if (!decoder) continue;  // refusing is fine
+    const auto pcm = DecodeWhole(*decoder);
+    if (!pcm) continue;
+    ++decodedCuts;
+    EXPECT_LT(pcm->Frames(), kFrames) << "cut to " << keep;
+    if (GetParam().lossless) {
+      // What there is, is the start of the sound, and nothing made up.
+      EXPECT_TRUE(std::equal(pcm->samples.begin(), pcm->samples.end(), signal_.begin())) << "cut to " << keep;
+    }
+  }
+  std::printf("%s: %d of 3 cut files decode\n", GetParam().extension, decodedCuts);
+  if (GetParam().format != Format::kOgg) {
+    EXPECT_GE(decodedCuts, 2) << "a cut file keeps what it has";
+  }
+  // Damage in the middle (every 29th byte of the second half): decoding
+  // ends without running past the stated length.
+  std::vector<std::uint8_t> damaged = bytes;
+  for (std::size_t i = damaged.size() / 2; i < damaged.size(); i += 29) damaged[i] ^= 0x5A;
+  auto decoder = OpenDecoder(OpenMemorySource(std::make_shared<const std::vector<std::uint8_t>>(damaged)), "");
+  if (decoder) {
+    StreamSource stream(std::move(decoder));
+    std::int64_t available = 0;
+    for (std::int64_t first = 0; first < kFrames + 4096; first += 4096) stream.Window(first, 4096, available);
+    EXPECT_LE(stream.EndFrame(), kFrames);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderTest, ::testing::ValuesIn(kFormats),
