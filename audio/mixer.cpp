@@ -178,8 +178,9 @@ bool AudioMixer::PlayStream(std::uint32_t stream, bool flush, std::int64_t heard
   } else if (flush) {
     // Nothing is decoded ahead of the device beyond the current block, so
     // a flush of a playing stream goes on from what is being heard.
+    const double at = std::floor(c.HeardSourcePosition(heard));
     FadeOut(c);
-    c.Rest(std::floor(c.HeardSourcePosition(heard)));
+    c.Rest(at);
   } else {
     return true;
   }
