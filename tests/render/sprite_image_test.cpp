@@ -120,6 +120,33 @@ TEST_F(SpriteImage, LoadFromBitmapRefillsOnlyAtTheSameSize) {
   EXPECT_FALSE(outside.Loaded());
 }
 
+TEST_F(SpriteImage, PaletteSheetsKeyTheirBottomLeftIndex) {
+  FIBITMAP* raw = FreeImage_Allocate(2, 2, 8);
+  RGBQUAD* palette = FreeImage_GetPalette(raw);
+  palette[0] = RGBQUAD{0, 0, 255, 0};  // red (B, G, R order)
+  palette[1] = RGBQUAD{255, 0, 0, 0};  // blue
+  FreeImage_GetScanLine(raw, 0)[0] = 1;  // bottom-left: blue, the key
+  FreeImage_GetScanLine(raw, 0)[1] = 0;
+  FreeImage_GetScanLine(raw, 1)[0] = 0;
+  FreeImage_GetScanLine(raw, 1)[1] = 1;
+  BitmapPtr sheet(raw);
+  for (int convert = 0; convert < 2; ++convert) {
+    Fill(0x00FF00);
+    Sprite sprite;
+    ASSERT_EQ(sprite.LoadFromBitmap(sheet.get(), 0, 0, 2, 2, convert, 1), 1);
+    if (!convert) {
+      EXPECT_EQ(sprite.Type(), PixelType::kPalette8);
+      EXPECT_EQ(sprite.ColourKey(), 1u);
+    }
+    sprite.SetPosition(0, 0);
+    sprite.Draw();
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000u) << convert;
+    EXPECT_EQ(Pixel(1, 0), 0x00FF00u) << convert;  // keyed blue
+    EXPECT_EQ(Pixel(0, 1), 0x00FF00u) << convert;
+    EXPECT_EQ(Pixel(1, 1), 0xFF0000u) << convert;
+  }
+}
+
 TEST_F(SpriteImage, ResampleScalesThePixelsAndCarriesAlpha) {
   BitmapPtr bitmap(test::MakeBitmap(2, 1, 32, {0x40FF0000, 0xFF00FF00}));
   Sprite sprite;
