@@ -177,6 +177,25 @@ TEST_F(FontTest, DrawTitleShowsTwoLinesAndMarksTheSizeStale) {
   EXPECT_EQ(Pixel(90, 210), 0u);
 }
 
+TEST_F(FontTest, RichTitlesSplitAtATabOnlyWhenAsked) {
+  RichTextNode first;
+  ParseRichText(first, "Ab\tCd", "Songs");
+  // Split flag on: "Ab" 18 rows high, then from the tab at half width, 12 rows from y + 15.
+  Fill(0);
+  DrawRichTitle(30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 1);
+  EXPECT_EQ(Pixel(101, 100), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(101, 120), 0u);           // the tab is not drawn
+  EXPECT_EQ(Pixel(104, 120), 0xFFFFFFu);    // "C" after the tab's half advance of 3
+  EXPECT_EQ(Pixel(104, 127), 0u);
+  // Split flag off: one line of the full height.
+  Fill(0);
+  DrawRichTitle(30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 0);
+  EXPECT_EQ(Pixel(101, 120), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(101, 129), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(101, 130), 0u);
+  FreeRichText(first);
+}
+
 TEST_F(FontTest, DrawTextStopsAtHighBytesAndHonoursTheShadow) {
   Fill(0);
   DrawText(10, 0xFFFFFF, 0, 0, "A\xE9" "B");
