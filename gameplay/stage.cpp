@@ -262,7 +262,13 @@ int Stage::SetUp() {
   demo = stage == 0;
   players = setup.players;
   firstCourseStage = courseMode == 0 || stage <= 1;
-  Report() = StageReport{};
+  {
+    const StageReport previous = Report();
+    Report() = StageReport{};
+    Report().lowestSpeed = previous.lowestSpeed;
+    Report().highestSpeed = previous.highestSpeed;
+    Report().songPaused = previous.songPaused;
+  }
   // 1. Clear the message; the clock starts and seeds the random numbers.
   message = StageMessage{};
   startClock = d.clock->Milliseconds();
@@ -749,6 +755,11 @@ int Stage::Run() {
   if (firstCourseStage) {
     timing.lowestSpeed = timing.highestSpeed = timing.musicSpeed;
     timing.songPausedMark = false;
+  } else {
+    // A course keeps the marks of its earlier songs.
+    timing.lowestSpeed = std::min(timing.musicSpeed, Report().lowestSpeed);
+    timing.highestSpeed = std::max(timing.musicSpeed, Report().highestSpeed);
+    timing.songPausedMark = Report().songPaused;
   }
   channel->SetRate(RateForSpeed(timing.nativeRate, timing.musicSpeed));
   channel->SetVolume(0);
@@ -765,6 +776,9 @@ int Stage::Run() {
   Report().endClock = Now();
   worker.reset();
   RememberedGap().adjustment = timing.gapAdjustment;
+  Report().lowestSpeed = timing.lowestSpeed;
+  Report().highestSpeed = timing.highestSpeed;
+  Report().songPaused = timing.songPausedMark;
   setup.musicSpeed = timing.musicSpeed;
   return Leave();
 }
@@ -772,6 +786,8 @@ int Stage::Run() {
 }  // namespace
 
 const StageReport& LastStageReport() { return Report(); }
+
+void ForgetGapAdjustment() { RememberedGap() = GapMemory{}; }
 
 int ReadMusicImage(const std::string& path, std::vector<std::uint8_t>& image) {
   image.clear();

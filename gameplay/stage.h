@@ -140,6 +140,10 @@ struct StageReport {
   int dead = 0;
   std::uint32_t endClock = 0;
   std::vector<std::string> errorScreenLines;
+  // For the results screen's "Speed Altered" and "Song Paused" marks.
+  int lowestSpeed = 5;
+  int highestSpeed = 5;
+  bool songPaused = false;
 };
 const StageReport& LastStageReport();
 
@@ -160,6 +164,10 @@ StageSetup& GameStageSetup();
 StageResult* GameStageResults();
 // PlayStage with GameStageSetup() and GameStageDevices().
 int PlayGameStage(int& stage, int courseMode, int courseLength);
+
+// The GAP adjustment (F9/F10) is kept from stage to stage while the same
+// stage GAP is loaded again; program start and a nonstop game forget it.
+void ForgetGapAdjustment();
 
 // The "Low on memory" check and the digest: reads the whole music file.
 // 1 read, 0 no memory, -1 cannot be opened.

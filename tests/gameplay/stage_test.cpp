@@ -166,5 +166,55 @@ TEST_F(StageTest, EscapeGivesUp) {
   }
 }
 
+TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  JoinSingle(0, 0, 3);
+  keys_.PressOnFrame(50, kSysF1 + 3);  // F4: speed up
+  keys_.PressOnFrame(60, kSysPause);
+  keys_.PressOnFrame(90, kSysPause);
+  StageSetup setup = MakeSetup(song);
+  int stage = 1;
+  PlayStage(stage, 0, -1, setup, devices_);
+  const StageReport& report = LastStageReport();
+  EXPECT_EQ(report.highestSpeed, 6);
+  EXPECT_EQ(report.lowestSpeed, 5);
+  EXPECT_TRUE(report.songPaused);
+  EXPECT_EQ(setup.musicSpeed, 6);  // kept for the next stage
+  EXPECT_GT(results_[0].Count(kPerfect), 20);
+}
+
+TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  struct Case {
+    std::uint32_t buttons;
+    std::uint32_t endAfterMs;
+  };
+  // Without input the demo gives up after 60 s; Start ends it at once. The
+  // fade after a give-up takes 3 s.
+  const Case cases[] = {{0, 60000 + 3000}, {kMenuStart << kMenuPlayer2Shift, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    JoinSingle(0, 0, 3);
+    JoinSingle(1, 0, 3);
+    keys_ = ScriptedStageKeys{};
+    keys_.menuButtons = c.buttons;
+    StageSetup setup = MakeSetup(song);
+    bool resultsShown = false;
+    setup.screens.showResults = [&] {
+      resultsShown = true;
+      return 0;
+    };
+    int stage = 0;
+    PlayStage(stage, 0, -1, setup, devices_);
+    const StageReport& report = LastStageReport();
+    EXPECT_EQ(report.giveUp, 1);
+    EXPECT_FALSE(resultsShown);
+    EXPECT_GE(report.endClock, c.endAfterMs);
+    EXPECT_LE(report.endClock, c.endAfterMs + 3 * frameMs_);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
