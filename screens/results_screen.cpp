@@ -1,0 +1,209 @@
+#include "screens/results_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_effects_variants.h"
+#include "common/keymap.h"
+#include "common/settings.h"
+#include "input/menu_input.h"
+#include "library/profiles.h"
+#include "library/records.h"
+#include "library/song.h"
+#include "platform/clock.h"
+#include "platform/frame_clock.h"
+#include "render/video.h"
+#include "screens/results_view.h"
+
+namespace kv {
+namespace {
+
+ResultsReport& Report() {
+  static ResultsReport report;
+  return report;
+}
+
+// The announcer: a grade comment or the new-record sample at once; after an
+// extra stage the siren first, then the comment once the siren has ended.
+class ResultsAnnouncer {
+ public:
+  ResultsAnnouncer(const ResultsVerdict& verdict, ResultsDevices& devices) : verdict_(verdict), devices_(devices) {}
+
+  void Start() {
+    switch (verdict_.announcer) {
+      case AnnouncerChoice::kWarningThenExtra:
+      case AnnouncerChoice::kWarningThenBonus:
+        Effect(kSfxWarning);
+        break;
+      case AnnouncerChoice::kNewRecordSample:
+        Effect(kSfxNewRecord);
+        done_ = true;
+        break;
+      case AnnouncerChoice::kGradeLine:
+        Line(verdict_.announcerLine);
+        done_ = true;
+        break;
+      case AnnouncerChoice::kNone:
+        done_ = true;
+        break;
+    }
+  }
+
+  void Frame() {
+    if (done_) return;
+    if (devices_.effectPlaying && devices_.effectPlaying(kSfxWarning)) return;
+    done_ = true;
+    Line(verdict_.announcer == AnnouncerChoice::kWarningThenExtra ? kLineEvalExtra : kLineEvalBonus);
+  }
+
+ private:
+  void Effect(int id) {
+    if (devices_.playEffect) devices_.playEffect(id);
+  }
+  void Line(int line) {
+    if (line >= 0 && devices_.playAnnouncer) devices_.playAnnouncer(line);
+  }
+
+  const ResultsVerdict& verdict_;
+  ResultsDevices& devices_;
+  bool done_ = false;
+};
+
+void LoadBanners(ResultsImages& images, const ResultsContext& context, const ResultsSetup& setup) {
+  if (IsFinalTally(context)) {
+    const PlayerSetup& p = context.players[0].joined ? context.players[0] : context.players[1];
+    const int stages = std::min(context.stage - kFinalTallyOffset, kStageHistoryLength);
+    for (int s = 0; s < stages; ++s) {
+      const Song* song = setup.songAt ? setup.songAt(p.stageHistory[s].SongIndex()) : nullptr;
+      if (song != nullptr) images.banners.push_back(SongBanner(*song));
+    }
+  } else if (context.mode == 1) {
+    images.banners.push_back(CourseBanner(context.course.name));
+  } else if (context.song != nullptr) {
+    images.banners.push_back(SongBanner(*context.song));
+  }
+}
+
+ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
+  ResultsContext context;
+  context.players = setup.players;
+  context.song = setup.song;
+  context.songIndex = setup.songIndex;
+  context.mode = mode;
+  context.stage = stage;
+  context.rules = ResultsRulesFrom(setup.settings ? *setup.settings : GameSettings(), setup.timeLimitSeconds);
+  context.conditions = setup.conditions;
+  context.course = setup.course;
+  context.profileEntry = setup.profileEntry;
+  context.saveProfile = setup.saveProfile;
+  context.random = setup.random;
+  return context;
+}
+
+// One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
+ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup,
+                         ResultsDevices& devices) {
+  const KeyMap& keys = setup.keys ? *setup.keys : GameKeyMap();
+  ResultsVerdict verdict = EvaluateResults(results, context, keys);
+  ResultsImages images;
+  if (devices.draw) {
+    LoadResultsImages(images);
+    LoadBanners(images, context, setup);
+  }
+  MenuPlayers menu;
+  menu.player1Active = context.players[0].joined != 0;
+  menu.player2Active = context.players[1].joined != 0;
+  menu.player1EightPanels = context.players[0].joined && context.players[0].panels == 8;
+  SetMenuPlayers(menu);
+
+  ResultsTally tally(context.rules, context.mode, {verdict.players[0].active, verdict.players[1].active});
+  ResultsAnnouncer announcer(verdict, devices);
+  announcer.Start();
+  const std::uint32_t start = devices.clock->Milliseconds();
+  ResultsFrame frame;
+  frame.verdict = &verdict;
+  frame.results = results;
+  frame.players = context.players;
+  frame.tally = &tally;
+  frame.images = &images;
+  frame.mode = context.mode;
+  frame.finalTally = IsFinalTally(context);
+  frame.livesCourse = context.mode == 1 && context.course.livesCourse;
+  frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
+  for (;;) {
+    const std::uint32_t elapsed = devices.clock->Milliseconds() - start;
+    announcer.Frame();
+    if (devices.draw) {
+      frame.elapsedMs = elapsed;
+      DrawResultsFrame(frame);
+    }
+    ++Report().frames;
+    if (devices.afterDraw && !devices.afterDraw(elapsed)) break;
+    if (devices.waitForFrame) devices.waitForFrame();
+    if (devices.present) devices.present();
+    const std::uint32_t buttons = devices.readButtons ? devices.readButtons(elapsed) : 0;
+    const bool ended = tally.Frame(elapsed, buttons);
+    if (tally.TimerTick() && devices.playEffect) devices.playEffect(kSfxTimer);
+    if (ended) break;
+  }
+  if (tally.TimedOut()) Report().timedOut = true;
+  FreeResultsImages(images);
+  return verdict;
+}
+
+}  // namespace
+
+const ResultsReport& LastResultsReport() { return Report(); }
+
+ResultsDevices GameResultsDevices() {
+  ResultsDevices d;
+  d.clock = &SystemClock();
+  d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
+  d.present = [] { PresentFrame(); };
+  d.readButtons = [](std::uint32_t ms) { return ReadMenuInput(kMenuModeJoined, ms); };
+  // The channel each effect last played on, so that the loop can tell when
+  // the siren has ended.
+  auto channels = std::make_shared<std::array<AudioChannel, kSoundEffectCount>>();
+  d.playEffect = [channels](int id) {
+    const AudioChannel channel = PlaySoundEffect(id);
+    if (id >= 0 && id < kSoundEffectCount) (*channels)[static_cast<std::size_t>(id)] = channel;
+  };
+  d.effectPlaying = [channels](int id) {
+    if (id < 0 || id >= kSoundEffectCount) return false;
+    return AudioChannelIsActive((*channels)[static_cast<std::size_t>(id)]) == kAudioChannelPlaying;
+  };
+  d.playAnnouncer = [](int line) { PlayAnnouncerLine(line, false); };
+  return d;
+}
+
+int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ResultsDevices& devices) {
+  Report() = ResultsReport{};
+  if (setup.players == nullptr || results == nullptr || devices.clock == nullptr) return 0;
+  ResultsContext context = ContextOf(setup, mode, stage);
+  const ResultsVerdict verdict = RunScreen(results, context, setup, devices);
+  Report().verdict = verdict;
+  if (verdict.anyNewRecord) {
+    RecordsSet& records = setup.systemRecords ? *setup.systemRecords : SystemRecords();
+    if (setup.saveRecords) {
+      setup.saveRecords(records);
+    } else {
+      SaveRecords(records);
+    }
+    Report().recordsSaved = true;
+  }
+  if (FinalTallyFollows(context, verdict)) {
+    for (int i = 0; i < 2; ++i) {
+      if (setup.players[i].joined) results[i] = FinalTallySums(setup.players[i], stage);
+    }
+    ResultsContext tallyContext = ContextOf(setup, mode, stage + kFinalTallyOffset);
+    Report().finalTally = RunScreen(results, tallyContext, setup, devices);
+    Report().finalTallyShown = true;
+  }
+  Report().answer = verdict.announcerGrade == kGradeFailed ? 1 : 0;
+  return Report().answer;
+}
+
+}  // namespace kv

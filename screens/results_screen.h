@@ -1,0 +1,74 @@
+#pragma once
+// ShowResults: the results screen's modal loop, which the stage calls at its
+// end. It grades, awards extra stages, records the plays, plays the
+// announcer, shows the tally until Start, Escape or the time limit, saves
+// the system records after a new record, and runs the Final Tally after the
+// last stage of a limited game.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "screens/results.h"
+
+namespace kv {
+
+class Clock;
+struct KeyMap;
+struct Profile;
+struct RecordEntry;
+struct RecordsSet;
+struct Settings;
+struct Song;
+
+// What the loop uses outside the program state; the game's own by default.
+struct ResultsDevices {
+  const Clock* clock = nullptr;
+  std::function<void()> waitForFrame;                   // the FrameClock tick
+  std::function<void()> present;
+  std::function<std::uint32_t(std::uint32_t ms)> readButtons;  // ReadMenuInput mode 0
+  std::function<void(int soundEffectId)> playEffect;
+  std::function<bool(int soundEffectId)> effectPlaying;
+  std::function<void(int announcerLine)> playAnnouncer;
+  bool draw = true;                                     // false: no images, no drawing
+  // Called after each frame is drawn; returning false ends the screen (tools).
+  std::function<bool(std::uint32_t elapsedMs)> afterDraw;
+};
+ResultsDevices GameResultsDevices();
+
+struct ResultsSetup {
+  PlayerSetup* players = nullptr;           // two records
+  const Song* song = nullptr;               // the current song (normal mode)
+  int songIndex = -1;                       // its song table index
+  // Songs by table index, for the Final Tally's banners (none: no banners).
+  std::function<const Song*(int songIndex)> songAt;
+  const Settings* settings = nullptr;       // the program's settings by default
+  const KeyMap* keys = nullptr;             // the program's key map by default
+  int timeLimitSeconds = 30;                // the skin's results time limit
+  PlayConditions conditions;
+  ResultsCourse course;                     // course mode
+  std::function<RecordEntry*(int player)> profileEntry;  // default: the song's references
+  RecordsSet* systemRecords = nullptr;      // SystemRecords() by default
+  std::function<int(RecordsSet&)> saveRecords;            // SaveRecords by default
+  std::function<int(const Profile&)> saveProfile;         // SaveProfile by default
+  std::function<int()> random;              // 0..32767
+};
+
+// What the last ShowResults decided (tests and tools).
+struct ResultsReport {
+  ResultsVerdict verdict;           // of the first screen
+  bool finalTallyShown = false;
+  ResultsVerdict finalTally;        // of the Final Tally, when shown
+  int frames = 0;
+  bool timedOut = false;
+  bool recordsSaved = false;
+  int answer = 0;
+};
+const ResultsReport& LastResultsReport();
+
+// results: the two players' StageResults; mode 0 normal game, 1 course;
+// stage: the stage number (1-based), the songs played in a course, or the
+// stages + 10 for the Final Tally. Returns 1 when every active player got
+// the failing grade, else 0.
+int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ResultsDevices& devices);
+
+}  // namespace kv

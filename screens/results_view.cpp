@@ -1,0 +1,359 @@
+#include "screens/results_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "common/text.h"
+#include "library/song.h"
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/skin_images.h"
+#include "render/widgets.h"
+
+namespace kv {
+namespace {
+
+constexpr int kBannerX = 193, kBannerY = 60, kBannerW = 254, kBannerH = 79;
+constexpr int kCountX = 210, kColumnStep = 220, kRowY = 160, kRowStep = 27;
+constexpr int kCountAdvance = 11;   // the counter digits' advance at 15 pixels
+constexpr int kCountFieldWidth = 5 * kCountAdvance;
+constexpr int kScoreY = 346, kTotalY = 374;
+constexpr int kScoreRight[2] = {247, 617};
+constexpr int kGradeX[2] = {55, 515};
+constexpr int kGradeY = 70, kGradeW = 70, kGradeH = 60;
+constexpr int kRadarEdge[2] = {148, 493};
+constexpr int kRadarTitleX[2] = {16, 493};
+constexpr int kRadarY = 177, kRadarStep = 23, kBarHeight = 12, kBarMax = 132;
+constexpr int kFrameX[2] = {198, 410};
+constexpr int kFrameY = 66;
+
+// 0..255..0 over 512 ms.
+int Triangle(std::uint32_t ms) {
+  const int c = static_cast<int>(ms % 512);
+  return c <= 255 ? c : 512 - c;
+}
+
+std::string_view Trimmed(const std::string& text) {
+  std::string_view v = text;
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  return v;
+}
+
+void DrawCentred(int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
+  DrawTextAlpha(size, static_cast<int>(colour), cx - TextWidth(size, text) / 2, y, text, alpha);
+}
+
+// Centred with black copies up-left and down-right.
+void DrawCentredShadowed(int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
+  DrawCentred(size, 0x000000, cx - 1, y - 1, text, alpha);
+  DrawCentred(size, 0x000000, cx + 1, y + 1, text, alpha);
+  DrawCentred(size, colour, cx, y, text, alpha);
+}
+
+// A run of counter (row 0) or score (rows 1, 2) digits right-aligned to
+// right, each glyph popping at its own cell centre.
+void DrawDigits(std::string_view text, int row, int right, int y, double glyph, int advance, std::uint32_t tint,
+                int alpha) {
+  SkinImages& images = CommonImages();
+  int x = right;
+  const int cellSize = std::max(1, static_cast<int>(std::lround(glyph)));
+  for (std::size_t i = text.size(); i-- > 0;) {
+    const char c = text[i];
+    const int step = c == '.' ? advance / 2 : advance;
+    x -= step;
+    const int cell = ResultsDigitCell(c);
+    if (cell < 0) continue;
+    Sprite& s = images.resultsCells[static_cast<std::size_t>(12 * row + cell)];
+    const int cx = c == '.' ? x + step / 2 : x + advance / 2;
+    s.SetSize(cellSize, cellSize, 0);
+    s.SetPosition(cx - cellSize / 2, y + (15 - cellSize) / 2);
+    s.SetColour(tint);
+    s.SetAlpha(alpha);
+    s.Draw();
+  }
+}
+
+void DrawBanner(ResultsBanner& banner, int alpha) {
+  if (banner.picture.Loaded()) {
+    banner.picture.SetPosition(kBannerX, kBannerY);
+    banner.picture.SetSize(kBannerW, kBannerH, 0);
+    banner.picture.SetAlpha(alpha);
+    banner.picture.Draw();
+    return;
+  }
+  Sprite& fallback = CommonImages().defaultBanner;
+  if (banner.useDefault && fallback.Loaded()) {
+    const int x = fallback.X(), y = fallback.Y();
+    fallback.SetPosition(kBannerX, kBannerY);
+    fallback.SetAlpha(alpha);
+    fallback.Draw();
+    fallback.SetAlpha(255);
+    fallback.SetPosition(x, y);
+    return;
+  }
+  if (!banner.title.empty()) DrawCentredShadowed(kLargeFontSize, 0xFFFFFF, 320, 90, banner.title, alpha);
+  if (!banner.artist.empty()) DrawCentredShadowed(kSmallFontSize, 0xC0C0C0, 320, 113, banner.artist, alpha);
+}
+
+void DrawBanners(const ResultsFrame& f, std::uint32_t t) {
+  std::vector<ResultsBanner>& banners = f.images->banners;
+  if (banners.empty()) return;
+  if (!f.finalTally || banners.size() == 1) {
+    DrawBanner(banners[0], 255);
+    return;
+  }
+  // The stage banners take turns every second, the last 255 ms fading into the next.
+  const std::size_t n = banners.size();
+  const std::size_t current = (t / 1000) % n;
+  const int into = static_cast<int>(t % 1000);
+  DrawBanner(banners[current], 255);
+  if (into >= 745) DrawBanner(banners[(current + 1) % n], into - 745);
+}
+
+void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
+  const PlayerVerdict& pv = f.verdict->players[i];
+  const StageResult& r = f.results[i];
+  const bool percentages = f.mode == 0 && f.tally->ShowsPercentages(i);
+  const int right = kCountX + kColumnStep * i + kCountFieldWidth;
+  for (int k = 0; k < 6; ++k) {
+    const PopState pop = PopAt(static_cast<std::int64_t>(t) - (kRowPopStartMs + kRowPopStepMs * k));
+    if (!pop.visible) continue;
+    const std::string& text = percentages ? pv.percentTexts[k] : pv.countTexts[k];
+    const int advance = std::max(1, static_cast<int>(std::lround(kCountAdvance * pop.size / 15.0)));
+    DrawDigits(Trimmed(text), 0, right, kRowY + kRowStep * k, pop.size, advance, 0xFFFFFF, pop.alpha);
+  }
+  const PopState combo = PopAt(static_cast<std::int64_t>(t) - kMaxComboPopMs);
+  if (combo.visible) {
+    // A combo without GOOD, BOO or Miss pulses towards white.
+    const bool full = r.Count(2) == 0 && r.Count(3) == 0 && r.Count(4) == 0;
+    const std::uint32_t tint = full ? 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t)) : 0xFFFF00u;
+    const int advance = std::max(1, static_cast<int>(std::lround(kCountAdvance * combo.size / 15.0)));
+    DrawDigits(Trimmed(pv.maxComboText), 0, right, kRowY + kRowStep * 6, combo.size, advance, tint, combo.alpha);
+  }
+}
+
+void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
+  const PlayerVerdict& pv = f.verdict->players[i];
+  SkinImages& images = CommonImages();
+  const int labelX = i == 0 ? 22 : 392;
+  const PopState score = PopAt(static_cast<std::int64_t>(t) - kScorePopMs);
+  if (score.visible) {
+    if (f.livesCourse) {
+      DrawTextAlpha(kSmallFontSize, 0xFFFF00, labelX, kScoreY + 4, "TIME", score.alpha);
+    } else if (images.resultsLabel.Loaded()) {
+      images.resultsLabel.SetPosition(labelX, kScoreY);
+      images.resultsLabel.SetAlpha(score.alpha);
+      images.resultsLabel.Draw();
+    }
+    const std::string_view text = Trimmed(pv.scoreText);
+    const int width = ScoreDigitWidth(static_cast<int>(text.size()));
+    const double glyph = std::min<double>(25.0, width) * score.size / 15.0;
+    DrawDigits(text, i + 1, kScoreRight[i], kScoreY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
+               std::max(1, static_cast<int>(std::lround(width * score.size / 15.0))), 0xFFFFFF, score.alpha);
+  }
+  const PopState total = PopAt(static_cast<std::int64_t>(t) - kTotalPopMs);
+  if (total.visible && !f.livesCourse) {
+    DrawTextAlpha(kSmallFontSize, 0xFFFF00, labelX, kTotalY + 4, "TOTAL", total.alpha);
+    const std::string_view text = Trimmed(pv.totalText);
+    const int width = ScoreDigitWidth(static_cast<int>(text.size()));
+    const double glyph = std::min<double>(25.0, width) * total.size / 15.0;
+    DrawDigits(text, i + 1, kScoreRight[i], kTotalY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
+               std::max(1, static_cast<int>(std::lround(width * total.size / 15.0))), 0xFFFFFF, total.alpha);
+  }
+  if (pv.newRecordKind != kNoNewRecord && score.visible) {
+    const char* text = pv.newRecordKind == kSystemRecord ? "It's a new record!!" : "New personal best!!";
+    const std::uint32_t tint = 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t));
+    const int cx = i == 0 ? 100 : 540;
+    DrawCentredShadowed(15, tint, cx, 318, text, score.alpha);
+  }
+}
+
+void DrawGrade(const ResultsFrame& f, int i, std::uint32_t t) {
+  const PopState pop = PopAt(static_cast<std::int64_t>(t) - kGradePopMs);
+  if (!pop.visible) return;
+  const PlayerVerdict& pv = f.verdict->players[i];
+  if (f.coursePercentShown) {
+    const int size = std::max(1, static_cast<int>(std::lround(pop.size * 25.0 / 15.0)));
+    DrawCentredShadowed(size, 0xFFFFFF, kGradeX[i] + kGradeW / 2, kGradeY + kGradeH / 2 - size / 2,
+                        pv.coursePercentText, pop.alpha);
+    return;
+  }
+  if (pv.grade < 0 || pv.grade >= kGradeImages) return;
+  Sprite& s = CommonImages().grades[static_cast<std::size_t>(pv.grade)];
+  const double scale = pop.size / 15.0;
+  const int w = std::max(1, static_cast<int>(std::lround(kGradeW * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(kGradeH * scale)));
+  s.SetSize(w, h, 0);
+  s.SetPosition(kGradeX[i] + (kGradeW - w) / 2, kGradeY + (kGradeH - h) / 2);
+  s.SetAlpha(pop.alpha);
+  s.Draw();
+}
+
+void DrawBar(Sprite& piece, int player, int y, int length, int alpha) {
+  length = std::clamp(length, 0, kBarMax);
+  if (length == 0 || !piece.Loaded()) return;
+  piece.SetAlpha(alpha);
+  const int x = player == 0 ? kRadarEdge[0] - length : kRadarEdge[1];
+  DrawPart(piece, x, y, length, kBarHeight, 0, 0);
+}
+
+void DrawRadar(const ResultsFrame& f, int i, std::uint32_t t) {
+  SkinImages& images = CommonImages();
+  const StageResult& r = f.results[i];
+  const PlayerVerdict& pv = f.verdict->players[i];
+  Sprite& title = images.dataHeader[static_cast<std::size_t>(i)];
+  title.SetPosition(kRadarTitleX[i], kRadarY - 22);
+  title.Draw();
+  auto& pieces = images.dataSmallRows[static_cast<std::size_t>(i)];
+  for (int k = 0; k < 5; ++k) {
+    const int y = kRadarY + kRadarStep * k;
+    DrawBar(pieces[0], i, y, r.ChartRadar(k), 255);
+    const int achieved = std::clamp(r.AchievedRadar(k), 0, kBarMax);
+    DrawBar(pieces[1], i, y, achieved, 255);
+    if (achieved > 0 && pieces[2].Loaded()) {
+      const int x = i == 0 ? kRadarEdge[0] - achieved : kRadarEdge[1] + achieved - 2;
+      DrawPart(pieces[2], x, y, 2, kBarHeight, 0, 0);
+    }
+    if (pv.achieved[k]) DrawBar(pieces[3], i, y, achieved, 96 + Triangle(t) * 159 / 255);
+    Sprite& name = images.dataRows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+    name.SetPosition(kRadarTitleX[i], y + kBarHeight);
+    name.Draw();
+  }
+}
+
+// The modifier bar's icon of a slot and value (0: none).
+int ModifierFrame(int slot, int value) {
+  static constexpr int kFrames[9][8] = {
+      {11, 12, 13, 14, 15, 16, 17, 18}, {19}, {7, 8, 9}, {3, 4, 5, 6}, {1, 2, 24, 25},
+      {21}, {10}, {22}, {20, 23}};
+  if (slot < 0 || slot >= 9 || value < 1 || value > 8) return 0;
+  return kFrames[slot][value - 1];
+}
+
+Sprite* ModifierIcon(int player, int frame) {
+  SkinImages& images = CommonImages();
+  if (frame >= 1 && frame < kModifierIcons) return &images.modifierIcons[static_cast<std::size_t>(player)][static_cast<std::size_t>(frame)];
+  if (frame == 24 || frame == 25) return &images.modifierExtra[static_cast<std::size_t>(player)][static_cast<std::size_t>(frame - 24)];
+  return nullptr;
+}
+
+void DrawPlayerExtras(const ResultsFrame& f, int i) {
+  const PlayerSetup& p = f.players[i];
+  const int difficulty = std::clamp(p.difficulty, 0, 3);
+  Sprite& frame = f.images->difficultyFrames[static_cast<std::size_t>(i)][static_cast<std::size_t>(difficulty)];
+  if (frame.Loaded()) {
+    frame.SetPosition(kFrameX[i], kFrameY);
+    frame.Draw();
+  }
+  int n = 0;
+  for (int slot = 0; slot < kModifierCount; ++slot) {
+    Sprite* icon = ModifierIcon(i, ModifierFrame(slot, p.modifiers[static_cast<std::size_t>(slot)]));
+    if (icon == nullptr || !icon->Loaded()) continue;
+    icon->SetPosition(i == 0 ? 3 + 32 * n : 605 - 32 * n, 412);
+    icon->Draw();
+    ++n;
+  }
+}
+
+void DrawTexts(const ResultsFrame& f, std::uint32_t t) {
+  const ResultsVerdict& v = *f.verdict;
+  for (int i = 0; i < 2; ++i) {
+    if (!v.players[i].active) continue;
+    const int x = i == 0 ? 60 : 580 - TextWidth(14, v.players[i].deviceLabel);
+    DrawTextAlpha(14, 0xFFFFFF, x, 463, v.players[i].deviceLabel, 96);
+  }
+  if (!v.statusLine.empty()) DrawCentred(14, 0xFFFFFF, 320, 463, v.statusLine, 176);
+  if (!v.stageText.empty()) DrawCentredShadowed(22, v.stageTextColour, 320, 67 - 11, v.stageText, 255);
+  if (v.extraStageLevel == 1 || v.extraStageLevel == 2) {
+    const char* text = v.extraStageLevel == 1 ? "Try Extra Stage!!!" : "Try Bonus Stage!!!";
+    const std::uint32_t colour = v.extraStageLevel == 1 ? 0xFF0000 : 0x2080FF;
+    const int alpha = 192 + Triangle(t) * 63 / 255;
+    const int y = 405 - kSmallFontSize / 2;
+    DrawCentred(kSmallFontSize, 0x000000, 320 - 1, y - 1, text, alpha);
+    DrawCentred(kSmallFontSize, 0x000000, 320 + 2, y + 2, text, alpha);
+    DrawCentred(kSmallFontSize, colour, 320, y, text, alpha);
+  }
+}
+
+}  // namespace
+
+int ResultsDigitCell(char c) {
+  if (c == '.') return 0;
+  if (c >= '0' && c <= '9') return 1 + (c - '0');
+  if (c == '/' || c == '%') return 11;
+  return -1;
+}
+
+int ScoreDigitWidth(int length) {
+  if (length <= 0) return 25;
+  return std::min(25, 225 / length);
+}
+
+void LoadResultsImages(ResultsImages& images) {
+  LoadPNG("kvr2-results.png", images.background, 0, 1);
+  images.fade.Create(kScreenWidth, kScreenHeight, kCreateRgb24);
+  images.fade.SetColour(0x000000);
+  BitmapPtr sheet = LoadPNGtoFI("kvr2-difficulties.png", 1);
+  if (sheet) {
+    for (int p = 0; p < 2; ++p) {
+      for (int r = 0; r < 4; ++r) {
+        images.difficultyFrames[static_cast<std::size_t>(p)][static_cast<std::size_t>(r)].LoadFromBitmap(
+            sheet.get(), 76 * p, 38 * r, 76, 38, 1);
+      }
+    }
+  }
+}
+
+ResultsBanner SongBanner(const Song& song) {
+  ResultsBanner banner;
+  banner.title = song.title;
+  banner.artist = song.artist;
+  if (song.bannerFile.empty()) return banner;
+  const std::string path = "Songs/" + song.group + "/" + song.folder + "/" + song.bannerFile;
+  if (!banner.picture.Load(path, 1, 1)) banner.useDefault = true;
+  return banner;
+}
+
+ResultsBanner CourseBanner(const std::string& courseName) {
+  ResultsBanner banner;
+  if (!banner.picture.Load("Courses/" + courseName + ".png", 1, 1)) banner.title = courseName;
+  return banner;
+}
+
+void FreeResultsImages(ResultsImages& images) {
+  images.background.Free();
+  images.fade.Free();
+  for (auto& row : images.difficultyFrames) {
+    for (Sprite& s : row) s.Free();
+  }
+  images.banners.clear();
+}
+
+void DrawResultsFrame(const ResultsFrame& f) {
+  const std::uint32_t t = f.tally->T(f.elapsedMs);
+  if (f.images->background.Loaded()) {
+    f.images->background.SetPosition(0, 0);
+    f.images->background.Draw();
+  }
+  DrawBanners(f, t);
+  for (int i = 0; i < 2; ++i) {
+    if (!f.verdict->players[i].active) continue;
+    if (f.mode == 0) {
+      DrawRadar(f, i, t);
+      DrawPlayerExtras(f, i);
+    }
+    DrawTally(f, i, t);
+    DrawScores(f, i, t);
+    DrawGrade(f, i, t);
+  }
+  DrawTexts(f, t);
+  DrawMenuTimer(f.tally->RemainingMs(), f.elapsedMs);
+  if (t < kFadeInMs && f.images->fade.Loaded()) {
+    f.images->fade.SetPosition(0, 0);
+    f.images->fade.SetAlpha(static_cast<int>(255 - t * 255 / kFadeInMs));
+    f.images->fade.Draw();
+  }
+}
+
+}  // namespace kv
