@@ -1,0 +1,67 @@
+#include "screens/game_options_view.h"
+
+#include <string>
+
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "render/widgets.h"
+#include "screens/song_select_view.h"
+
+namespace kv {
+namespace {
+
+constexpr int kRowSize = 20;
+
+void Centred(int size, int colour, int centre, int y, const std::string& text) {
+  const int x = centre - TextWidth(size, text) / 2;
+  DrawText(size, 0x000000, x + 2, y + 2, text);
+  DrawText(size, colour, x, y, text);
+}
+
+}  // namespace
+
+GameOptionsView::GameOptionsView() { LoadPNG("kvr2-options.png", background_, 0, 1); }
+GameOptionsView::~GameOptionsView() { background_.Free(); }
+
+void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
+  if (background_.Loaded()) {
+    background_.SetPosition(0, 0);
+    background_.Draw();
+  } else {
+    ClearScreen(0, 0, 0);
+  }
+  Sprite& marker = CommonImages().styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
+  marker.SetPosition(400, 0);
+  marker.Draw();
+
+  const bool pulse = (now % 512) < 256;
+  for (int r = 0; r < kOptionRows; ++r) {
+    const int y = kOptionRowTop + kOptionRowPitch * r;
+    bool anyCursor = false;
+    for (int p = 0; p < 2; ++p) {
+      if (!screen.Active(p)) continue;
+      const bool here = screen.Row(p) == r;
+      anyCursor = anyCursor || here;
+      if (r == kExitRow) {
+        if (here) Centred(kRowSize, screen.PlayerFinished(p) ? 0x80FF80 : (pulse ? 0xFFFF30 : 0xFFFFFF), kOptionValueCentre[p], y,
+                          screen.PlayerFinished(p) ? "READY" : "> EXIT <");
+        continue;
+      }
+      const int value = screen.Players()[static_cast<std::size_t>(p)].modifiers[static_cast<std::size_t>(r)];
+      std::string text = kModifierValueNames[r][value < kModifierValueCounts[r] ? value : 0];
+      if (here) text = "< " + text + " >";
+      Centred(kRowSize, here ? 0xFFFF30 : (value ? 0xFFFFFF : 0xA0A0A0), kOptionValueCentre[p], y, text);
+    }
+    Centred(kRowSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y, kOptionRowNames[r]);
+  }
+  DrawModifierBar(screen.Players(), {0, 0}, false, now);
+  DrawMenuTimer(screen.RemainingMs(), now);
+  if (screen.MessageShown(now)) {
+    DrawText(kSmallFontSize, 0x000000, 4, 4, screen.Message());
+    DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, screen.Message());
+  }
+}
+
+}  // namespace kv

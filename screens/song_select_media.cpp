@@ -1,0 +1,100 @@
+#include "screens/song_select_media.h"
+
+#include <algorithm>
+
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "library/song.h"
+#include "platform/path_resolve.h"
+#include "render/image_loading.h"
+
+namespace kv {
+namespace {
+
+std::string SongFile(const Song& song, std::string file) {
+  std::replace(file.begin(), file.end(), '\\', '/');
+  return ResolvePath("Songs/" + song.group + "/" + song.folder + "/" + file);
+}
+
+class GameMedia final : public SongSelectMedia {
+ public:
+  ~GameMedia() override {
+    ClosePreview();
+    banner_.Free();
+  }
+
+  void PlayEffect(int id) override { PlaySoundEffect(id); }
+  void StopEffect(int id) override { StopSoundEffect(id); }
+
+  bool OpenPreview(const Song& song) override {
+    ClosePreview();
+    if (song.musicFile.empty()) return false;
+    std::string path = song.musicFile;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    stream_ = AudioStreamCreateFile(ResolvePath(path), 0);
+    return static_cast<bool>(stream_);
+  }
+  void PlayPreview(int startMs) override {
+    const AudioChannel channel = AudioStreamChannel(stream_);
+    AudioChannelSetPosition(channel, AudioChannelSecondsToBytes(channel, std::max(0, startMs) / 1000.0));
+    AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100, kAudioKeepPan);
+    AudioStreamPlay(stream_, false);
+  }
+  void SetPreviewVolume(int volume) override {
+    AudioChannelSetAttributes(AudioStreamChannel(stream_), kAudioKeepFrequency, std::clamp(volume, 0, 100), kAudioKeepPan);
+  }
+  void StopPreview() override { AudioChannelStop(AudioStreamChannel(stream_)); }
+  void ClosePreview() override {
+    if (stream_) AudioStreamFree(stream_);
+    stream_ = AudioStream{};
+  }
+
+  void LoadSongImages(Song& song) override {
+    // Square banners are drawn as the background picture (no rotation here).
+    if (song.wideBanner && !song.bannerFile.empty()) {
+      if (song.bannerImage && !song.bannerImage->Loaded()) song.bannerImage->Load(SongFile(song, song.bannerFile), 0, 1);
+    } else if (!song.backgroundFile.empty() && song.backgroundImage && !song.backgroundImage->Loaded()) {
+      song.backgroundImage->Load(SongFile(song, song.backgroundFile), 0, 1);
+    }
+    if (song.cdTitleState == 1 && song.cdTitleImage) {
+      song.cdTitleImage->Free();
+      song.cdTitleImage->Load(SongFile(song, song.cdTitle), 1, 1);
+      song.cdTitleState = song.cdTitleImage->Loaded() ? 2 : 0;
+    }
+  }
+  void ReleaseSongImages(Song& song) override {
+    if (song.bannerImage) song.bannerImage->Free();
+    if (song.backgroundImage) song.backgroundImage->Free();
+    ReleaseCdTitle(song);
+  }
+  void ReleaseCdTitle(Song& song) override {
+    if (song.cdTitleImage) song.cdTitleImage->Free();
+    if (song.cdTitleState == 2) song.cdTitleState = 1;
+  }
+
+  void LoadCollectionBanner(const std::string& file, bool skinImage) override {
+    if (file == bannerFile_ && skin_ == skinImage) return;
+    banner_.Free();
+    bannerFile_ = file;
+    skin_ = skinImage;
+    if (skinImage) LoadSkinImage(file, banner_, 0, 1);
+    else banner_.Load(ResolvePath(file), 0, 1);
+  }
+  void ReleaseCollectionBanner() override {
+    banner_.Free();
+    bannerFile_.clear();
+  }
+  Sprite* CollectionBanner() override { return banner_.Loaded() ? &banner_ : nullptr; }
+
+ private:
+  AudioStream stream_;
+  Sprite banner_;
+  std::string bannerFile_;
+  bool skin_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SongSelectMedia> MakeGameSongSelectMedia() { return std::make_unique<GameMedia>(); }
+
+}  // namespace kv

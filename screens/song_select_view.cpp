@@ -1,0 +1,480 @@
+#include "screens/song_select_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/settings.h"
+#include "common/text.h"
+#include "library/records.h"
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "render/widgets.h"
+#include "screens/song_select_media.h"
+
+namespace kv {
+namespace {
+
+constexpr int kTitleSize = 20;
+constexpr int kArtistSize = 14;
+constexpr int kFolderNameSize = 20;
+constexpr int kCaptionSize = 17;
+constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
+
+// 0..range..0 over period ms.
+int Triangle(std::uint32_t now, int period, int range) {
+  const int c = static_cast<int>(now % static_cast<std::uint32_t>(period));
+  const int half = period / 2;
+  return (c < half ? c : period - c) * range / half;
+}
+
+void ShadowText(int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1, int dy = 1) {
+  DrawText(size, shadow, x + dx, y + dy, text);
+  DrawText(size, colour, x, y, text);
+}
+
+void CutSheet(const std::string& file, std::array<Sprite, 4>& cells) {
+  BitmapPtr sheet = LoadPNGtoFI(file, 0);
+  if (!sheet) return;
+  for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
+}
+
+// The banner window with a scrolling banner and its copy 254 pixels left.
+void DrawScrollingBanner(Sprite& banner, std::uint32_t now) {
+  const int x = static_cast<int>(now % 6096) / 24 + kBannerX;
+  banner.SetSize(kBannerW, kBannerH, 0);
+  for (int copy : {x, x - kBannerW}) {
+    banner.SetPosition(copy, kBannerY);
+    banner.DrawClipped(kBannerX, kBannerY, kBannerX + kBannerW, kBannerY + kBannerH);
+  }
+}
+
+}  // namespace
+
+// ---- Pure helpers ---------------------------------------------------------------
+std::array<double, 5> ClampRadar(const std::array<double, 5>& values) {
+  static constexpr double kMax[5] = {88.8, 84.25, 90.0, 90.0, 88.8};
+  std::array<double, 5> out{};
+  for (std::size_t k = 0; k < 5; ++k) out[k] = std::clamp(values[k], 0.0, kMax[k]);
+  return out;
+}
+
+void RadarCorner(int i, int k, const std::array<double, 5>& v, int& x, int& y) {
+  // Corner k uses value kValue[k] and the axis direction kDir[k].
+  static constexpr int kValue[5] = {0, 1, 4, 3, 2};
+  static constexpr double kDir[5][2] = {
+      {-0.01036, -0.00336}, {0.0, -0.01092}, {0.01036, -0.00336}, {0.00644, 0.00896}, {-0.00644, 0.00896}};
+  const double value = v[static_cast<std::size_t>(kValue[k])];
+  x = std::clamp(92 + static_cast<int>(kDir[k][0] * i * value), 0, kRadarSize - 1);
+  y = std::clamp(92 + static_cast<int>(kDir[k][1] * i * value), 0, kRadarSize - 1);
+}
+
+void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values) {
+  if (!image.Loaded()) return;
+  image.ClearPixels();
+  const std::array<double, 5> v = ClampRadar(values);
+  const std::uint32_t inner = player == 0 ? 0x4040D0FFu : 0x40FFD020u;
+  const std::uint32_t outer = (inner & 0x00FFFFFFu) | 0xFF000000u;
+  for (int i = 1; i <= 100; ++i) {
+    const std::uint32_t colour = i == 100 ? outer : inner;
+    for (int k = 0; k < 5; ++k) {
+      int x1, y1, x2, y2;
+      RadarCorner(i, k, v, x1, y1);
+      RadarCorner(i, (k + 1) % 5, v, x2, y2);
+      image.DrawLine(x1, y1, x2, y2, &colour, 1, 0);
+      image.DrawLine(std::max(0, x1 - 1), y1, std::max(0, x2 - 1), y2, &colour, 1, 0);
+      image.DrawLine(x1, std::max(0, y1 - 1), x2, std::max(0, y2 - 1), &colour, 1, 0);
+      if (i == 100) {
+        image.DrawLine(std::min(kRadarSize - 1, x1 + 1), y1, std::min(kRadarSize - 1, x2 + 1), y2, &colour, 1, 0);
+        image.DrawLine(x1, std::min(kRadarSize - 1, y1 + 1), x2, std::min(kRadarSize - 1, y2 + 1), &colour, 1, 0);
+      }
+    }
+  }
+  image.PixelsChanged();
+}
+
+int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players) {
+  const bool p1 = players[0].joined != 0, p2 = players[1].joined != 0;
+  const int panels = p1 ? players[0].panels : players[1].panels;
+  if (panels == 8) return 3;
+  if (panels == 6) return p1 ? 4 : 5;
+  if (p1 && p2) return 2;
+  return p1 ? 0 : 1;
+}
+
+std::uint32_t StageHeaderTint(int stage, int maxStage) {
+  if (stage == 0 || (maxStage < kUnlimitedStages && stage >= maxStage)) return 0xFFFFFF;
+  const int index = std::clamp(stage, 1, kStageColourCount) - 1;
+  return CurrentSkin().stageColours[static_cast<std::size_t>(index)];
+}
+
+// ---- Images ---------------------------------------------------------------------
+void SongSelectImages::Load() {
+  LoadPNG("kvr2-song.png", background, 0, 1);
+  LoadPNG("kvr2-plate.png", plate, 1, 1);
+  LoadPNG("kvr2-selplate.png", highlight, 1, 1);
+  highlight.SetPosition(300, 218);
+  LoadPNG("kvr2-bpms.png", bpms, 1, 1);
+  LoadPNG("kvr2-difficulties.png", difficulties, 1, 1);
+  LoadPNG("kvr2-folder.png", folder, 1, 1);
+  LoadPNG("kvr2-lfolder.png", letterFolder, 1, 1);
+  LoadPNG("kvr2-best.png", best, 1, 1);
+  CutSheet("kvr2-slider.png", slider);
+  LoadPNG("banner-roulette.png", roulette, 0, 1);
+  roulette.SetSize(kBannerW, kBannerH, 0);
+  roulette.SetPosition(kBannerX, kBannerY);
+}
+
+void SongSelectImages::Free() {
+  for (Sprite* s : {&background, &plate, &highlight, &bpms, &difficulties, &folder, &letterFolder, &best, &roulette}) {
+    s->Free();
+  }
+  for (Sprite& s : slider) s.Free();
+}
+
+SongSelectView::SongSelectView(SongSelectMedia* media) : media_(media) { images_.Load(); }
+SongSelectView::~SongSelectView() { images_.Free(); }
+
+// ---- Frame ----------------------------------------------------------------------
+void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
+  SkinImages& common = CommonImages();
+  if (images_.background.Loaded()) {
+    images_.background.SetPosition(0, 0);
+    images_.background.Draw();
+  } else {
+    ClearScreen(0, 0, 0);
+  }
+  DrawWheel(screen, now);
+
+  Sprite& marker = common.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
+  marker.SetPosition(400, 0);
+  marker.Draw();
+  DrawMenuTimer(screen.RemainingMs(), now);
+  DrawRadars(screen);
+
+  const int n = static_cast<int>(now % 500);
+  const int s = n < 250 ? n : 500 - n;
+  images_.highlight.SetAlpha(32 + s / 4);
+  images_.highlight.SetPosition(300, 218);
+  images_.highlight.Draw();
+
+  if (const Song* song = screen.CurrentSong()) DrawBpm(*song, now - screen.BpmCycleStart());
+
+  common.stages.SetColour(StageHeaderTint(screen.Stage(), GameSettings().maxStage));
+  DrawStageHeader(screen.Stage(), 40, 105, -1, common.stages);
+
+  const std::string& caption = screen.List().caption;
+  ShadowText(kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(kCaptionSize, caption), 439, caption);
+
+  DrawModifierBars(screen, now);
+  DrawScrollBar(screen);
+
+  if (screen.MessageShown(now)) {
+    DrawText(kSmallFontSize, 0x000000, 4, 4, screen.Message());
+    DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, screen.Message());
+  }
+}
+
+void SongSelectView::DrawWheel(const SongSelectScreen& screen, std::uint32_t now) {
+  DrawBigBanner(screen, now);
+  DrawMarkersAndDifficulties(screen);
+  DrawPlates(screen, now);
+}
+
+void SongSelectView::DrawBigBanner(const SongSelectScreen& screen, std::uint32_t now) {
+  const Song* song = screen.CurrentSong();
+  if (song == nullptr) {
+    if (screen.OnRoulettePlate()) {
+      if (images_.roulette.Loaded()) DrawScrollingBanner(images_.roulette, now);
+      return;
+    }
+    Sprite* banner = media_ ? media_->CollectionBanner() : nullptr;
+    if (banner == nullptr) return;
+    if (screen.SortMethod() == kSortTitle || screen.SortMethod() == kSortArtist) {
+      DrawScrollingBanner(*banner, now);
+      return;
+    }
+    banner->SetSize(kBannerW, kBannerH, 0);
+    banner->SetPosition(kBannerX, kBannerY);
+    banner->Draw();
+    return;
+  }
+  Sprite* wide = song->wideBanner && !song->bannerFile.empty() ? song->bannerImage : nullptr;
+  Sprite* picture = !wide ? song->backgroundImage : nullptr;
+  if (wide && wide->Loaded()) {
+    wide->SetSize(kBannerW, kBannerH, 0);
+    wide->SetPosition(kBannerX, kBannerY);
+    wide->Draw();
+  } else if (picture && picture->Loaded()) {
+    picture->SetSize(256, 192, 0);
+    picture->SetPosition(29, 71);
+    picture->Draw();
+  } else {
+    Sprite& fallback = CommonImages().defaultBanner;
+    fallback.SetSize(kBannerW, kBannerH, 0);
+    fallback.SetPosition(kBannerX, kBannerY);
+    fallback.Draw();
+  }
+  if (song->cdTitleState == 2 && song->cdTitleImage && song->cdTitleImage->Loaded()) {
+    Sprite& cd = *song->cdTitleImage;
+    cd.SetPosition(280 - cd.Width(), 131);
+    cd.DrawClipped(194, 131, 281, 174);
+  }
+}
+
+void SongSelectView::DrawMarkersAndDifficulties(const SongSelectScreen& screen) {
+  const Song* song = screen.CurrentSong();
+  if (song == nullptr) return;
+  SkinImages& common = CommonImages();
+  const int panels = screen.Panels();
+  if (!screen.MovingOrSpinning()) {
+    const bool smaniac = panels != 6 && HasChart(*song, panels, 3);
+    bool battle = false;
+    for (int d = 4; d <= 6; ++d) battle = battle || song->feet[static_cast<std::size_t>(d + 4)] > 0;
+    battle = battle && screen.BothActive();
+    int y = smaniac && battle ? 191 : 203;
+    if (smaniac) {
+      common.icons[0].SetPosition(33, y);
+      common.icons[0].Draw();
+      y += 12;
+    }
+    if (battle) {
+      common.icons[1].SetPosition(33, y);
+      common.icons[1].Draw();
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    if (!screen.Active(p)) continue;
+    const int d = screen.Players()[static_cast<std::size_t>(p)].difficulty;
+    if (images_.difficulties.Loaded()) DrawPart(images_.difficulties, 11 + 207 * p, 224, 76, 38, 76 * p, 38 * (d % 4));
+    const int index = FeetIndex(panels, d);
+    const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
+    const int x = 13 + 158 * p;
+    if (d >= 4) {
+      ShadowText(kSmallFontSize, 0xFFFFFF, 0x000000, x, 415, "BATTLE");
+      const std::string level = Format("x %d", rating);
+      const int start = x + 120 - TextWidth(kSmallFontSize, level);
+      ShadowText(kSmallFontSize, 0xFFFFFF, 0x000000, start, 415, level);
+      Sprite& foot = common.feet[0];
+      foot.SetColour(DifficultyTint(d % 4));
+      foot.SetPosition(start - 18, 413);
+      foot.Draw();
+    } else {
+      DrawFeet(d, rating, x, 413, 10);
+    }
+  }
+}
+
+void SongSelectView::DrawPlates(const SongSelectScreen& screen, std::uint32_t now) {
+  const CollectionList& list = screen.List();
+  if (list.Count() == 0) return;
+  // Five items before the current one, then the current and five after.
+  std::array<WheelPosition, 11> items;
+  items[5] = screen.Position();
+  for (int i = 4; i >= 0; --i) items[static_cast<std::size_t>(i)] = PreviousItem(list, items[static_cast<std::size_t>(i + 1)]);
+  for (int i = 6; i <= 10; ++i) items[static_cast<std::size_t>(i)] = NextItem(list, items[static_cast<std::size_t>(i - 1)]);
+  const bool stopped = screen.Phase() == RoulettePhase::kStopped;
+  const bool shade = !screen.NoShading();
+  SetTextClip(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+  for (int i = 0; i <= 10; ++i) {
+    const int index = kPlatePitch * i + screen.ScrollOffset();
+    const int y = index + 3;
+    if (y <= 0 || index < 0) continue;
+    const int x = WheelCurveX(index);
+    const WheelPosition at = items[static_cast<std::size_t>(i)];
+    const int songIndex = SongAt(list, at);
+    const Collection& c = list.collections[static_cast<std::size_t>(at.collection)];
+    Sprite* plateImage = nullptr;
+    if (songIndex >= 0) {
+      const Song& song = screen.Songs().songs[static_cast<std::size_t>(songIndex)];
+      const bool dim = stopped ? i != 5 : !song.selectable;
+      DrawSongPlate(screen, song, at.item, x, y, dim ? 64 : 255);
+      plateImage = &images_.plate;
+    } else {
+      DrawFolderPlate(screen, c, x, y, now, stopped && i != 5 ? 64 : 255);
+      plateImage = screen.SortMethod() > kSortDifficulty ? &images_.letterFolder : &images_.folder;
+    }
+    const int shadeAlpha = ShadeAlpha(x);
+    if (shade && shadeAlpha > 0 && plateImage->Loaded()) {
+      plateImage->SetColour(0x000000);
+      plateImage->SetAlpha(shadeAlpha);
+      plateImage->SetPosition(plateImage == &images_.plate ? x : x + 5, y);
+      plateImage->DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+      plateImage->SetColour(0xFFFFFF);
+      plateImage->SetAlpha(255);
+    }
+  }
+  SetTextClip(0, 0, kScreenWidth, kScreenHeight);
+}
+
+void SongSelectView::DrawSongPlate(const SongSelectScreen& screen, const Song& song, int item, int x, int y, int alpha) {
+  const SkinRecord& skin = CurrentSkin();
+  images_.plate.SetColour(0xFFFFFF);
+  images_.plate.SetAlpha(alpha);
+  images_.plate.SetPosition(x, y);
+  images_.plate.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+  images_.plate.SetAlpha(255);
+
+  const int colour = static_cast<int>(song.titleColour & 0xFFFFFF);
+  if (song.titleChain) {
+    DrawRichTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, *song.titleChain, alpha, 0);
+    DrawRichTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, *song.titleChain, alpha, 0);
+  } else {
+    DrawTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, song.title, alpha);
+    DrawTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, song.title, alpha);
+  }
+  if (song.artistChain) {
+    DrawRichTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, *song.artistChain, alpha, 0);
+    DrawRichTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, *song.artistChain, alpha, 0);
+  } else {
+    const std::string artist = "/" + song.artist;
+    DrawTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, artist, alpha);
+    DrawTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, artist, alpha);
+  }
+
+  SkinImages& common = CommonImages();
+  for (int p = 0; p < 2; ++p) {
+    if (!screen.Active(p)) continue;
+    const int d = screen.Players()[static_cast<std::size_t>(p)].difficulty;
+    if (d < 0 || d > 3) continue;
+    const RecordEntry* entry = song.profileRecord[static_cast<std::size_t>(p)];
+    if (screen.Players()[static_cast<std::size_t>(p)].profile == nullptr || entry == nullptr) entry = song.systemRecord;
+    const int grade = entry ? FindBest(*entry, screen.Panels(), d).bestGrade : 0;
+    Sprite& icon = common.grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade - 1 : 7)];
+    icon.SetSize(30, 30, 0);
+    icon.SetAlpha(alpha);
+    icon.SetPosition(x + 245 + 40 * p, y + 7);
+    icon.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+    icon.SetAlpha(255);
+    icon.ResetSize();
+  }
+  const bool bestMarks = screen.SortMethod() == kSortPlayersBest && item >= 0 && item < 3;
+  if (bestMarks && images_.best.Loaded()) {
+    images_.best.SetPosition(x + 6 - 30 * item, y + 2);
+    images_.best.DrawClipped(x + 6, std::max(y + 2, kWheelClipTop), x + 36, std::min(y + 32, kWheelClipBottom));
+  }
+  if (song.newMark) ShadowText(kSmallFontSize, 0xFFFF00, 0x000000, x + 6, bestMarks ? y + 30 : y + 15, "NEW!");
+}
+
+void SongSelectView::DrawFolderPlate(const SongSelectScreen& screen, const Collection& c, int x, int y,
+                                     std::uint32_t now, int alpha) {
+  const SkinRecord& skin = CurrentSkin();
+  Sprite& plate = screen.SortMethod() > kSortDifficulty ? images_.letterFolder : images_.folder;
+  plate.SetColour(c.colour);
+  plate.SetAlpha(alpha);
+  plate.SetPosition(x + 5, y);
+  plate.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+  plate.SetColour(0xFFFFFF);
+  plate.SetAlpha(255);
+  const bool roulette = c.Count() > 0 && c.songs.front() < 0;
+  if (!roulette) {
+    DrawTitle(kFolderNameSize, static_cast<int>(skin.shadowTitle), x + 41, y + 8, kFolderNameSize, 224, c.name, alpha);
+    DrawTitle(kFolderNameSize, static_cast<int>(skin.folderNameColour), x + 40, y + 7, kFolderNameSize, 224, c.name, alpha);
+    return;
+  }
+  const bool currentOnly = c.name.find("(Folder)") != std::string::npos;
+  const int size = currentOnly ? 17 : 24;
+  int pen = x + 37;
+  std::size_t entry = (now / 100) % kRainbow.size();
+  for (std::size_t k = 0; k < c.name.size() && k < 8; ++k) {
+    const std::string letter(1, c.name[k]);
+    DrawTextAlpha(size, 0x000000, pen + 1, y + 5, letter, alpha);
+    DrawTextAlpha(size, static_cast<int>(kRainbow[entry]), pen, y + 4, letter, alpha);
+    pen += TextWidth(size, letter) + 10;
+    entry = (entry + 1) % kRainbow.size();
+  }
+  if (currentOnly) DrawTextAlpha(12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
+}
+
+void SongSelectView::DrawRadars(const SongSelectScreen& screen) {
+  const Song* song = screen.CurrentSong();
+  if (song == nullptr) return;
+  SkinImages& common = CommonImages();
+  if (radarVersion_ != screen.RadarVersion()) {
+    radarVersion_ = screen.RadarVersion();
+    for (int p = 0; p < 2; ++p) {
+      if (!screen.Active(p)) continue;
+      const int index = FeetIndex(screen.Panels(), screen.Players()[static_cast<std::size_t>(p)].difficulty);
+      if (index < 0) continue;
+      std::array<double, 5> values{};
+      std::copy(song->radar[static_cast<std::size_t>(index)].begin(), song->radar[static_cast<std::size_t>(index)].end(),
+                values.begin());
+      DrawRadar(common.radar[static_cast<std::size_t>(p)], p, values);
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    if (!screen.Active(p)) continue;
+    Sprite& radar = common.radar[static_cast<std::size_t>(p)];
+    radar.SetPosition(kRadarX, kRadarY);
+    radar.Draw();
+  }
+}
+
+void SongSelectView::DrawBpm(const Song& song, std::uint32_t cycleMs) {
+  if (!images_.bpms.Loaded()) return;
+  const int bpm = ShownBpm(song.minBpm, std::max(song.maxBpm, song.minBpm), cycleMs);
+  images_.bpms.SetColour(BpmColour(bpm));
+  DrawPart(images_.bpms, 230, 105, 30, 20, 200, 0);
+  const std::string digits = std::to_string(std::max(0, bpm));
+  int x = 230;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    x -= 20;
+    DrawPart(images_.bpms, x, 105, 20, 20, 20 * (*it - '0'), 0);
+  }
+  images_.bpms.SetColour(0xFFFFFF);
+}
+
+void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+                     std::uint32_t now) {
+  SkinImages& common = CommonImages();
+  const int iconAlpha = pulse ? 128 + Triangle(now, 512, 64) : 255;
+  for (int p = 0; p < 2; ++p) {
+    if (!players[static_cast<std::size_t>(p)].joined) continue;
+    const int y = 48 + 21 * p;
+    const int cursor = cursors[static_cast<std::size_t>(p)];
+    for (int s = 0; s < kModifierCount; ++s) {
+      const int value = players[static_cast<std::size_t>(p)].modifiers[static_cast<std::size_t>(s)];
+      if (cursor == 0 && value == 0) continue;
+      const int frame = ModifierIconFrame(s, value);
+      Sprite& icon = frame < kModifierIcons ? common.modifierIcons[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]
+                                            : common.modifierExtra[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame - kModifierIcons)];
+      icon.SetAlpha(iconAlpha);
+      icon.SetPosition(31 + 32 * s, y);
+      icon.Draw();
+      icon.SetAlpha(255);
+    }
+    if (cursor >= 1 && cursor <= kModifierCount) {
+      const int slot = cursor - 1;
+      const std::string name = kModifierSlotNames[slot];
+      DrawText(kSmallFontSize, 0x000000, 322, y + 5, name);
+      DrawText(kSmallFontSize, static_cast<int>(CurrentSkin().selectSongModifier), 321, y + 4, name);
+      Sprite& mark = common.modifierBlank;
+      mark.SetAlpha(64 + Triangle(now, 512, 64));
+      mark.SetPosition(31 + 32 * slot, y);
+      mark.Draw();
+      mark.SetAlpha(255);
+    }
+  }
+}
+
+void SongSelectView::DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now) {
+  DrawModifierBar(screen.Players(), {screen.ModifierCursor(0), screen.ModifierCursor(1)}, screen.ExtraStage() > 0, now);
+}
+
+void SongSelectView::DrawScrollBar(const SongSelectScreen& screen) {
+  std::array<Sprite, 4>& s = images_.slider;
+  if (!s[0].Loaded()) return;
+  s[0].SetPosition(623, 64);
+  s[0].Draw();
+  s[1].SetSize(16, 396 - 80, 0);
+  s[1].SetPosition(623, 80);
+  s[1].Draw();
+  s[2].SetPosition(623, 396);
+  s[2].Draw();
+  s[3].SetPosition(623, ScrollThumbY(screen.ScrollPosition(), screen.List().totalEntries, false));
+  s[3].Draw();
+}
+
+}  // namespace kv

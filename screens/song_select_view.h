@@ -1,0 +1,85 @@
+#pragma once
+// Drawing of song select: the wheel with its plates and shading, the big
+// banner, difficulty frames and feet, groove radars, BPM, modifier bars,
+// scroll bar, stage header, sort caption, timer and messages. It reads the
+// screen's state and changes none of it; it owns only its images.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "render/sprite.h"
+#include "screens/song_select.h"
+
+namespace kv {
+
+class SongSelectMedia;
+
+inline constexpr int kWheelClipTop = 46;
+inline constexpr int kWheelClipBottom = 433;
+inline constexpr int kRadarX = 60;
+inline constexpr int kRadarY = 230;
+
+// The rainbow of the roulette plates' letters.
+inline constexpr std::array<std::uint32_t, 16> kRainbow = {
+    0xFF0000, 0xFF5B00, 0xFFC300, 0xECFF00, 0x80FF00, 0x13FF00, 0x00FF3C, 0x00FFA4,
+    0x00FFFF, 0x00A4FF, 0x003CFF, 0x1300FF, 0x8000FF, 0xEC00FF, 0xFF00C3, 0xFF005B};
+
+// The five radar values clamped, and corner k (0..4) of pentagon i (1..100)
+// relative to the image, each coordinate within 0..183.
+std::array<double, 5> ClampRadar(const std::array<double, 5>& values);
+void RadarCorner(int i, int k, const std::array<double, 5>& clamped, int& x, int& y);
+// Redraws a player's 184 x 184 radar image from a chart's five values.
+void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values);
+// Index of the style marker (kvr2-styles.png) for the joined players.
+int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players);
+// Tint of the stage header for a stage.
+std::uint32_t StageHeaderTint(int stage, int maxStage);
+
+// The screen's own images.
+struct SongSelectImages {
+  Sprite background;      // kvr2-song.png
+  Sprite plate;           // kvr2-plate.png
+  Sprite highlight;       // kvr2-selplate.png
+  Sprite bpms;            // kvr2-bpms.png (whole sheet, drawn in windows)
+  Sprite difficulties;    // kvr2-difficulties.png
+  Sprite folder;          // kvr2-folder.png
+  Sprite letterFolder;    // kvr2-lfolder.png
+  Sprite best;            // kvr2-best.png
+  std::array<Sprite, 4> slider;  // kvr2-slider.png: top cap, track, bottom cap, thumb
+  Sprite roulette;        // banner-roulette.png, 254 x 79
+  void Load();
+  void Free();
+};
+
+class SongSelectView {
+ public:
+  explicit SongSelectView(SongSelectMedia* media);
+  ~SongSelectView();
+  SongSelectView(const SongSelectView&) = delete;
+  SongSelectView& operator=(const SongSelectView&) = delete;
+
+  // The whole frame (without presenting).
+  void Draw(const SongSelectScreen& screen, std::uint32_t now);
+
+ private:
+  void DrawWheel(const SongSelectScreen& screen, std::uint32_t now);
+  void DrawBigBanner(const SongSelectScreen& screen, std::uint32_t now);
+  void DrawMarkersAndDifficulties(const SongSelectScreen& screen);
+  void DrawPlates(const SongSelectScreen& screen, std::uint32_t now);
+  void DrawSongPlate(const SongSelectScreen& screen, const Song& song, int songIndex, int x, int y, int alpha);
+  void DrawFolderPlate(const SongSelectScreen& screen, const Collection& c, int x, int y, std::uint32_t now, int alpha);
+  void DrawRadars(const SongSelectScreen& screen);
+  void DrawBpm(const Song& song, std::uint32_t cycleMs);
+  void DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now);
+  void DrawScrollBar(const SongSelectScreen& screen);
+
+  SongSelectMedia* media_;
+  SongSelectImages images_;
+  int radarVersion_ = -1;
+};
+
+// The modifier bar of the players (shared with the game options screen).
+void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+                     std::uint32_t now);
+
+}  // namespace kv
