@@ -87,7 +87,7 @@ int SaveScreenPng(const std::string& path) {
 int Usage() {
   std::fprintf(stderr,
                "usage: kvrtool stage-shot SONGFOLDER OUT.png --at MS [--game DIR] [--style 0|1|2] [--level 0..3]\n"
-               "       [--p2] [--scroll 0..8] [--reverse] [--dark] [--appear 0..3] [--boost] [--miss] [--normal]\n");
+               "       [--p2] [--scroll 0..8] [--reverse] [--dark] [--appear 0..3] [--boost] [--miss] [--normal] [--startat MS]\n");
   return 2;
 }
 
@@ -115,6 +115,10 @@ int RunStageShot(const std::vector<std::string>& args) {
     else if (a == "--boost") boost = true;
     else if (a == "--miss") autoPlay = false;
     else if (a == "--normal") normal = true;
+    else if (a == "--startat" && more) {
+      options.startAtGiven = true;
+      options.startAtMs = std::atoi(args[++i].c_str());
+    }
     else return Usage();
   }
   std::error_code ec;
@@ -165,7 +169,8 @@ int RunStageShot(const std::vector<std::string>& args) {
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
-  setup.testPlayMode = normal ? 0 : 1;
+  setup.testPlayMode = normal ? 0 : (options.startAtGiven ? 3 : 1);
+  setup.testStartMs = options.startAtMs;
   if (normal) {
     // A normal stage reads Songs/<group>/<folder> below the game folder.
     const fs::path folder = fs::path(options.path);
