@@ -128,6 +128,7 @@ void BM_StageFrame(benchmark::State& state) {
   kv::StageResult results[2];
   NoKeys keys;
   long long frames = 0;
+  long long judged = 0;
   for (auto _ : state) {
     JoinVersus(players);
     kv::SimulatedClock clock(1000);
@@ -158,9 +159,12 @@ void BM_StageFrame(benchmark::State& state) {
     int stage = 1;
     kv::PlayStage(stage, 0, -1, setup, devices);
     state.SetIterationTime(measured / kFramesMeasured);
+    judged += players[0].counts[0] + players[1].counts[0];
     frames += kFramesMeasured;
   }
   state.counters["frames"] = static_cast<double>(frames);
+  // PERFECT steps of both players per measured frame: shows the chart is busy.
+  state.counters["steps_per_frame"] = static_cast<double>(judged) / static_cast<double>(frames);
 }
 BENCHMARK(BM_StageFrame)->Arg(80)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
