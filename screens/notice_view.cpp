@@ -1,0 +1,58 @@
+#include "screens/notice_view.h"
+
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/video.h"
+#include "screens/notice.h"
+#include "screens/title_menu_view.h"
+
+namespace kv {
+namespace {
+constexpr int kTileMsPerPixel = 40;
+constexpr int kTitleSize = 40;
+}  // namespace
+
+void LoadNoticeImages(NoticeImages& images) {
+  LoadPNG("kvr2-dtile.png", images.tile, 0, 1);
+  if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
+}
+
+void ReleaseNoticeImages(NoticeImages& images) {
+  images.tile.Free();
+  images.overlay.Free();
+}
+
+int NoticeTileOffset(std::uint32_t t, int size) {
+  if (size <= 0) return 0;
+  return static_cast<int>((t / kTileMsPerPixel) % static_cast<std::uint32_t>(size));
+}
+
+void DrawNotice(const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t) {
+  ClearScreen(0, 0, 0);
+  Sprite& tile = images.tile;
+  if (tile.Loaded() && tile.Width() > 0 && tile.Height() > 0) {
+    const int ox = NoticeTileOffset(t, tile.Width());
+    const int oy = NoticeTileOffset(t, tile.Height());
+    for (int y = -oy; y < kScreenHeight; y += tile.Height()) {
+      for (int x = -ox; x < kScreenWidth; x += tile.Width()) {
+        tile.SetPosition(x, y);
+        tile.Draw();
+      }
+    }
+  }
+  for (const NoticeLine& line : lines) {
+    if (line.title) {
+      DrawShadowedCentred(kTitleSize, line.colour, 320, line.y, line.text);
+    } else {
+      DrawText(kSmallFontSize, static_cast<int>(line.colour), 320 - TextWidth(kSmallFontSize, line.text) / 2,
+               line.y, line.text);
+    }
+  }
+  const int alpha = NoticeOverlayAlpha(t);
+  if (alpha > 0 && images.overlay.Loaded()) {
+    images.overlay.SetAlpha(alpha);
+    images.overlay.Draw();
+  }
+}
+
+}  // namespace kv

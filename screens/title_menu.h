@@ -1,0 +1,138 @@
+#pragma once
+// The title screen and main menu, the hub of the game. TitleMenuScreen holds
+// the screen's state and input handling, driven one frame at a time with a
+// button mask and the ms since the screen started, so a test runs it without
+// a window; title_menu_view.h draws it; TitleMenu runs the modal loop.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gameplay/player_setup.h"
+#include "render/sprite.h"
+
+namespace kv {
+
+struct Settings;
+struct SongTable;
+
+// Rows of the menu.
+inline constexpr int kTitleArcadeRow = 0;
+inline constexpr int kTitleNonstopRow = 1;
+inline constexpr int kTitleRecordsRow = 2;
+inline constexpr int kTitleOptionsRow = 3;
+inline constexpr int kTitleQuitRow = 4;
+inline constexpr int kTitleRows = 5;
+inline constexpr const char* kTitleEntries[kTitleRows] = {"ARCADE MODE", "NONSTOP MODE", "RECORDS", "OPTIONS",
+                                                         "QUIT GAME"};
+
+// What the title menu returns to the main flow.
+inline constexpr int kTitleResultArcade = 1;
+inline constexpr int kTitleResultNonstop = 3;
+inline constexpr int kTitleResultDemo = 8;
+inline constexpr int kTitleResultQuit = 9;
+
+inline constexpr std::uint32_t kAttractIdleMs = 15001;
+inline constexpr std::uint32_t kTitleStatusMs = 5000;
+inline constexpr std::uint32_t kTitleScanCountsMs = 1500;
+inline constexpr std::uint32_t kScreenMessageMs = 2000;
+inline constexpr const char* kNoSongsMessage = "No songs available in this mode";
+inline constexpr const char* kNoCoursesMessage = "No courses available";
+inline constexpr const char* kTitleCreditLine = "KELVARA - a dance step game for Linux desktops";
+
+// The frames-per-second count of a menu screen: frames since the last
+// measurement, which is taken when more than 500 ms have passed.
+struct MenuFrameRate {
+  int frames = 0;
+  std::uint32_t lastMeasure = 0;
+  double fps = 0.0;
+  void Count(std::uint32_t now);
+};
+
+// The available modes found at start-up: SINGLE, DOUBLE, SOLO.
+using AvailableModeSet = std::array<bool, 3>;
+
+// Everything the title screen shows or decides on besides its own state.
+struct TitleMenuSetup {
+  // The folder scan's counts, shown by the first title screen of a run only.
+  bool showScanCounts = false;
+  int added = 0, updated = 0, deleted = 0;
+  int songCount = 0;
+  int folderCount = 0;
+  AvailableModeSet modes{};
+  bool coursesAvailable = false;
+  bool attractDemo = true;   // "Attract/Demo" ON
+  bool showFps = false;      // "Show FPS" ON
+  std::string versionText;
+};
+
+// The song and folder counts and the modes of the table, the settings' two
+// options; the caller adds the scan counts, the courses and the version.
+TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settings);
+
+// A screen the title runs on top of itself and comes back from.
+enum class TitleRequest { kNone, kRecords, kOptions };
+
+// What one frame asks the loop to do besides drawing.
+struct TitleFrameEvents {
+  std::vector<int> sounds;  // SoundEffectId, in order
+  TitleRequest request = TitleRequest::kNone;
+};
+
+class TitleMenuScreen {
+ public:
+  TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std::array<PlayerSetup, 2>& players);
+
+  // One frame at t ms since the screen started, with that frame's buttons.
+  TitleFrameEvents Frame(std::uint32_t t, std::uint32_t buttons);
+  // Back from the records screen or the options menu: the idle time and the
+  // attract lines start again.
+  void ReturnedFromSubscreen(std::uint32_t t);
+
+  // ---- Read by the view and the tests ----
+  int Cursor() const { return cursor_; }
+  int Result() const { return result_; }
+  int AttractStep() const { return attractStep_; }
+  std::uint32_t IdleStart() const { return idleStart_; }
+  // The message running at t, or empty.
+  std::string MessageAt(std::uint32_t t) const;
+  // The status line at the top left at t, or empty.
+  std::string StatusLineAt(std::uint32_t t) const;
+  bool ShowsVersionAt(std::uint32_t t) const { return t < kTitleStatusMs; }
+  const TitleMenuSetup& Setup() const { return setup_; }
+  const MenuFrameRate& FrameRate() const { return frameRate_; }
+
+ private:
+  void Attract(std::uint32_t t, TitleFrameEvents& events);
+  void Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEvents& events);
+  void Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events);
+  void StartMessage(std::uint32_t t, const char* text);
+
+  TitleMenuSetup setup_;
+  std::array<PlayerSetup, 2>& players_;
+  int cursor_ = 0;
+  int result_ = 0;
+  std::uint32_t idleStart_ = 0;
+  int attractStep_ = 0;
+  bool messageRunning_ = false;
+  std::uint32_t messageStart_ = 0;
+  const char* messageText_ = "";
+  MenuFrameRate frameRate_;
+};
+
+// The screens the title runs from its RECORDS and OPTIONS entries, given
+// the title picture to draw behind them. The options menu returns whether
+// the skin changed. An empty hook runs nothing.
+struct TitleMenuHooks {
+  std::function<void(Sprite& titlePicture)> recordsScreen;
+  std::function<bool(Sprite& titlePicture)> optionsMenu;
+};
+
+// The title screen's modal loop: 1 arcade, 3 nonstop, 8 demo play, 9 quit.
+// Sets the current sort method to 0, plays the title music and fades it out
+// before returning; joins the player who chose ARCADE or NONSTOP MODE.
+int TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
+              const TitleMenuHooks& hooks);
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+#include "screens/title_menu_view.h"
+
+#include <string>
+
+#include "common/text.h"
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/video.h"
+#include "screens/title_menu.h"
+
+namespace kv {
+namespace {
+
+constexpr int kSelectorWidth = 579;
+constexpr int kSelectorHeight = 36;
+constexpr int kSelectorAlpha = 128;
+constexpr std::uint32_t kCreditColour = 0xFFFF00;
+constexpr int kCreditAlpha = 192;
+
+void SizeSelector(Sprite& selector) {
+  selector.SetSize(kSelectorWidth, kSelectorHeight, 0);
+  selector.SetAlpha(kSelectorAlpha);
+}
+
+}  // namespace
+
+void LoadTitleMenuImages(TitleMenuImages& images) {
+  LoadPNG("kvr2-title.png", images.title, 0, 1);
+  LoadPNG("kvr2-selector.png", images.selector, 0, 1);
+  SizeSelector(images.selector);
+}
+
+void ReloadTitleSelector(TitleMenuImages& images) {
+  images.selector.Free();
+  LoadPNG("kvr2-selector.png", images.selector, 0, 1);
+  SizeSelector(images.selector);
+}
+
+void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text) {
+  const int x = centreX - TextWidth(size, text) / 2;
+  DrawText(size, 0x000000, x + 2, y + 2, text);
+  DrawText(size, static_cast<int>(colour), x, y, text);
+}
+
+void DrawScreenMessage(std::string_view text) {
+  const int x = 320 - TextWidth(kSmallFontSize, text) / 2;
+  DrawText(kSmallFontSize, 0x000000, x + 2, 447, text);
+  DrawText(kSmallFontSize, static_cast<int>(kMessageColour), x, 445, text);
+}
+
+void DrawRightAlignedStatus(int blackRight, std::string_view text) {
+  const int w = TextWidth(kSmallFontSize, text);
+  DrawText(kSmallFontSize, 0x000000, blackRight - w, 4, text);
+  DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, 2, text);
+}
+
+void DrawMenuFrameRate(const MenuFrameRate& rate) { DrawRightAlignedStatus(640, Format("%.1f fps", rate.fps)); }
+
+void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
+  ClearScreen(0, 0, 0);
+  images.title.Draw();
+  const std::string status = screen.StatusLineAt(t);
+  if (!status.empty()) {
+    DrawText(kSmallFontSize, 0x000000, 4, 4, status);
+    DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, status);
+  }
+  if (screen.ShowsVersionAt(t)) DrawRightAlignedStatus(638, screen.Setup().versionText);
+  const int creditX = 320 - TextWidth(kSmallFontSize, kTitleCreditLine) / 2;
+  DrawTextAlpha(kSmallFontSize, static_cast<int>(kCreditColour), creditX, 457, kTitleCreditLine, kCreditAlpha);
+  images.selector.SetPosition(30, 273 + 30 * screen.Cursor());
+  images.selector.Draw();
+  for (int row = 0; row < kTitleRows; ++row) {
+    DrawShadowedCentred(kLargeFontSize, 0xFFFFFF, 320, 284 + 30 * row, kTitleEntries[row]);
+  }
+  const std::string message = screen.MessageAt(t);
+  if (!message.empty()) DrawScreenMessage(message);
+  if (screen.Setup().showFps) DrawMenuFrameRate(screen.FrameRate());
+}
+
+}  // namespace kv

@@ -1,0 +1,243 @@
+// Title menu: cursor moves, joining on a decision, refusals with their
+// messages, the attract lines and the demo after idling, the status line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "audio/sound_effects.h"
+#include "input/menu_input.h"
+#include "screens/title_menu.h"
+
+namespace kv {
+namespace {
+
+constexpr std::uint32_t kP2 = kMenuPlayer2Shift;
+constexpr std::uint32_t kFrameMs = 16;
+
+TitleMenuSetup MenuSetup(AvailableModeSet modes = {true, true, true}, bool courses = true) {
+  TitleMenuSetup setup;
+  setup.modes = modes;
+  setup.coursesAvailable = courses;
+  setup.songCount = 12;
+  setup.folderCount = 3;
+  return setup;
+}
+
+struct Harness {
+  explicit Harness(TitleMenuSetup setup = MenuSetup(), int row = 0) : screen(setup, row, players) {}
+  std::array<PlayerSetup, 2> players{};
+  TitleMenuScreen screen;
+  std::uint32_t t = 0;
+  std::vector<int> sounds;
+  TitleRequest lastRequest = TitleRequest::kNone;
+  void Press(std::uint32_t buttons) {
+    t += kFrameMs;
+    const TitleFrameEvents events = screen.Frame(t, buttons);
+    sounds.insert(sounds.end(), events.sounds.begin(), events.sounds.end());
+    lastRequest = events.request;
+  }
+};
+
+TEST(TitleMenu, CursorMovesAndWraps) {
+  struct Case {
+    const char* name;
+    int startRow;
+    std::vector<std::uint32_t> presses;
+    int cursor;
+  };
+  const Case cases[] = {
+      {"five downs come back to ARCADE MODE", 0, {kMenuDown, kMenuDown, kMenuDown, kMenuDown, kMenuDown}, 0},
+      {"up from the top wraps to QUIT GAME", 0, {kMenuUp}, 4},
+      {"down from QUIT GAME wraps to the top", 4, {kMenuDown}, 0},
+      {"player 2 moves the cursor too", 0, {kMenuDown << kP2, kMenuDown << kP2}, 2},
+      {"player 2 up", 1, {kMenuUp << kP2}, 0},
+      {"a nonstop game returns to its row", 1, {}, 1},
+      {"a row out of range starts at the top", 7, {}, 0},
+      {"left and right do nothing", 2, {kMenuLeft, kMenuRight << kP2}, 2},
+  };
+  for (const Case& c : cases) {
+    Harness h(MenuSetup(), c.startRow);
+    for (std::uint32_t b : c.presses) h.Press(b);
+    EXPECT_EQ(h.screen.Cursor(), c.cursor) << c.name;
+    const auto moves = std::count_if(c.presses.begin(), c.presses.end(), [](std::uint32_t b) {
+      return (b & (kMenuUp | kMenuDown | ((kMenuUp | kMenuDown) << kP2))) != 0;
+    });
+    EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), kSfxSelect), moves) << c.name;
+    EXPECT_EQ(h.screen.Result(), 0) << c.name;
+  }
+}
+
+TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
+  struct Case {
+    const char* name;
+    int row;
+    std::uint32_t button;
+    AvailableModeSet modes;
+    bool courses;
+    int result;
+    bool player1, player2;
+    const char* message;
+    TitleRequest request;
+  };
+  const AvailableModeSet all = {true, true, true}, none = {false, false, false}, soloOnly = {false, false, true};
+  const Case cases[] = {
+      {"player 1 Start on ARCADE MODE", 0, kMenuStart, all, true, 1, true, false, "", TitleRequest::kNone},
+      {"player 1 Up Right on ARCADE MODE", 0, kMenuUpRight, all, true, 1, true, false, "", TitleRequest::kNone},
+      {"player 2 Start joins player 2 only", 0, kMenuStart << kP2, all, true, 1, false, true, "",
+       TitleRequest::kNone},
+      {"SOLO songs alone are enough for arcade", 0, kMenuStart, soloOnly, false, 1, true, false, "",
+       TitleRequest::kNone},
+      {"no songs: arcade refused", 0, kMenuStart, none, true, 0, false, false, kNoSongsMessage,
+       TitleRequest::kNone},
+      {"player 2 Up Right on NONSTOP MODE", 1, kMenuUpRight << kP2, all, true, 3, false, true, "",
+       TitleRequest::kNone},
+      {"no courses: nonstop refused", 1, kMenuStart, all, false, 0, false, false, kNoCoursesMessage,
+       TitleRequest::kNone},
+      {"RECORDS runs its screen", 2, kMenuStart, all, true, 0, false, false, "", TitleRequest::kRecords},
+      {"OPTIONS runs its menu", 3, kMenuStart << kP2, all, true, 0, false, false, "", TitleRequest::kOptions},
+      {"QUIT GAME", 4, kMenuStart, all, true, 9, false, false, "", TitleRequest::kNone},
+      {"Escape quits from any row", 1, kMenuEscape, all, true, 9, false, false, "", TitleRequest::kNone},
+  };
+  for (const Case& c : cases) {
+    Harness h(MenuSetup(c.modes, c.courses), c.row);
+    h.Press(c.button);
+    EXPECT_EQ(h.screen.Result(), c.result) << c.name;
+    EXPECT_EQ(h.players[0].joined != 0, c.player1) << c.name;
+    EXPECT_EQ(h.players[1].joined != 0, c.player2) << c.name;
+    EXPECT_EQ(h.screen.MessageAt(h.t), c.message) << c.name;
+    EXPECT_EQ(h.lastRequest, c.request) << c.name;
+    const bool started = std::count(h.sounds.begin(), h.sounds.end(), kSfxStart) == 1;
+    const bool wantsStart = c.result == 1 || c.result == 3 || c.request != TitleRequest::kNone;
+    EXPECT_EQ(started, wantsStart) << c.name;
+  }
+}
+
+TEST(TitleMenu, MessageLastsTwoSecondsAndTheScreenStays) {
+  Harness h(MenuSetup({false, false, false}, false));
+  h.Press(kMenuStart);
+  const std::uint32_t shown = h.t;
+  EXPECT_EQ(h.screen.MessageAt(shown + 1999), kNoSongsMessage);
+  EXPECT_EQ(h.screen.MessageAt(shown + 2000), "");
+  while (h.t < shown + 2100) h.Press(0);
+  EXPECT_EQ(h.screen.MessageAt(h.t), "");
+  EXPECT_EQ(h.screen.Result(), 0);
+}
+
+// Runs without input until the result is set or limit ms passed; returns the
+// times at which each attract line played and the result's time.
+struct IdleRun {
+  std::vector<std::uint32_t> line1, line2;
+  std::uint32_t resultAt = 0;
+  int result = 0;
+};
+IdleRun RunIdle(TitleMenuSetup setup, std::uint32_t limit, std::uint32_t pressDownAt = 0) {
+  std::array<PlayerSetup, 2> players{};
+  TitleMenuScreen screen(setup, 0, players);
+  IdleRun run;
+  for (std::uint32_t t = 0; t <= limit && screen.Result() == 0; t += kFrameMs) {
+    const std::uint32_t buttons = pressDownAt != 0 && t == pressDownAt ? kMenuDown : 0;
+    for (int id : screen.Frame(t, buttons).sounds) {
+      if (id == kSfxAttract1) run.line1.push_back(t);
+      if (id == kSfxAttract2) run.line2.push_back(t);
+    }
+    if (screen.Result() != 0) {
+      run.result = screen.Result();
+      run.resultAt = t;
+    }
+  }
+  return run;
+}
+
+TEST(TitleMenu, AttractLinesThenTheDemoWhenIdle) {
+  const IdleRun run = RunIdle(MenuSetup(), 60000);
+  ASSERT_EQ(run.line1.size(), 1u);
+  ASSERT_EQ(run.line2.size(), 1u);
+  EXPECT_GE(run.line1[0], 15001u);
+  EXPECT_LT(run.line1[0], 15001u + kFrameMs);
+  EXPECT_GE(run.line2[0] - run.line1[0], 15001u);
+  EXPECT_LT(run.line2[0] - run.line1[0], 15001u + kFrameMs);
+  EXPECT_EQ(run.result, kTitleResultDemo);
+  EXPECT_GE(run.resultAt - run.line2[0], 15001u);
+  EXPECT_LT(run.resultAt - run.line2[0], 15001u + kFrameMs);
+}
+
+TEST(TitleMenu, NoDemoWithoutSingleOrDoubleSongsOrWithAttractOff) {
+  TitleMenuSetup soloOnly = MenuSetup({false, false, true});
+  IdleRun run = RunIdle(soloOnly, 120000);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.line1.size(), 1u);  // the lines still play once each
+  EXPECT_EQ(run.line2.size(), 1u);
+
+  TitleMenuSetup off = MenuSetup();
+  off.attractDemo = false;
+  run = RunIdle(off, 120000);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(run.line1.empty());
+  EXPECT_TRUE(run.line2.empty());
+
+  TitleMenuSetup doubleOnly = MenuSetup({false, true, false});
+  EXPECT_EQ(RunIdle(doubleOnly, 60000).result, kTitleResultDemo);
+}
+
+TEST(TitleMenu, InputAndSubscreensRestartTheIdleTime) {
+  const IdleRun run = RunIdle(MenuSetup(), 30000, 10000);
+  ASSERT_EQ(run.line1.size(), 1u);
+  EXPECT_GE(run.line1[0], 25001u);
+
+  std::array<PlayerSetup, 2> players{};
+  TitleMenuScreen screen(MenuSetup(), 0, players);
+  std::uint32_t t = 0;
+  for (; screen.AttractStep() < 2; t += kFrameMs) screen.Frame(t, 0);
+  screen.ReturnedFromSubscreen(t);
+  EXPECT_EQ(screen.AttractStep(), 0);
+  EXPECT_EQ(screen.IdleStart(), t);
+  bool line1Again = false;
+  for (std::uint32_t end = t + 15100; t < end; t += kFrameMs) {
+    for (int id : screen.Frame(t, 0).sounds) line1Again |= id == kSfxAttract1;
+  }
+  EXPECT_TRUE(line1Again);
+  EXPECT_EQ(screen.Result(), 0);
+}
+
+TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
+  TitleMenuSetup first = MenuSetup();
+  first.showScanCounts = true;
+  first.added = 4;
+  first.updated = 1;
+  first.deleted = 2;
+  std::array<PlayerSetup, 2> players{};
+  const TitleMenuScreen firstScreen(first, 0, players);
+  const TitleMenuScreen later(MenuSetup(), 0, players);
+  struct Case {
+    const TitleMenuScreen* screen;
+    std::uint32_t t;
+    const char* line;
+  };
+  const Case cases[] = {
+      {&firstScreen, 0, "4 Added,  1 Updated,  2 Deleted"},
+      {&firstScreen, 1499, "4 Added,  1 Updated,  2 Deleted"},
+      {&firstScreen, 1500, "12 songs available in 3 folders."},
+      {&firstScreen, 4999, "12 songs available in 3 folders."},
+      {&firstScreen, 5000, ""},
+      {&later, 0, "12 songs available in 3 folders."},
+      {&later, 6000, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.screen->StatusLineAt(c.t), c.line) << c.t;
+  EXPECT_TRUE(later.ShowsVersionAt(4999));
+  EXPECT_FALSE(later.ShowsVersionAt(5000));
+}
+
+TEST(TitleMenu, FrameRateMeasuredAfterHalfASecond) {
+  MenuFrameRate rate;
+  for (std::uint32_t t = 10; t <= 500; t += 10) rate.Count(t);
+  EXPECT_EQ(rate.fps, 0.0);  // 500 ms is not more than 500
+  rate.Count(510);
+  EXPECT_DOUBLE_EQ(rate.fps, 51 * 1000.0 / 510.0);
+  EXPECT_EQ(rate.frames, 0);
+  EXPECT_EQ(rate.lastMeasure, 510u);
+}
+
+}  // namespace
+}  // namespace kv
