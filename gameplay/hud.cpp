@@ -1,5 +1,7 @@
 #include "gameplay/hud.h"
 
+#include <FreeImage.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
+#include "render/video.h"
 #include "render/widgets.h"
 
 namespace kv {
@@ -196,6 +199,64 @@ void DrawStartSignals(const HudFrame& f) {
 }
 
 }  // namespace
+
+void LoadStageBackground(Sprite& background, const std::string& path, bool hasPicture, int brightness) {
+  background.Free();
+  BitmapPtr picture;
+  if (hasPicture) picture = DecodeImage(path);
+  if (!picture) picture = LoadPNGtoFI("def-background.png", 0);
+  if (!picture) return;
+  BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
+  if (!sized) return;
+  BitmapPtr rgb(FreeImage_ConvertTo24Bits(sized.get()));
+  if (!rgb) return;
+  const int factor = std::clamp(brightness, 0, 100);
+  const unsigned pitch = FreeImage_GetPitch(rgb.get());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    BYTE* line = FreeImage_GetScanLine(rgb.get(), y);
+    for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
+      line[i] = static_cast<BYTE>(line[i] * factor / 100);
+  }
+  background.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
+}
+
+void DrawStageBackground(Sprite& background) {
+  if (!background.Loaded()) {
+    ClearScreen(0, 0, 0);
+    return;
+  }
+  background.SetPosition(0, 0);
+  background.Draw();
+}
+
+void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
+  ClearScreen(0, 0, 0);
+  int y = 120;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    int size = kSmallFontSize;
+    int colour = 0xFFFFFF;
+    if (i == 0) {
+      size = kLargeFontSize;
+      colour = 0xE64A67;
+      y = 120;
+    } else if (i == 1) {
+      y += 40;
+    } else if (error != 2 && i == lines.size() - 1) {
+      y += 50;
+      colour = 0xA0A0A0;
+    } else if (error == 2 && i == lines.size() - 2) {
+      y += 40;
+    } else if (error == 2 && i == lines.size() - 1) {
+      y += 25;
+      size = kLargeFontSize;
+      colour = 0xFFFF00;
+    } else {
+      y += 25;
+    }
+    DrawText(size, colour, 320 - TextWidth(size, line) / 2, y, line);
+  }
+}
 
 void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration) {
   message.text = std::move(text);

@@ -7,6 +7,7 @@
 // DrawDangerDisplay and DrawOverlays at their places in its frame.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/sprite.h"
 
@@ -77,6 +78,16 @@ struct HudFrame {
 
 // The first-course-stage rule: opening shutter and start signals.
 bool ShowsStartSignals(const HudFrame& f);
+
+// The stage's background picture: path when hasPicture, else the skin's
+// def-background.png; scaled to the screen and darkened to the brightness
+// (percent) once, so that each frame copies it without blending. Stands in
+// for the background script until that lands.
+void LoadStageBackground(Sprite& background, const std::string& path, bool hasPicture, int brightnessPercent);
+// Step 8 of the frame: the picture, or black.
+void DrawStageBackground(Sprite& background);
+// One frame of a music error screen: title (large, red) and lines, centred.
+void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines);
 
 // Step 9 of the frame.
 void DrawDangerDisplay(const HudFrame& f);

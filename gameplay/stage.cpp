@@ -1,7 +1,5 @@
 #include "gameplay/stage.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,59 +121,11 @@ std::string BackgroundPath(const Song& song, bool testPlay) {
   return ChartFilePath(song.group, song.folder, song.backgroundFile, testPlay);
 }
 
-// The picture is scaled and darkened once here, so that each frame copies
-// it without blending.
-void LoadBackground(Sprite& background, const Song& song, bool testPlay, int brightness) {
-  LogWrite("Loading Background...\n");
-  background.Free();
-  BitmapPtr picture;
-  if (!song.backgroundFile.empty()) picture = DecodeImage(ResolvePath(BackgroundPath(song, testPlay)));
-  if (!picture) picture = LoadPNGtoFI("def-background.png", 0);
-  if (!picture) return;
-  BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
-  if (!sized) return;
-  BitmapPtr rgb(FreeImage_ConvertTo24Bits(sized.get()));
-  if (!rgb) return;
-  const int factor = std::clamp(brightness, 0, 100);
-  const unsigned pitch = FreeImage_GetPitch(rgb.get());
-  for (int y = 0; y < kScreenHeight; ++y) {
-    BYTE* line = FreeImage_GetScanLine(rgb.get(), y);
-    for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
-      line[i] = static_cast<BYTE>(line[i] * factor / 100);
-  }
-  background.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
-}
-
 // The three music error screens.
 void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, StageDevices& d) {
   const std::uint32_t start = d.clock->Milliseconds();
   for (;;) {
-    ClearScreen(0, 0, 0);
-    int y = 120;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      int size = kSmallFontSize;
-      int colour = 0xFFFFFF;
-      if (i == 0) {
-        size = kLargeFontSize;
-        colour = 0xE64A67;
-        y = 120;
-      } else if (i == 1) {
-        y += 40;
-      } else if (error != 2 && i == lines.size() - 1) {
-        y += 50;
-        colour = 0xA0A0A0;
-      } else if (error == 2 && i == lines.size() - 2) {
-        y += 40;
-      } else if (error == 2 && i == lines.size() - 1) {
-        y += 25;
-        size = kLargeFontSize;
-        colour = 0xFFFF00;
-      } else {
-        y += 25;
-      }
-      DrawText(size, colour, 320 - TextWidth(size, line) / 2, y, line);
-    }
+    DrawMusicErrorScreen(error, lines);
     if (d.keys) d.keys->Poll();
     const std::uint32_t buttons = d.keys ? d.keys->MenuButtons(d.clock->Milliseconds() - start) : kMenuEscape;
     const std::uint32_t confirm = kMenuStart | kMenuUpRight | (kMenuStart | kMenuUpRight) << kMenuPlayer2Shift;
@@ -289,7 +239,9 @@ int Stage::SetUp() {
       if (players[i].joined) AssignDemoGrades(players[i].chart.notes, nullptr);
     }
   }
-  LoadBackground(background, song, testPlay, settings.bgBrightness);
+  LogWrite("Loading Background...\n");
+  LoadStageBackground(background, ResolvePath(BackgroundPath(song, testPlay)), !song.backgroundFile.empty(),
+                      settings.bgBrightness);
   // 7. Danger tile and dim layer.
   LoadHudImages(hud, settings.bgBrightness);
   // 8..10. Players, end position, revive pool, life table.
@@ -604,12 +556,7 @@ void Stage::Frame() {
   if (!timing.musicMode && channel != nullptr) StartMusic(timing, *channel);  // 6
   ApplyStops(timing, players, 2);                                              // 7
   ApplyTempoChanges(timing, players, 2);
-  if (background.Loaded()) {  // 8: the background picture stands in for the script
-    background.SetPosition(0, 0);
-    background.Draw();
-  } else {
-    ClearScreen(0, 0, 0);
-  }
+  DrawStageBackground(background);  // 8: the background picture stands in for the script
   HudFrame danger;
   danger.timing = &timing;
   danger.images = &hud;
