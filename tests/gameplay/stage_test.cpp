@@ -216,5 +216,61 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
   }
 }
 
+TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  JoinSingle(0, 0, 3);
+  settings_.autoPlay = 1;   // OFF, and nobody presses anything
+  settings_.gameOver = 1;   // ARCADE
+  settings_.maxStage = 3;
+  StageSetup setup = MakeSetup(song);
+  bool resultsShown = false;
+  int gameOver = -1;
+  setup.screens.showResults = [&] {
+    resultsShown = true;
+    return 1;
+  };
+  setup.screens.showGameOver = [&](int failed) { gameOver = failed; };
+  int stage = 1;
+  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGameEnds);
+  const StageReport& report = LastStageReport();
+  EXPECT_EQ(report.dead, 1);
+  EXPECT_EQ(report.giveUp, 1);
+  EXPECT_FALSE(resultsShown);
+  EXPECT_EQ(gameOver, 1);
+  EXPECT_EQ(results_[0].LifeLeft(), 0);
+  EXPECT_GT(results_[0].Count(kMiss), 0);
+  EXPECT_EQ(results_[0].Count(kPerfect), 0);
+  // The failed player's gauge ran out long before the song's end.
+  EXPECT_LT(report.frames, 3000);
+}
+
+TEST_F(StageTest, CourseSongsGoOnUntilTheLastShowsResultsAndCredits) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  struct Case {
+    int stage;
+    int result;
+    bool results;
+  };
+  const Case cases[] = {{1, kStageGoesOn, false}, {3, kStageGameEnds, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    JoinSingle(0, 0, 3);
+    StageSetup setup = MakeSetup(song);
+    int shown = 0, credits = 0;
+    setup.screens.showResults = [&] {
+      ++shown;
+      return 0;
+    };
+    setup.screens.showCredits = [&] { ++credits; };
+    int stage = c.stage;
+    EXPECT_EQ(PlayStage(stage, 1, 3, setup, devices_), c.result);
+    EXPECT_EQ(shown, c.results ? 1 : 0);
+    EXPECT_EQ(credits, c.results ? 1 : 0);
+    EXPECT_GT(results_[0].Count(kPerfect), 0);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
