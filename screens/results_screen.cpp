@@ -9,12 +9,15 @@
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
 #include "common/settings.h"
+#include "gameplay/stage.h"
 #include "input/menu_input.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
+#include "library/song_table.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
+#include "render/skin_config.h"
 #include "render/video.h"
 #include "screens/results_view.h"
 
@@ -204,6 +207,49 @@ int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup
   }
   Report().answer = verdict.announcerGrade == kGradeFailed ? 1 : 0;
   return Report().answer;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings) {
+  PlayConditions c;
+  c.autoPlay = settings.autoPlay == 0;  // 0 is ON
+  c.speedChanged = report.lowestSpeed != 5 || report.highestSpeed != 5;
+  c.paused = report.songPaused;
+  return c;
+}
+
+ResultsSetup GameResultsSetup(const StageSetup& stage) {
+  ResultsSetup setup;
+  setup.players = stage.players;
+  setup.song = stage.song;
+  SongTable& table = GameSongTable();
+  if (stage.song != nullptr && !table.songs.empty() && stage.song >= table.songs.data() &&
+      stage.song < table.songs.data() + table.songs.size()) {
+    setup.songIndex = static_cast<int>(stage.song - table.songs.data());
+  }
+  setup.songAt = [](int index) -> const Song* {
+    SongTable& songs = GameSongTable();
+    if (index < 0 || index >= static_cast<int>(songs.songs.size())) return nullptr;
+    return &songs.songs[static_cast<std::size_t>(index)];
+  };
+  setup.settings = stage.settings != nullptr ? stage.settings : &GameSettings();
+  setup.keys = &GameKeyMap();
+  setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
+  setup.conditions = PlayConditionsOf(LastStageReport(), *setup.settings);
+  setup.course.livesCourse = stage.course.livesCourse;
+  setup.course.repeating = stage.course.repeating;
+  setup.course.dancePointTotal = stage.course.dancePointTotal;
+  setup.systemRecords = &SystemRecords();
+  return setup;
+}
+
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage) {
+  ResultsSetup setup = GameResultsSetup(stageSetup);
+  ResultsDevices devices = GameResultsDevices();
+  return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }
 
 }  // namespace kv

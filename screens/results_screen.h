@@ -19,6 +19,8 @@ struct RecordEntry;
 struct RecordsSet;
 struct Settings;
 struct Song;
+struct StageReport;
+struct StageSetup;
 
 // What the loop uses outside the program state; the game's own by default.
 struct ResultsDevices {
@@ -70,5 +72,17 @@ const ResultsReport& LastResultsReport();
 // stages + 10 for the Final Tally. Returns 1 when every active player got
 // the failing grade, else 0.
 int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ResultsDevices& devices);
+
+// How the stage just played was played: "Auto Play" from the settings, the
+// speed and pause marks from the stage's report.
+PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings);
+// The results set-up of the game's stage: its players, song (with its index
+// in the game's song table), settings, the game's key map and records, and
+// the course kind.
+ResultsSetup GameResultsSetup(const StageSetup& stage);
+// What the stage's showResults calls in the game: ShowResults over the
+// stage's results with GameResultsSetup, the stage's report and the game's
+// devices. stage is the stage number (the songs played in a course).
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage);
 
 }  // namespace kv

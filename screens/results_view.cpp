@@ -133,6 +133,13 @@ void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
   }
 }
 
+// The score digits stay clear of the SCORE / TOTAL label on their left.
+constexpr int kLabelWidth = 62;
+int ScoreWidthBesideLabel(int length, int room) {
+  const int width = ResultsScoreDigitWidth(length);
+  return length > 0 ? std::max(1, std::min(width, room / length)) : width;
+}
+
 void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
   const PlayerVerdict& pv = f.verdict->players[i];
   SkinImages& images = CommonImages();
@@ -147,7 +154,7 @@ void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
       images.resultsLabel.Draw();
     }
     const std::string_view text = Trimmed(pv.scoreText);
-    const int width = ScoreDigitWidth(static_cast<int>(text.size()));
+    const int width = ScoreWidthBesideLabel(static_cast<int>(text.size()), kScoreRight[i] - labelX - kLabelWidth);
     const double glyph = std::min<double>(25.0, width) * score.size / 15.0;
     DrawDigits(text, i + 1, kScoreRight[i], kScoreY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
                std::max(1, static_cast<int>(std::lround(width * score.size / 15.0))), 0xFFFFFF, score.alpha);
@@ -156,7 +163,7 @@ void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
   if (total.visible && !f.livesCourse) {
     DrawTextAlpha(kSmallFontSize, 0xFFFF00, labelX, kTotalY + 4, "TOTAL", total.alpha);
     const std::string_view text = Trimmed(pv.totalText);
-    const int width = ScoreDigitWidth(static_cast<int>(text.size()));
+    const int width = ScoreWidthBesideLabel(static_cast<int>(text.size()), kScoreRight[i] - labelX - kLabelWidth);
     const double glyph = std::min<double>(25.0, width) * total.size / 15.0;
     DrawDigits(text, i + 1, kScoreRight[i], kTotalY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
                std::max(1, static_cast<int>(std::lround(width * total.size / 15.0))), 0xFFFFFF, total.alpha);
@@ -164,7 +171,9 @@ void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
   if (pv.newRecordKind != kNoNewRecord && score.visible) {
     const char* text = pv.newRecordKind == kSystemRecord ? "It's a new record!!" : "New personal best!!";
     const std::uint32_t tint = 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t));
-    const int cx = i == 0 ? 100 : 540;
+    // Beside the radar panel's foot, clear of the counts column.
+    const int width = TextWidth(15, text);
+    const int cx = i == 0 ? 16 + width / 2 : 624 - width / 2;
     DrawCentredShadowed(15, tint, cx, 318, text, score.alpha);
   }
 }
@@ -285,7 +294,7 @@ int ResultsDigitCell(char c) {
   return -1;
 }
 
-int ScoreDigitWidth(int length) {
+int ResultsScoreDigitWidth(int length) {
   if (length <= 0) return 25;
   return std::min(25, 225 / length);
 }

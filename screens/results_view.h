@@ -56,6 +56,6 @@ void DrawResultsFrame(const ResultsFrame& frame);
 // '.' 0, '0'..'9' 1..10, '/' and '%' 11; -1 for anything else.
 int ResultsDigitCell(char c);
 // Width of a score of this many digits: 25, or 225 / length when longer.
-int ScoreDigitWidth(int length);
+int ResultsScoreDigitWidth(int length);
 
 }  // namespace kv
