@@ -541,7 +541,7 @@ sdl::ScalerSource Sprite::ScalerSourceFor() const {
   sdl::ScalerSource source;
   source.surface = surface_.get();
   source.ownAlpha = savedAlpha_.empty() ? nullptr : savedAlpha_.data();
-  source.rowSpans = width_ == imageWidth_ && height_ == imageHeight_ ? RowSpans() : nullptr;
+  source.rowSpans = RowSpans();
   source.keyEnabled = keyEnabled_;
   source.key = colourKey_;
   source.tintR = tintR_;

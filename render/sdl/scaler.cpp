@@ -5,6 +5,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KV_HAVE_AVX2_PATH 1
+#endif
 
 #include "render/video.h"
 
@@ -173,7 +177,6 @@ struct SimdState {
   int fixedAlpha;
   const std::uint8_t* spriteAlphaRow;
   __m128i tint;  // 16-bit lanes b, g, r, 0 twice
-  const std::uint8_t* tintRow[3];
 };
 
 // ⌊x / 255⌋ for x = a x b with a, b <= 255, in 16-bit lanes.
@@ -257,33 +260,83 @@ int BlendRowUnscaled(const std::uint32_t* src, const std::uint8_t* own, int coun
   return j;
 }
 
-// The columns [from, to) of an unscaled row, one by one (out indexed by column).
-void BlendTail(const std::uint32_t* srcRow, const std::uint8_t* ownRow, int from, int to, std::uint32_t* out,
-               const SimdState& simd) {
-  for (int x = from; x < to; ++x) {
-    const std::uint32_t p = srcRow[x];
-    int a = simd.fixedAlpha;
+#ifdef KV_HAVE_AVX2_PATH
+bool g_baselineOnly = false;
+
+bool UseAvx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && !g_baselineOnly;
+}
+
+__attribute__((target("avx2"))) inline __m256i Divide255x16(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendTwoPairs(__m256i s, __m256i t, __m256i a) {
+  const __m256i mixed = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(t, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), _mm256_mullo_epi16(s, a)),
+      8);
+  const __m256i opaque = _mm256_cmpeq_epi16(a, _mm256_set1_epi16(255));
+  return _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, mixed));
+}
+
+// BlendRowUnscaled eight pixels at a time (the unpacks work within each
+// 128-bit half, and so does the pack that undoes them).
+__attribute__((target("avx2"))) int BlendRowUnscaledAvx2(const std::uint32_t* src, const std::uint8_t* own,
+                                                          int count, std::uint32_t* out, const SimdState& simd) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spriteAlpha = _mm256_set1_epi16(static_cast<short>(simd.fixedAlpha));
+  const __m256i fullBytes = _mm256_set1_epi8(static_cast<char>(0xFF));
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(simd.key));
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i tint = _mm256_broadcastsi128_si256(simd.tint);
+  int j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j));
+    __m256i aLow, aHigh;
     if (simd.ownAlphaChannel) {
-      a = simd.spriteAlphaRow[ownRow ? ownRow[x] : p >> 24];
-    } else if (simd.keyed && p == simd.key) {
+      if (own != nullptr) {
+        const __m256i o = _mm256_mullo_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(own + j))), _mm256_set1_epi32(0x00010001));
+        aLow = _mm256_unpacklo_epi32(o, o);
+        aHigh = _mm256_unpackhi_epi32(o, o);
+      } else {
+        aLow = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpacklo_epi8(s, zero), 0xFF), 0xFF);
+        aHigh = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(_mm256_unpackhi_epi8(s, zero), 0xFF), 0xFF);
+      }
+      if (simd.fixedAlpha != 255) {
+        aLow = Divide255x16(_mm256_mullo_epi16(aLow, spriteAlpha));
+        aHigh = Divide255x16(_mm256_mullo_epi16(aHigh, spriteAlpha));
+      }
+    } else {
+      aLow = spriteAlpha;
+      aHigh = spriteAlpha;
+      if (simd.keyed) {
+        const __m256i keyed = _mm256_cmpeq_epi32(s, key);
+        aLow = _mm256_andnot_si256(_mm256_unpacklo_epi32(keyed, keyed), aLow);
+        aHigh = _mm256_andnot_si256(_mm256_unpackhi_epi32(keyed, keyed), aHigh);
+      }
+    }
+    const __m256i packed = _mm256_packus_epi16(aLow, aHigh);
+    if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(packed, zero))) == 0xFFFFFFFFu) continue;
+    if (simd.white &&
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(packed, fullBytes))) == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_and_si256(s, colourMask));
       continue;
     }
-    if (a == 0) continue;
-    int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF), b = static_cast<int>(p & 0xFF);
+    __m256i sLow = _mm256_unpacklo_epi8(s, zero), sHigh = _mm256_unpackhi_epi8(s, zero);
     if (!simd.white) {
-      r = simd.tintRow[0][r];
-      g = simd.tintRow[1][g];
-      b = simd.tintRow[2][b];
+      sLow = Divide255x16(_mm256_mullo_epi16(sLow, tint));
+      sHigh = Divide255x16(_mm256_mullo_epi16(sHigh, tint));
     }
-    if (a < 255) {
-      const std::uint32_t t = out[x];
-      r = Blend(static_cast<int>(t >> 16 & 0xFF), r, a);
-      g = Blend(static_cast<int>(t >> 8 & 0xFF), g, a);
-      b = Blend(static_cast<int>(t & 0xFF), b, a);
-    }
-    out[x] = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + j));
+    const __m256i low = BlendTwoPairs(sLow, _mm256_unpacklo_epi8(t, zero), aLow);
+    const __m256i high = BlendTwoPairs(sHigh, _mm256_unpackhi_epi8(t, zero), aHigh);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_and_si256(_mm256_packus_epi16(low, high), colourMask));
   }
+  return j + BlendRowUnscaled(src + j, own ? own + j : nullptr, count - j, out + j, simd);
 }
+#endif
 
 // Blends runs of four pixels; returns how many columns it did.
 int BlendFourAtATime(const std::uint32_t* srcRow, const std::uint8_t* ownRow, const int* columns, int count,
@@ -365,8 +418,7 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
 #ifdef __SSE2__
   const SimdState simd{ownAlphaChannel, keyed, white, key, fixedAlpha, spriteAlphaRow,
                        _mm_set_epi16(0, source.tintR, source.tintG, source.tintB, 0, source.tintR, source.tintG,
-                                     source.tintB),
-                       {tintR, tintG, tintB}};
+                                     source.tintB)};
 #endif
   const auto* srcPixels = static_cast<const std::uint8_t*>(src->pixels);
   auto* dstPixels = static_cast<std::uint8_t*>(dst->pixels);
@@ -375,35 +427,42 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
     const auto* srcRow = reinterpret_cast<const std::uint32_t*>(srcPixels + sy * src->pitch);
     const std::uint8_t* ownRow = source.ownAlpha ? source.ownAlpha + sy * src->w : nullptr;
     auto* out = reinterpret_cast<std::uint32_t*>(dstPixels + (target.top + i) * dst->pitch) + target.left + colFirst;
-    int j = 0;
-#ifdef __SSE2__
-    if (stepX == 256 && source.rowSpans != nullptr) {
-      // Only the part of the row that is not clear.
-      const int begin = std::max(colFirst, static_cast<int>(source.rowSpans[2 * sy]));
-      const int end = std::min(colFirst + count, static_cast<int>(source.rowSpans[2 * sy + 1]));
-      if (i + 1 < rowEnd) {
-        // The screen is larger than the caches: ask early for the screen
-        // pixels the next row will blend over.
-        const int nextY = ((i + 1) * stepY) >> 8;
-        const int nextBegin = std::max(colFirst, static_cast<int>(source.rowSpans[2 * nextY]));
-        const int nextEnd = std::min(colFirst + count, static_cast<int>(source.rowSpans[2 * nextY + 1]));
-        const auto* next = reinterpret_cast<const char*>(out + (nextBegin - colFirst)) + dst->pitch;
-        for (int b = 0; b < (nextEnd - nextBegin) * 4; b += 64) _mm_prefetch(next + b, _MM_HINT_T0);
-      }
-      if (end > begin) {
-        const int done = BlendRowUnscaled(srcRow + begin, ownRow ? ownRow + begin : nullptr, end - begin,
-                                          out + (begin - colFirst), simd);
-        BlendTail(srcRow, ownRow, begin + done, end, out - colFirst, simd);
-      }
-      continue;
+    // The columns worth visiting: those whose source pixel lies in the row's
+    // span (sx = ⌊j x step / 256⌋ >= b exactly when j >= ⌈b x 256 / step⌉).
+    int j = 0, jEnd = count;
+    if (source.rowSpans != nullptr && stepX > 0) {
+      const int b = source.rowSpans[2 * sy], e = source.rowSpans[2 * sy + 1];
+      j = std::max(0, (b * 256 + stepX - 1) / stepX - colFirst);
+      jEnd = std::min(count, (e * 256 + stepX - 1) / stepX - colFirst);
     }
-    if (stepX == 256) {
-      j = BlendRowUnscaled(srcRow + colFirst, ownRow ? ownRow + colFirst : nullptr, count, out, simd);
-    } else {
-      j = BlendFourAtATime(srcRow, ownRow, columns, count, out, simd);
+#ifdef __SSE2__
+    if (source.rowSpans != nullptr && i + 1 < rowEnd && stepX > 0) {
+      // The screen is larger than the caches: ask early for the screen
+      // pixels the next row will blend over.
+      const int nextY = ((i + 1) * stepY) >> 8;
+      const int nb = std::max(0, (source.rowSpans[2 * nextY] * 256 + stepX - 1) / stepX - colFirst);
+      const int ne = std::min(count, (source.rowSpans[2 * nextY + 1] * 256 + stepX - 1) / stepX - colFirst);
+      const auto* next = reinterpret_cast<const char*>(out + nb) + dst->pitch;
+      for (int k = 0; k < (ne - nb) * 4; k += 64) _mm_prefetch(next + k, _MM_HINT_T0);
+    }
+    if (jEnd > j) {
+      if (stepX == 256) {
+        const std::uint8_t* ownFrom = ownRow ? ownRow + colFirst + j : nullptr;
+#ifdef KV_HAVE_AVX2_PATH
+        if (UseAvx2()) {
+          j += BlendRowUnscaledAvx2(srcRow + colFirst + j, ownFrom, jEnd - j, out + j, simd);
+        } else {
+          j += BlendRowUnscaled(srcRow + colFirst + j, ownFrom, jEnd - j, out + j, simd);
+        }
+#else
+        j += BlendRowUnscaled(srcRow + colFirst + j, ownFrom, jEnd - j, out + j, simd);
+#endif
+      } else {
+        j += BlendFourAtATime(srcRow, ownRow, columns + j, jEnd - j, out + j, simd);
+      }
     }
 #endif
-    for (; j < count; ++j) {
+    for (; j < jEnd; ++j) {
       const int sx = columns[j];
       const std::uint32_t p = srcRow[sx];
       int a = fixedAlpha;
@@ -441,6 +500,14 @@ void DispatchTarget(const ScalerSource& source, const ScalerTarget& target) {
 }
 
 }  // namespace
+
+void UseBaselineBlendingOnly(bool baseline) {
+#ifdef KV_HAVE_AVX2_PATH
+  g_baselineOnly = baseline;
+#else
+  (void)baseline;
+#endif
+}
 
 void ScaleDraw(const ScalerSource& source, const ScalerTarget& target) {
   if (source.surface == nullptr || target.surface == nullptr) return;

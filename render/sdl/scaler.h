@@ -31,6 +31,10 @@ struct ScalerTarget {
   bool carryAlpha = false;
 };
 
+// The blender uses AVX2 where the processor has it; tests switch that off to
+// check the baseline (SSE2) path gives the same pixels.
+void UseBaselineBlendingOnly(bool baseline);
+
 // Both surfaces must be locked (or need no lock).
 void ScaleDraw(const ScalerSource& source, const ScalerTarget& target);
 

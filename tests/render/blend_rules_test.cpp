@@ -8,6 +8,7 @@
 #include <random>
 
 #include "render/image_loading.h"
+#include "render/sdl/scaler.h"
 #include "render/sprite.h"
 #include "tests/render/render_test_support.h"
 
@@ -37,7 +38,19 @@ class BlendRules : public VideoTest {
 
 int Channel(std::uint32_t v, int shift) { return static_cast<int>(v >> shift & 0xFF); }
 
-TEST_F(BlendRules, EveryPathFollowsTheRules) {
+class BlendRulesPaths : public BlendRules, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    sdl::UseBaselineBlendingOnly(false);
+    BlendRules::TearDown();
+  }
+};
+
+// Run once with the processor's widest blender and once with the baseline one.
+INSTANTIATE_TEST_SUITE_P(Blenders, BlendRulesPaths, ::testing::Values(false, true));
+
+TEST_P(BlendRulesPaths, EveryPathFollowsTheRules) {
+  sdl::UseBaselineBlendingOnly(GetParam());
   ASSERT_EQ(screen_->format->BitsPerPixel, 32);
   const Case cases[] = {
       {"own size, white, alpha 255", 32, 0, 0, 0xFFFFFF, 255, false, 20, 30},
@@ -54,7 +67,7 @@ TEST_F(BlendRules, EveryPathFollowsTheRules) {
   };
   std::mt19937 random(1234);
   for (const Case& c : cases) {
-    constexpr int kW = 13, kH = 7;
+    constexpr int kW = 21, kH = 7;
     std::vector<std::uint32_t> pixels(kW * kH);
     for (std::uint32_t& p : pixels) {
       const std::uint32_t roll = random() % 4;
