@@ -63,6 +63,10 @@ class Sprite {
   int SetPosition(int x, int y);
   int SetSize(int width, int height, int resample);
   int ResetSize();
+  // Every draw shows a pixel at ⌊own alpha x sprite alpha / 255⌋. SetAlpha
+  // also makes the stored pixel alpha of a 32-bit image carry the value (seen
+  // through Surface(); the image's own alpha is saved aside the first time);
+  // SetAlphaFast records it only (glyphs and other scaled sprites).
   int SetAlpha(int alpha);
   int SetAlphaFast(int alpha);
   int SetColour(std::uint32_t rgb);
@@ -75,8 +79,13 @@ class Sprite {
   int DrawLine(int x1, int y1, int x2, int y2, const std::uint32_t* colours, int count,
                int start);
 
+  // Shown at the draw size: a plain copy when that is the image size and the
+  // tint is white, else through the scaler. Alpha 0 draws nothing (returns 1).
+  // Rotation is kept but not drawn.
   int Draw();
+  // Like Draw, but copies at the image size whenever the tint is white.
   int DrawPlain();
+  // Only inside the screen rectangle; 0 when it is empty.
   int DrawClipped(int left, int top, int right, int bottom);
 
   // Read access for layout.
