@@ -1,0 +1,172 @@
+// The results frame drawn on the dummy video driver with the Default skin:
+// the fade from black, the grade popping in, and the extra-stage message
+// that only shows when the award stands.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "common/keymap.h"
+#include "common/settings.h"
+#include "library/records.h"
+#include "library/song.h"
+#include "platform/clock.h"
+#include "render/font.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "screens/results_screen.h"
+#include "tests/screens/results_test_support.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace results_test;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+Rgb Pixel(int x, int y) {
+  SDL_Surface* s = ScreenSurface();
+  SDL_LockSurface(s);
+  std::uint32_t raw = 0;
+  std::memcpy(&raw, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  SDL_UnlockSurface(s);
+  Uint8 r, g, b;
+  SDL_GetRGB(raw, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+// Pixels of the rectangle that pass the test.
+int CountPixels(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += test(Pixel(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+double MeanBrightness() {
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < 480; y += 8) {
+    for (int x = 0; x < 640; x += 8) {
+      const Rgb p = Pixel(x, y);
+      sum += (p.r + p.g + p.b) / 3.0;
+      ++n;
+    }
+  }
+  return sum / n;
+}
+
+class ResultsViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    work_ = fs::temp_directory_path() / (std::string("kv_results_") + info->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins", work_ / "Skins");
+    previous_ = fs::current_path();
+    fs::current_path(work_);
+    OpenAppWindow(true, false);
+    AppWindow window;
+    VideoOptions options;
+    ASSERT_EQ(Window_Init(window, options), 0);
+    LoadMainFont();
+    LoadImages(0);
+    settings_.maxStage = 3;
+    settings_.timeLimit = 1;
+    song_.title = "Title Only";  // no banner file: the texts are drawn
+    song_.systemRecord = &entry_;
+    setup_.players = players_.data();
+    setup_.song = &song_;
+    setup_.settings = &settings_;
+    setup_.keys = &keys_;
+    setup_.systemRecords = &records_;
+    setup_.saveRecords = [](RecordsSet&) { return 1; };
+    setup_.saveProfile = [](const Profile&) { return 1; };
+    devices_.clock = &clock_;
+    devices_.waitForFrame = [this] { clock_.Advance(16); };
+  }
+  void TearDown() override {
+    FreeSkinImages();
+    FreeFont();
+    CloseVideo();
+    fs::current_path(previous_);
+    fs::remove_all(work_);
+  }
+
+  // Runs the screen and calls look at each listed screen time.
+  void Run(int stage, const std::map<std::uint32_t, std::function<void()>>& looks) {
+    auto pending = looks;
+    devices_.afterDraw = [&pending](std::uint32_t elapsed) {
+      while (!pending.empty() && pending.begin()->first <= elapsed) {
+        pending.begin()->second();
+        pending.erase(pending.begin());
+      }
+      return !pending.empty();
+    };
+    ShowResults(results_.data(), 0, stage, setup_, devices_);
+    EXPECT_TRUE(pending.empty());
+  }
+
+  fs::path work_, previous_;
+  SimulatedClock clock_{5000};
+  Settings settings_;
+  KeyMap keys_ = DefaultKeyMap();
+  Song song_;
+  RecordEntry entry_;
+  RecordsSet records_;
+  std::array<PlayerSetup, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
+  std::array<StageResult, 2> results_ = {ResultAtPercent(96), ResultAtPercent(50)};
+  ResultsSetup setup_;
+  ResultsDevices devices_;
+};
+
+TEST_F(ResultsViewTest, FadeInAndGradePopIn) {
+  double early = 0, later = 0;
+  int gradeBefore = 0, gradeAfter = 0;
+  // The AA grade image is yellow on the dark seat.
+  auto yellow = [](Rgb p) { return p.r > 200 && p.g > 180 && p.b < 120; };
+  Run(2, {{16, [&] { early = MeanBrightness(); }},
+          {800, [&] { gradeBefore = CountPixels(55, 70, 125, 130, yellow); }},
+          {1500, [&] {
+             later = MeanBrightness();
+             gradeAfter = CountPixels(55, 70, 125, 130, yellow);
+           }}});
+  EXPECT_LT(early * 4, later);
+  EXPECT_LT(gradeBefore, 20);
+  EXPECT_GT(gradeAfter, 200);
+}
+
+TEST_F(ResultsViewTest, ExtraStageMessageOnlyWithTheAward) {
+  // Red for the extra stage; any vivid colour would be some message.
+  auto red = [](Rgb p) { return p.r > 180 && p.g < 90 && p.b < 90; };
+  auto vivid = [](Rgb p) { return std::max({p.r, p.g, p.b}) > 180 && std::min({p.r, p.g, p.b}) < 90; };
+  for (int setting : {2, 0}) {
+    settings_.extraStages = static_cast<std::uint8_t>(setting);
+    players_[0].extraStageFlag = 0;
+    results_ = {ResultAtPercent(96), ResultAtPercent(50)};
+    int message = 0, any = 0;
+    Run(3, {{1500, [&] {
+               message = CountPixels(262, 396, 378, 420, red);
+               any = CountPixels(262, 396, 378, 420, vivid);
+             }}});
+    if (setting == 2) {
+      EXPECT_GT(message, 100) << "Try Extra Stage!!! in red";
+    } else {
+      EXPECT_LT(any, 10) << "Extra Stages OFF shows no message";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
