@@ -84,10 +84,9 @@ int GradePlayer(StageResult& r, PlayerSetup& p, ResultsContext& context, PlayerV
   const double p100 = DancePointPercent(r);
   const bool failed = normal ? r.LifeLeft() < 1 : p100 < 20.0;
   const int grade = failed ? kGradeFailed : GradeFromPercent(p100);
-  if (normal) {
-    if (context.song != nullptr && !IsFinalTally(context)) {
-      ComputeRadarBars(r, ChartRadarValues(*context.song, p), context.rules.comboTypeMax);
-    }
+  // The Final Tally shows the averaged bars of its stages and no flags.
+  if (normal && !IsFinalTally(context)) {
+    if (context.song != nullptr) ComputeRadarBars(r, ChartRadarValues(*context.song, p), context.rules.comboTypeMax);
     pv.achieved = AchievementFlags(r, context.rules.comboTypeMax);
   }
   return grade;
@@ -138,7 +137,7 @@ void MergePlay(int i, ResultsContext& context, const PlayerSetup& p, const Stage
 
 int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const StageResult& r) {
   const RecordSub sub = SubRecordOf(context, p, r);
-  const bool byTime = context.mode == 1 && context.course.livesCourse && !context.course.repeating;
+  const bool byTime = context.mode == 1 && context.course.livesCourse;
   auto same = [&](const RecordSub& stored) {
     return byTime ? stored.longestTime == sub.longestTime : stored.bestScore == sub.bestScore;
   };

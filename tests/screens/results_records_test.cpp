@@ -192,6 +192,30 @@ TEST(ResultsRecords, LivesCourseRecordsTheTimeSurvived) {
   EXPECT_EQ(f.profileSaves, 1);
 }
 
+TEST(ResultsRecords, EndlessCourseKeepsThePerfectCountAndComparesTimes) {
+  RecordsFixture f;
+  RecordEntry course;
+  course.subs = {Sub(4, 0, 500.0, 10, 1)};
+  course.subs[0].longestTime = 90000;
+  f.context.mode = 1;
+  f.context.stage = 12;
+  f.context.course.livesCourse = true;
+  f.context.course.repeating = true;
+  f.context.course.systemEntry = &course;
+  f.context.random = [] { return 16384; };
+  f.results[0].CourseTimeSurvived() = 90000;
+  const ResultsVerdict v = f.Evaluate();
+  EXPECT_DOUBLE_EQ(course.subs[0].bestScore, 500.0);  // 90 Perfects do not beat 500
+  EXPECT_EQ(v.players[0].newRecordKind, kSystemRecord);  // the same time survived
+  EXPECT_EQ(v.players[0].grade, kGradeAAA);
+  EXPECT_EQ(v.announcerGrade, kGradeAA);  // 1 + r x 2 / 32767 with r = 16384
+  EXPECT_EQ(v.stageText, "STAGE 12");
+  f.results[0].CourseTimeSurvived() = 80000;
+  course.subs[0].holder.clear();
+  EXPECT_EQ(f.Evaluate().players[0].newRecordKind, kNoNewRecord);
+  EXPECT_EQ(course.subs[0].holder, "");
+}
+
 TEST(ResultsRecords, AnnouncerChoice) {
   auto verdictOf = [](int grade, int kind1, bool updated1, bool active2, bool updated2) {
     ResultsVerdict v;

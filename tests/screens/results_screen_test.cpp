@@ -222,6 +222,9 @@ TEST(ResultsScreen, FinalTallyAfterTheLastStage) {
   EXPECT_EQ(run.results[0].DancePoints(), 60000 + 60000 + 85000);
   EXPECT_EQ(report.finalTally.players[0].grade, kGradeB);  // 68.3 % over the game
   EXPECT_EQ(report.finalTally.players[0].newRecordKind, kNoNewRecord);
+  // The stage's all-Perfect bar flashes; the tally's averaged bars do not.
+  EXPECT_TRUE(report.verdict.players[0].achieved[0]);
+  EXPECT_FALSE(report.finalTally.players[0].achieved[0]);
   EXPECT_EQ(run.saves, 1);  // only the stage's own play was recorded
   EXPECT_EQ(run.system.subs.size(), 1u);
 
