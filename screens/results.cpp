@@ -320,13 +320,19 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
     }
   }
 
+  // Both plays are merged before either is compared, so that of two players
+  // on the same chart only the better one holds the record.
+  std::array<bool, 2> recordable{};
   for (int i = 0; i < 2; ++i) {
     PlayerVerdict& pv = verdict.players[i];
-    if (!pv.active) continue;
+    recordable[i] = pv.active && PlayRecordable(context, context.players[i], results[i]);
+    if (recordable[i]) MergePlay(i, context, context.players[i], results[i], pv);
+  }
+  for (int i = 0; i < 2; ++i) {
+    PlayerVerdict& pv = verdict.players[i];
+    if (!recordable[i]) continue;
     PlayerSetup& p = context.players[i];
     const StageResult& r = results[i];
-    if (!PlayRecordable(context, p, r)) continue;
-    MergePlay(i, context, p, r, pv);
     pv.newRecordKind = NewRecordKind(i, context, p, r);
     if (pv.newRecordKind != kNoNewRecord) verdict.anyNewRecord = true;
     if (p.profile != nullptr) UpdateProfile(context, p, r);

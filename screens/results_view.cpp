@@ -60,16 +60,26 @@ void DrawDigits(std::string_view text, int row, int right, int y, double glyph, 
   const int cellSize = std::max(1, static_cast<int>(std::lround(glyph)));
   for (std::size_t i = text.size(); i-- > 0;) {
     const char c = text[i];
-    const int step = c == '.' ? advance / 2 : advance;
+    const bool narrow = c == '.' || c == ':';
+    const int step = narrow ? advance / 2 : advance;
     x -= step;
-    const int cell = ResultsDigitCell(c);
+    // The sheet has no colon: two points, one above the other.
+    const int cell = c == ':' ? 0 : ResultsDigitCell(c);
     if (cell < 0) continue;
     Sprite& s = images.resultsCells[static_cast<std::size_t>(12 * row + cell)];
-    const int cx = c == '.' ? x + step / 2 : x + advance / 2;
+    const int cx = narrow ? x + step / 2 : x + advance / 2;
     s.SetSize(cellSize, cellSize, 0);
-    s.SetPosition(cx - cellSize / 2, y + (15 - cellSize) / 2);
     s.SetColour(tint);
     s.SetAlpha(alpha);
+    const int top = y + (15 - cellSize) / 2;
+    if (c == ':') {
+      // The point sits in the middle of its cell.
+      s.SetPosition(cx - cellSize / 2, top - cellSize / 5);
+      s.Draw();
+      s.SetPosition(cx - cellSize / 2, top + cellSize / 5);
+    } else {
+      s.SetPosition(cx - cellSize / 2, top);
+    }
     s.Draw();
   }
 }

@@ -112,6 +112,30 @@ TEST(ResultsRecords, NewRecordPersonalBestOrNothing) {
   }
 }
 
+TEST(ResultsRecords, TwoPlayersOnTheSameChart) {
+  struct Case {
+    double score1, score2;
+    int kind1, kind2;
+  };
+  // Player 1 has a profile (their own best is this play), player 2 none.
+  const Case cases[] = {{1000000, 1200000, kPersonalBest, kSystemRecord},
+                        {1200000, 1000000, kSystemRecord, kNoNewRecord},
+                        {1000000, 1000000, kSystemRecord, kSystemRecord}};
+  for (const Case& c : cases) {
+    RecordsFixture f;
+    f.players[1] = MakePlayer(2, true, 2);
+    f.results[1] = f.results[0];
+    f.results[0].SetScore(c.score1);
+    f.results[1].SetScore(c.score2);
+    const ResultsVerdict v = f.Evaluate();
+    EXPECT_EQ(v.players[0].newRecordKind, c.kind1) << c.score1 << " vs " << c.score2;
+    EXPECT_EQ(v.players[1].newRecordKind, c.kind2) << c.score1 << " vs " << c.score2;
+    ASSERT_EQ(f.system.subs.size(), 1u);
+    EXPECT_DOUBLE_EQ(f.system.subs[0].bestScore, std::max(c.score1, c.score2));
+    EXPECT_EQ(f.system.subs[0].holder, c.kind1 == kSystemRecord ? "ALICE" : "");
+  }
+}
+
 TEST(ResultsRecords, PlayerWithoutProfile) {
   RecordsFixture f;
   f.players[0].profile = nullptr;

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "results-shot OUT.png [GAME_FOLDER] [--ms N] [--stage N] [--max-stage N] [--one] [--fail] [--percent] "
-    "[--final] [--record]";
+    "[--final] [--record] [--course plain|lives|endless]";
 
 int SaveScreenPng(const std::string& path) {
   SDL_Surface* screen = kv::ScreenSurface();
@@ -83,6 +83,7 @@ struct Options {
   std::uint32_t ms = 2000;
   int stage = 2;
   int maxStage = 3;
+  std::string course;  // empty: a normal game
   bool one = false, fail = false, percent = false, finalTally = false, record = false;
 };
 
@@ -97,6 +98,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
       o.stage = std::atoi(args[++i].c_str());
     } else if (a == "--max-stage" && more) {
       o.maxStage = std::atoi(args[++i].c_str());
+    } else if (a == "--course" && more) {
+      o.course = args[++i];
+      if (o.course != "plain" && o.course != "lives" && o.course != "endless") return false;
     } else if (a == "--one") {
       o.one = true;
     } else if (a == "--fail") {
@@ -212,6 +216,17 @@ int RunResultsShot(const std::vector<std::string>& args) {
   setup.saveRecords = [](kv::RecordsSet&) { return 1; };
   setup.saveProfile = [](const kv::Profile&) { return 1; };
   setup.random = [] { return 0; };
+  const int mode = o.course.empty() ? 0 : 1;
+  kv::RecordEntry courseEntry;
+  if (mode == 1) {
+    setup.course.name = "Demo Course";
+    setup.course.livesCourse = o.course != "plain";
+    setup.course.repeating = o.course == "endless";
+    setup.course.dancePointTotal = o.course == "lives" ? 900 : 0;
+    setup.course.systemEntry = &courseEntry;
+    results[0].CourseTimeSurvived() = 754321;
+    results[1].CourseTimeSurvived() = 3723456;
+  }
 
   const int wantedScreen = o.finalTally ? 2 : 1;
   int screen = 0;
@@ -236,7 +251,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     }
     return elapsed < 120000;
   };
-  const int answer = kv::ShowResults(results.data(), 0, o.stage, setup, devices);
+  const int answer = kv::ShowResults(results.data(), mode, o.stage, setup, devices);
   const kv::ResultsReport& report = kv::LastResultsReport();
   const kv::ResultsVerdict& v = o.finalTally ? report.finalTally : report.verdict;
   kvrtool::Json json;
