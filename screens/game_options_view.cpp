@@ -54,7 +54,9 @@ void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
       if (here) text = "< " + text + " >";
       Centred(kRowSize, here ? 0xFFFF30 : (value ? 0xFFFFFF : 0xA0A0A0), kOptionValueCentre[p], y, text);
     }
-    Centred(kRowSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y, kOptionRowNames[r]);
+    // The name seat is 132 wide: long names use the small font.
+    const int nameSize = TextWidth(kRowSize, kOptionRowNames[r]) > 128 ? kSmallFontSize : kRowSize;
+    Centred(nameSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y + (kRowSize - nameSize) / 2, kOptionRowNames[r]);
   }
   DrawModifierBar(screen.Players(), {0, 0}, false, now);
   DrawMenuTimer(screen.RemainingMs(), now);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTitleSize = 20;
 constexpr int kArtistSize = 14;
-constexpr int kFolderNameSize = 20;
+constexpr int kFolderNameSize = 28;
 constexpr int kCaptionSize = 17;
 constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
 
@@ -339,10 +339,11 @@ void SongSelectView::DrawSongPlate(const SongSelectScreen& screen, const Song& s
     if (!screen.Active(p)) continue;
     const int d = screen.Players()[static_cast<std::size_t>(p)].difficulty;
     if (d < 0 || d > 3) continue;
-    const RecordEntry* entry = song.profileRecord[static_cast<std::size_t>(p)];
-    if (screen.Players()[static_cast<std::size_t>(p)].profile == nullptr || entry == nullptr) entry = song.systemRecord;
+    const RecordEntry* entry = screen.Players()[static_cast<std::size_t>(p)].profile != nullptr
+                                   ? song.profileRecord[static_cast<std::size_t>(p)]
+                                   : song.systemRecord;
     const int grade = entry ? FindBest(*entry, screen.Panels(), d).bestGrade : 0;
-    Sprite& icon = common.grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade - 1 : 7)];
+    Sprite& icon = common.grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade : 0)];
     icon.SetSize(30, 30, 0);
     icon.SetAlpha(alpha);
     icon.SetPosition(x + 245 + 40 * p, y + 7);
@@ -380,12 +381,12 @@ void SongSelectView::DrawFolderPlate(const SongSelectScreen& screen, const Colle
   std::size_t entry = (now / 100) % kRainbow.size();
   for (std::size_t k = 0; k < c.name.size() && k < 8; ++k) {
     const std::string letter(1, c.name[k]);
-    DrawTextAlpha(size, 0x000000, pen + 1, y + 5, letter, alpha);
-    DrawTextAlpha(size, static_cast<int>(kRainbow[entry]), pen, y + 4, letter, alpha);
+    DrawTextClipped(size, 0x000000, pen + 1, y + 5, letter, alpha);
+    DrawTextClipped(size, static_cast<int>(kRainbow[entry]), pen, y + 4, letter, alpha);
     pen += TextWidth(size, letter) + 10;
     entry = (entry + 1) % kRainbow.size();
   }
-  if (currentOnly) DrawTextAlpha(12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
+  if (currentOnly) DrawTextClipped(12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
 }
 
 void SongSelectView::DrawRadars(const SongSelectScreen& screen) {

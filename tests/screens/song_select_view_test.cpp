@@ -1,0 +1,175 @@
+// Drawing: the groove radar's pentagons, and whole frames of song select and
+// the game options screen drawn on the dummy video driver with the Default
+// skin, in every sort method and the roulette.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "render/font.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "screens/game_options.h"
+#include "screens/game_options_view.h"
+#include "screens/song_select_view.h"
+#include "tests/screens/song_select_test_support.h"
+
+namespace kv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t PixelAt(Sprite& sprite, int x, int y) {
+  SDL_Surface* s = sprite.Surface();
+  SDL_LockSurface(s);
+  std::uint32_t value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+  SDL_UnlockSurface(s);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+  return static_cast<std::uint32_t>(a) << 24 | r << 16 | g << 8 | b;
+}
+
+TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
+  std::array<double, 5> values = {50, 200, 0, 0, 0};  // value 2 clamps to 84.25
+  const std::array<double, 5> clamped = ClampRadar(values);
+  EXPECT_DOUBLE_EQ(clamped[1], 84.25);
+  int x = 0, y = 0;
+  RadarCorner(100, 1, clamped, x, y);  // the top corner: value 2
+  EXPECT_EQ(x, 92);
+  EXPECT_EQ(y, 0);
+  RadarCorner(100, 0, clamped, x, y);  // left corner: value 1
+  EXPECT_EQ(x, 92 - static_cast<int>(0.01036 * 100 * 50));
+  EXPECT_EQ(y, 92 - static_cast<int>(0.00336 * 100 * 50));
+  RadarCorner(100, 3, clamped, x, y);  // value 4 is 0: the centre
+  EXPECT_EQ(x, 92);
+  EXPECT_EQ(y, 92);
+
+  Sprite image;
+  ASSERT_EQ(image.Create(kRadarSize, kRadarSize, kCreateArgb32), 1);
+  DrawRadar(image, 1, values);
+  EXPECT_EQ(PixelAt(image, 92, 1), 0xFFFFD020u);  // outermost edge, opaque, player 2's colour
+  EXPECT_EQ(PixelAt(image, 150, 150) >> 24, 0u);  // outside the shape: cleared
+  DrawRadar(image, 0, {0, 0, 0, 0, 0});
+  EXPECT_EQ(PixelAt(image, 92, 1) >> 24, 0u);     // redrawn from scratch
+}
+
+TEST(SongSelectStyleMarker, FollowsTheJoinedPlayers) {
+  std::array<PlayerSetup, 2> p;
+  p[0].joined = 1;
+  EXPECT_EQ(StyleMarkerIndex(p), 0);
+  p[1].joined = 1;
+  EXPECT_EQ(StyleMarkerIndex(p), 2);
+  p[0].joined = 0;
+  EXPECT_EQ(StyleMarkerIndex(p), 1);
+  p[1].panels = 6;
+  EXPECT_EQ(StyleMarkerIndex(p), 5);
+  p[0].joined = 1;
+  p[0].panels = 8;
+  EXPECT_EQ(StyleMarkerIndex(p), 3);
+}
+
+// A game folder whose Skins/Default is the repository's skin.
+class DrawnFrames : public SongSelectFixture, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / "kv_song_select_view";
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "Skins");
+    fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default", folder_ / "Skins/Default");
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    OpenAppWindow(true, false);
+    AppWindow window;
+    ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+    LoadMainFont();
+    LoadImages(0);
+  }
+  void TearDown() override {
+    FreeSkinImages();
+    FreeFont();
+    CloseVideo();
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+  // The centre of the screen's pixel at (x, y) as RGB.
+  static std::uint32_t ScreenPixel(int x, int y) {
+    SDL_Surface* s = ScreenSurface();
+    UnlockScreen();
+    SDL_LockSurface(s);
+    std::uint32_t raw = 0;
+    std::memcpy(&raw, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return static_cast<std::uint32_t>(r) << 16 | g << 8 | b;
+  }
+  fs::path folder_, previous_;
+};
+
+TEST_F(DrawnFrames, EverySortAndTheRouletteDraw) {
+  AddSong("Alpha", "Apple", SingleFeet(1, 3, 5, 7));
+  AddSong("Beta", "Banana", SingleFeet(2, 4, 6));
+  SongNamed("Banana").newMark = 1;
+  SongNamed("Apple").radar[0] = {40, 50, 60, 30, 20};
+  Join(0);
+  Join(1);
+  Start();
+  SongSelectView view(&media);
+  for (int method = 0; method <= kSortPlayersBest; ++method) {
+    view.Draw(*screen, now);
+    Press(kMenuUpLeft);
+    Press(kMenuRight);
+  }
+  // The highlight plate pulses over the centre plate: two phases differ.
+  view.Draw(*screen, 0);
+  const std::uint32_t dim = ScreenPixel(460, 222);
+  view.Draw(*screen, 250);
+  const std::uint32_t bright = ScreenPixel(460, 222);
+  EXPECT_NE(dim, bright);
+  // The roulette, spinning and stopped.
+  for (int i = 0; i < 20 && !screen->OnRoulettePlate(); ++i) Press(kMenuRight);
+  ASSERT_TRUE(screen->OnRoulettePlate());
+  Frame(kMenuStart);
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    view.Draw(*screen, now);
+  }
+  EXPECT_EQ(screen->State(), WheelState::kRoulette);
+}
+
+TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
+  Join(0);
+  Start();
+  SongSelectView view(&media);
+  view.Draw(*screen, now);
+  Press(kMenuRight);
+  Press(kMenuStart);
+  view.Draw(*screen, now);
+  EXPECT_EQ(screen->CurrentSong(), nullptr);
+  EXPECT_FALSE(screen->Done());
+}
+
+TEST_F(DrawnFrames, GameOptionsDraw) {
+  AddSong("Alpha", "Apple", SingleFeet(1, 3, 5));
+  Join(0);
+  Join(1);
+  GameOptionsSetup setup;
+  setup.players = &players;
+  setup.song = &table.songs[0];
+  setup.settings = &settings;
+  GameOptionsScreen options(setup);
+  options.Start(0);
+  GameOptionsView view;
+  options.Frame(16, kMenuRight);
+  view.Draw(options, 16);
+  // The changed value is written in the highlight colour on player 1's side.
+  bool yellow = false;
+  for (int x = 100; x < 170 && !yellow; ++x) {
+    for (int y = kOptionRowTop; y < kOptionRowTop + 20 && !yellow; ++y) yellow = ScreenPixel(x, y) == 0xFFFF30;
+  }
+  EXPECT_TRUE(yellow);
+}
+
+}  // namespace
+}  // namespace kv::testing
