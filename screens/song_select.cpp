@@ -621,6 +621,11 @@ bool SongSelectScreen::StartRoulette(std::uint32_t now, bool timedOut, bool curr
     }
     if (!any) return false;
   } else {
+    bool any = false;
+    for (const Collection& c : list.collections) {
+      if (!IsRoulette(c) && c.Count() > 0) any = true;
+    }
+    if (!any) return false;
     Settings_().currentSortMethod = kSortAllMusic;
     Rebuild(2, "", false);
     JumpToRandomSong();
@@ -707,7 +712,8 @@ void SongSelectScreen::StepTimeLimit(std::uint32_t now) {
   } else if (state_ == WheelState::kIdle) {
     forced_ = true;
     cursor_ = {0, 0};
-    StartRoulette(now, true, false);
+    // Nothing to spin over (no songs at all): the time-out leaves the screen.
+    if (!StartRoulette(now, true, false)) state_ = WheelState::kCancelled;
   }
 }
 

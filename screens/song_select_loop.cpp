@@ -154,10 +154,7 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage) {
     }
     screen.Finish();
     phase = screen.Phase();
-    if (screen.State() != WheelState::kChosen) {
-      ClearWindowQuitRequest();
-      return 0;
-    }
+    if (screen.State() != WheelState::kChosen) return 0;
     SDL_Delay(kConfirmPauseMs);
     PresentFrame();
     PollKeyboard();

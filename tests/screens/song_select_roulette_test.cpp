@@ -171,6 +171,17 @@ TEST_F(Roulette, PreviewStartsAtTheSampleStartFadesAndRestarts) {
   EXPECT_EQ(media.Count(kSfxStyleLoop), 1);
 }
 
+TEST_F(Roulette, TimeOutWithNoSongsLeavesTheScreen) {
+  Join(0);
+  settings.timeLimit = 1;
+  timeLimitSeconds = 1;
+  Start();
+  Press(kMenuStart);  // the roulette has nothing to spin over
+  EXPECT_EQ(screen->State(), WheelState::kIdle);
+  for (int i = 0; i < 200 && !screen->Done(); ++i) Frame();
+  EXPECT_EQ(screen->State(), WheelState::kCancelled);
+}
+
 TEST_F(Roulette, AMusicFileThatDoesNotOpenStaysSilent) {
   Library();
   media.previewOpens = false;
