@@ -1,0 +1,75 @@
+// A demo song played by the automatic player on the headless stage, whose
+// end hands the players' results to the results screen through the game's
+// set-up: the words the stage fills are the ones the screen grades.
+#include <gtest/gtest.h>
+
+#include "audio/sound_effects_variants.h"
+#include "gameplay/stage.h"
+#include "library/records.h"
+#include "screens/results_screen.h"
+#include "tests/gameplay/stage_test_support.h"
+
+namespace kv {
+namespace {
+
+class ResultsAfterStage : public test::StageTest {};
+
+TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  song.radar[0] = {50, 40, 30, 20, 10};
+  RecordEntry entry;
+  song.systemRecord = &entry;
+  JoinSingle(0, 0, 3);
+  settings_.maxStage = 3;
+  StageSetup stageSetup = MakeSetup(song);
+  int saves = 0;
+  std::vector<int> lines;
+  int answer = -1;
+  int stage = 1;
+  stageSetup.screens.showResults = [&] {
+    ResultsSetup setup = GameResultsSetup(stageSetup);
+    RecordsSet scratch;
+    setup.systemRecords = &scratch;
+    setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
+    setup.saveProfile = [](const Profile&) { return 1; };
+    ResultsDevices devices;
+    devices.clock = &clock_;
+    devices.waitForFrame = [this] { clock_.Advance(16); };
+    devices.readButtons = [](std::uint32_t ms) { return ms >= 2000 ? kMenuStart : 0u; };
+    devices.playAnnouncer = [&lines](int line) { lines.push_back(line); };
+    answer = ShowResults(stageSetup.results, 0, stage, setup, devices);
+    return answer;
+  };
+  stageSetup.screens.extraStageEarned = [this] {
+    return AnyExtraStageEarned({players_[0], players_[1]});
+  };
+  EXPECT_EQ(PlayStage(stage, 0, -1, stageSetup, devices_), kStageGoesOn);
+  ASSERT_EQ(answer, 0);
+
+  const ResultsReport& report = LastResultsReport();
+  const PlayerVerdict& pv = report.verdict.players[0];
+  EXPECT_TRUE(pv.active);
+  EXPECT_FALSE(report.verdict.players[1].active);
+  EXPECT_EQ(pv.grade, kGradeAAA);
+  EXPECT_EQ(results_[0].GradeWord(), kGradeAAA);
+  EXPECT_EQ(results_[0].TotalSteps(), results_[0].Count(0));
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(pv.achieved[k]) << "flag " << k;
+  EXPECT_EQ(results_[0].ChartRadar(0), 66);
+  EXPECT_EQ(results_[0].AchievedRadar(0), 66);
+  EXPECT_EQ(results_[0].AchievedRadar(4), 13);
+  // Auto Play is on in the stage tests: graded, commented, never recorded.
+  EXPECT_EQ(report.verdict.statusLine, "Autoplay Enabled");
+  EXPECT_EQ(pv.newRecordKind, kNoNewRecord);
+  EXPECT_TRUE(entry.subs.empty());
+  EXPECT_EQ(saves, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], kLineEvalAAA);
+  EXPECT_EQ(report.verdict.stageText, "STAGE 1");
+  // The stage history keeps this stage for the Final Tally.
+  EXPECT_EQ(players_[0].stageHistory[0].Count(0), results_[0].Count(0));
+  EXPECT_FALSE(report.finalTallyShown);
+}
+
+}  // namespace
+}  // namespace kv
