@@ -29,7 +29,9 @@ void ReleaseCreditsImages(CreditsImages& images);
 int CreditsPictureY(int index, int count, std::uint32_t t);
 
 inline constexpr int kCreditsTextCentreX = 450;
-inline constexpr int kClosingCentreX = 300;
+// The closing texts share the text field's centre: the film strip covers
+// x 0..260 of the Default skin's picture.
+inline constexpr int kClosingCentreX = kCreditsTextCentreX;
 
 void DrawCredits(const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
                  std::uint32_t t);

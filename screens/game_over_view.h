@@ -4,7 +4,7 @@
 
 namespace kv {
 
-inline constexpr int kGameOverTextSize = 40;
+inline constexpr int kGameOverTextSize = 50;
 inline constexpr int kGameOverTextY = 230;
 
 // Black, then the text with a white glow two pixels out, a black outline one

@@ -10,7 +10,7 @@
 namespace kv {
 
 inline constexpr std::uint32_t kNoticeMs = 12000;
-inline constexpr const char* kNoticeTitle = "N O T I C E";
+inline constexpr const char* kNoticeTitle = "W A R N I N G";
 inline constexpr int kNoticeParagraphLines = 7;
 extern const char* const kNoticeParagraph[kNoticeParagraphLines];
 

@@ -10,10 +10,13 @@ namespace kv {
 namespace {
 constexpr int kTileMsPerPixel = 40;
 constexpr int kTitleSize = 40;
+// The tile is the loud danger pattern; dimmed, the page stays readable over it.
+constexpr int kTileAlpha = 72;
 }  // namespace
 
 void LoadNoticeImages(NoticeImages& images) {
   LoadPNG("kvr2-dtile.png", images.tile, 0, 1);
+  images.tile.SetAlpha(kTileAlpha);
   if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
 }
 

@@ -70,7 +70,9 @@ int StyleMarkerFor(const std::array<PlayerSetup, 2>& players) {
 }
 
 StyleSelectScreen::StyleSelectScreen(const StyleSelectSetup& setup, std::array<PlayerSetup, 2>& players)
-    : setup_(setup), players_(players), timeLeft_(static_cast<std::int64_t>(setup.timeLimitSeconds) * 1000) {}
+    : setup_(setup), players_(players), timeLeft_(static_cast<std::int64_t>(setup.timeLimitSeconds) * 1000) {
+  SetGroup(0);  // two players already joined skip SINGLE from the start
+}
 
 void StyleSelectScreen::SetGroup(int group) {
   group_ = group;

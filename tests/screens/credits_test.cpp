@@ -37,7 +37,7 @@ TEST(Credits, LineStyles) {
     EXPECT_EQ(style.raise, c.raise) << c.line;
   }
   for (const std::string& line : CreditsText()) {
-    EXPECT_LE(line.size(), 40u) << line;  // fits the text field at the credits size
+    EXPECT_LE(line.size(), 30u) << line;  // fits the text field (x 261..640) at the credits size
   }
 }
 

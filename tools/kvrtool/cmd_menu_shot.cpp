@@ -1,0 +1,317 @@
+// kvrtool menu-shot: draws one frame of the title menu, style select, the
+// notice, the game-over screen or the credits on the dummy video driver with
+// a simulated clock and a script of menu buttons, and saves it as a PNG. For
+// looking at these screens without a window.
+#include <FreeImage.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "gameplay/player_setup.h"
+#include "input/menu_input.h"
+#include "library/game_library.h"
+#include "library/records.h"
+#include "library/song_scan.h"
+#include "render/font.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "screens/credits.h"
+#include "screens/credits_view.h"
+#include "screens/game_over_view.h"
+#include "screens/notice.h"
+#include "screens/notice_view.h"
+#include "screens/style_select.h"
+#include "screens/style_select_view.h"
+#include "screens/title_menu.h"
+#include "screens/title_menu_view.h"
+#include "tools/kvrtool/command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::uint32_t kFrame = 16;
+
+struct MenuShot {
+  std::string out;
+  std::vector<std::string> script;  // button names, "wait:MS"
+  std::uint32_t at = 0;             // ms of screen time to draw (at least the script's end)
+  int players = 1;                  // 1 player 1, 2 both, 3 player 2 only
+  int newSongs = 0;
+  bool firstRun = false;
+  bool timeLimit = false;
+};
+
+int SavePng(const std::string& path) {
+  SDL_Surface* screen = kv::ScreenSurface();
+  if (screen == nullptr) return 0;
+  kv::UnlockScreen();
+  FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
+  if (bitmap == nullptr) return 0;
+  SDL_LockSurface(screen);
+  const int bpp = screen->format->BytesPerPixel;
+  for (int y = 0; y < screen->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch;
+    BYTE* pixel = FreeImage_GetScanLine(bitmap, screen->h - 1 - y);
+    for (int x = 0; x < screen->w; ++x) {
+      std::uint32_t raw = 0;
+      std::memcpy(&raw, row + x * bpp, static_cast<std::size_t>(bpp));
+      Uint8 r, g, b;
+      SDL_GetRGB(raw, screen->format, &r, &g, &b);
+      pixel[FI_RGBA_RED] = r;
+      pixel[FI_RGBA_GREEN] = g;
+      pixel[FI_RGBA_BLUE] = b;
+      pixel += 3;
+    }
+  }
+  SDL_UnlockSurface(screen);
+  const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str()) != 0;
+  FreeImage_Unload(bitmap);
+  return saved ? 1 : 0;
+}
+
+std::uint32_t ButtonMask(std::string name) {
+  int shift = 0;
+  if (name.rfind("p2:", 0) == 0) {
+    shift = kv::kMenuPlayer2Shift;
+    name = name.substr(3);
+  }
+  static const struct {
+    const char* name;
+    std::uint32_t mask;
+  } kNames[] = {{"left", kv::kMenuLeft},   {"right", kv::kMenuRight},     {"up", kv::kMenuUp},
+                {"down", kv::kMenuDown},   {"upleft", kv::kMenuUpLeft},   {"upright", kv::kMenuUpRight},
+                {"start", kv::kMenuStart}, {"select", kv::kMenuSelect}};
+  if (name == "escape") return kv::kMenuEscape;
+  for (const auto& n : kNames) {
+    if (name == n.name) return n.mask << shift;
+  }
+  return 0;
+}
+
+// Each button is one frame followed by 30 idle frames; "wait:MS" idles. Then
+// idle frames up to shot.at. Stops early when done() says so.
+template <typename Frame, typename Done>
+bool RunScript(const MenuShot& shot, std::uint32_t& now, Frame frame, Done done) {
+  for (const std::string& step : shot.script) {
+    int idle = 30;
+    if (step.rfind("wait:", 0) == 0) {
+      idle = std::atoi(step.c_str() + 5) / static_cast<int>(kFrame);
+    } else {
+      const std::uint32_t mask = ButtonMask(step);
+      if (mask == 0) {
+        std::fprintf(stderr, "kvrtool menu-shot: unknown button '%s'\n", step.c_str());
+        return false;
+      }
+      now += kFrame;
+      frame(now, mask);
+    }
+    for (int i = 0; i < idle && !done(); ++i) frame(now += kFrame, 0u);
+  }
+  while (now + kFrame <= shot.at && !done()) frame(now += kFrame, 0u);
+  return true;
+}
+
+std::array<kv::PlayerSetup, 2> Players(const MenuShot& shot) {
+  std::array<kv::PlayerSetup, 2> players{};
+  for (int p = 0; p < 2; ++p) {
+    kv::PlayerSetup& setup = players[static_cast<std::size_t>(p)];
+    setup.playerNumber = static_cast<std::uint8_t>(p + 1);
+    setup.joined = (shot.players == 2 || (p == 0 && shot.players == 1) || (p == 1 && shot.players == 3)) ? 1 : 0;
+  }
+  return players;
+}
+
+int Saved(const MenuShot& shot, const std::string& extra) {
+  const int saved = SavePng(shot.out);
+  std::printf("{\"saved\": %s%s, \"out\": \"%s\"}\n", saved ? "true" : "false", extra.c_str(), shot.out.c_str());
+  return saved ? 0 : 1;
+}
+
+int ShotTitle(MenuShot& shot) {
+  std::array<kv::PlayerSetup, 2> players{};
+  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), kv::GameSettings());
+  setup.showScanCounts = shot.firstRun;
+  setup.added = kv::GameSongTable().Count();
+  setup.versionText = "Kelvara (menu-shot)";
+  setup.coursesAvailable = false;
+  kv::TitleMenuScreen screen(setup, 0, players);
+  std::uint32_t now = 0;
+  if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
+                 [&] { return screen.Result() != 0; }))
+    return 2;
+  kv::TitleMenuImages images;
+  kv::LoadTitleMenuImages(images);
+  kv::DrawTitleMenu(screen, images, now);
+  return Saved(shot, ", \"cursor\": " + std::to_string(screen.Cursor()) + ", \"result\": " +
+                         std::to_string(screen.Result()));
+}
+
+int ShotStyle(MenuShot& shot) {
+  std::array<kv::PlayerSetup, 2> players = Players(shot);
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()));
+  setup.timeLimitOn = shot.timeLimit;
+  kv::StyleSelectScreen screen(setup, players);
+  std::uint32_t now = 0;
+  if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
+                 [&] { return screen.Result() != 0; }))
+    return 2;
+  kv::StyleSelectImages images;
+  kv::LoadStyleSelectImages(images, screen.Group());
+  kv::DrawStyleSelect(screen, images, now);
+  const int result = Saved(shot, ", \"group\": " + std::to_string(screen.Group()) + ", \"cursor\": " +
+                                     std::to_string(screen.Cursor()) + ", \"result\": " +
+                                     std::to_string(screen.Result()));
+  kv::ReleaseStyleSelectImages(images);
+  return result;
+}
+
+int ShotNotice(MenuShot& shot) {
+  kv::NoticeImages images;
+  kv::LoadNoticeImages(images);
+  kv::DrawNotice(kv::NoticeLines(shot.newSongs), images, shot.at);
+  const int result = Saved(shot, "");
+  kv::ReleaseNoticeImages(images);
+  return result;
+}
+
+int ShotGameOver(MenuShot& shot) {
+  kv::DrawGameOver(shot.at);
+  return Saved(shot, "");
+}
+
+int ShotCredits(MenuShot& shot) {
+  kv::CreditsScreen screen(kv::CreditsText());
+  std::uint32_t now = 0;
+  if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
+                 [&] { return screen.Done(); }))
+    return 2;
+  int seed = 0;
+  kv::CreditsImages images;
+  kv::LoadCreditsImages(images, kv::GameSongTable(),
+                        kv::ChooseCreditsPictures(kv::GameSongTable().Count(), [&] { return seed += 7919; }));
+  kv::DrawCredits(screen, images, "Kelvara (menu-shot)", now);
+  const int result = Saved(shot, ", \"phase\": " + std::to_string(static_cast<int>(screen.Phase())));
+  kv::ReleaseCreditsImages(images);
+  return result;
+}
+
+struct MenuShotScreen {
+  const char* name;
+  int (*run)(MenuShot&);
+};
+constexpr MenuShotScreen kMenuShotScreens[] = {
+    {"title", ShotTitle},        {"style", ShotStyle},     {"notice", ShotNotice},
+    {"game-over", ShotGameOver}, {"credits", ShotCredits},
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: kvrtool menu-shot SCREEN OUT.png [--data DIR | --game DIR] [--at MS] [--players 1|2|p2]\n"
+               "       [--press b1,b2,...] [--new N] [--first-run] [--time-limit]\n"
+               "  SCREEN: title, style, notice, game-over, credits\n"
+               "  --data DIR: a source data folder (Songs, Skins); its songs are scanned into a fresh\n"
+               "              temporary game folder. --game DIR: an existing game folder, read as it is.\n"
+               "  buttons: left right up down upleft upright start select escape (p2:NAME), wait:MS\n");
+  return 2;
+}
+
+bool MakeScratchGame(const fs::path& data, fs::path& folder) {
+  std::error_code ec;
+  folder = fs::temp_directory_path() / ("kvrtool-menu-shot-" + std::to_string(getpid()));
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  for (const char* part : {"Songs", "Skins", "Sounds"}) {
+    if (fs::exists(data / part)) fs::create_directory_symlink(fs::absolute(data / part), folder / part, ec);
+  }
+  return !ec && fs::exists(folder / "Skins");
+}
+
+int RunMenuShot(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage();
+  const MenuShotScreen* chosen = nullptr;
+  for (const MenuShotScreen& s : kMenuShotScreens) {
+    if (args[0] == s.name) chosen = &s;
+  }
+  if (chosen == nullptr) return Usage();
+  MenuShot shot;
+  shot.out = fs::absolute(args[1]).string();
+  std::string game, data;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool more = i + 1 < args.size();
+    if (a == "--game" && more) game = args[++i];
+    else if (a == "--data" && more) data = args[++i];
+    else if (a == "--at" && more) shot.at = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), nullptr, 10));
+    else if (a == "--new" && more) shot.newSongs = std::atoi(args[++i].c_str());
+    else if (a == "--first-run") shot.firstRun = true;
+    else if (a == "--time-limit") shot.timeLimit = true;
+    else if (a == "--players" && more) {
+      const std::string v = args[++i];
+      shot.players = v == "2" ? 2 : v == "p2" ? 3 : 1;
+    } else if (a == "--press" && more) {
+      std::stringstream list(args[++i]);
+      std::string item;
+      while (std::getline(list, item, ',')) {
+        if (!item.empty()) shot.script.push_back(item);
+      }
+    } else return Usage();
+  }
+  fs::path scratch;
+  if (game.empty()) {
+    if (data.empty()) data = "data";
+    if (!MakeScratchGame(data, scratch)) {
+      std::fprintf(stderr, "kvrtool menu-shot: no Skins folder in '%s'\n", data.c_str());
+      return 1;
+    }
+    game = scratch.string();
+  }
+  std::error_code ec;
+  const fs::path previous = fs::current_path(ec);
+  fs::current_path(game, ec);
+  if (ec) {
+    std::fprintf(stderr, "kvrtool menu-shot: cannot enter '%s'\n", game.c_str());
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  kv::OpenAppWindow(true, false);
+  kv::AppWindow window;
+  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) {
+    std::fprintf(stderr, "video start failed\n");
+    return 1;
+  }
+  kv::GameSettings().timeLimit = shot.timeLimit ? 1 : 0;
+  kv::ReadSkinConfig();
+  kv::LoadMainFont();
+  kv::LoadImages(0);
+  if (!scratch.empty() && fs::exists("Songs")) {
+    kv::ScanStatus status;
+    status.waitForFrames = false;  // no screen shows the scan here
+    kv::RunSongScan("Songs", "kvr2.sng", status);
+  }
+  kv::SystemRecords().owner.clear();
+  kv::LoadRecordsReadOnly(kv::SystemRecords());
+  kv::loadTable(kv::GameSongTable(), [] { kv::RebuildCollections(); }, kv::SystemWallClock, false);
+
+  const int result = chosen->run(shot);
+
+  kv::FreeSkinImages();
+  kv::FreeFont();
+  kv::CloseVideo();
+  fs::current_path(previous, ec);
+  if (!scratch.empty()) fs::remove_all(scratch, ec);
+  return result;
+}
+
+}  // namespace
+
+KVRTOOL_NAMED_COMMAND(menu_shot, "menu-shot", "menu-shot SCREEN OUT.png [options]", RunMenuShot);
