@@ -169,6 +169,17 @@ TEST(ResultsGrades, TallyTexts) {
   EXPECT_EQ(TimeSurvivedText(3723000), "1:02:03");
   EXPECT_EQ(DeviceLabel(KeyboardMap(), 0, 4), "Keyboard");
   EXPECT_EQ(DeviceLabel(GamepadMap(), 1, 6), "Gamepad");
+  // DOUBLE: the four arrows of both pads; SOLO: the six arrows of its own.
+  KeyMap map = GamepadMap();
+  map.For(1, kRight).key2 = 30;
+  EXPECT_EQ(DeviceLabel(map, 0, 8), "Keyboard");
+  EXPECT_EQ(DeviceLabel(map, 0, 4), "Gamepad");
+  map = GamepadMap();
+  map.For(0, kUpRight).key1 = 31;
+  EXPECT_EQ(DeviceLabel(map, 0, 6), "Keyboard");
+  EXPECT_EQ(DeviceLabel(map, 0, 4), "Gamepad");
+  map.For(0, kStart).key1 = 32;  // Start and Select are no arrows
+  EXPECT_EQ(DeviceLabel(map, 0, 8), "Gamepad");
 }
 
 TEST(ResultsGrades, StageTextAndStatusLine) {

@@ -10,6 +10,7 @@
 
 #include "audio/sound_effects.h"
 #include "common/settings.h"
+#include "gameplay/stage.h"
 #include "audio/sound_effects_variants.h"
 #include "input/menu_input.h"
 #include "platform/clock.h"
@@ -140,6 +141,31 @@ TEST(ResultsScreen, OnePlayerTakesBothPads) {
   ResultsTally course(Rules(), 1, {true, false});
   course.Frame(1500, kMenuUpLeft);
   EXPECT_FALSE(course.ShowsPercentages(0));
+}
+
+TEST(ResultsScreen, PlayConditionsFromTheStage) {
+  struct Case {
+    std::uint8_t autoPlay;  // the setting: 0 is ON
+    int lowest, highest;
+    bool paused;
+    const char* status;
+  };
+  const Case cases[] = {{1, 5, 5, false, ""},
+                        {0, 5, 5, false, "Autoplay Enabled"},
+                        {1, 4, 5, false, "Speed Altered"},
+                        {1, 5, 6, true, "Speed Altered"},
+                        {1, 5, 5, true, "Song Paused"}};
+  for (const Case& c : cases) {
+    StageReport report;
+    report.lowestSpeed = c.lowest;
+    report.highestSpeed = c.highest;
+    report.songPaused = c.paused;
+    Settings settings;
+    settings.autoPlay = c.autoPlay;
+    const PlayConditions conditions = PlayConditionsOf(report, settings);
+    EXPECT_EQ(StatusLine(conditions), c.status);
+    EXPECT_EQ(conditions.Clean(), std::string(c.status).empty());
+  }
 }
 
 TEST(ResultsScreen, PopInTimes) {
