@@ -5,7 +5,10 @@
 
 #include <filesystem>
 
+#include "input/keyboard.h"
+#include "library/game_library.h"
 #include "render/font.h"
+#include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "screens/game_options.h"
@@ -17,6 +20,14 @@ namespace kv::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+void PushKeyEvent(SDLKey symbol, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = symbol;
+  ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
 
 std::uint32_t PixelAt(Sprite& sprite, int x, int y) {
   SDL_Surface* s = sprite.Surface();
@@ -169,6 +180,58 @@ TEST_F(DrawnFrames, GameOptionsDraw) {
     for (int y = kOptionRowTop; y < kOptionRowTop + 20 && !yellow; ++y) yellow = ScreenPixel(x, y) == 0xFFFF30;
   }
   EXPECT_TRUE(yellow);
+}
+
+// The game's loop: the song table and collections are the game's own.
+class GameLoop : public DrawnFrames {
+ protected:
+  void SetUp() override {
+    DrawnFrames::SetUp();
+    InitKeyboard(0);
+    SongTable& game = GameSongTable();
+    game = SongTable{};
+    Song song;
+    song.group = "G";
+    song.folder = song.title = "Loop Song";
+    song.feet = SingleFeet(3, 5, 7);
+    game.songs.push_back(song);
+    addName(game.folders, "G");
+    saved_ = GameSettings();
+    GameSettings().currentSortMethod = kSortAllMusic;
+    GameSettings().sortBy = 1;
+    GameSettings().timeLimit = 1;
+    GameSettings().folderIndex = 0;
+    CurrentSkin().songCourseTimeLimit = 1;
+    RebuildCollections();
+    loop[0].joined = 1;
+    loop[0].difficulty = loop[1].difficulty = -2;
+  }
+  void TearDown() override {
+    CloseKeyboard();
+    GameSongTable() = SongTable{};
+    GameSettings() = saved_;
+    CurrentSkin().songCourseTimeLimit = 60;
+    RebuildCollections();
+    DrawnFrames::TearDown();
+  }
+  std::array<PlayerSetup, 2> loop;
+  Settings saved_;
+};
+
+TEST_F(GameLoop, EscapeBacksOut) {
+  // Held down: the first read after the screen starts reports nothing.
+  PushKeyEvent(SDLK_ESCAPE, true);
+  EXPECT_EQ(SelectSong(loop, 1), 0);  // (a time-out would choose the song)
+  ClearKeyState();
+}
+
+TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
+  EXPECT_EQ(SelectSong(loop, 1), 1);
+  ASSERT_NE(SelectedSong(), nullptr);
+  EXPECT_EQ(SelectedSong()->title, "Loop Song");
+  EXPECT_EQ(loop[0].footRating, 3);
+  EXPECT_EQ(loop[0].styleName, "SINGLE");
+  EXPECT_EQ(loop[0].modifierText, "");
 }
 
 }  // namespace
