@@ -39,7 +39,7 @@ struct FlowCalls {
   int (*styleSelect)(subsystem::Players&) = subsystem::StyleSelect;
   int (*profileSelect)(subsystem::Players&, int) = subsystem::ProfileSelect;
   int (*songSelect)(subsystem::Players&, int) = subsystem::SongSelect;
-  int (*playStage)(subsystem::Players&, int, int, int) = subsystem::PlayStage;
+  int (*playStage)(subsystem::Players&, int&, int, int) = subsystem::PlayStage;
   bool (*extraStageEarned)(const subsystem::Players&) = subsystem::ExtraStageEarned;
   int (*courseSelect)(subsystem::Players&) = subsystem::CourseSelect;
   void (*playNonstopGame)(subsystem::Players&, int) = subsystem::PlayNonstopGame;

@@ -61,7 +61,8 @@ void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
     player.styleName = "SINGLE";
   }
   subsystem::SetPlayerCount(2);
-  calls.playStage(players, 0, 0, -1);
+  int demoStage = 0;
+  calls.playStage(players, demoStage, 0, -1);
 }
 
 struct TestStyle {
@@ -156,10 +157,12 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::SetTestPlayStart(c.startAtMs);
 
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
-  int result = calls.playStage(players, 1, 0, -1);
+  int stage = 1;
+  int result = calls.playStage(players, stage, 0, -1);
   while (result >= 2) {
     calls.setTestPlayMode(result == 3 ? 3 : 1);
-    result = calls.playStage(players, 1, 0, -1);
+    stage = 1;
+    result = calls.playStage(players, stage, 0, -1);
   }
   calls.setTestPlayMode(0);
 }

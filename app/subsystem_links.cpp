@@ -1,5 +1,6 @@
 // The subsystem hooks of app/subsystems.h that are wired to their real
 // subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
+#include <cstdlib>
 #include <cstring>
 
 #include "app/subsystems.h"
@@ -7,6 +8,7 @@
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
 #include "common/settings.h"
+#include "gameplay/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
 #include "library/game_library.h"
@@ -89,7 +91,7 @@ void ListProfiles() { LoadProfiles(); }
 void LoadSoundEffects() { LoadSoundSets(); }
 
 void StartAudioOutput(int volume) {
-  AudioStart();
+  kv::AudioStart();  // the engine's, not this namespace's AudioStart record
   AudioSetVolume(volume);
 }
 
@@ -124,6 +126,91 @@ void PlayAnnouncer(const std::string& name) {
       return;
     }
   }
+}
+
+// ---- Run-time values the stage owns -------------------------------------------
+void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
+void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = mode; }
+void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
+void ClearNonstopState() { ForgetGapAdjustment(); }
+
+// ---- The stage ----------------------------------------------------------------
+namespace {
+
+int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(std::rand() % 32768) * n / 32768); }
+
+// The song the stage plays: the test song, or the one under song select's
+// cursor (song select leaves the cursor on the chosen song).
+Song* CurrentSong() {
+  SongTable& table = GameSongTable();
+  if (GameStageSetup().testPlayMode != 0) return table.songs.empty() ? nullptr : &table.songs[0];
+  CollectionList& list = GameCollections();
+  const int c = GameSettings().folderIndex;
+  if (c < 0 || c >= list.Count()) return nullptr;
+  const Collection& collection = list.collections[static_cast<std::size_t>(c)];
+  const int item = list.currentItem;
+  if (item < 0 || item >= collection.Count()) return nullptr;
+  const int song = collection.songs[static_cast<std::size_t>(item)];
+  return song < 0 ? nullptr : &table.songs[static_cast<std::size_t>(song)];
+}
+
+// The demo: a random song of a random collection; half the time its battle
+// chart when it has one, else the first of BASIC, ANOTHER, MANIAC that it has.
+Song* PickDemoSong(Players& players) {
+  CollectionList& list = GameCollections();
+  SongTable& table = GameSongTable();
+  std::vector<int> songs;
+  for (const Collection& c : list.collections) {
+    for (int s : c.songs) {
+      if (s >= 0) songs.push_back(s);
+    }
+  }
+  for (int attempt = 0; attempt < 64 && !songs.empty(); ++attempt) {
+    const Collection& c = list.collections[static_cast<std::size_t>(RandomBelow(list.Count()))];
+    if (c.songs.empty()) continue;
+    const int index = c.songs[static_cast<std::size_t>(RandomBelow(c.Count()))];
+    if (index < 0) continue;
+    Song& song = table.songs[static_cast<std::size_t>(index)];
+    int difficulty = -1, rating = 0;
+    bool battle = false;
+    if (RandomBelow(2) == 0) {
+      for (int d = 0; d < 3 && difficulty < 0; ++d) {
+        if (song.feet[static_cast<std::size_t>(8 + d)] > 0) {
+          difficulty = d;
+          rating = song.feet[static_cast<std::size_t>(8 + d)];
+          battle = true;
+        }
+      }
+    }
+    for (int d = 0; d < 3 && difficulty < 0; ++d) {
+      if (song.feet[static_cast<std::size_t>(d)] > 0) {
+        difficulty = d;
+        rating = song.feet[static_cast<std::size_t>(d)];
+      }
+    }
+    if (difficulty < 0) continue;
+    for (PlayerSetup& player : players) {
+      player.joined = 1;
+      player.panels = 4;
+      player.styleName = battle ? "BATTLE" : "SINGLE";
+      player.difficulty = difficulty;
+      player.footRating = static_cast<std::uint8_t>(rating);
+    }
+    return &song;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
+  StageSetup& setup = GameStageSetup();
+  setup.players = players.data();
+  setup.settings = &GameSettings();
+  setup.song = stage == 0 && setup.testPlayMode == 0 ? PickDemoSong(players) : CurrentSong();
+  if (setup.song == nullptr) return stage == 0 ? 0 : 1;
+  setup.collectionName = players[0].collectionName;
+  return PlayGameStage(stage, courseMode, courseLength);
 }
 
 // ---- Test play --------------------------------------------------------------

@@ -31,20 +31,12 @@ void ShowNoticeScreen() {}
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
 int RunTimeSortBy() { return g_runTimeSortBy; }
-// Stands in until the stage owns the music speed.
-void SetMusicSpeed(int) {}
-// Stands in until the stage owns the test-play mode.
-void SetTestPlayMode(int) {}
-// Stands in until the stage owns the test-play start time.
-void SetTestPlayStart(int) {}
 // Stands in until the stage owns the player count.
 void SetPlayerCount(int) {}
 // Stands in until courses own the course labels.
 void ClearCourseLabels() {}
 // Stands in until courses own the course number.
 void SetNonstopCourseNumber(int) {}
-// Stands in until courses and the stage own the nonstop state.
-void ClearNonstopState() {}
 
 // Stands in until the title menu is wired in: quits at once.
 int TitleMenu(Players&, int) { return 9; }
@@ -54,8 +46,6 @@ int StyleSelect(Players&) { return 0; }
 int ProfileSelect(Players&, int) { return 0; }
 // Stands in until song select is wired in: ends the game.
 int SongSelect(Players&, int) { return 0; }
-// Stands in until the stage is wired in: ends the game without playing.
-int PlayStage(Players&, int, int, int) { return 1; }
 // Stands in until results are wired in: no extra stage.
 bool ExtraStageEarned(const Players&) { return false; }
 // Stands in until records are wired in.

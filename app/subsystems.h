@@ -124,8 +124,9 @@ int ProfileSelect(Players& players, int mode);
 // 0 or less ends the game.
 int SongSelect(Players& players, int stage);
 // Non-zero ends the game (test play: 2 again from the start, 3 again from
-// the start time).
-int PlayStage(Players& players, int stage, int a, int b);
+// the start time). The stage may lower the stage number (a song whose music
+// is missing does not count).
+int PlayStage(Players& players, int& stage, int courseMode, int courseLength);
 // Either player earned an extra stage on the stage just played.
 bool ExtraStageEarned(const Players& players);
 void SaveProfileRecords(PlayerSetup& player);

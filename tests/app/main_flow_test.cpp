@@ -61,7 +61,7 @@ FlowCalls ScriptedCalls() {
     if (g_script.chooseDifficulty) players[0].difficulty = 1;
     return Pop(g_script.songSelectResults, 1);
   };
-  calls.playStage = [](Players& players, int stage, int, int) {
+  calls.playStage = [](Players& players, int& stage, int, int) {
     g_script.stagesPlayed.push_back(stage);
     g_script.playedWhenJoined.push_back(players[0].joined + 2 * players[1].joined);
     g_script.seenPlayers = players;

@@ -4,7 +4,7 @@
 # arrow keys light the receptors, F12 shows the tick message, Escape leaves
 # and the program exits 0.
 # Usage: stage_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
-# xdotool or ImageMagick, and while kelvara does not play "/test:" songs yet.
+# xdotool or ImageMagick.
 # Always ends within about 90 seconds and stops what it started.
 set -u
 
@@ -57,23 +57,19 @@ echo "Xvfb on $DISPLAY"
    exec timeout 75 "$kelvara" "/window" "/test:$song") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
-skip_unless_playing() {
+fail_unless_playing() {
   if ! kill -0 "$game_pid" 2>/dev/null; then
     wait "$game_pid"; local status=$?
     game_pid=""
-    if grep -q "File not found/Syntax incorrect" "$work/game.err" "$work/game.out" 2>/dev/null; then
-      echo "SKIP: kelvara does not load \"/test:\" songs yet (it says File not found/Syntax incorrect...)"
-    else
-      echo "SKIP: kelvara ended at once (status $status): test play is not wired into the program yet"
-    fi
+    echo "FAIL: kelvara ended at once (status $status)"
     sed -n 1,20p "$work/game.err"
-    exit 0
+    exit 1
   fi
 }
 
 window=""
 while time_left && [[ -z "$window" ]]; do
-  skip_unless_playing
+  fail_unless_playing
   window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
   [[ -z "$window" ]] && sleep 0.2
 done
@@ -95,11 +91,11 @@ fail() { echo "FAIL: $*"; status=1; }
 
 # The test-play title message stays 5 s; the first arrows arrive later.
 sleep 6.5
-skip_unless_playing
+fail_unless_playing
 shot start
 sleep 0.6
 shot later
-skip_unless_playing
+fail_unless_playing
 
 # Receptors of the SINGLE lanes (left edge 175, 70 apart, y 55) stand out
 # against the background beside them.
@@ -120,14 +116,24 @@ base_levels=()
 for i in 1 2 3; do shot "idle$i"; base_levels+=("$(mean "idle$i" "$left")"); sleep 0.13; done
 ( while true; do xdotool keydown a; sleep 0.05; xdotool keyup a; sleep 0.06; done ) 2>/dev/null &
 tapper_pid=$!
+# The unlit receptor is the darkest idle sample (an arrow passing over it
+# brightens it less than a press does: about +20 against +24..28).
+min_idle=255; for v in "${base_levels[@]}"; do (( v < min_idle )) && min_idle=$v; done
+# Screenshots take their own time on a slow machine: keep sampling (up to
+# 16 shots) until one catches a lit receptor.
 pressed_levels=()
-for i in 1 2 3 4; do shot "press$i"; pressed_levels+=("$(mean "press$i" "$left")"); sleep 0.07; done
+for i in $(seq 1 16); do
+  shot "press$i"
+  level=$(mean "press$i" "$left")
+  pressed_levels+=("$level")
+  (( level > min_idle + 22 )) && break
+  sleep 0.03
+done
 kill "$tapper_pid" 2>/dev/null; wait "$tapper_pid" 2>/dev/null; tapper_pid=""
 timeout 5 xdotool keyup a
 echo "Left receptor level idle: ${base_levels[*]}, tapping: ${pressed_levels[*]}"
-max_idle=0; for v in "${base_levels[@]}"; do (( v > max_idle )) && max_idle=$v; done
 max_press=0; for v in "${pressed_levels[@]}"; do (( v > max_press )) && max_press=$v; done
-(( max_press > max_idle + 10 )) || fail "the Left key does not light its receptor"
+(( max_press > min_idle + 22 )) || fail "the Left key does not light its receptor"
 
 # F12: "Assist Ticks ON" appears in the message line at the top left.
 message="220x24+0+0"
