@@ -419,6 +419,7 @@ void SongSelectScreen::Frame(std::uint32_t now, std::uint32_t buttons, std::uint
   if (state_ == WheelState::kSortChanged) {
     StopPreview(now);
     state_ = WheelState::kIdle;
+    StepTimeLimit(now);
     lastFrame_ = now;
     return;
   }

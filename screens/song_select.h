@@ -5,6 +5,7 @@
 // driven one frame at a time with a button mask and a clock in ms, so that a
 // test runs it without a window; song_select_view.h draws it; SelectSong runs
 // the modal loop for the main flow.
+#include "common/settings.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,6 @@ inline constexpr int kPreviewRestartDelay = 128;
 inline constexpr int kPreviewFadeMsPerStep = 15;
 inline constexpr int kMessageMs = 2000;
 inline constexpr std::int64_t kPlayCounterStep = 32;
-inline constexpr int kUnlimitedStages = 6;
 
 // Function keys of this frame (fresh presses), besides the menu buttons.
 inline constexpr std::uint32_t kFunctionF3 = 1;

@@ -8,6 +8,7 @@
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
+#include "gameplay/hud.h"
 #include "input/controls.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
@@ -72,6 +73,7 @@ void RunLoop(Screen& screen, View& view, Mode inputMode) {
     screen.Frame(now, buttons, keys);
     if (screen.Done()) break;
     view.Draw(screen, now);
+    if (GameSettings().showFps == 0) DrawFrameRate(now);
     GameFrameClock().WaitForTick();
     PresentFrame();
     if (WindowQuitRequested()) {
