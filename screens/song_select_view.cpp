@@ -146,7 +146,7 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   } else {
     ClearScreen(0, 0, 0);
   }
-  DrawWheel(screen, now);
+  DrawSongWheel(WheelOf(screen, now, media_), images_);
 
   Sprite& marker = common.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
   marker.SetPosition(400, 0);
@@ -177,22 +177,22 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   }
 }
 
-void SongSelectView::DrawWheel(const SongSelectScreen& screen, std::uint32_t now) {
-  DrawBigBanner(screen, now);
-  DrawMarkersAndDifficulties(screen);
-  DrawPlates(screen, now);
-}
+namespace {
 
-void SongSelectView::DrawBigBanner(const SongSelectScreen& screen, std::uint32_t now) {
-  const Song* song = screen.CurrentSong();
+void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y, int alpha);
+void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
+                     std::uint32_t now, int alpha);
+
+void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
+  const Song* song = w.CurrentSong();
   if (song == nullptr) {
-    if (screen.OnRoulettePlate()) {
-      if (images_.roulette.Loaded()) DrawScrollingBanner(images_.roulette, now);
+    if (w.OnRoulettePlate()) {
+      if (images.roulette.Loaded()) DrawScrollingBanner(images.roulette, now);
       return;
     }
-    Sprite* banner = media_ ? media_->CollectionBanner() : nullptr;
+    Sprite* banner = w.collectionBanner;
     if (banner == nullptr) return;
-    if (screen.SortMethod() == kSortTitle || screen.SortMethod() == kSortArtist) {
+    if (w.sortMethod == kSortTitle || w.sortMethod == kSortArtist) {
       DrawScrollingBanner(*banner, now);
       return;
     }
@@ -224,16 +224,16 @@ void SongSelectView::DrawBigBanner(const SongSelectScreen& screen, std::uint32_t
   }
 }
 
-void SongSelectView::DrawMarkersAndDifficulties(const SongSelectScreen& screen) {
-  const Song* song = screen.CurrentSong();
+void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
+  const Song* song = w.CurrentSong();
   if (song == nullptr) return;
   SkinImages& common = CommonImages();
-  const int panels = screen.Panels();
-  if (!screen.MovingOrSpinning()) {
+  const int panels = w.panels;
+  if (!!w.atRest) {
     const bool smaniac = panels != 6 && HasChart(*song, panels, 3);
     bool battle = false;
     for (int d = 4; d <= 6; ++d) battle = battle || song->feet[static_cast<std::size_t>(d + 4)] > 0;
-    battle = battle && screen.BothActive();
+    battle = battle && (w.Active(0) && w.Active(1));
     int y = smaniac && battle ? 191 : 203;
     if (smaniac) {
       common.icons[0].SetPosition(33, y);
@@ -246,9 +246,9 @@ void SongSelectView::DrawMarkersAndDifficulties(const SongSelectScreen& screen) 
     }
   }
   for (int p = 0; p < 2; ++p) {
-    if (!screen.Active(p)) continue;
-    const int d = screen.Players()[static_cast<std::size_t>(p)].difficulty;
-    if (images_.difficulties.Loaded()) DrawPart(images_.difficulties, 11 + 207 * p, 224, 76, 38, 76 * p, 38 * (d % 4));
+    if (!w.Active(p)) continue;
+    const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
+    if (images.difficulties.Loaded()) DrawPart(images.difficulties, 11 + 207 * p, 224, 76, 38, 76 * p, 38 * (d % 4));
     const int index = FeetIndex(panels, d);
     const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
     const int x = 13 + 158 * p;
@@ -267,19 +267,19 @@ void SongSelectView::DrawMarkersAndDifficulties(const SongSelectScreen& screen) 
   }
 }
 
-void SongSelectView::DrawPlates(const SongSelectScreen& screen, std::uint32_t now) {
-  const CollectionList& list = screen.List();
+void DrawPlates(const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
+  const CollectionList& list = *w.list;
   if (list.Count() == 0) return;
   // Five items before the current one, then the current and five after.
   std::array<WheelPosition, 11> items;
-  items[5] = screen.Position();
+  items[5] = w.position;
   for (int i = 4; i >= 0; --i) items[static_cast<std::size_t>(i)] = PreviousItem(list, items[static_cast<std::size_t>(i + 1)]);
   for (int i = 6; i <= 10; ++i) items[static_cast<std::size_t>(i)] = NextItem(list, items[static_cast<std::size_t>(i - 1)]);
-  const bool stopped = screen.Phase() == RoulettePhase::kStopped;
-  const bool shade = !screen.NoShading();
+  const bool stopped = w.phase == RoulettePhase::kStopped;
+  const bool shade = !!w.shade;
   SetTextClip(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
   for (int i = 0; i <= 10; ++i) {
-    const int index = kPlatePitch * i + screen.ScrollOffset();
+    const int index = kPlatePitch * i + w.scrollOffset;
     const int y = index + 3;
     if (y <= 0 || index < 0) continue;
     const int x = WheelCurveX(index);
@@ -287,20 +287,23 @@ void SongSelectView::DrawPlates(const SongSelectScreen& screen, std::uint32_t no
     const int songIndex = SongAt(list, at);
     const Collection& c = list.collections[static_cast<std::size_t>(at.collection)];
     Sprite* plateImage = nullptr;
-    if (songIndex >= 0) {
-      const Song& song = screen.Songs().songs[static_cast<std::size_t>(songIndex)];
+    if (w.coursePlate) {
+      w.coursePlate(at, x, y, stopped && i != 5 ? 64 : 255);
+      plateImage = &images.plate;
+    } else if (songIndex >= 0) {
+      const Song& song = w.table->songs[static_cast<std::size_t>(songIndex)];
       const bool dim = stopped ? i != 5 : !song.selectable;
-      DrawSongPlate(screen, song, at.item, x, y, dim ? 64 : 255);
-      plateImage = &images_.plate;
+      DrawSongPlate(w, images, song, at.item, x, y, dim ? 64 : 255);
+      plateImage = &images.plate;
     } else {
-      DrawFolderPlate(screen, c, x, y, now, stopped && i != 5 ? 64 : 255);
-      plateImage = screen.SortMethod() > kSortDifficulty ? &images_.letterFolder : &images_.folder;
+      DrawFolderPlate(w, images, c, x, y, now, stopped && i != 5 ? 64 : 255);
+      plateImage = w.sortMethod > kSortDifficulty ? &images.letterFolder : &images.folder;
     }
     const int shadeAlpha = ShadeAlpha(x);
     if (shade && shadeAlpha > 0 && plateImage->Loaded()) {
       plateImage->SetColour(0x000000);
       plateImage->SetAlpha(shadeAlpha);
-      plateImage->SetPosition(plateImage == &images_.plate ? x : x + 5, y);
+      plateImage->SetPosition(plateImage == &images.plate ? x : x + 5, y);
       plateImage->DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
       plateImage->SetColour(0xFFFFFF);
       plateImage->SetAlpha(255);
@@ -309,13 +312,13 @@ void SongSelectView::DrawPlates(const SongSelectScreen& screen, std::uint32_t no
   SetTextClip(0, 0, kScreenWidth, kScreenHeight);
 }
 
-void SongSelectView::DrawSongPlate(const SongSelectScreen& screen, const Song& song, int item, int x, int y, int alpha) {
+void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y, int alpha) {
   const SkinRecord& skin = CurrentSkin();
-  images_.plate.SetColour(0xFFFFFF);
-  images_.plate.SetAlpha(alpha);
-  images_.plate.SetPosition(x, y);
-  images_.plate.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
-  images_.plate.SetAlpha(255);
+  images.plate.SetColour(0xFFFFFF);
+  images.plate.SetAlpha(alpha);
+  images.plate.SetPosition(x, y);
+  images.plate.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+  images.plate.SetAlpha(255);
 
   const int colour = static_cast<int>(song.titleColour & 0xFFFFFF);
   if (song.titleChain) {
@@ -336,13 +339,13 @@ void SongSelectView::DrawSongPlate(const SongSelectScreen& screen, const Song& s
 
   SkinImages& common = CommonImages();
   for (int p = 0; p < 2; ++p) {
-    if (!screen.Active(p)) continue;
-    const int d = screen.Players()[static_cast<std::size_t>(p)].difficulty;
+    if (!w.Active(p)) continue;
+    const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
     if (d < 0 || d > 3) continue;
-    const RecordEntry* entry = screen.Players()[static_cast<std::size_t>(p)].profile != nullptr
+    const RecordEntry* entry = (*w.players)[static_cast<std::size_t>(p)].profile != nullptr
                                    ? song.profileRecord[static_cast<std::size_t>(p)]
                                    : song.systemRecord;
-    const int grade = entry ? FindBest(*entry, screen.Panels(), d).bestGrade : 0;
+    const int grade = entry ? FindBest(*entry, w.panels, d).bestGrade : 0;
     Sprite& icon = common.grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade : 0)];
     icon.SetSize(30, 30, 0);
     icon.SetAlpha(alpha);
@@ -351,18 +354,18 @@ void SongSelectView::DrawSongPlate(const SongSelectScreen& screen, const Song& s
     icon.SetAlpha(255);
     icon.ResetSize();
   }
-  const bool bestMarks = screen.SortMethod() == kSortPlayersBest && item >= 0 && item < 3;
-  if (bestMarks && images_.best.Loaded()) {
-    images_.best.SetPosition(x + 6 - 30 * item, y + 2);
-    images_.best.DrawClipped(x + 6, std::max(y + 2, kWheelClipTop), x + 36, std::min(y + 32, kWheelClipBottom));
+  const bool bestMarks = w.sortMethod == kSortPlayersBest && item >= 0 && item < 3;
+  if (bestMarks && images.best.Loaded()) {
+    images.best.SetPosition(x + 6 - 30 * item, y + 2);
+    images.best.DrawClipped(x + 6, std::max(y + 2, kWheelClipTop), x + 36, std::min(y + 32, kWheelClipBottom));
   }
   if (song.newMark) ShadowText(kSmallFontSize, 0xFFFF00, 0x000000, x + 6, bestMarks ? y + 30 : y + 15, "NEW!");
 }
 
-void SongSelectView::DrawFolderPlate(const SongSelectScreen& screen, const Collection& c, int x, int y,
-                                     std::uint32_t now, int alpha) {
+void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
+                     std::uint32_t now, int alpha) {
   const SkinRecord& skin = CurrentSkin();
-  Sprite& plate = screen.SortMethod() > kSortDifficulty ? images_.letterFolder : images_.folder;
+  Sprite& plate = w.sortMethod > kSortDifficulty ? images.letterFolder : images.folder;
   plate.SetColour(c.colour);
   plate.SetAlpha(alpha);
   plate.SetPosition(x + 5, y);
@@ -387,6 +390,44 @@ void SongSelectView::DrawFolderPlate(const SongSelectScreen& screen, const Colle
     entry = (entry + 1) % kRainbow.size();
   }
   if (currentOnly) DrawTextClipped(12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
+}
+
+}  // namespace
+
+void DrawSongWheel(const SongWheel& w, SongSelectImages& images) {
+  DrawBigBanner(w, images, w.now);
+  DrawMarkersAndDifficulties(w, images);
+  DrawPlates(w, images, w.now);
+}
+
+bool SongWheel::Active(int player) const { return (*players)[static_cast<std::size_t>(player)].joined != 0; }
+
+const Song* SongWheel::CurrentSong() const {
+  const int index = SongAt(*list, position);
+  return index >= 0 && index < table->Count() ? &table->songs[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool SongWheel::OnRoulettePlate() const {
+  if (position.collection < 0 || position.collection >= list->Count()) return false;
+  const Collection& c = list->collections[static_cast<std::size_t>(position.collection)];
+  return c.Count() > 0 && c.songs.front() < 0;
+}
+
+SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, SongSelectMedia* media) {
+  SongWheel w;
+  w.list = &screen.List();
+  w.table = &screen.Songs();
+  w.players = &screen.Players();
+  w.position = screen.Position();
+  w.scrollOffset = screen.ScrollOffset();
+  w.panels = screen.Panels();
+  w.sortMethod = screen.SortMethod();
+  w.phase = screen.Phase();
+  w.atRest = !screen.MovingOrSpinning();
+  w.shade = !screen.NoShading();
+  w.collectionBanner = media ? media->CollectionBanner() : nullptr;
+  w.now = now;
+  return w;
 }
 
 void SongSelectView::DrawRadars(const SongSelectScreen& screen) {

@@ -5,6 +5,7 @@
 // screen's state and changes none of it; it owns only its images.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "render/sprite.h"
@@ -51,6 +52,31 @@ struct SongSelectImages {
   void Free();
 };
 
+// What DrawSongWheel draws: the wheel's list and place, the players and the
+// images. Course select fills coursePlate to draw its own plates.
+struct SongWheel {
+  const CollectionList* list = nullptr;
+  const SongTable* table = nullptr;
+  const std::array<PlayerSetup, 2>* players = nullptr;
+  WheelPosition position;
+  int scrollOffset = 0;
+  int panels = 4;
+  int sortMethod = 0;
+  RoulettePhase phase = RoulettePhase::kSpinning;
+  bool atRest = true;
+  bool shade = true;
+  Sprite* collectionBanner = nullptr;  // of a folder plate
+  std::uint32_t now = 0;
+  std::function<void(WheelPosition at, int x, int y, int alpha)> coursePlate;  // course mode
+  bool Active(int player) const;
+  const Song* CurrentSong() const;
+  bool OnRoulettePlate() const;
+};
+// The big banner, the difficulty frames and feet, and the eleven plates with
+// their shading, clipped to the wheel's area.
+void DrawSongWheel(const SongWheel& wheel, SongSelectImages& images);
+SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, SongSelectMedia* media);
+
 class SongSelectView {
  public:
   explicit SongSelectView(SongSelectMedia* media);
@@ -62,12 +88,6 @@ class SongSelectView {
   void Draw(const SongSelectScreen& screen, std::uint32_t now);
 
  private:
-  void DrawWheel(const SongSelectScreen& screen, std::uint32_t now);
-  void DrawBigBanner(const SongSelectScreen& screen, std::uint32_t now);
-  void DrawMarkersAndDifficulties(const SongSelectScreen& screen);
-  void DrawPlates(const SongSelectScreen& screen, std::uint32_t now);
-  void DrawSongPlate(const SongSelectScreen& screen, const Song& song, int songIndex, int x, int y, int alpha);
-  void DrawFolderPlate(const SongSelectScreen& screen, const Collection& c, int x, int y, std::uint32_t now, int alpha);
   void DrawRadars(const SongSelectScreen& screen);
   void DrawBpm(const Song& song, std::uint32_t cycleMs);
   void DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now);
