@@ -9,6 +9,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects_variants.h"
 #include "common/log.h"
+#include "common/settings.h"
 #include "gameplay/stage.h"
 #include "input/menu_input.h"
 #include "library/song_table.h"
@@ -17,6 +18,8 @@
 #include "platform/path_resolve.h"
 #include "render/video.h"
 #include "screens/credits_view.h"
+#include "screens/title_menu.h"
+#include "screens/title_menu_view.h"
 
 namespace kv {
 namespace {
@@ -206,11 +209,17 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   LoadCreditsImages(images, table, ChooseCreditsPictures(table.Count(), random));
   CreditsScreen screen(CreditsText());
   AudioStreamPlay(music, false);
+  const bool showFps = GameSettings().showFps == 0;
+  MenuFrameRate frameRate;
   const std::uint32_t start = SystemMilliseconds();
   ResetMenuInput();
   while (!screen.Done()) {
     const std::uint32_t t = SystemMilliseconds() - start;
     DrawCredits(screen, images, versionText, t);
+    if (showFps) {
+      frameRate.Count(t);
+      DrawMenuFrameRate(frameRate);
+    }
     GameFrameClock().WaitForTick();
     PresentFrame();
     const CreditsFrameEvents events = screen.Frame(t, ReadMenuInput(kMenuModeBoth, t));
