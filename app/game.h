@@ -60,7 +60,8 @@ int ShutDownCommon();
 
 // The whole run: start-up, test play or main flow, shutdown. Returns 1
 // after an orderly exit, 0 after a start-up failure.
-int RunGame(const CommandLine& commandLine);
+// Tests pass their own screens (a title menu that quits, say).
+int RunGame(const CommandLine& commandLine, const FlowCalls& calls = FlowCalls{});
 
 // Logs the sound devices and picks the "/sdevice:" one (1-based) when it is
 // in the list; returns its 0-based index, or -1 for the system default.

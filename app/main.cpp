@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "platform/window_events.h"
 
 int main(int argc, char** argv) {
   const kv::CommandLine commandLine = kv::ParseCommandLine(argc, argv);
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   }
   // The run reports 1 after an orderly exit and 0 after a start-up failure;
   // the process answers in the usual way (0 = success).
+  kv::InstallQuitSignals();
   return kv::RunGame(commandLine) == 1 ? 0 : 1;
 }

@@ -254,20 +254,20 @@ int StartUp(RunState& state) {
   return 1;
 }
 
-int RunGame(const CommandLine& commandLine) {
+int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   RunState& state = GameRunState();
   state = RunState{};
   state.commandLine = commandLine;
   if (!StartUp(state)) return 0;
   if (state.commandLine.testPlay) {
-    RunTestPlay(state);
+    RunTestPlay(state, calls);
     return ShutDownCommon();
   }
   LogWrite("Loading song title images...\n");
   subsystem::BuildSongTitleImages();
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer("attract/attract-00");
-  RunMainFlow(state);
+  RunMainFlow(state, calls);
   return ShutDownNormal();
 }
 

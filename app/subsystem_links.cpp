@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
+#include "app/game.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
@@ -22,6 +24,14 @@
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "screens/credits.h"
+#include "screens/game_over.h"
+#include "screens/notice.h"
+#include "screens/results.h"
+#include "screens/results_screen.h"
+#include "screens/song_select.h"
+#include "screens/style_select.h"
+#include "screens/title_menu.h"
 
 namespace kv::subsystem {
 namespace {
@@ -29,6 +39,16 @@ namespace {
 AppWindow& Window() {
   static AppWindow window;
   return window;
+}
+
+// The scan's counts, shown by the first title screen of the run only.
+struct ScanCounts {
+  bool shown = false;
+  SongScan counts;
+};
+ScanCounts& LastScan() {
+  static ScanCounts scan;
+  return scan;
 }
 
 }  // namespace
@@ -104,14 +124,18 @@ void ClearProfileInUseFlags() {
 
 SongScan SearchForSongs() {
   const SearchCounts counts = search(GameFrameClock());
-  return SongScan{counts.added, counts.updated, counts.deleted};
+  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted};
+  return LastScan().counts;
 }
 
 int LoadSongTable() { return LoadGameSongTable(); }
 bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
 int FolderCount() { return GameCollections().Count(); }
 void CreateSongSprites() { CreateSongImages(GameSongTable()); }
-void BuildCollections() { RebuildCollections(); }
+void BuildCollections() {
+  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  RebuildCollections();
+}
 void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
 
 void ClearAndPresentScreen() {
@@ -207,11 +231,67 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   StageSetup& setup = GameStageSetup();
   setup.players = players.data();
   setup.settings = &GameSettings();
-  setup.song = stage == 0 && setup.testPlayMode == 0 ? PickDemoSong(players) : CurrentSong();
+  setup.versionText = kVersionText;
+  SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
+  setup.screens.showResults = [&setup, &stage, courseMode] { return ShowGameResults(setup, courseMode, stage); };
+  setup.screens.extraStageEarned = [&players] { return AnyExtraStageEarned(players); };
+  setup.screens.showGameOver = [](int failed) { ShowGameOver(failed); };
+  setup.screens.showCredits = [] {
+    SetCreditsVersionText(kVersionText);
+    ShowCredits();
+  };
+  if (stage == 0 && setup.testPlayMode == 0) {
+    setup.song = PickDemoSong(players);
+  } else if (setup.testPlayMode != 0) {
+    setup.song = CurrentSong();
+  } else {
+    setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
+  }
+  setup.altCombo = GameRunState().commandLine.altCombo;
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
   return PlayGameStage(stage, courseMode, courseLength);
 }
+
+bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
+
+// ---- Screens of the main flow ---------------------------------------------------
+int TitleMenu(Players& players, int cursorRow) {
+  RunState& state = GameRunState();
+  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
+  if (!LastScan().shown) {
+    setup.showScanCounts = true;
+    setup.added = LastScan().counts.added;
+    setup.updated = LastScan().counts.updated;
+    setup.deleted = LastScan().counts.deleted;
+    LastScan().shown = true;
+  }
+  setup.modes = state.availableModes;
+  setup.coursesAvailable = state.availableCourseTotal > 0;
+  setup.versionText = kVersionText;
+  // The records screen and the options menu are not built yet: their
+  // entries run nothing.
+  return kv::TitleMenu(players, cursorRow, setup, TitleMenuHooks{});
+}
+
+int StyleSelect(Players& players) {
+  int playerCount = 0;
+  const int result = kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount);
+  if (result >= 1) SetPlayerCount(playerCount);
+  return result;
+}
+
+int SongSelect(Players& players, int stage) {
+  const CommandLine& commandLine = GameRunState().commandLine;
+  GameCollectionContext().showSm = commandLine.showSm;
+  SetSongWheelShading(commandLine.shading);
+  MenuMusicSpeed() = GameStageSetup().musicSpeed;
+  const int result = SelectSong(players, stage);
+  GameStageSetup().musicSpeed = MenuMusicSpeed();
+  return result;
+}
+
+void ShowNoticeScreen() { ShowNotice(GameSongTable().newSongCount); }
 
 // ---- Test play --------------------------------------------------------------
 int LoadTestSong(const std::string& folder) {

@@ -25,8 +25,6 @@ int LoadCourses() { return 0; }
 int CountAvailableCourses(int) { return 0; }
 // Stands in until courses are wired in.
 void DefineBonusStages() {}
-// Stands in until the notice screen is wired in: shows nothing.
-void ShowNoticeScreen() {}
 
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
@@ -38,16 +36,9 @@ void ClearCourseLabels() {}
 // Stands in until courses own the course number.
 void SetNonstopCourseNumber(int) {}
 
-// Stands in until the title menu is wired in: quits at once.
-int TitleMenu(Players&, int) { return 9; }
-// Stands in until style select is wired in: backs out.
-int StyleSelect(Players&) { return 0; }
-// Stands in until profile select is wired in: backs out.
-int ProfileSelect(Players&, int) { return 0; }
-// Stands in until song select is wired in: ends the game.
-int SongSelect(Players&, int) { return 0; }
-// Stands in until results are wired in: no extra stage.
-bool ExtraStageEarned(const Players&) { return false; }
+// Stands in until profile select is built: the players go on without a
+// profile (the screen that lets them choose one is still to come).
+int ProfileSelect(Players&, int) { return 1; }
 // Stands in until records are wired in.
 void SaveProfileRecords(PlayerSetup&) {}
 // Stands in until records and profiles are wired in.

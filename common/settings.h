@@ -12,6 +12,8 @@ namespace kv {
 inline constexpr std::size_t kSettingsSize = 832;
 inline constexpr std::uint8_t kSettingsMarker = 28;
 inline constexpr std::size_t kSettingsNameWidth = 256;
+// "Max Stage" value meaning an unlimited game.
+inline constexpr int kUnlimitedStages = 6;
 
 struct Settings {
   std::uint8_t marker = kSettingsMarker;      // 0

@@ -31,6 +31,7 @@ class SystemKeys final : public StageKeys {
   void Poll() override { PollKeyboard(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool Pressed(int key) override {
+    if (key == kSysEscape && WindowQuitRequested()) return true;
     if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
     return ControlPressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
   }

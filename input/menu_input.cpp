@@ -58,6 +58,10 @@ std::uint32_t ReadMenuInput(int mode, std::uint32_t ms) {
 }
 
 std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape) {
+  // Closing the window (or a termination signal) backs out of every screen
+  // like Escape, down to the title menu, whose Escape quits the program.
+  PumpAndDispatchWindowEvents();
+  if (WindowQuitRequested()) return kMenuEscape;
   if (!WindowHasFocus()) {
     // Keep the event queue moving so that the focus can come back even when
     // nothing else pumps it.

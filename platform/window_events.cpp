@@ -1,5 +1,7 @@
 #include "platform/window_events.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -51,6 +53,19 @@ int PumpAndDispatchWindowEvents() {
 bool WindowHasFocus() { return g_focus; }
 void SetWindowFocus(bool focused) { g_focus = focused; }
 bool WindowQuitRequested() { return g_quit; }
+void RequestWindowQuit() { g_quit = true; }
+
+namespace {
+extern "C" void OnQuitSignal(int) { g_quit = true; }
+}  // namespace
+
+void InstallQuitSignals() {
+  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 void ClearWindowQuitRequest() { g_quit = false; }
 
 }  // namespace kv

@@ -23,6 +23,12 @@ bool WindowHasFocus();
 void SetWindowFocus(bool focused);
 // Set when the window was asked to close.
 bool WindowQuitRequested();
+// Asks the program to quit as if its window had been closed (safe to call
+// from a signal handler).
+void RequestWindowQuit();
+// SIGTERM, SIGINT and SIGHUP request a quit, so that the game ends in
+// order (settings saved) instead of dying.
+void InstallQuitSignals();
 void ClearWindowQuitRequest();
 
 }  // namespace kv

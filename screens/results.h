@@ -5,6 +5,7 @@
 // the screen texts, the Final Tally sums, and the tally state driven by the
 // menu buttons and the screen time. Nothing here draws or reads a device,
 // so a test can run a whole screen on synthetic input.
+#include "common/settings.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,6 @@ inline constexpr int kGradeFailed = 7;  // E
 // The Final Tally runs the screen with the stage number + 10.
 inline constexpr int kFinalTallyOffset = 10;
 inline constexpr int kStageHistoryLength = 7;
-inline constexpr int kUnlimitedStages = 6;
 
 // New-record kinds.
 inline constexpr int kNoNewRecord = 0;

@@ -45,7 +45,9 @@ TEST(Programs, KelvaraHelpVersionAndAWholeRun) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("/test:PATH"), std::string::npos);
   TempFolder folder;
-  const Result run = RunCommand("cd '" + folder.Path().string() + "' && '" + kelvara + "' /log2");
+  // The game waits at its title menu; a termination signal ends it in order.
+  const Result run = RunCommand("cd '" + folder.Path().string() + "' && timeout --preserve-status -s TERM 4 '" +
+                                kelvara + "' /log2 /fps:60");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(folder.Read("kvr2.cfg").size(), 832u);
   EXPECT_EQ(folder.Read("kvr2.inp").size(), 320u);

@@ -12,6 +12,7 @@
 #include "app/settings_file.h"
 #include "common/log.h"
 #include "common/settings.h"
+#include "library/records.h"
 #include "tests/app/temp_folder.h"
 
 namespace kv {
@@ -25,6 +26,12 @@ class GameRun : public ::testing::Test {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.Path());
     LogSetFolder("");
+    // Not a first run (a records file exists) and no new songs: the notice
+    // screen, which waits 12 s, is not shown.
+    RecordsSet records;
+    records.entries.resize(1);
+    records.entries[0].key = "Group\\Song";
+    folder_.Write(kSystemRecordsFile, EncodeRecordsFile(records));
   }
   void TearDown() override {
     LogDisable();
@@ -42,6 +49,13 @@ class GameRun : public ::testing::Test {
   TempFolder folder_;
   std::filesystem::path previous_;
 };
+
+// The real screens wait for a player; these runs quit at the title menu.
+FlowCalls QuitAtTitle() {
+  FlowCalls calls;
+  calls.titleMenu = [](subsystem::Players&, int) { return 9; };
+  return calls;
+}
 
 const std::vector<std::string> kStartupLines = {
     "Starting log...",
@@ -93,7 +107,7 @@ void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::
 }
 
 TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
-  EXPECT_EQ(RunGame(ParseCommandLine({"/log2"})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log2"}), QuitAtTitle()), 1);
   ExpectLines(LogLines(), kStartupLines);
   auto defaults = EncodeSettings(Settings{});
   auto saved = folder_.Read(kSettingsFileName);
@@ -106,13 +120,13 @@ TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
 }
 
 TEST_F(GameRun, NoLogSwitchNoLogFile) {
-  EXPECT_EQ(RunGame(ParseCommandLine({"/fps:60"})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({"/fps:60"}), QuitAtTitle()), 1);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kLogFileName));
   EXPECT_EQ(folder_.Read(kSettingsFileName).size(), 832u);
 }
 
 TEST_F(GameRun, SkipSearchLeavesOutTheSearchLine) {
-  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/skipsearch"})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/skipsearch"}), QuitAtTitle()), 1);
   std::vector<std::string> expected = kStartupLines;
   std::erase(expected, "Searching for songs (Songs folder)...");
   const auto lines = LogLines();
@@ -126,7 +140,7 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   bytes[38] = 73;  // Volume
   bytes[11] = 1;   // the assist tick is off at every start
   folder_.Write(kSettingsFileName, {bytes.begin(), bytes.end()});
-  EXPECT_EQ(RunGame(ParseCommandLine({})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({}), QuitAtTitle()), 1);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);
@@ -135,7 +149,7 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
 }
 
 TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {
-  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/test:Songs/No Such/Song"})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({"/log", "/test:Songs/No Such/Song"}), QuitAtTitle()), 1);
   const auto lines = LogLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "'Songs/No Such/Song': File not found/Syntax incorrect...");
@@ -151,7 +165,7 @@ TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {
 TEST_F(GameRun, UnwritableSettingsFilesStillExitNormally) {
   std::filesystem::create_directories(folder_.Path() / "kvr2.cfg.new" / "x");
   std::filesystem::create_directories(folder_.Path() / "kvr2.inp.new" / "x");
-  EXPECT_EQ(RunGame(ParseCommandLine({})), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({}), QuitAtTitle()), 1);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kSettingsFileName));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kKeyMapFileName));
 }
