@@ -60,7 +60,6 @@ std::uint32_t ReadMenuInput(int mode, std::uint32_t ms) {
 std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape) {
   // Closing the window (or a termination signal) backs out of every screen
   // like Escape, down to the title menu, whose Escape quits the program.
-  PumpAndDispatchWindowEvents();
   if (WindowQuitRequested()) return kMenuEscape;
   if (!WindowHasFocus()) {
     // Keep the event queue moving so that the focus can come back even when
@@ -77,6 +76,7 @@ std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding&
   }
   PollKeyboard();
   PollJoysticks();
+  if (WindowQuitRequested()) return kMenuEscape;
   const std::uint32_t repeatMs = ms + 1;
   std::uint32_t mask = 0;
   if (g_players.player1Active || mode == kMenuModeBoth) mask |= ReadPlayer(map, 0, mode, repeatMs);
