@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 class PathResolveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / "kv_path_resolve_test";
+    // One folder per test: CTest runs the tests side by side.
+    root_ = fs::temp_directory_path() /
+            (std::string("kv_path_resolve_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "Songs" / "Group One" / "My Song");
     std::ofstream(root_ / "Songs" / "Group One" / "My Song" / "Steps.KVR") << "x";

@@ -83,7 +83,9 @@ TEST(SongSelectStyleMarker, FollowsTheJoinedPlayers) {
 class DrawnFrames : public SongSelectFixture, public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / "kv_song_select_view";
+    // One folder per test: CTest runs the tests side by side.
+    folder_ = fs::temp_directory_path() /
+              (std::string("kv_song_select_view_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "Skins");
     fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default", folder_ / "Skins/Default");
