@@ -27,6 +27,7 @@
 #include "render/video.h"
 #include "screens/results_screen.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/screen_capture.h"
 #include "tools/kvrtool/json.h"
 
 namespace {
@@ -35,30 +36,6 @@ constexpr const char* kUsage =
     "results-shot OUT.png [GAME_FOLDER] [--ms N] [--stage N] [--max-stage N] [--one] [--fail] [--percent] "
     "[--final] [--record] [--course plain|lives|endless]";
 
-int SaveScreenPng(const std::string& path) {
-  SDL_Surface* screen = kv::ScreenSurface();
-  if (screen == nullptr) return 0;
-  FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
-  if (bitmap == nullptr) return 0;
-  SDL_LockSurface(screen);
-  for (int y = 0; y < screen->h; ++y) {
-    BYTE* out = FreeImage_GetScanLine(bitmap, screen->h - 1 - y);
-    const auto* row = static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch;
-    for (int x = 0; x < screen->w; ++x) {
-      std::uint32_t raw = 0;
-      std::memcpy(&raw, row + x * screen->format->BytesPerPixel, screen->format->BytesPerPixel);
-      Uint8 r, g, b;
-      SDL_GetRGB(raw, screen->format, &r, &g, &b);
-      out[x * 3 + FI_RGBA_RED] = r;
-      out[x * 3 + FI_RGBA_GREEN] = g;
-      out[x * 3 + FI_RGBA_BLUE] = b;
-    }
-  }
-  SDL_UnlockSurface(screen);
-  const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str()) != 0;
-  FreeImage_Unload(bitmap);
-  return saved ? 1 : 0;
-}
 
 kv::StageResult Play(std::array<int, 5> counts, int ok, int combo, int life, int dancePoints, int maxDancePoints,
                      double score) {
@@ -246,7 +223,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     if (elapsed < last) ++screen;
     last = elapsed;
     if (screen == wantedScreen && elapsed >= o.ms) {
-      saved = SaveScreenPng(o.out);
+      saved = kvrtool::SaveScreenPng(o.out);
       return false;
     }
     return elapsed < 120000;

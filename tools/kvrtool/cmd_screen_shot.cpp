@@ -34,6 +34,7 @@
 #include "screens/song_select_media.h"
 #include "screens/song_select_view.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/screen_capture.h"
 
 namespace {
 
@@ -51,53 +52,7 @@ struct ShotContext {
   std::array<kv::PlayerSetup, 2> setups;
 };
 
-int SaveScreenPng(const std::string& path) {
-  SDL_Surface* screen = kv::ScreenSurface();
-  if (screen == nullptr) return 0;
-  kv::UnlockScreen();
-  FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
-  if (bitmap == nullptr) return 0;
-  SDL_LockSurface(screen);
-  const int bpp = screen->format->BytesPerPixel;
-  for (int y = 0; y < screen->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch;
-    BYTE* pixel = FreeImage_GetScanLine(bitmap, screen->h - 1 - y);
-    for (int x = 0; x < screen->w; ++x) {
-      std::uint32_t raw = 0;
-      std::memcpy(&raw, row + x * bpp, static_cast<std::size_t>(bpp));
-      Uint8 r, g, b;
-      SDL_GetRGB(raw, screen->format, &r, &g, &b);
-      pixel[FI_RGBA_RED] = r;
-      pixel[FI_RGBA_GREEN] = g;
-      pixel[FI_RGBA_BLUE] = b;
-      pixel += 3;
-    }
-  }
-  SDL_UnlockSurface(screen);
-  const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str()) != 0;
-  FreeImage_Unload(bitmap);
-  return saved ? 1 : 0;
-}
 
-// "left", "p2:down", "start", ... as a menu button mask; 0 for unknown names.
-std::uint32_t ButtonMask(std::string name) {
-  int shift = 0;
-  if (name.rfind("p2:", 0) == 0) {
-    shift = kv::kMenuPlayer2Shift;
-    name = name.substr(3);
-  }
-  static const struct {
-    const char* name;
-    std::uint32_t mask;
-  } kNames[] = {{"left", kv::kMenuLeft},       {"right", kv::kMenuRight},   {"up", kv::kMenuUp},
-                {"down", kv::kMenuDown},       {"upleft", kv::kMenuUpLeft}, {"upright", kv::kMenuUpRight},
-                {"start", kv::kMenuStart},     {"select", kv::kMenuSelect}};
-  if (name == "escape") return kv::kMenuEscape;
-  for (const auto& n : kNames) {
-    if (name == n.name) return n.mask << shift;
-  }
-  return 0;
-}
 
 // Runs the script on a screen: each button is one frame of input followed
 // by 30 idle frames (half a second); "wait:MS" runs idle frames.
@@ -108,7 +63,7 @@ bool RunScript(Screen& screen, const ShotContext& shot, std::uint32_t& now) {
     if (step.rfind("wait:", 0) == 0) {
       idle = std::atoi(step.c_str() + 5) / static_cast<int>(kFrame);
     } else {
-      const std::uint32_t mask = ButtonMask(step);
+      const std::uint32_t mask = kvrtool::MenuButtonMask(step);
       if (mask == 0) {
         std::fprintf(stderr, "kvrtool screen-shot: unknown button '%s'\n", step.c_str());
         return false;
@@ -153,7 +108,7 @@ int ShotSongSelect(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = SaveScreenPng(shot.out);
+    saved = kvrtool::SaveScreenPng(shot.out);
   }
   const kv::Song* song = screen.CurrentSong();
   std::printf("{\"saved\": %s, \"state\": %d, \"song\": \"%s\", \"caption\": \"%s\", \"out\": \"%s\"}\n",
@@ -184,7 +139,7 @@ int ShotGameOptions(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = SaveScreenPng(shot.out);
+    saved = kvrtool::SaveScreenPng(shot.out);
   }
   screen.Finish();
   std::printf("{\"saved\": %s, \"rows\": [%d, %d], \"out\": \"%s\"}\n", saved ? "true" : "false", screen.Row(0),

@@ -25,6 +25,7 @@
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/screen_capture.h"
 
 namespace {
 
@@ -56,33 +57,6 @@ class NoKeys final : public kv::StageKeys, public kv::StepInputSource {
   bool IsDown(int, kv::Control) const override { return false; }
 };
 
-int SaveScreenPng(const std::string& path) {
-  SDL_Surface* screen = kv::ScreenSurface();
-  if (screen == nullptr) return 0;
-  kv::UnlockScreen();
-  FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
-  if (bitmap == nullptr) return 0;
-  SDL_LockSurface(screen);
-  const int bpp = screen->format->BytesPerPixel;
-  for (int y = 0; y < screen->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch;
-    BYTE* out = FreeImage_GetScanLine(bitmap, screen->h - 1 - y);
-    for (int x = 0; x < screen->w; ++x) {
-      std::uint32_t raw = 0;
-      std::memcpy(&raw, row + x * bpp, static_cast<std::size_t>(bpp));
-      Uint8 r, g, b;
-      SDL_GetRGB(raw, screen->format, &r, &g, &b);
-      out[FI_RGBA_RED] = r;
-      out[FI_RGBA_GREEN] = g;
-      out[FI_RGBA_BLUE] = b;
-      out += 3;
-    }
-  }
-  SDL_UnlockSurface(screen);
-  const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str()) != 0;
-  FreeImage_Unload(bitmap);
-  return saved ? 1 : 0;
-}
 
 int Usage() {
   std::fprintf(stderr,
@@ -161,7 +135,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   bool saved = false;
   devices.afterDraw = [&](std::uint32_t now) {
     if (now < at) return true;
-    saved = SaveScreenPng(out) != 0;
+    saved = kvrtool::SaveScreenPng(out) != 0;
     return false;
   };
   kv::StageSetup setup;
