@@ -146,6 +146,7 @@ void ArmFreeze(PlayerSetup& p, const Note& head, bool arm) {
 void CompleteStep(PlayerSetup& p, int index, int grade, int comboSteps, int arrows, StageJudge& judge) {
   ++p.counts[static_cast<std::size_t>(grade)];
   p.lastGrade = grade;
+  p.lastGradeImage = static_cast<std::uint8_t>(grade);  // the judgement text shows this grade's word
   p.lastGradeTime = static_cast<std::int32_t>(judge.now);
   p.lastHitIndex = index;
   ScoreStep(p, index, grade, comboSteps, arrows, judge);
@@ -343,6 +344,7 @@ void MissNote(PlayerSetup& p, int index, StageJudge& judge, bool passedOver) {
   ApplyLifeDelta(p, LifeChange(kMiss, p.Mod(kModPower), p.grooveLevel, judge.lifeTable), judge);
   p.grooveLevel = std::max(0, p.grooveLevel - 3);
   p.lastGrade = kMiss;
+  p.lastGradeImage = kMiss;
   p.lastGradeTime = static_cast<std::int32_t>(judge.now);
   ForEachJumpArrow(notes, index, [&](int j) {
     Note& a = notes[static_cast<std::size_t>(j)];

@@ -79,6 +79,9 @@ TEST(JudgeWindows, DefaultWindowsByOffset) {
     JudgeBench b({{8, 0}});
     b.Frame(c.pressMs, kLeftBit);
     EXPECT_EQ(b.N(0).grade, c.expectedGrade) << c.pressMs;
+    // The judgement text shows the word of the grade just given.
+    EXPECT_EQ(b.P().lastGrade, c.expectedGrade) << c.pressMs;
+    EXPECT_EQ(b.P().lastGradeImage, c.expectedGrade) << c.pressMs;
   }
   // 140 ms late exactly is not yet a Miss; one frame later it is.
   JudgeBench b({{8, 0}});
