@@ -438,6 +438,7 @@ void Stage::ReadyAndGo(std::uint32_t now) {
   if (state == kStageReady) {
     goTime = now;
     goGiven = true;
+    Report().goClock = static_cast<std::int64_t>(now);
     judge.lastAnnouncementTime = now + 1;
     if (firstCourseStage) PlayLine(kLineGo);
     state = kStagePlaying;
@@ -715,7 +716,11 @@ int Stage::Run() {
     music->Stop();
     return 0;
   }
-  if (testPlay && setup.testPlayMode == 3) StartAtTime(timing, players, 2, *channel, setup.testStartMs);
+  if (testPlay && setup.testPlayMode == 3) {
+    // Playing from a start time goes straight to judging, without ready and go.
+    StartAtTime(timing, players, 2, *channel, setup.testStartMs);
+    state = kStagePlaying;
+  }
   if (testPlay) SetStageMessage(message, Format("KVR %s (test mode)", setup.versionText.c_str()), 0, 5000);
   startClock = d.clock->Milliseconds();
   LogWrite("Starting main game...\n");

@@ -139,6 +139,7 @@ struct StageReport {
   int giveUp = 0;
   int dead = 0;
   std::uint32_t endClock = 0;
+  std::int64_t goClock = -1;  // stage clock of the go signal; -1: the stage played without it
   std::vector<std::string> errorScreenLines;
   // For the results screen's "Speed Altered" and "Song Paused" marks.
   int lowestSpeed = 5;

@@ -118,5 +118,29 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
   EXPECT_EQ(results_[0].Count(kPerfect), 0);
 }
 
+TEST_F(TestPlayTest, StartAtATimePlaysAtOnceWithoutReadyAndGo) {
+  Song song;
+  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  struct Case {
+    const char* name;
+    bool startAtGiven;
+    bool go;
+  };
+  const Case cases[] = {{"from the beginning", false, true}, {"from 20 s", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlayOptions o;
+    o.path = SongPath();
+    o.startAtGiven = c.startAtGiven;
+    o.startAtMs = 20000;
+    keys_ = ScriptedStageKeys{};
+    keys_.PressOnFrame(60, kSysEscape);
+    ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_), 1);
+    const StageReport& report = LastStageReport();
+    if (c.go) EXPECT_GE(report.goClock, 0);
+    else EXPECT_EQ(report.goClock, -1);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
