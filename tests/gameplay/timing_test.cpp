@@ -86,8 +86,8 @@ TEST(TimingDueTimes, EdgeCasesOfTheTempoMap) {
   }
 }
 
-// A long chart full of tempo changes at awkward places: the Part's
-// whole-millisecond overshoot would drift by up to 1 ms per change.
+// A long chart full of tempo changes at awkward places: a whole-millisecond
+// overshoot at each change would drift by up to 1 ms per change.
 TempoLists ManyChanges(int count) {
   TempoLists lists = Tempo(150, 37);
   double position = 0.0;
