@@ -11,6 +11,7 @@
 #include "platform/path_resolve.h"
 #include "render/arrow_set.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/player_args.h"
 #include "tools/kvrtool/song_json.h"
 
 namespace kvrtool {
@@ -138,15 +139,7 @@ int RunChart(const std::vector<std::string>& args) {
   }
   const bool couple = style == 2;
   kv::PlayerSetup players[2];
-  for (int i = 0; i < 2; ++i) {
-    kv::PlayerSetup& p = players[i];
-    p.playerNumber = static_cast<std::uint8_t>(i + 1);
-    p.joined = (i == 0 || couple) ? 1 : 0;
-    p.panels = style == 1 ? 8 : style == 3 ? 6 : 4;
-    p.styleName = couple ? "BATTLE" : args[1];
-    p.difficulty = difficulty;
-    p.laneBaseX = i == 0 ? 15 : 335;
-  }
+  kvrtool::SetUpPlayers(players, style, args[1], difficulty);
   unsigned seed = 1;
   for (std::size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "--mod" && i + 1 < args.size()) {

@@ -181,16 +181,6 @@ int Usage() {
   return 2;
 }
 
-bool MakeScratchGame(const fs::path& data, fs::path& folder) {
-  std::error_code ec;
-  folder = fs::temp_directory_path() / ("kvrtool-menu-shot-" + std::to_string(getpid()));
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder, ec);
-  for (const char* part : {"Songs", "Skins", "Sounds"}) {
-    if (fs::exists(data / part)) fs::create_directory_symlink(fs::absolute(data / part), folder / part, ec);
-  }
-  return !ec && fs::exists(folder / "Skins");
-}
 
 int RunMenuShot(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
@@ -225,7 +215,7 @@ int RunMenuShot(const std::vector<std::string>& args) {
   fs::path scratch;
   if (game.empty()) {
     if (data.empty()) data = "data";
-    if (!MakeScratchGame(data, scratch)) {
+    if (!kvrtool::MakeScratchGame(data, "menu-shot", "Skins", scratch)) {
       std::fprintf(stderr, "kvrtool menu-shot: no Skins folder in '%s'\n", data.c_str());
       return 1;
     }

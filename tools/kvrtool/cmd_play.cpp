@@ -17,6 +17,7 @@
 #include "library/kvr_parser.h"
 #include "library/song_header.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/player_args.h"
 #include "tools/kvrtool/song_json.h"
 
 namespace kvrtool {
@@ -194,14 +195,9 @@ int RunPlay(const std::vector<std::string>& args) {
 
   const bool couple = style == 2;
   kv::PlayerSetup players[2];
+  kvrtool::SetUpPlayers(players, style, args[1], difficulty);
   for (int i = 0; i < 2; ++i) {
     kv::PlayerSetup& p = players[i];
-    p.playerNumber = static_cast<std::uint8_t>(i + 1);
-    p.joined = (i == 0 || couple) ? 1 : 0;
-    p.panels = style == 1 ? 8 : style == 3 ? 6 : 4;
-    p.styleName = couple ? "BATTLE" : args[1];
-    p.difficulty = difficulty;
-    p.laneBaseX = i == 0 ? 15 : 335;
     for (const std::string& mod : a.mods) {
       if (!kv::SetModifierFromText(p, mod)) {
         std::fprintf(stderr, "kvrtool play: unknown modifier '%s'\n", mod.c_str());

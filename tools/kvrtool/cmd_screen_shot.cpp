@@ -167,17 +167,6 @@ int Usage() {
   return 2;
 }
 
-// A temporary game folder holding links to the data's Songs and Skins.
-bool MakeScratchGame(const fs::path& data, fs::path& folder) {
-  std::error_code ec;
-  folder = fs::temp_directory_path() / ("kvrtool-shot-" + std::to_string(getpid()));
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder, ec);
-  for (const char* part : {"Songs", "Skins", "Sounds"}) {
-    if (fs::exists(data / part)) fs::create_directory_symlink(fs::absolute(data / part), folder / part, ec);
-  }
-  return !ec && fs::exists(folder / "Songs");
-}
 
 int RunScreenShot(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
@@ -213,7 +202,7 @@ int RunScreenShot(const std::vector<std::string>& args) {
   fs::path scratch;
   if (game.empty()) {
     if (data.empty()) data = "data";
-    if (!MakeScratchGame(data, scratch)) {
+    if (!kvrtool::MakeScratchGame(data, "shot", "Songs", scratch)) {
       std::fprintf(stderr, "kvrtool screen-shot: no Songs folder in '%s'\n", data.c_str());
       return 1;
     }

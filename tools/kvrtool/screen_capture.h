@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "input/menu_input.h"
 #include "render/video.h"
@@ -61,6 +63,22 @@ inline std::uint32_t MenuButtonMask(std::string name) {
     if (name == n.name) return n.mask << shift;
   }
   return 0;
+}
+
+// A temporary game folder (named after tag and the process) holding links
+// to the data folder's Songs, Skins and Sounds. False when the links cannot
+// be made or the data lacks the required part.
+inline bool MakeScratchGame(const std::filesystem::path& data, const std::string& tag, const char* required,
+                            std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  folder = fs::temp_directory_path() / ("kvrtool-" + tag + "-" + std::to_string(getpid()));
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  for (const char* part : {"Songs", "Skins", "Sounds"}) {
+    if (fs::exists(data / part)) fs::create_directory_symlink(fs::absolute(data / part), folder / part, ec);
+  }
+  return !ec && fs::exists(folder / required);
 }
 
 }  // namespace kvrtool
