@@ -2,6 +2,7 @@
 // subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "app/command_line.h"
 #include "app/game.h"
@@ -154,7 +155,7 @@ void PlayAnnouncer(const std::string& name) {
 
 // ---- Run-time values the stage owns -------------------------------------------
 void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
-void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = mode; }
+void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
 void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
 void ClearNonstopState() { ForgetGapAdjustment(); }
 
@@ -167,7 +168,7 @@ int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long l
 // cursor (song select leaves the cursor on the chosen song).
 Song* CurrentSong() {
   SongTable& table = GameSongTable();
-  if (GameStageSetup().testPlayMode != 0) return table.songs.empty() ? nullptr : &table.songs[0];
+  if (GameStageSetup().testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
   CollectionList& list = GameCollections();
   const int c = GameSettings().folderIndex;
   if (c < 0 || c >= list.Count()) return nullptr;
@@ -233,16 +234,21 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   setup.settings = &GameSettings();
   setup.versionText = kVersionText;
   SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
-  setup.screens.showResults = [&setup, &stage, courseMode] { return ShowGameResults(setup, courseMode, stage); };
-  setup.screens.extraStageEarned = [&players] { return AnyExtraStageEarned(players); };
+  // Nothing is captured: the set-up outlives this call.
+  setup.screens.showResults = [](int stageNumber, int mode) {
+    return ShowGameResults(GameStageSetup(), mode, stageNumber);
+  };
+  setup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {
+    return AnyExtraStageEarned(std::span<const PlayerSetup>(stagePlayers, 2));
+  };
   setup.screens.showGameOver = [](int failed) { ShowGameOver(failed); };
   setup.screens.showCredits = [] {
     SetCreditsVersionText(kVersionText);
     ShowCredits();
   };
-  if (stage == 0 && setup.testPlayMode == 0) {
+  if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
     setup.song = PickDemoSong(players);
-  } else if (setup.testPlayMode != 0) {
+  } else if (setup.testPlayMode != TestPlayMode::Off) {
     setup.song = CurrentSong();
   } else {
     setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
@@ -250,7 +256,7 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   setup.altCombo = GameRunState().commandLine.altCombo;
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return PlayGameStage(stage, courseMode, courseLength);
+  return ToInt(PlayGameStage(stage, courseMode, courseLength));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }

@@ -16,6 +16,7 @@
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/stage.h"
+#include "gameplay/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "library/song.h"
 #include "platform/clock.h"
@@ -157,7 +158,8 @@ void BM_StageFrame(benchmark::State& state) {
     setup.results = results;
     setup.settings = &settings;
     int stage = 1;
-    kv::PlayStage(stage, 0, -1, setup, devices);
+    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+    kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
     judged += players[0].counts[0] + players[1].counts[0];
     frames += kFramesMeasured;

@@ -1,7 +1,5 @@
 #include "gameplay/hud.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +35,8 @@ void DrawAt(Sprite& s, int x, int y, const Area& a) {
 int PanelTop() { return CurrentSkin().panelTop; }
 
 // Full-gauge effect: pattern B fades in when the gauge is full and out again.
-void DrawGaugePatterns(int playerIndex, PlayerSetup& p, double position, std::uint32_t now, const Area& area) {
+void DrawGaugePatterns(int playerIndex, const GaugeDisplay& gauge, double position, std::uint32_t now,
+                       const Area& area) {
   double pos = position;
   if (pos < 0) {
     const double e = 1.0 - std::trunc(pos / 12.0);
@@ -53,28 +52,17 @@ void DrawGaugePatterns(int playerIndex, PlayerSetup& p, double position, std::ui
     DrawAt(s, o, PanelTop(), area);
     DrawAt(s, o + d * kGaugeWidth, PanelTop(), area);
   };
-  auto switchTo = [&](std::uint8_t state) {
-    const std::int64_t elapsed = static_cast<std::int64_t>(now) - p.fullGaugeTime;
-    if (p.fullGaugeState != 0 && elapsed < 2000 && p.fullGaugeState != state)
-      p.fullGaugeTime = static_cast<std::int32_t>(static_cast<std::int64_t>(now) - (2000 - elapsed));
-    else
-      p.fullGaugeTime = static_cast<std::int32_t>(now);
-    p.fullGaugeState = state;
-  };
-  if (p.life >= 1700 && p.fullGaugeState != 1) switchTo(1);
-  else if (p.life < 1700 && p.fullGaugeState == 1) switchTo(2);
-  const std::int64_t t = static_cast<std::int64_t>(now) - p.fullGaugeTime;
+  const std::int64_t t = static_cast<std::int64_t>(now) - gauge.fullGaugeTime;
   const int a = static_cast<int>((255 * t / 1000) % 256);
-  if (p.fullGaugeState == 1 && t < 2000) {
+  if (gauge.fullGaugeState == 1 && t < 2000) {
     pattern(images.gaugePatternA, 255);
     pattern(images.gaugePatternB, a);
-  } else if (p.fullGaugeState == 1) {
+  } else if (gauge.fullGaugeState == 1) {
     pattern(images.gaugePatternB, 255);
-  } else if (p.fullGaugeState == 2 && t < 2000) {
+  } else if (gauge.fullGaugeState == 2 && t < 2000) {
     pattern(images.gaugePatternA, 255);
     pattern(images.gaugePatternB, 255 - a);
   } else {
-    p.fullGaugeState = 0;
     pattern(images.gaugePatternA, 255);
   }
   images.gaugePatternB.SetAlpha(255);
@@ -200,35 +188,6 @@ void DrawStartSignals(const HudFrame& f) {
 
 }  // namespace
 
-void LoadStageBackground(Sprite& background, const std::string& path, bool hasPicture, int brightness) {
-  background.Free();
-  BitmapPtr picture;
-  if (hasPicture) picture = DecodeImage(path);
-  if (!picture) picture = LoadPNGtoFI("def-background.png", 0);
-  if (!picture) return;
-  BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
-  if (!sized) return;
-  BitmapPtr rgb(FreeImage_ConvertTo24Bits(sized.get()));
-  if (!rgb) return;
-  const int factor = std::clamp(brightness, 0, 100);
-  const unsigned pitch = FreeImage_GetPitch(rgb.get());
-  for (int y = 0; y < kScreenHeight; ++y) {
-    BYTE* line = FreeImage_GetScanLine(rgb.get(), y);
-    for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
-      line[i] = static_cast<BYTE>(line[i] * factor / 100);
-  }
-  background.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
-}
-
-void DrawStageBackground(Sprite& background) {
-  if (!background.Loaded()) {
-    ClearScreen(0, 0, 0);
-    return;
-  }
-  background.SetPosition(0, 0);
-  background.Draw();
-}
-
 void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
   ClearScreen(0, 0, 0);
   int y = 120;
@@ -258,12 +217,6 @@ void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
   }
 }
 
-void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration) {
-  message.text = std::move(text);
-  message.time = now;
-  message.duration = duration;
-}
-
 FrameRateCounter& StageFrameRate() {
   static FrameRateCounter counter;
   return counter;
@@ -286,6 +239,20 @@ void FreeHudImages(HudImages& images) {
 }
 
 bool ShowsStartSignals(const HudFrame& f) { return f.courseMode == 0 || f.stage <= 1; }
+
+void UpdateFullGauge(GaugeDisplay& g, std::int32_t life, std::uint32_t now) {
+  auto switchTo = [&](std::uint8_t state) {
+    const std::int64_t elapsed = static_cast<std::int64_t>(now) - g.fullGaugeTime;
+    if (g.fullGaugeState != 0 && elapsed < 2000 && g.fullGaugeState != state)
+      g.fullGaugeTime = static_cast<std::int32_t>(static_cast<std::int64_t>(now) - (2000 - elapsed));
+    else
+      g.fullGaugeTime = static_cast<std::int32_t>(now);
+    g.fullGaugeState = state;
+  };
+  if (life >= 1700 && g.fullGaugeState != 1) switchTo(1);
+  else if (life < 1700 && g.fullGaugeState == 1) switchTo(2);
+  if (g.fullGaugeState == 2 && static_cast<std::int64_t>(now) - g.fullGaugeTime >= 2000) g.fullGaugeState = 0;
+}
 
 void DrawDangerDisplay(const HudFrame& f) {
   if (!f.dangerDisplay || f.livesCourse || f.highestLife >= 400) return;
@@ -315,21 +282,21 @@ void DrawDangerDisplay(const HudFrame& f) {
   }
 }
 
-void AnimateShownLife(PlayerSetup& p, std::uint32_t now) {
-  const bool rising = p.life > p.shownLife;
-  const bool falling = p.life < p.shownLife;
-  if (rising && p.lifeSpeed < 0.6) p.lifeSpeed += 0.01;
-  if (falling && p.lifeSpeed > -0.6) p.lifeSpeed -= 0.01;
-  if (p.life == 1700 && p.shownLife >= 1700) {
-    p.shownLife = 1700;
-    p.lifeSpeed = 0;
+void AnimateShownLife(GaugeDisplay& g, std::int32_t life, std::uint32_t now) {
+  const bool rising = life > g.shownLife;
+  const bool falling = life < g.shownLife;
+  if (rising && g.lifeSpeed < 0.6) g.lifeSpeed += 0.01;
+  if (falling && g.lifeSpeed > -0.6) g.lifeSpeed -= 0.01;
+  if (life == 1700 && g.shownLife >= 1700) {
+    g.shownLife = 1700;
+    g.lifeSpeed = 0;
   }
-  if (static_cast<std::uint32_t>(p.lifeTime) < now) {
-    p.shownLife += static_cast<double>(now - static_cast<std::uint32_t>(p.lifeTime)) * p.lifeSpeed;
-    if ((falling && p.shownLife < p.life) || (rising && p.shownLife > p.life)) p.lifeSpeed *= 0.5;
-    if (static_cast<std::int32_t>(p.shownLife) == p.life && p.lifeSpeed > -0.01 && p.lifeSpeed < 0.01) p.lifeSpeed = 0;
+  if (static_cast<std::uint32_t>(g.lifeTime) < now) {
+    g.shownLife += static_cast<double>(now - static_cast<std::uint32_t>(g.lifeTime)) * g.lifeSpeed;
+    if ((falling && g.shownLife < life) || (rising && g.shownLife > life)) g.lifeSpeed *= 0.5;
+    if (static_cast<std::int32_t>(g.shownLife) == life && g.lifeSpeed > -0.01 && g.lifeSpeed < 0.01) g.lifeSpeed = 0;
   }
-  p.lifeTime = static_cast<std::int32_t>(now);
+  g.lifeTime = static_cast<std::int32_t>(now);
 }
 
 GaugeGeometry GaugeFor(int playerIndex, int s) {
@@ -356,7 +323,8 @@ int BeatPulse(double position) {
   return 0;
 }
 
-void DrawLifeGauge(int playerIndex, PlayerSetup* p, double position, std::uint32_t now) {
+void DrawLifeGauge(int playerIndex, const PlayerSetup* p, const GaugeDisplay& gauge, double position,
+                   std::uint32_t now) {
   SkinImages& images = CommonImages();
   const Area area = PlayerArea(playerIndex);
   const int top = PanelTop();
@@ -367,9 +335,8 @@ void DrawLifeGauge(int playerIndex, PlayerSetup* p, double position, std::uint32
     frame.DrawPlain();
     return;
   }
-  AnimateShownLife(*p, now);
-  const int s = std::max(0, static_cast<int>(std::floor(p->shownLife)));
-  DrawGaugePatterns(playerIndex, *p, position, now, area);
+  const int s = std::max(0, static_cast<int>(std::floor(gauge.shownLife)));
+  DrawGaugePatterns(playerIndex, gauge, position, now, area);
   const GaugeGeometry g = GaugeFor(playerIndex, s);
   DrawAt(images.gaugeCover, g.coverX, top, area);
   if (s < 1700) {
@@ -389,7 +356,7 @@ void DrawLifeGauge(int playerIndex, PlayerSetup* p, double position, std::uint32
   frame.DrawPlain();
 }
 
-void DrawBatteryLives(int playerIndex, PlayerSetup& p, double position, const HudFrame& f) {
+void DrawBatteryLives(int playerIndex, const PlayerSetup& p, double position, const HudFrame& f) {
   SkinImages& images = CommonImages();
   const int top = PanelTop();
   const int x = playerIndex == 0 ? 20 : 555;
@@ -429,7 +396,7 @@ std::string TimerText(double ms) {
   return Format("%lld:%02lld:%02lld ", minutes / 60, minutes % 60, total / 1000 % 60);
 }
 
-void DrawScore(int playerIndex, PlayerSetup& p, const HudFrame& f) {
+void DrawScore(int playerIndex, const PlayerSetup& p, const HudFrame& f) {
   if (f.testPlay) {
     DrawTimer(1, f.musicTimeMs, 464);
     return;
@@ -514,7 +481,7 @@ void DrawMessage(const StageMessage& message) {
   DrawText(17, kWhite, 2, 2, message.text);
 }
 
-void DrawOverlays(HudFrame& f) {
+void DrawOverlays(const HudFrame& f) {
   SkinImages& images = CommonImages();
   const TimingState& t = *f.timing;
   images.topBar.SetPosition(0, 0);
@@ -523,14 +490,16 @@ void DrawOverlays(HudFrame& f) {
   images.bottomBar.DrawPlain();
   if (!f.testPlay) {
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup* p = i < f.playerCount ? &f.players[i] : nullptr;
+      const PlayerSetup* p = i < f.playerCount ? &f.players[i] : nullptr;
+      static const GaugeDisplay kEmptyGauge;
+      const GaugeDisplay& gauge = f.gauges != nullptr && i < f.playerCount ? f.gauges[i] : kEmptyGauge;
       if (f.livesCourse && p != nullptr && p->joined) DrawBatteryLives(i, *p, t.position, f);
-      else if (!f.livesCourse) DrawLifeGauge(i, p, t.position, f.now);
+      else if (!f.livesCourse) DrawLifeGauge(i, p, gauge, t.position, f.now);
     }
   }
   const SkinRecord& skin = CurrentSkin();
   for (int i = 0; i < f.playerCount; ++i) {
-    PlayerSetup& p = f.players[i];
+    const PlayerSetup& p = f.players[i];
     if (!p.joined) continue;
     Sprite& badge = images.difficultyBadges[static_cast<std::size_t>(i & 1)][static_cast<std::size_t>(((p.difficulty % 4) + 4) % 4)];
     badge.SetPosition(i == 0 ? 0 : 540, p.Mod(kModScroll) == kReverse ? 40 : 413);

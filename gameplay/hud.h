@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/stage_play.h"
 #include "render/sprite.h"
 
 namespace kv {
@@ -17,14 +18,18 @@ struct PlayerSetup;
 struct TimingState;
 struct Song;
 
-enum StageState : int { kStageReady = 1, kStagePlaying = 3, kStageEnding = 4, kStageFinished = 5 };
-
-struct StageMessage {
-  std::string text;
-  std::uint32_t time = 0;
-  std::uint32_t duration = 0;
+// The life gauge as shown: it follows the player's life with an animation
+// of its own, and flashes when it fills up. Display state only.
+struct GaugeDisplay {
+  double shownLife = 0.0;
+  double lifeSpeed = 0.4;
+  std::int32_t lifeTime = 0;
+  std::uint8_t fullGaugeState = 0;  // 0 none, 1 full, 2 fading out
+  std::int32_t fullGaugeTime = 0;
 };
-void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration);
+// Each frame: the shown life moves toward `life`, the full-gauge effect follows.
+void AnimateShownLife(GaugeDisplay& gauge, std::int32_t life, std::uint32_t now);
+void UpdateFullGauge(GaugeDisplay& gauge, std::int32_t life, std::uint32_t now);
 
 // Frames counted between rate updates; lives from stage to stage.
 struct FrameRateCounter {
@@ -47,10 +52,11 @@ void FreeHudImages(HudImages& images);
 struct HudFrame {
   std::uint32_t now = 0;
   const TimingState* timing = nullptr;
-  PlayerSetup* players = nullptr;
+  const PlayerSetup* players = nullptr;
+  const GaugeDisplay* gauges = nullptr;  // one per player
   int playerCount = 0;
   HudImages* images = nullptr;
-  StageMessage* message = nullptr;
+  const StageMessage* message = nullptr;
 
   int stage = 1;              // 0 the demo
   int courseMode = 0;         // 0 normal game, 1 nonstop course
@@ -79,26 +85,19 @@ struct HudFrame {
 // The first-course-stage rule: opening shutter and start signals.
 bool ShowsStartSignals(const HudFrame& f);
 
-// The stage's background picture: path when hasPicture, else the skin's
-// def-background.png; scaled to the screen and darkened to the brightness
-// (percent) once, so that each frame copies it without blending. Stands in
-// for the background script until that lands.
-void LoadStageBackground(Sprite& background, const std::string& path, bool hasPicture, int brightnessPercent);
-// Step 8 of the frame: the picture, or black.
-void DrawStageBackground(Sprite& background);
 // One frame of a music error screen: title (large, red) and lines, centred.
 void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines);
 
-// Step 9 of the frame.
+// Over the background, under the playfield.
 void DrawDangerDisplay(const HudFrame& f);
-// Step 17 of the frame, in the fixed order (bars ... message).
-void DrawOverlays(HudFrame& f);
+// Over everything, in the fixed order (bars ... message).
+void DrawOverlays(const HudFrame& f);
 
 // Pieces, kept public for the tests and the tools.
-void AnimateShownLife(PlayerSetup& player, std::uint32_t now);
-void DrawLifeGauge(int playerIndex, PlayerSetup* player, double position, std::uint32_t now);
-void DrawBatteryLives(int playerIndex, PlayerSetup& player, double position, const HudFrame& f);
-void DrawScore(int playerIndex, PlayerSetup& player, const HudFrame& f);
+void DrawLifeGauge(int playerIndex, const PlayerSetup* player, const GaugeDisplay& gauge, double position,
+                   std::uint32_t now);
+void DrawBatteryLives(int playerIndex, const PlayerSetup& player, double position, const HudFrame& f);
+void DrawScore(int playerIndex, const PlayerSetup& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
 void DrawFrameRate(std::uint32_t now);
 void DrawMessage(const StageMessage& message);

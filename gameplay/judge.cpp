@@ -246,7 +246,6 @@ void ResetPlayState(PlayerSetup& p, bool resetCarried, bool resetTotal) {
     p.combo = 0;
     p.grooveLevel = 5;
     p.life = StartingLife(p.Mod(kModPower));
-    p.shownLife = p.life;
     p.playerState = 1;
     p.done = 0;
     p.deathTime = 0;

@@ -76,8 +76,6 @@ struct PlayerSetup {
   std::int32_t life = 0;
   std::int32_t playerState = 1;     // 1 alive, 2 dead, 3 revived
   std::int32_t grooveLevel = 0;
-  std::int32_t fullGaugeTime = 0;
-  std::uint8_t fullGaugeState = 0;
   std::int32_t combo = 0;
   std::int32_t maxCombo = 0;
   std::uint8_t comboBreakFlash = 0;
@@ -114,9 +112,6 @@ struct PlayerSetup {
   std::int32_t deathTime = 0;
   std::int32_t courseTimeSurvived = 0;
   std::uint8_t done = 0;
-  double shownLife = 0.0;
-  double lifeSpeed = 0.0;
-  std::int32_t lifeTime = 0;
   std::int32_t maxDancePoints = 0;
   std::int32_t dancePoints = 0;
   std::int32_t freezeCount = 0;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gameplay/judge.h"
 #include "gameplay/player_setup.h"
+#include "gameplay/playfield_rules.h"
 #include "gameplay/timing.h"
 #include "render/arrow_set.h"
 #include "render/skin_config.h"
@@ -14,8 +14,6 @@
 namespace kv {
 namespace {
 
-constexpr int kSoloReceptorOffsets[6] = {0, 140, 210, 350, 70, 280};
-constexpr int kFlashPhaseCount = 4;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kDimGrey = 0x808080;
 constexpr std::uint32_t kDarkGrey = 0x303030;
@@ -32,25 +30,9 @@ int FloorDiv(int a, int b) {
 
 int FlashColumn(const PlayerSetup& p, int column) { return IsSolo(p) ? column : column % 6; }
 
-bool IsFreezeHead(const PlayerSetup& p, const Note& n) {
-  if (n.freezeLink < 0 || n.freezeLink >= p.chart.Count()) return false;
-  if (n.holdImage) return false;  // a body links back to its head
-  return p.chart.notes[static_cast<std::size_t>(n.freezeLink)].kind != kRemoved;
-}
-
-void Retire(Note& n) {
-  n.kind = kGone;
-  n.visible = 0;
-}
-
-void AdvanceFirstLive(PlayerSetup& p) {
-  const int count = p.chart.Count();
-  while (p.firstLiveNote < count && !p.chart.notes[static_cast<std::size_t>(p.firstLiveNote)].visible) ++p.firstLiveNote;
-}
-
 bool TimingHeld(const TimingState& t) { return t.insideStop || t.paused; }
 
-void DrawHitFlash(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now) {
+void DrawHitFlash(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
   const int phase = FlashPhase(now, n.markTime, t.msPerBeat);
   const bool head = IsFreezeHead(p, n);
   SkinImages& images = CommonImages();
@@ -69,7 +51,6 @@ void DrawHitFlash(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t n
     flash->SetColour(tint);
     flash->Draw();
   }
-  if (phase >= kFlashPhaseCount || head) Retire(n);
 }
 
 // Pieces of a freeze body: hold images 6g + piece.
@@ -130,20 +111,13 @@ void Tint(Sprite& s, std::uint32_t colour, int alpha) {
 }
 
 // Standard scroll: pieces 0..2 then 3..5 from the head down to the tail.
-void DrawBodyStandard(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now, bool& tailGone) {
-  tailGone = false;
+void DrawBodyStandard(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y >= 480) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
   const int x = n.x;
   int top = n.y;
-  const int length = static_cast<int>((n.endPosition - n.position) * p.pixelsPerMs * t.msPerBeat) / 4;
-  int bottom = top + length + 19;
-  if (p.Mod(kModBoost)) {
-    const int v = static_cast<int>(length + n.yExact);
-    bottom = v > 0 ? static_cast<int>(std::floor(200.0 * std::log(v / 55.0) + 74.0)) : -64;
-  }
-  tailGone = bottom <= 0;
+  int bottom = FreezeTailEnd(p, n, t).end;
   int tileOffset = 16 - ((bottom - top - 32) % 16);
   int counter = 0;
   bool headDrawn = false;
@@ -204,32 +178,15 @@ void DrawBodyStandard(PlayerSetup& p, Note& n, const TimingState& t, std::uint32
 }
 
 // Reverse scroll: the head at the bottom, the body growing upwards.
-void DrawBodyReverse(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now, bool& tailGone) {
-  tailGone = false;
+void DrawBodyReverse(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y < -64) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
   const int x = n.x;
   int top = n.y;
-  const int length = static_cast<int>(std::floor((n.endPosition - n.position) * p.pixelsPerMs * t.msPerBeat * 0.25));
-  int bottom = top - length;
-  bool early = false;
-  if (p.Mod(kModBoost)) {
-    const int v = static_cast<int>(std::floor(n.yExact - length));
-    if (v <= -31) {
-      bottom = -31;
-    } else {
-      const int w = 411 - v;
-      if (w <= 0) {
-        bottom = 480;
-        early = true;
-      } else {
-        bottom = 411 - static_cast<int>(std::floor(200.0 * std::log(w / 55.0) + 55.0));
-      }
-    }
-  }
-  tailGone = bottom >= 480;
-  if (!early && bottom < -31) bottom = -31;
+  const FreezeTail tail = FreezeTailEnd(p, n, t);
+  int bottom = tail.end;
+  if (!tail.beyondScreen && bottom < -31) bottom = -31;
   int counter = 0;
   if (top > kReceptorYReverse && n.freezeArmed) top = kReceptorYReverse;
   else if (top > 485) top = 485;
@@ -288,23 +245,15 @@ void DrawBodyReverse(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_
   }
 }
 
-void DrawFreezeBody(PlayerSetup& p, int index, StageJudge& judge, const TimingState& t, std::uint32_t now) {
-  Note& n = p.chart.notes[static_cast<std::size_t>(index)];
-  bool tailGone = false;
-  if (IsReverse(p)) DrawBodyReverse(p, n, t, now, tailGone);
-  else DrawBodyStandard(p, n, t, now, tailGone);
+void DrawFreezeBody(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
+  if (IsReverse(p)) DrawBodyReverse(p, n, t, now);
+  else DrawBodyStandard(p, n, t, now);
   DrawHeldFlash(p, n, t, now, IsReverse(p) ? 350 : 48);
-  if (n.endPosition < t.position && !TimingHeld(t) && !p.done) CompleteFreeze(p, index, judge, t, now, tailGone);
 }
 
-void DrawTap(PlayerSetup& p, Note& n, const TimingState& t) {
+void DrawTap(const PlayerSetup& p, const Note& n, const TimingState& t) {
   const bool reverse = IsReverse(p);
   const bool judged = n.grade <= kMiss;
-  const bool offScreen = reverse ? n.y > p.pixelsPerBeat + 416 : n.y < -p.pixelsPerBeat;
-  if (judged && offScreen) {
-    Retire(n);
-    return;
-  }
   if (!(n.y > -p.pixelsPerBeat && n.y < 480) || IsFreezeHead(p, n)) return;
   const int frame = TimingHeld(t) ? t.heldArrowFrame : t.arrowFrame;
   const int opacity = AppearOpacity(p.Mod(kModAppear), reverse, n.y);
@@ -328,48 +277,6 @@ void DrawTap(PlayerSetup& p, Note& n, const TimingState& t) {
 
 }  // namespace
 
-int ReceptorCount(const PlayerSetup& p) { return std::clamp<int>(p.panels, 0, 8); }
-
-void SetUpPlayfield(PlayerSetup& p) {
-  const int y = IsReverse(p) ? kReceptorYReverse : kReceptorYStandard;
-  for (int r = 0; r < 8; ++r) {
-    Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
-    receptor.x = IsSolo(p) ? p.laneBaseX + kSoloReceptorOffsets[std::min(r, 5)] : p.laneBaseX + 70 * r;
-    receptor.y = y;
-    receptor.frameBase = static_cast<std::uint8_t>((IsSolo(p) ? r : r % 4) * 3);
-    receptor.flash = 0;
-    receptor.pressTime = 0;
-    FreezeResult& result = p.freezeResults[static_cast<std::size_t>(r)];
-    result.x = receptor.x;
-    result.state = -1;
-    result.startTime = 0;
-  }
-  p.receptorBeatFlash = 0;
-  p.fadeColour = static_cast<std::int32_t>(kWhite);
-  p.fadeAlpha = 255;
-  p.deathTime = 0;
-  p.lastGrade = -1;
-}
-
-PlayerFade FadeAfter(std::int64_t d) {
-  PlayerFade fade;
-  if (d <= 500) return fade;
-  if (d <= 1000) {
-    const int g = static_cast<int>(std::floor((1000 - d) * 0.51));
-    fade.colour = g << 16 | g << 8 | g;
-    return fade;
-  }
-  fade.colour = 0;
-  fade.alpha = d <= 1500 ? static_cast<std::uint8_t>(std::floor((1500 - d) * 0.51)) : 0;
-  return fade;
-}
-
-void FadeFinishedPlayer(PlayerSetup& p, std::uint32_t now) {
-  const PlayerFade fade = FadeAfter(static_cast<std::int64_t>(now) - p.deathTime);
-  p.fadeColour = fade.colour;
-  p.fadeAlpha = fade.alpha;
-}
-
 int AppearOpacity(int appear, bool reverse, int y) {
   int o = 255;
   if (!reverse) {
@@ -390,35 +297,18 @@ int AppearOpacity(int appear, bool reverse, int y) {
   return std::clamp(o, 0, 255);
 }
 
-int FlashPhase(std::uint32_t now, std::int32_t markTime, double msPerBeat) {
-  if (msPerBeat <= 0) return kFlashPhaseCount;
-  const double beats = static_cast<double>(static_cast<std::int64_t>(now) - markTime) / msPerBeat;
-  return static_cast<int>(static_cast<long long>(beats * 1000.0) / 128);
-}
-
-int ReceptorImage(PlayerSetup& p, int r, std::uint32_t now) {
-  Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
+int ReceptorImage(const PlayerSetup& p, int r, std::uint32_t now) {
+  const Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
   if (receptor.flash) {
     const std::int64_t k = 2 - (static_cast<std::int64_t>(now) - receptor.pressTime) / 50;
     if (k >= 0 && k <= 2) return receptor.frameBase + static_cast<int>(k);
-    receptor.flash = 0;
   }
   return receptor.frameBase;
 }
 
-void DrawReceptors(PlayerSetup& p, const TimingState& t, std::uint32_t now) {
+void DrawReceptors(const PlayerSetup& p, std::uint32_t now) {
   if (p.Mod(kModDark)) return;
   const int count = ReceptorCount(p);
-  if (!TimingHeld(t)) {
-    const bool onBeat = t.beatPhase < 75 || t.beatPhase > 925;
-    if (onBeat != (p.receptorBeatFlash != 0)) {
-      for (int r = 0; r < 8; ++r) {
-        const int c = IsSolo(p) ? r : r % 4;
-        p.receptors[static_cast<std::size_t>(r)].frameBase = static_cast<std::uint8_t>((onBeat ? c + 6 : c) * 3);
-      }
-      p.receptorBeatFlash = onBeat ? 1 : 0;
-    }
-  }
   SkinImages& images = CommonImages();
   for (int r = 0; r < count; ++r) {
     const int image = ReceptorImage(p, r, now);
@@ -429,24 +319,20 @@ void DrawReceptors(PlayerSetup& p, const TimingState& t, std::uint32_t now) {
   }
 }
 
-void DrawNotes(PlayerSetup& p, StageJudge& judge, const TimingState& t, std::uint32_t now) {
-  std::vector<Note>& notes = p.chart.notes;
+void DrawNotes(const PlayerSetup& p, const TimingState& t, std::uint32_t now) {
+  const std::vector<Note>& notes = p.chart.notes;
   const int last = std::min(p.lastNoteOnScreen, p.chart.Count() - 1);
   const int first = std::max(0, p.firstLiveNote);
   for (int i = last; i >= first; --i) {
-    Note& n = notes[static_cast<std::size_t>(i)];
+    const Note& n = notes[static_cast<std::size_t>(i)];
     if (!n.visible) continue;
-    if (n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding) {
-      DrawFreezeBody(p, i, judge, t, now);
-    } else if (n.kind == kJudged || n.kind == kFreezeOk) {
-      DrawHitFlash(p, n, t, now);
-    }
+    if (n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding) DrawFreezeBody(p, n, t, now);
+    else if (n.kind == kJudged || n.kind == kFreezeOk) DrawHitFlash(p, n, t, now);
   }
   for (int i = last; i >= first; --i) {
-    Note& n = notes[static_cast<std::size_t>(i)];
+    const Note& n = notes[static_cast<std::size_t>(i)];
     if (n.visible && n.kind == kTap) DrawTap(p, n, t);
   }
-  AdvanceFirstLive(p);
 }
 
 PopSize JudgementPop(std::int64_t e) {
@@ -473,7 +359,7 @@ PopSize ComboDigitPop(std::int64_t e, std::int32_t combo) {
   return pop;
 }
 
-void DrawJudgement(PlayerSetup& p, std::uint32_t now) {
+void DrawJudgement(const PlayerSetup& p, std::uint32_t now) {
   if (p.lastGrade < 0) return;
   const std::int64_t e = static_cast<std::int64_t>(now) - p.lastGradeTime;
   if (e < 0 || e >= 1200 || p.lastGradeImage >= kJudgeImages) return;
@@ -486,7 +372,7 @@ void DrawJudgement(PlayerSetup& p, std::uint32_t now) {
   s.Draw();
 }
 
-void DrawFreezeResults(PlayerSetup& p, std::uint32_t now) {
+void DrawFreezeResults(const PlayerSetup& p, std::uint32_t now) {
   SkinImages& images = CommonImages();
   const int baseY = IsReverse(p) ? 361 : 60;
   for (const FreezeResult& r : p.freezeResults) {
@@ -499,7 +385,7 @@ void DrawFreezeResults(PlayerSetup& p, std::uint32_t now) {
   }
 }
 
-void DrawCombo(PlayerSetup& p, std::uint32_t now, bool testPlay) {
+void DrawCombo(const PlayerSetup& p, std::uint32_t now, bool testPlay) {
   if (testPlay || p.combo <= 3) return;
   const std::int64_t e = std::max<std::int64_t>(0, static_cast<std::int64_t>(now) - p.lastGradeTime);
   const PopSize pop = ComboDigitPop(e, p.combo);

@@ -87,16 +87,16 @@ int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* res
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
-  setup.testPlayMode = o.startAtGiven ? 3 : 1;
+  setup.testPlayMode = o.startAtGiven ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   setup.testStartMs = o.startAtMs;
   setup.musicSpeed = o.musicSpeed >= 1 && o.musicSpeed <= 9 ? o.musicSpeed : 5;
   setup.versionText = o.versionText;
   for (;;) {
     int stage = 1;
-    const int result = PlayStage(stage, 0, -1, setup, devices);
-    LogPrintf("Test play stage returned %d\n", result);
-    if (result < 2) break;
-    setup.testPlayMode = result == kTestPlayAgainFromStart ? 3 : 1;
+    const StageOutcome result = PlayStage(stage, 0, -1, setup, devices);
+    LogPrintf("Test play stage returned %d\n", ToInt(result));
+    if (result != kTestPlayAgain && result != kTestPlayAgainFromStart) break;
+    setup.testPlayMode = result == kTestPlayAgainFromStart ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   }
   return 1;
 }

@@ -368,6 +368,14 @@ double CurrentMusicTime(const TimingState& t) {
   return t.songTime + t.segmentBaseTime - (t.musicMode ? t.musicOffset : MusicStartOffset(t));
 }
 
+double ExactMusicTime(const TempoLists& lists, double position) {
+  double ms = static_cast<double>(lists.stageGap) + PositionToChartTime(lists.changes, lists.startBpm, position);
+  for (const Stop& s : lists.stops) {
+    if (s.position < position) ms += s.milliseconds;
+  }
+  return ms;
+}
+
 int RateForSpeed(int nativeRate, int speed) {
   return static_cast<int>(nativeRate * (speed + 5) * 0.1);
 }

@@ -136,6 +136,9 @@ double DisplayedBeatPosition(const TimingState& t);
 double MusicTimeOfPosition(const TimingState& t, double position);
 // Music time (ms of the channel) the song time stands for this frame.
 double CurrentMusicTime(const TimingState& t);
+// Exact music time of a position from the tempo lists alone: stage GAP +
+// the time through the tempo changes + every stop before it.
+double ExactMusicTime(const TempoLists& lists, double position);
 
 // ---- Sync keys ----
 SyncMessage ChangeMusicSpeed(TimingState& t, MusicChannel* music, int delta);  // F3 -1, F4 +1

@@ -2,12 +2,14 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "platform/path_resolve.h"
+#include "render/video.h"
 
 namespace kv {
 namespace {
@@ -109,6 +111,27 @@ KeyCorner ColourKeyCorner(ImageLoader loader) {
     case ImageLoader::kAnimationStrip: return KeyCorner::kBottomLeft;
   }
   return KeyCorner::kBottomLeft;
+}
+
+void LoadScreenPicture(Sprite& sprite, const std::string& path, bool hasPicture, const std::string& fallback,
+                       int brightness) {
+  sprite.Free();
+  BitmapPtr picture;
+  if (hasPicture) picture = DecodeImage(path);
+  if (!picture) picture = LoadPNGtoFI(fallback, 0);
+  if (!picture) return;
+  BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
+  if (!sized) return;
+  BitmapPtr rgb(FreeImage_ConvertTo24Bits(sized.get()));
+  if (!rgb) return;
+  const int factor = std::clamp(brightness, 0, 100);
+  const unsigned pitch = FreeImage_GetPitch(rgb.get());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    BYTE* line = FreeImage_GetScanLine(rgb.get(), y);
+    for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
+      line[i] = static_cast<BYTE>(line[i] * factor / 100);
+  }
+  sprite.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
 }
 
 }  // namespace kv

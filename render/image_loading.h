@@ -52,4 +52,10 @@ enum class KeyCorner { kTopLeft, kBottomLeft };
 enum class ImageLoader { kLoad, kSheet, kAnimationStrip };
 KeyCorner ColourKeyCorner(ImageLoader loader);
 
+// A whole-screen picture: path when hasPicture, else the skin's `fallback`;
+// scaled to the screen and darkened to the brightness (percent) once, so
+// that each frame copies it without blending. Unloaded when neither loads.
+void LoadScreenPicture(Sprite& sprite, const std::string& path, bool hasPicture, const std::string& fallback,
+                       int brightnessPercent);
+
 }  // namespace kv

@@ -457,7 +457,7 @@ StageResult FinalTallySums(const PlayerSetup& player, int stages) {
   return sum;
 }
 
-bool AnyExtraStageEarned(const std::array<PlayerSetup, 2>& players) {
+bool AnyExtraStageEarned(std::span<const PlayerSetup> players) {
   for (const PlayerSetup& p : players) {
     if (p.joined && p.extraStageFlag != 0) return true;
   }

@@ -7,6 +7,7 @@
 // so a test can run a whole screen on synthetic input.
 #include "common/settings.h"
 #include <array>
+#include <span>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -177,7 +178,7 @@ bool FinalTallyFollows(const ResultsContext& context, const ResultsVerdict& verd
 StageResult FinalTallySums(const PlayerSetup& player, int stages);
 
 // Either joined player's extra-stage flag is set.
-bool AnyExtraStageEarned(const std::array<PlayerSetup, 2>& players);
+bool AnyExtraStageEarned(std::span<const PlayerSetup> players);
 
 // ---- The tally over time ------------------------------------------------------
 

@@ -64,15 +64,15 @@ TEST(Hud, ShutterProgressAndStagger) {
 }
 
 TEST(Hud, ShownLifeFillsAtTheStartAndSettles) {
-  PlayerSetup p;
-  p.life = 850;
+  GaugeDisplay p;
+  std::int32_t life = 850;
   p.shownLife = 0;
   p.lifeSpeed = 0.4;
   p.lifeTime = 0;
   std::uint32_t now = 0;
   for (int frame = 0; frame < 600 && !(p.lifeSpeed == 0 && static_cast<int>(p.shownLife) == 850); ++frame) {
     now += 16;
-    AnimateShownLife(p, now);
+    AnimateShownLife(p, life, now);
     EXPECT_LE(p.lifeSpeed, 0.6 + 1e-9);
     EXPECT_GE(p.lifeSpeed, -0.6 - 1e-9);
   }
@@ -80,10 +80,10 @@ TEST(Hud, ShownLifeFillsAtTheStartAndSettles) {
   EXPECT_EQ(p.lifeSpeed, 0.0);
   EXPECT_EQ(p.lifeTime, static_cast<std::int32_t>(now));
   // A full gauge is shown full at once and stops.
-  p.life = 1700;
+  life = 1700;
   p.shownLife = 1750;
   p.lifeSpeed = 0.3;
-  AnimateShownLife(p, now + 16);
+  AnimateShownLife(p, life, now + 16);
   EXPECT_EQ(p.shownLife, 1700);
   EXPECT_EQ(p.lifeSpeed, 0.0);
 }

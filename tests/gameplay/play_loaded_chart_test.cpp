@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gameplay/chart_loader.h"
-#include "gameplay/play_simulation.h"
+#include "gameplay/stage_simulation.h"
 #include "gameplay/player_setup.h"
 
 namespace kv {

@@ -42,15 +42,13 @@ class PlayfieldDrawTest : public StageTest {
 
 TEST_F(PlayfieldDrawTest, ReceptorsStandInTheirLanesUnlessDark) {
   PlayerSetup& p = Player();
-  TimingState t;
-  t.beatPhase = 500;
   ClearScreen(0, 0, 0);
-  DrawReceptors(p, t, 0);
+  DrawReceptors(p, 0);
   for (int r = 0; r < 4; ++r) EXPECT_GT(Lit(p.receptors[static_cast<std::size_t>(r)].x, 55, 64, 64), 200) << r;
   EXPECT_EQ(Lit(0, 200, 640, 200), 0);
   ClearScreen(0, 0, 0);
   p.modifiers[kModDark] = 1;
-  DrawReceptors(p, t, 0);
+  DrawReceptors(p, 0);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
 }
 

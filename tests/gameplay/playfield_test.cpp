@@ -49,6 +49,10 @@ TEST(Playfield, ReceptorPressShowsFramesTwoOneZeroThenPlain) {
     int image;
   } steps[] = {{1000, 5}, {1049, 5}, {1050, 4}, {1100, 3}, {1149, 3}, {1150, 3}};
   for (const auto& s : steps) EXPECT_EQ(ReceptorImage(p, 1, s.now), s.image) << s.now;
+  // The rules switch the flash off once its frames are over.
+  UpdateReceptors(p, TimingState{}, 1149);
+  EXPECT_EQ(p.receptors[1].flash, 1);
+  UpdateReceptors(p, TimingState{}, 1150);
   EXPECT_EQ(p.receptors[1].flash, 0);
 }
 
@@ -75,22 +79,22 @@ TEST(Playfield, BeatFlashLightsEveryReceptorNearTheBeat) {
   SetUpPlayfield(p);
   TimingState t;
   t.beatPhase = 50;
-  DrawReceptors(p, t, 0);
+  UpdateReceptors(p, t, 0);
   EXPECT_EQ(p.receptorBeatFlash, 1);
   EXPECT_EQ(p.receptors[5].frameBase, (1 + 6) * 3);  // second pad's Down
   t.beatPhase = 500;
-  DrawReceptors(p, t, 0);
+  UpdateReceptors(p, t, 0);
   EXPECT_EQ(p.receptorBeatFlash, 0);
   EXPECT_EQ(p.receptors[5].frameBase, 3);
   // Inside a stop the receptors keep their state.
   t.beatPhase = 10;
   t.insideStop = true;
-  DrawReceptors(p, t, 0);
+  UpdateReceptors(p, t, 0);
   EXPECT_EQ(p.receptorBeatFlash, 0);
   // Dark: nothing happens at all.
   t.insideStop = false;
   p.modifiers[kModDark] = 1;
-  DrawReceptors(p, t, 0);
+  UpdateReceptors(p, t, 0);
   EXPECT_EQ(p.receptorBeatFlash, 0);
 }
 
@@ -158,7 +162,7 @@ TEST(Playfield, FinishedNotesLeaveAndTheFirstLiveNoteMovesOn) {
   StageJudge judge;
   TimingState t;
   t.msPerBeat = 500;
-  DrawNotes(p, judge, t, 2000);
+  FinishNotes(p, judge, t, 2000);
   EXPECT_EQ(p.chart.notes[0].kind, kGone);
   EXPECT_EQ(p.chart.notes[1].kind, kGone);
   EXPECT_EQ(p.chart.notes[2].kind, kTap);

@@ -26,7 +26,7 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   JoinSingle(0, 0, feet);
   StageSetup setup = MakeSetup(song);
   int resultsShown = 0;
-  setup.screens.showResults = [&] {
+  setup.screens.showResults = [&](int, int) {
     ++resultsShown;
     return 0;
   };
@@ -87,12 +87,12 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
     sounds_.effects.clear();
     StageSetup setup = MakeSetup(song);
     bool resultsShown = false;
-    setup.screens.showResults = [&] {
+    setup.screens.showResults = [&](int, int) {
       resultsShown = true;
       return 0;
     };
     int stage = 2;
-    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), 0);
+    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
     EXPECT_EQ(stage, 1);
     const StageReport& report = LastStageReport();
     EXPECT_EQ(report.musicError, c.error);
@@ -112,7 +112,7 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   song.md5 = "00000000000000000000000000000000";
   StageSetup setup = MakeSetup(song);
   int stage = 1;
-  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), 0);
+  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
   EXPECT_EQ(stage, 1);
   const StageReport& report = LastStageReport();
   EXPECT_EQ(report.musicError, 2);
@@ -129,7 +129,7 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
 TEST_F(StageTest, EscapeGivesUp) {
   struct Case {
     int maxStage;
-    int result;
+    StageOutcome result;
     int stageAfter;
   };
   // A limited game ends; an unlimited one goes back to stage 0 and on.
@@ -145,7 +145,7 @@ TEST_F(StageTest, EscapeGivesUp) {
     keys_.PressOnFrame(escapeFrame, kSysEscape);
     StageSetup setup = MakeSetup(song);
     bool resultsShown = false;
-    setup.screens.showResults = [&] {
+    setup.screens.showResults = [&](int, int) {
       resultsShown = true;
       return 0;
     };
@@ -202,7 +202,7 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
     keys_.menuButtons = c.buttons;
     StageSetup setup = MakeSetup(song);
     bool resultsShown = false;
-    setup.screens.showResults = [&] {
+    setup.screens.showResults = [&](int, int) {
       resultsShown = true;
       return 0;
     };
@@ -226,7 +226,7 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   StageSetup setup = MakeSetup(song);
   bool resultsShown = false;
   int gameOver = -1;
-  setup.screens.showResults = [&] {
+  setup.screens.showResults = [&](int, int) {
     resultsShown = true;
     return 1;
   };
@@ -250,7 +250,7 @@ TEST_F(StageTest, CourseSongsGoOnUntilTheLastShowsResultsAndCredits) {
   if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
   struct Case {
     int stage;
-    int result;
+    StageOutcome result;
     bool results;
   };
   const Case cases[] = {{1, kStageGoesOn, false}, {3, kStageGameEnds, true}};
@@ -259,7 +259,7 @@ TEST_F(StageTest, CourseSongsGoOnUntilTheLastShowsResultsAndCredits) {
     JoinSingle(0, 0, 3);
     StageSetup setup = MakeSetup(song);
     int shown = 0, credits = 0;
-    setup.screens.showResults = [&] {
+    setup.screens.showResults = [&](int, int) {
       ++shown;
       return 0;
     };

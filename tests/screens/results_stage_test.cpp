@@ -27,7 +27,7 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   std::vector<int> lines;
   int answer = -1;
   int stage = 1;
-  stageSetup.screens.showResults = [&] {
+  stageSetup.screens.showResults = [&](int, int) {
     ResultsSetup setup = GameResultsSetup(stageSetup);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
@@ -41,8 +41,8 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
     answer = ShowResults(stageSetup.results, 0, stage, setup, devices);
     return answer;
   };
-  stageSetup.screens.extraStageEarned = [this] {
-    return AnyExtraStageEarned({players_[0], players_[1]});
+  stageSetup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {
+    return AnyExtraStageEarned(std::span<const PlayerSetup>(stagePlayers, 2));
   };
   EXPECT_EQ(PlayStage(stage, 0, -1, stageSetup, devices_), kStageGoesOn);
   ASSERT_EQ(answer, 0);

@@ -17,6 +17,7 @@
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/stage.h"
+#include "gameplay/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/test_play.h"
 #include "platform/clock.h"
@@ -143,7 +144,8 @@ int RunStageShot(const std::vector<std::string>& args) {
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
-  setup.testPlayMode = normal ? 0 : (options.startAtGiven ? 3 : 1);
+  setup.testPlayMode = normal ? kv::TestPlayMode::Off
+                             : (options.startAtGiven ? kv::TestPlayMode::FromStartTime : kv::TestPlayMode::FromStart);
   setup.testStartMs = options.startAtMs;
   if (normal) {
     // A normal stage reads Songs/<group>/<folder> below the game folder.
@@ -152,7 +154,8 @@ int RunStageShot(const std::vector<std::string>& args) {
     song.folder = folder.filename().string();
   }
   int stage = 1;
-  kv::PlayStage(stage, 0, -1, setup, devices);
+  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+  kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = kv::LastStageReport();
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": \"%s\"}\n", saved ? "true" : "false",
               report.frames, report.musicError, out.c_str());

@@ -1,8 +1,8 @@
 #pragma once
-// A stage played without window or sound: the timing model and the
-// judgement run frame by frame against a simulated clock and music channel,
-// with a simulated player (or the automatic player) on the panels. Used by
-// `kvrtool play` and by the tests; the frame order is the stage loop's.
+// The real stage played headless: no view, a simulated clock and music
+// channel, and a simulated player on the panels (or the automatic player).
+// kvrtool play and the tests use it; the frame loop, the rules and their
+// order are the stage's own (stage.h, stage_rules.h).
 #include <cstdint>
 #include <vector>
 
@@ -27,10 +27,10 @@ struct SimulatedPlayer {
 struct PlaySimulationOptions {
   int fps = 60;
   SimulatedPlayer player;
-  bool autoPlay = false;       // Auto Play ON (also when the settings say so)
+  bool autoPlay = false;       // Auto Play ON (also when the settings say so); nobody else presses
   int stage = 1;               // 0 plays the demo
   int maxStage = -1;           // -1: the settings' "Max Stage"
-  bool course = false;         // the nonstop rules
+  bool course = false;         // a one-song nonstop course
   Settings settings;
   // Each press and release also gets a frame of its own at its instant, so
   // that offsets are exact; off: presses wait for the next regular frame.
@@ -64,19 +64,17 @@ struct FreezeRecord {
 };
 
 struct PlaySimulationResult {
-  std::vector<NoteTiming> notes;
+  std::vector<NoteTiming> notes;   // the notes the chart reached while the stage was played
   std::vector<PressRecord> presses;
   std::vector<FreezeRecord> freezes;
   StageResult results[2];
-  int frames = 0;
-  double endMusicTime = 0.0;
+  int frames = 0;                  // frames until the stage began to end
+  double endMusicTime = 0.0;       // music ms when it began to end
 };
 
-// Exact music time of a position from the tempo lists: stage GAP + the time
-// through the tempo changes + every stop before it.
-double ExactMusicTime(const TempoLists& lists, double position);
-
-// Plays the stage for the joined players (charts loaded). Returns 1.
+// Plays the stage for the joined players of the two records, whose charts
+// are loaded, with these tempo lists. The charts are left as played.
+// Returns 1 when the stage was played, 0 when it could not start.
 int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& lists,
                       const PlaySimulationOptions& options, PlaySimulationResult& result);
 

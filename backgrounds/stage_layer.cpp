@@ -1,0 +1,30 @@
+#include "backgrounds/stage_layer.h"
+
+#include <algorithm>
+
+namespace kv {
+
+void StageView::Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer) {
+  if (!layer) return;
+  const auto after = std::upper_bound(layers_.begin(), layers_.end(), slot,
+                                      [](StageLayerSlot s, const Entry& e) { return s < e.slot; });
+  layers_.insert(after, Entry{slot, std::move(layer)});
+}
+
+void StageView::Load(const StagePlay& play) {
+  for (Entry& e : layers_) e.layer->Load(play);
+}
+
+void StageView::Update(const StagePlay& play) {
+  for (Entry& e : layers_) e.layer->Update(play);
+}
+
+void StageView::Draw(const StagePlay& play) {
+  for (Entry& e : layers_) e.layer->Draw(play);
+}
+
+void StageView::Unload() {
+  for (Entry& e : layers_) e.layer->Unload();
+}
+
+}  // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// The stage's view as an ordered list of layers. Each layer loads what it
+// shows when the stage starts, follows the stage each frame (Update) and
+// draws (Draw), reading the stage's state and changing nothing its rules
+// use. Background scripts, movies, plug-ins and lyrics are layers like the
+// playfield and the heads-up display: adding one is adding a layer to the
+// view, in its slot, without the stage knowing it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct StagePlay;
+
+class StageLayer {
+ public:
+  virtual ~StageLayer() = default;
+  // The stage's set-up, once the charts are loaded.
+  virtual void Load(const StagePlay& /*play*/) {}
+  // Each frame after the rules, before anything is drawn.
+  virtual void Update(const StagePlay& /*play*/) {}
+  virtual void Draw(const StagePlay& play) = 0;
+  // The stage is left.
+  virtual void Unload() {}
+};
+
+// Drawing order, back to front.
+enum class StageLayerSlot { Background, Playfield, Lyrics, Judgement, HeadsUp, Overlay };
+
+class StageView {
+ public:
+  // Layers of a slot are drawn in the order they were added.
+  void Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer);
+  void Load(const StagePlay& play);
+  void Update(const StagePlay& play);
+  void Draw(const StagePlay& play);
+  void Unload();
+  std::size_t LayerCount() const { return layers_.size(); }
+
+  // One frame of a music error screen (title first, then the lines).
+  std::function<void(int error, const std::vector<std::string>& lines)> drawMusicError;
+
+ private:
+  struct Entry {
+    StageLayerSlot slot;
+    std::unique_ptr<StageLayer> layer;
+  };
+  std::vector<Entry> layers_;
+};
+
+}  // namespace kv

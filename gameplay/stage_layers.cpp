@@ -1,0 +1,141 @@
+#include "gameplay/stage_layers.h"
+
+#include "backgrounds/background_picture.h"
+#include "common/log.h"
+#include "common/settings.h"
+#include "gameplay/hud.h"
+#include "gameplay/player_setup.h"
+#include "gameplay/playfield.h"
+#include "gameplay/stage_play.h"
+
+namespace kv {
+namespace {
+
+// What the heads-up display reads of the stage this frame.
+HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDisplay* gauges) {
+  HudFrame f;
+  f.now = play.now;
+  f.timing = &play.timing;
+  f.players = play.players;
+  f.gauges = gauges;
+  f.playerCount = 2;
+  f.images = &images;
+  f.message = &play.message;
+  f.stage = play.stage;
+  f.courseMode = play.courseMode;
+  f.courseLength = play.courseLength;
+  f.livesCourse = play.LivesCourse();
+  f.testPlay = play.testPlay;
+  f.state = play.state;
+  f.endTime = play.endTime;
+  f.goTime = play.goTime;
+  f.goGiven = play.goGiven;
+  f.giveUp = play.giveUp;
+  f.highestLife = play.judge.highestLife;
+  f.dangerDisplay = play.settings.dangerDisplay != 0;
+  f.showBeat = play.settings.showBeat == 0;
+  f.showFps = play.settings.showFps == 0;
+  f.altCombo = play.setup.altCombo;
+  f.gapShown = static_cast<std::int32_t>(play.timing.stageGap) + play.timing.gapAdjustment;
+  f.musicTimeMs = play.MusicTimeMs();
+  f.courseElapsedMs = play.setup.course.elapsedMs;
+  f.courseDancePoints = play.setup.course.dancePointTotal;
+  f.song = play.setup.song;
+  f.collectionName = play.setup.collectionName;
+  return f;
+}
+
+// The danger tile over the background while the life is low.
+class DangerLayer final : public StageLayer {
+ public:
+  void Load(const StagePlay& play) override { LoadHudImages(images_, play.settings.bgBrightness); }
+  void Draw(const StagePlay& play) override {
+    HudFrame f;
+    f.timing = &play.timing;
+    f.images = &images_;
+    f.highestLife = play.judge.highestLife;
+    f.livesCourse = play.LivesCourse();
+    f.dangerDisplay = play.settings.dangerDisplay != 0;
+    DrawDangerDisplay(f);
+  }
+  void Unload() override {
+    LogWrite("Unloading danger tile...\n");
+    FreeHudImages(images_);
+  }
+
+ private:
+  HudImages images_;
+};
+
+// Receptors, then each player's notes.
+class PlayfieldLayer final : public StageLayer {
+ public:
+  void Draw(const StagePlay& play) override {
+    for (int i = 0; i < 2; ++i) {
+      if (play.players[i].joined) DrawReceptors(play.players[i], play.now);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (play.players[i].joined) DrawNotes(play.players[i], play.timing, play.now);
+    }
+  }
+};
+
+class JudgementLayer final : public StageLayer {
+ public:
+  void Draw(const StagePlay& play) override {
+    for (int i = 0; i < 2; ++i) {
+      const PlayerSetup& p = play.players[i];
+      if (!p.joined) continue;
+      DrawJudgement(p, play.now);
+      DrawFreezeResults(p, play.now);
+      DrawCombo(p, play.now, play.testPlay);
+    }
+  }
+};
+
+// Bars, gauges, scores, stage header, shutters, signals, pause, frame rate
+// and the message line.
+class HeadsUpLayer final : public StageLayer {
+ public:
+  void Load(const StagePlay& play) override {
+    LoadHudImages(images_, play.settings.bgBrightness);
+    for (GaugeDisplay& g : gauges_) g = GaugeDisplay{};
+  }
+  void Update(const StagePlay& play) override {
+    if (play.testPlay || play.LivesCourse()) return;
+    for (int i = 0; i < 2; ++i) {
+      if (!play.players[i].joined) continue;
+      AnimateShownLife(gauges_[i], play.players[i].life, play.now);
+      UpdateFullGauge(gauges_[i], play.players[i].life, play.now);
+    }
+  }
+  void Draw(const StagePlay& play) override { DrawOverlays(MakeHudFrame(play, images_, gauges_)); }
+  void Unload() override {
+    LogWrite("Unloading fade layer...\n");
+    FreeHudImages(images_);
+  }
+
+ private:
+  HudImages images_;
+  GaugeDisplay gauges_[2];
+};
+
+}  // namespace
+
+std::unique_ptr<StageLayer> MakeDangerLayer() { return std::make_unique<DangerLayer>(); }
+std::unique_ptr<StageLayer> MakePlayfieldLayer() { return std::make_unique<PlayfieldLayer>(); }
+std::unique_ptr<StageLayer> MakeJudgementLayer() { return std::make_unique<JudgementLayer>(); }
+std::unique_ptr<StageLayer> MakeHeadsUpLayer() { return std::make_unique<HeadsUpLayer>(); }
+
+std::unique_ptr<StageView> MakeGameStageView() {
+  auto view = std::make_unique<StageView>();
+  view->Add(StageLayerSlot::Background, MakeBackgroundPictureLayer());
+  view->Add(StageLayerSlot::Background, MakeDangerLayer());
+  view->Add(StageLayerSlot::Playfield, MakePlayfieldLayer());
+  view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
+  view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer());
+  view->drawMusicError = DrawMusicErrorScreen;
+  return view;
+}
+
+}  // namespace kv

@@ -1,0 +1,20 @@
+#pragma once
+// The game's stage view: the song's background picture, the danger
+// display, the playfield (receptors and notes), the judgement texts and
+// combo, and the heads-up display, in that order. A new layer (background
+// script, movie, plug-in, lyrics) is added here, in its slot.
+#include <memory>
+
+#include "backgrounds/stage_layer.h"
+
+namespace kv {
+
+std::unique_ptr<StageView> MakeGameStageView();
+
+// The layers one by one, for the tools and tests.
+std::unique_ptr<StageLayer> MakeDangerLayer();
+std::unique_ptr<StageLayer> MakePlayfieldLayer();
+std::unique_ptr<StageLayer> MakeJudgementLayer();
+std::unique_ptr<StageLayer> MakeHeadsUpLayer();
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+#pragma once
+// A stage in progress: what the player chose (StageSetup) and everything the
+// stage's rules keep from frame to frame (StagePlay). The rules
+// (stage_rules.h) are the only code that changes a StagePlay during the
+// frame loop; the stage's layers read it to draw.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/judge.h"
+#include "gameplay/stage_devices.h"
+#include "gameplay/timing.h"
+
+namespace kv {
+
+struct PlayerSetup;
+struct Settings;
+struct Song;
+struct StageResult;
+struct StagePlay;
+
+enum StageState : int { kStageReady = 1, kStagePlaying = 3, kStageEnding = 4, kStageFinished = 5 };
+
+// What a stage tells its caller; the main flow stores it as 0..3.
+enum class StageOutcome : int { GoesOn = 0, GameEnds = 1, PlayAgain = 2, PlayAgainFromStartTime = 3 };
+inline constexpr StageOutcome kStageGoesOn = StageOutcome::GoesOn;
+inline constexpr StageOutcome kStageGameEnds = StageOutcome::GameEnds;
+inline constexpr StageOutcome kTestPlayAgain = StageOutcome::PlayAgain;
+inline constexpr StageOutcome kTestPlayAgainFromStart = StageOutcome::PlayAgainFromStartTime;
+inline int ToInt(StageOutcome outcome) { return static_cast<int>(outcome); }
+
+// How test play runs the stage: not at all, from the beginning, or from
+// the "/startat:" time (stored as 0, 1 and 3 by the command line's users).
+enum class TestPlayMode : int { Off = 0, FromStart = 1, FromStartTime = 3 };
+inline TestPlayMode TestPlayModeFromInt(int mode) {
+  return mode == 3 ? TestPlayMode::FromStartTime : (mode != 0 ? TestPlayMode::FromStart : TestPlayMode::Off);
+}
+
+struct StageMessage {
+  std::string text;
+  std::uint32_t time = 0;
+  std::uint32_t duration = 0;
+};
+void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration);
+
+// Screens the stage hands over to at its end (they live above gameplay).
+// They get what they need as arguments, so nothing is captured that may be
+// gone by the time they run.
+struct StageScreens {
+  // ShowResults: 1 when everybody got the failing grade.
+  std::function<int(int stage, int courseMode)> showResults;
+  std::function<void(int failed)> showGameOver;
+  std::function<void()> showCredits;
+  // Whether a player earned an extra stage on the results screen.
+  std::function<bool(const PlayerSetup* players)> extraStageEarned;
+};
+
+struct StageCourse {
+  bool livesCourse = false;
+  bool repeating = false;
+  std::int32_t batteryLives = 4;
+  std::uint8_t comboType = 0;        // 0: the chart's own
+  std::uint8_t comboThreshold = 0;
+  double elapsedMs = 0.0;            // course time before this song
+  double previousSongMs = 0.0;       // added to the elapsed time from the second stage on
+  std::int32_t dancePointTotal = 0;
+  double musicLengthMs = 0.0;        // written back: this song's length (lives courses)
+};
+
+// For kvrtool and the tests: watching a stage from outside. All optional.
+struct StageHooks {
+  // Once the charts are loaded and the players set up, before the first frame.
+  std::function<void(const StagePlay&)> chartsLoaded;
+  // The charts as played, after the last frame and before they are freed.
+  std::function<void(const StagePlay&)> finished;
+  JudgeObserver* judgeObserver = nullptr;
+};
+
+struct StageSetup {
+  Song* song = nullptr;              // the current song
+  PlayerSetup* players = nullptr;    // two records
+  StageResult* results = nullptr;    // two records
+  Settings* settings = nullptr;      // the program's settings
+  TestPlayMode testPlayMode = TestPlayMode::Off;
+  int testStartMs = 0;
+  int musicSpeed = 5;                // 1..9 (5 normal); the F3/F4 changes are written back
+  std::string collectionName;
+  std::string versionText = "Kelvara";
+  bool altCombo = false;             // "/altcombo"
+  // Loads the charts into the players and the tempo lists instead of the
+  // song's file (kvrtool and the tests, with charts of their own); 1 loaded.
+  std::function<int(PlayerSetup* players, TempoLists& lists)> loadCharts;
+  StageCourse course;
+  StageScreens screens;
+  StageHooks hooks;
+};
+
+// The state of a stage in progress.
+struct StagePlay {
+  StagePlay(int& stageNumber, int mode, int length, StageSetup& s)
+      : stage(stageNumber), courseMode(mode), courseLength(length), setup(s), settings(*s.settings),
+        players(s.players) {}
+
+  int& stage;
+  const int courseMode;     // 0 normal game, 1 nonstop course
+  const int courseLength;   // songs of the course, 0 repeating, -1 normal games
+  StageSetup& setup;
+  Settings& settings;
+  PlayerSetup* const players;
+
+  bool testPlay = false;
+  bool demo = false;
+  bool firstCourseStage = true;
+  int state = kStageReady;
+  int giveUp = 0;
+  int musicError = 0;
+  StageOutcome testResult = kStageGameEnds;
+  std::uint32_t startClock = 0;
+  std::uint32_t now = 0;          // this frame's stage clock
+  std::uint32_t endTime = 0;
+  std::uint32_t goTime = 0;
+  bool goGiven = false;
+  bool readyPlayed = false;
+  bool endStarted = false;
+  std::int64_t fadeStart = -1;
+  TimingState timing;
+  StageJudge judge;
+  StageMessage message;
+  std::unique_ptr<StageMusic> music;
+  std::string digest;
+
+  bool Normal() const { return courseMode == 0; }
+  bool LivesCourse() const { return courseMode == 1 && setup.course.livesCourse; }
+  bool CourseGoesOn() const {
+    return courseMode == 1 && (setup.course.repeating || courseLength == 0 || stage < courseLength);
+  }
+  // The opening shutter and the ready and go signals: normal games and the
+  // first stage of a course.
+  bool ShowsStartSignals() const { return courseMode == 0 || stage <= 1; }
+  MusicChannel* Channel() const { return music ? music->Channel() : nullptr; }
+  // Music time for the test-play timer and the lyrics.
+  double MusicTimeMs() const;
+};
+
+}  // namespace kv

@@ -1,0 +1,319 @@
+#include "gameplay/stage_rules.h"
+
+#include <algorithm>
+
+#include "audio/sound_effects.h"
+#include "audio/sound_effects_variants.h"
+#include "common/keymap.h"
+#include "common/settings.h"
+#include "gameplay/chart_loader.h"
+#include "gameplay/judge.h"
+#include "gameplay/life.h"
+#include "gameplay/player_setup.h"
+#include "gameplay/playfield_rules.h"
+#include "gameplay/timing.h"
+#include "input/menu_input.h"
+#include "render/arrow_set.h"
+#include "render/skin_config.h"
+
+namespace kv {
+namespace {
+
+constexpr double kEndPositionLead = 8.0;  // two beats after the last note
+constexpr std::uint32_t kDemoLengthMs = 60000;
+
+struct GapMemory {
+  bool known = false;
+  std::int64_t stageGap = 0;
+  std::int32_t adjustment = 0;
+};
+GapMemory& RememberedGap() {
+  static GapMemory memory;
+  return memory;
+}
+
+struct DifficultyLook {
+  const char* name;
+  std::int32_t colour;
+};
+constexpr DifficultyLook kDifficultyLooks[4] = {
+    {"BASIC", 0xFFFF30}, {"TRICK", 0xE64A67}, {"MANIAC", 0x0FBD49}, {"S-MANIAC", 0x0FBD49}};
+
+void PlaySound(const StageDevices& d, int id) {
+  if (d.sounds) d.sounds->Effect(id);
+}
+void PlayLine(const StagePlay& play, const StageDevices& d, int line) {
+  if (d.sounds && play.settings.announcer) d.sounds->Announcer(line);
+}
+
+void SetUpJudge(StagePlay& play, int joined) {
+  StageJudge& judge = play.judge;
+  const Settings& settings = play.settings;
+  judge = StageJudge{};
+  judge.windows = WindowsFromSettings(settings);
+  judge.autoPlay = settings.autoPlay == 0;
+  judge.demo = play.demo;
+  judge.nonstop = play.courseMode == 1;
+  judge.batteryCourse = play.LivesCourse();
+  judge.assistTick = settings.assistTick != 0;
+  judge.announcer = settings.announcer != 0;
+  judge.testPlay = play.testPlay;
+  judge.reviveOption = settings.revive != 0;
+  judge.revivePool = joined == 2;
+  judge.lifeTable = MakeLifeTable(settings.difficulty, play.stage, settings.maxStage);
+  const SkinRecord& skin = CurrentSkin();
+  judge.perfectColours.assign(skin.comboPerfect.begin(), skin.comboPerfect.begin() + std::max(1, skin.comboPerfectCount));
+  judge.greatColours.assign(skin.comboGreat.begin(), skin.comboGreat.begin() + std::max(1, skin.comboGreatCount));
+  judge.players = play.players;
+  judge.playerCount = 2;
+  judge.observer = play.setup.hooks.judgeObserver;
+}
+
+// Test-play restarts (F1, F2); true when the stage ends now.
+bool ReadRestartKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
+  const bool again = k.Pressed(kSysF1);
+  const bool fromStart = !again && k.Pressed(kSysF1 + 1);
+  if (!again && !fromStart) return false;
+  SetStageMessage(play.message, "Restarting...", now, 2000);
+  play.state = kStageFinished;
+  play.testResult = again ? kTestPlayAgain : kTestPlayAgainFromStart;
+  if (!play.timing.tempoChangePassed) KeepTestPlayTempo(play.timing);
+  return true;
+}
+
+void ReadSyncKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
+  MusicChannel* channel = play.Channel();
+  TimingState& timing = play.timing;
+  auto show = [&](const SyncMessage& m) {
+    if (!m.text.empty()) SetStageMessage(play.message, m.text, now, m.milliseconds);
+  };
+  if (k.Pressed(kSysF1 + 2)) show(ChangeMusicSpeed(timing, channel, -1));
+  if (k.Pressed(kSysF1 + 3)) show(ChangeMusicSpeed(timing, channel, +1));
+  constexpr double kTempoSteps[4] = {-0.5, 0.5, -0.02, 0.02};
+  for (int i = 0; i < 4; ++i) {
+    if (k.Repeated(kSysF1 + 4 + i, now)) show(ChangeTempo(timing, play.players, 2, kTempoSteps[i]));
+  }
+  if (k.Repeated(kSysF1 + 8, now)) show(ChangeGap(timing, channel, -5));
+  if (k.Repeated(kSysF1 + 9, now)) show(ChangeGap(timing, channel, +5));
+  if (k.Pressed(kSysPause)) TogglePause(timing, channel);  // the channel pauses all sound output
+}
+
+void GiveUp(StagePlay& play, std::uint32_t now) {
+  play.state = kStageEnding;
+  if (play.giveUp != 0) return;
+  play.giveUp = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (!play.players[i].joined) continue;
+    play.players[i].done = 1;
+    play.players[i].deathTime = static_cast<std::int32_t>(now);
+  }
+}
+
+void CheckEscape(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  if (d.keys == nullptr || !d.keys->HasFocus()) return;
+  if (d.keys->Pressed(kSysEscape)) GiveUp(play, now);
+  if (!play.demo) return;
+  const std::uint32_t buttons = d.keys->MenuButtons(now);
+  const std::uint32_t confirm = kMenuStart | kMenuUpRight | (kMenuStart | kMenuUpRight) << kMenuPlayer2Shift;
+  if ((buttons & confirm) || now > kDemoLengthMs) GiveUp(play, now);
+}
+
+void PlayAnnouncement(const StagePlay& play, const StageDevices& d, int code) {
+  if (code >= 23 && code <= 32) PlaySound(d, kSfxCombo100 + (code - 23));
+  else if (code == 33) PlaySound(d, kSfxComboCont);
+  else if (code == kAnnounceComboEnd) PlaySound(d, kSfxComboEnd);
+  else if (code >= 100 && code <= 103) PlayLine(play, d, kLineDanger + (code - 100));
+}
+
+// Step input, notes finished, judgement and the frame's announcement.
+void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  StageJudge& judge = play.judge;
+  BeginJudgeFrame(judge, now);
+  judge.ending = play.state == kStageEnding;
+  judge.assistTick = play.settings.assistTick != 0;
+  for (int i = 0; i < 2; ++i) {
+    PlayerSetup& p = play.players[i];
+    if (!p.joined) continue;
+    if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now);
+    FinishNotes(p, judge, play.timing, now);
+    if (play.state == kStagePlaying && !p.done && !play.timing.paused) JudgePlayer(p, judge, play.timing, now);
+    ChooseAnnouncement(p, judge, now);
+  }
+  const int code = FinishJudgeFrame(judge, play.timing.position < play.timing.lastNotePosition, now);
+  if (judge.sounds.clap) PlaySound(d, kSfxClap);
+  if (judge.sounds.loseLife) PlaySound(d, kSfxLoseLife);
+  if (judge.sounds.cheer) PlaySound(d, kSfxCheer);
+  if (judge.sounds.boo) PlaySound(d, kSfxBoo);
+  PlayAnnouncement(play, d, code);
+}
+
+void ReadyAndGo(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  if (play.state >= kStagePlaying) return;
+  const TimingState& timing = play.timing;
+  if (timing.position <= timing.startPosition || timing.tempoChangeFrame) {
+    if (!play.readyPlayed) {
+      play.readyPlayed = true;
+      PlaySound(d, kSfxCheer);
+      if (play.firstCourseStage) PlayLine(play, d, kLineReady);
+    }
+    return;
+  }
+  if (play.state == kStageReady) {
+    play.goTime = now;
+    play.goGiven = true;
+    play.judge.lastAnnouncementTime = now + 1;
+    if (play.firstCourseStage) PlayLine(play, d, kLineGo);
+    play.state = kStagePlaying;
+  }
+}
+
+void Finish(PlayerSetup& p, std::uint32_t now) {
+  p.done = 1;
+  p.deathTime = static_cast<std::int32_t>(now);
+}
+
+void EndConditions(StagePlay& play, std::uint32_t now) {
+  if (play.state >= kStageEnding) return;
+  const TimingState& timing = play.timing;
+  if (!timing.insideStop && !timing.paused && !play.testPlay &&
+      timing.position > timing.lastNotePosition + kEndPositionLead && (!play.LivesCourse() || timing.musicEnded)) {
+    play.state = kStageEnding;
+  }
+  if (play.LivesCourse()) {
+    bool anyLives = false;
+    for (int i = 0; i < 2; ++i) {
+      PlayerSetup& p = play.players[i];
+      if (!p.joined) continue;
+      if (p.batteryLives <= 0 && !p.done) {
+        p.life = 0;
+        p.playerState = 2;
+        Finish(p, now);
+        p.courseTimeSurvived = static_cast<std::int32_t>(play.setup.course.elapsedMs + CurrentMusicTime(timing));
+      }
+      if (p.batteryLives > 0) anyLives = true;
+    }
+    if (!anyLives) play.state = kStageEnding;
+  } else if (play.Normal() && play.settings.gameOver == 1 && play.judge.highestLife <= 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (play.players[i].joined && !play.players[i].done) Finish(play.players[i], now);
+    }
+    play.state = kStageEnding;
+  }
+}
+
+void StartEndSequence(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  play.endStarted = true;
+  play.endTime = now;
+  bool anyAlive = false;
+  for (int i = 0; i < 2; ++i) anyAlive = anyAlive || (play.players[i].joined && !play.players[i].done);
+  if (anyAlive && play.judge.highestLife > 900) PlaySound(d, kSfxCheer);
+  if (!play.testPlay && play.judge.highestLife <= 0) {
+    if (play.music) play.music->Stop();
+    play.fadeStart = static_cast<std::int64_t>(play.endTime) + (play.giveUp ? 500 : 1500);
+  } else {
+    play.fadeStart = static_cast<std::int64_t>(play.endTime) + 500;
+  }
+}
+
+void EndSequence(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  if (play.state != kStageEnding) return;
+  if (!play.endStarted) StartEndSequence(play, d, now);
+  MusicChannel* channel = play.Channel();
+  const std::int64_t sinceEnd = static_cast<std::int64_t>(now) - play.endTime;
+  const bool fadesMusic = play.testPlay || play.demo || play.giveUp || play.CourseGoesOn();
+  if (fadesMusic && play.judge.highestLife > 0 && channel != nullptr && sinceEnd > 500) {
+    channel->SetVolume(static_cast<int>(std::max<std::int64_t>(0, 100 - (sinceEnd - 500) / 15)));
+  }
+  const std::int64_t t = static_cast<std::int64_t>(now);
+  if (t >= play.fadeStart && t - play.fadeStart >= 2500) play.state = kStageFinished;
+}
+
+// Timing model, note heights, music start, stops and tempo changes.
+void AdvanceTiming(StagePlay& play, std::uint32_t now) {
+  TimingState& timing = play.timing;
+  MusicChannel* channel = play.Channel();
+  UpdateSongTime(timing, now, channel);
+  for (int i = 0; i < 2; ++i) {
+    PlayerSetup& p = play.players[i];
+    if (!p.joined) continue;
+    if (!p.done) p.lastNoteOnScreen = UpdateNoteHeights(p, NoteHeightTime(timing), p.firstLiveNote, p.chart.Count());
+    else FadeFinishedPlayer(p, now);
+  }
+  if (!timing.musicMode && channel != nullptr) StartMusic(timing, *channel);
+  ApplyStops(timing, play.players, 2);
+  ApplyTempoChanges(timing, play.players, 2);
+}
+
+}  // namespace
+
+void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration) {
+  message.text = std::move(text);
+  message.time = now;
+  message.duration = duration;
+}
+
+double StagePlay::MusicTimeMs() const {
+  const double t = timing.musicEnded && music ? music->LengthMs() : CurrentMusicTime(timing);
+  return timing.musicMode ? t : 0.0;
+}
+
+void ForgetGapAdjustment() { RememberedGap() = GapMemory{}; }
+void KeepGapAdjustment(std::int32_t adjustment) { RememberedGap().adjustment = adjustment; }
+
+void SetUpStagePlayers(StagePlay& play) {
+  const double keptTempo = play.testPlay ? KeptTestPlayTempo() : 0.0;
+  const TempoLists& lists = StageTempoLists();
+  TimingState& timing = play.timing;
+  timing.framesPerColumn = ArrowFramesPerColumn() > 0 ? ArrowFramesPerColumn() : 16;
+  // The GAP adjustment is kept while the same stage GAP is loaded again.
+  GapMemory& gap = RememberedGap();
+  if (!gap.known || gap.stageGap != lists.stageGap) gap.adjustment = 0;
+  gap.known = true;
+  gap.stageGap = lists.stageGap;
+  ResetTiming(timing, lists, keptTempo > 0 ? keptTempo : lists.startBpm, gap.adjustment, 0, play.setup.musicSpeed,
+              play.players, 2);
+  int joined = 0;
+  const StageCourse& course = play.setup.course;
+  for (int i = 0; i < 2; ++i) {
+    PlayerSetup& p = play.players[i];
+    if (!p.joined) continue;
+    ++joined;
+    ResetPlayState(p, play.firstCourseStage, play.stage <= 1);
+    SetUpPlayfield(p);
+    const int diff = std::clamp(p.difficulty, 0, 3);
+    p.difficultyName = kDifficultyLooks[diff].name;
+    p.difficultyColour = kDifficultyLooks[diff].colour;
+    if (play.courseMode == 1) {
+      if (play.LivesCourse()) p.batteryLives = course.batteryLives;
+      if (course.comboType) p.comboType = course.comboType;
+      if (course.comboThreshold) p.comboThreshold = course.comboThreshold;
+    }
+  }
+  if (play.courseMode == 1 && play.stage > 1) play.setup.course.elapsedMs += course.previousSongMs;
+  SetUpJudge(play, joined);
+  play.state = kStageReady;
+  play.giveUp = 0;
+  play.musicError = 0;
+}
+
+bool RunStageRules(StagePlay& play, const StageDevices& d, std::uint32_t now) {
+  play.now = now;
+  if (play.testPlay && d.keys && ReadRestartKeys(play, *d.keys, now)) return false;
+  if (d.keys) ReadSyncKeys(play, *d.keys, now);
+  AdvanceTiming(play, now);
+  CheckEscape(play, d, now);
+  for (int i = 0; i < 2; ++i) {
+    if (play.players[i].joined) UpdateReceptors(play.players[i], play.timing, now);
+  }
+  if (d.keys && d.keys->Pressed(kSysF12)) {
+    play.settings.assistTick = play.settings.assistTick ? 0 : 1;
+    SetStageMessage(play.message, play.settings.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF", now, 2000);
+  }
+  ReadyAndGo(play, d, now);
+  PlayersStep(play, d, now);
+  EndConditions(play, now);
+  EndSequence(play, d, now);
+  return true;
+}
+
+}  // namespace kv
