@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -54,13 +52,13 @@ std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& 
   bool matched = false;
   for (const std::string& name : entries) {
     if (names.size() >= static_cast<std::size_t>(kMaxSkins)) break;
-    if (name.empty() || name[0] == '.' || strcasecmp(name.c_str(), kDefaultSkinName) == 0) continue;
+    if (name.empty() || name[0] == '.' || CompareNoCase(name, kDefaultSkinName) == 0) continue;
     if (!CanOpen(skinsFolder + "/" + name + "/" + kSkinConfigFile)) continue;
     names.push_back(name);
     if (name == currentSkin) matched = true;
   }
   std::stable_sort(names.begin() + 1, names.end(), [](const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    return CompareNoCase(a, b) < 0;
   });
   if (!matched) currentSkin = kDefaultSkinName;
   return names;

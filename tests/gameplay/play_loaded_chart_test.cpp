@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gameplay/chart_loader.h"
 #include "gameplay/stage_simulation.h"
@@ -98,6 +99,75 @@ TEST(PlayLoadedChart, BattleFillsBothPlayers) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(r.results[i].Count(kPerfect), 3) << i;
     EXPECT_EQ(r.results[i].Count(kMiss), 1) << i;
+  }
+}
+
+TEST(PlayLoadedChart, TheHeadOfAFreezeThatIsNeverClosedIsPlayedAsATap) {
+  // "!4" starts a freeze on the Left arrow at 24 that nothing closes.
+  LoadedStage s("#BPM:120;\n#GAP:0;\n#SINGLE:BASIC:4:0000000040204!400080002000;\n");
+  ASSERT_EQ(s.loaded, 1);
+  const std::vector<Note>& notes = s.players[0].chart.notes;
+  int head = -1;
+  for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
+    if (notes[static_cast<std::size_t>(i)].kind == kTap && notes[static_cast<std::size_t>(i)].position == 24) head = i;
+  }
+  ASSERT_GE(head, 0);
+  PlaySimulationOptions options;
+  PlaySimulationResult r;
+  ASSERT_EQ(RunPlaySimulation(s.players, 2, s.tempo, options, r), 1);
+  ASSERT_EQ(r.notes.size(), 5u);
+  bool listed = false;
+  for (const NoteTiming& n : r.notes) listed = listed || n.index == head;
+  EXPECT_TRUE(listed) << "the head is due like any tap";
+  EXPECT_EQ(r.results[0].Count(kPerfect), 5);
+  EXPECT_EQ(r.results[0].Count(kMiss), 0);
+}
+
+TEST(PlayLoadedChart, AutoPlayAloneHitsSixteenthAndTwentyFourthRunsPerfectly) {
+  // Runs of 16th and 24th notes on every panel; nothing presses besides
+  // the automatic player, so no press lands on the next note of a column.
+  const std::string song =
+      "#BPM:150;\n#GAP:0;\n#SINGLE:BASIC:4:00000000(1248124812481248)[124812481248124812481248]"
+      "(8421842184218421)[842184218421];\n";
+  for (int fps : {30, 60, 144}) {
+    LoadedStage s(song);
+    ASSERT_EQ(s.loaded, 1);
+    PlaySimulationOptions options;
+    options.fps = fps;
+    options.autoPlay = true;
+    PlaySimulationResult r;
+    ASSERT_EQ(RunPlaySimulation(s.players, 2, s.tempo, options, r), 1);
+    const StageResult& result = r.results[0];
+    // Every arrow PERFECT: a PERFECT jump counts once, its other arrows as
+    // completed jump arrows.
+    EXPECT_EQ(result.Count(kPerfect) + result.JumpsCompleted(), static_cast<int>(r.notes.size())) << fps;
+    for (int grade : {kGreat, kGood, kBoo, kMiss}) EXPECT_EQ(result.Count(grade), 0) << grade << " at " << fps;
+    EXPECT_EQ(result.DancePoints(), result.MaxDancePoints()) << fps;
+  }
+}
+
+TEST(PlayLoadedChart, PressesBeforeMusicTimeZeroWhileTheChartRunsAhead) {
+  // GAP -2000: the chart starts two seconds before the music, and the note
+  // at 8 is due at music time 0. Presses before it are judged at their own
+  // moment.
+  const std::string song = "#BPM:120;\n#GAP:-2000;\n#SINGLE:BASIC:4:000000004000400040004000;\n";
+  struct Case {
+    double offset;
+    int grade;
+  } cases[] = {{-60, kGreat}, {-30, kPerfect}, {-100, kGood}};
+  for (const Case& c : cases) {
+    LoadedStage s(song);
+    ASSERT_EQ(s.loaded, 1);
+    PlaySimulationOptions options;
+    options.player.offsetMs = c.offset;
+    PlaySimulationResult r;
+    ASSERT_EQ(RunPlaySimulation(s.players, 2, s.tempo, options, r), 1);
+    ASSERT_FALSE(r.notes.empty());
+    EXPECT_NEAR(r.notes[0].due, 0.0, 1e-6);
+    ASSERT_FALSE(r.presses.empty());
+    EXPECT_NEAR(r.presses[0].time, c.offset, 1.0) << c.offset;
+    EXPECT_NEAR(r.presses[0].offset, -c.offset, 1.0) << c.offset;
+    EXPECT_EQ(r.presses[0].arrowGrade, c.grade) << c.offset;
   }
 }
 
