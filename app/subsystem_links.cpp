@@ -13,6 +13,7 @@
 #include "gameplay/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
+#include "library/chart_index.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
@@ -198,18 +199,20 @@ Song* PickDemoSong(Players& players) {
     int difficulty = -1, rating = 0;
     bool battle = false;
     if (RandomBelow(2) == 0) {
-      for (int d = 0; d < 3 && difficulty < 0; ++d) {
-        if (song.feet[static_cast<std::size_t>(8 + d)] > 0) {
+      for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
+        const int feet = song.feet[static_cast<std::size_t>(BattleFeetIndex(d))];
+        if (feet > 0) {
           difficulty = d;
-          rating = song.feet[static_cast<std::size_t>(8 + d)];
+          rating = feet;
           battle = true;
         }
       }
     }
-    for (int d = 0; d < 3 && difficulty < 0; ++d) {
-      if (song.feet[static_cast<std::size_t>(d)] > 0) {
+    for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
+      const int feet = song.feet[static_cast<std::size_t>(FeetIndex(4, d))];
+      if (feet > 0) {
         difficulty = d;
-        rating = song.feet[static_cast<std::size_t>(d)];
+        rating = feet;
       }
     }
     if (difficulty < 0) continue;

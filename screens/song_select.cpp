@@ -64,16 +64,9 @@ int NeighbourCollection(const CollectionList& list, int c, int step) {
 }  // namespace
 
 // ---- Rules -------------------------------------------------------------------
-int StyleBase(int panels) { return panels == 8 ? 4 : panels == 6 ? 11 : 0; }
 int RecordStyleIndex(int panels) { return panels == 4 ? 0 : panels == 6 ? 2 : 1; }
 int ExtraStageNumber(int stage, int maxStage) {
   return maxStage < kUnlimitedStages && stage > maxStage ? stage - maxStage : 0;
-}
-
-int FeetIndex(int panels, int difficulty) {
-  if (difficulty >= 4 && difficulty <= 6) return difficulty + 4;
-  if (difficulty < 0 || difficulty > 3 || (panels == 6 && difficulty == 3)) return -1;
-  return StyleBase(panels) + difficulty;
 }
 
 bool HasChart(const Song& song, int panels, int difficulty) {
@@ -82,10 +75,10 @@ bool HasChart(const Song& song, int panels, int difficulty) {
 }
 
 int HighestDifficulty(const Song& song, int panels, bool bothActive) {
-  int highest = (panels == 6 || !HasChart(song, panels, 3)) ? 2 : 3;
+  int highest = (panels == 6 || !HasChart(song, panels, kSManiac)) ? kManiac : kSManiac;
   if (bothActive) {
-    for (int d = 6; d >= 4; --d) {
-      if (song.feet[static_cast<std::size_t>(d + 4)] > 0) {
+    for (int d = kLastBattleDifficulty; d >= kFirstBattleDifficulty; --d) {
+      if (song.feet[static_cast<std::size_t>(FeetIndex(panels, d))] > 0) {
         highest = d;
         break;
       }
@@ -347,7 +340,7 @@ void SongSelectScreen::ChangeDifficulty(int player, int step) {
   if (!HasChart(*song, panels_, d)) d = old;
   Player(player).difficulty = d;
   remembered_[static_cast<std::size_t>(player)] = -1;
-  if (d >= 4 || old >= 4) {
+  if (d >= kFirstBattleDifficulty || old >= kFirstBattleDifficulty) {
     const int other = 1 - player;
     if (Active(other)) Player(other).difficulty = d;
   }
@@ -803,8 +796,8 @@ void SongSelectScreen::Choose() {
     const int index = FeetIndex(panels_, player.difficulty);
     const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
     player.footRating = static_cast<std::uint8_t>(std::clamp(rating, 0, 255));
-    if (player.difficulty >= 4) {
-      player.difficulty -= 4;
+    if (player.difficulty >= kFirstBattleDifficulty) {
+      player.difficulty -= kFirstBattleDifficulty;
       player.styleName = "BATTLE";
     } else if (panels_ == 4) {
       player.styleName = "SINGLE";

@@ -230,9 +230,9 @@ void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
   SkinImages& common = CommonImages();
   const int panels = w.panels;
   if (!!w.atRest) {
-    const bool smaniac = panels != 6 && HasChart(*song, panels, 3);
+    const bool smaniac = panels != 6 && HasChart(*song, panels, kSManiac);
     bool battle = false;
-    for (int d = 4; d <= 6; ++d) battle = battle || song->feet[static_cast<std::size_t>(d + 4)] > 0;
+    for (int d = kFirstBattleDifficulty; d <= kLastBattleDifficulty; ++d) battle = battle || HasChart(*song, panels, d);
     battle = battle && (w.Active(0) && w.Active(1));
     int y = smaniac && battle ? 191 : 203;
     if (smaniac) {
