@@ -148,7 +148,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   s.announcer = 0;
   s.gameOver = 0;
   s.dangerDisplay = 0;
-  s.showBeat = 1;
+  s.SetShowBeat(false);
   s.assistTick = c.tick ? 1 : 0;
   subsystem::SetMusicSpeed(c.musicSpeed);
   subsystem::SetTestPlayStart(c.startAtMs);

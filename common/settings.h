@@ -61,6 +61,14 @@ struct Settings {
   std::uint8_t randomAnimations = 3;          // 828 "Random Animations"
   // Bytes no field uses, kept so that they are written back as read.
   std::array<std::uint8_t, kSettingsSize> unusedBytes{};
+
+  // The file stores these three the other way round: 0 is ON.
+  bool AutoPlayOn() const { return autoPlay == 0; }
+  bool ShowFpsOn() const { return showFps == 0; }
+  bool ShowBeatOn() const { return showBeat == 0; }
+  void SetAutoPlay(bool on) { autoPlay = on ? 0 : 1; }
+  void SetShowFps(bool on) { showFps = on ? 0 : 1; }
+  void SetShowBeat(bool on) { showBeat = on ? 0 : 1; }
 };
 
 // Byte image <-> record, field by field (little-endian).

@@ -67,7 +67,7 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
   settings.announcer = 0;
   settings.gameOver = 0;
   settings.dangerDisplay = 0;
-  settings.showBeat = 1;
+  settings.SetShowBeat(false);
   settings.assistTick = o.tick ? 1 : 0;
   return 1;
 }

@@ -73,7 +73,7 @@ void RunLoop(Screen& screen, View& view, Mode inputMode) {
     screen.Frame(now, buttons, keys);
     if (screen.Done()) break;
     view.Draw(screen, now);
-    if (GameSettings().showFps == 0) DrawFrameRate(now);
+    if (GameSettings().ShowFpsOn()) DrawFrameRate(now);
     GameFrameClock().WaitForTick();
     PresentFrame();
     if (WindowQuitRequested()) {

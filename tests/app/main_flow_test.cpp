@@ -249,7 +249,7 @@ TEST_F(TestPlay, ReplaysFollowTheStageResult) {
   EXPECT_EQ(GameSettings().announcer, 0);
   EXPECT_EQ(GameSettings().gameOver, 0);
   EXPECT_EQ(GameSettings().dangerDisplay, 0);
-  EXPECT_EQ(GameSettings().showBeat, 1);
+  EXPECT_FALSE(GameSettings().ShowBeatOn());
   g_script = Script{};
   Play({"/test:x"});
   EXPECT_EQ(g_script.testModes, (std::vector<int>{1, 0}));

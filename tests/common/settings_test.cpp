@@ -118,6 +118,33 @@ TEST(SettingsRecord, OverlongNameStaysTerminated) {
   EXPECT_EQ(EncodeSettings(s)[303], 0);
 }
 
+// Auto Play, Show FPS and Show Beat are stored as 0 = ON: the accessors read
+// and write the stored byte at its offset the right way round.
+TEST(SettingsRecord, InvertedSwitchesThroughTheirAccessors) {
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    bool (Settings::*on)() const;
+    void (Settings::*set)(bool);
+  };
+  const Case cases[] = {
+      {"Auto Play", 10, &Settings::AutoPlayOn, &Settings::SetAutoPlay},
+      {"Show FPS", 40, &Settings::ShowFpsOn, &Settings::SetShowFps},
+      {"Show Beat", 41, &Settings::ShowBeatOn, &Settings::SetShowBeat},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE((Settings{}.*c.on)()) << c.what << " is OFF by default";
+    for (bool on : {true, false}) {
+      Settings s;
+      (s.*c.set)(on);
+      EXPECT_EQ((s.*c.on)(), on) << c.what;
+      const auto bytes = EncodeSettings(s);
+      EXPECT_EQ(bytes[c.offset], on ? 0 : 1) << c.what;
+      EXPECT_EQ((DecodeSettings(bytes).*c.on)(), on) << c.what;
+    }
+  }
+}
+
 // One stored byte (or word) in, the loaded value out.
 struct RangeCase {
   const char* what;

@@ -119,7 +119,7 @@ class StageTest : public ::testing::Test {
     LoadMainFont();
     LoadImages(0);
     settings_ = Settings{};
-    settings_.autoPlay = 0;  // the automatic player
+    settings_.SetAutoPlay(true);  // the automatic player
     settings_.announcer = 1;
     for (PlayerSetup& p : players_) p = PlayerSetup{};
     players_[1].playerNumber = 2;
