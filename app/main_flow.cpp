@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include "app/players.h"
 #include "app/subsystems.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
@@ -86,8 +87,8 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
     const int choice = calls.titleMenu(players, cursorRow);
     if (choice == kTitleQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
-    s.currentSortMethod = s.defaultSortMethod;
-    if (s.currentSortMethod > 4) s.folderIndex = 0;
+    GameRunTimeSettings().currentSortMethod = s.defaultSortMethod;
+    if (GameRunTimeSettings().currentSortMethod > 4) s.folderIndex = 0;
     subsystem::ClearCourseLabels();
     subsystem::SetNonstopCourseNumber(-2);
     if (choice == kTitleArcade) {
@@ -114,7 +115,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::UseTestSongOnly();
   ResetPlayerSetups(players, s.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
-  s.currentSortMethod = 0;
+  GameRunTimeSettings().currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
   subsystem::ClearCourseLabels();
   s.folderIndex = 0;
@@ -149,7 +150,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   s.gameOver = 0;
   s.dangerDisplay = 0;
   s.SetShowBeat(false);
-  s.assistTick = c.tick ? 1 : 0;
+  GameRunTimeSettings().assistTick = c.tick ? 1 : 0;
   subsystem::SetMusicSpeed(c.musicSpeed);
   subsystem::SetTestPlayStart(c.startAtMs);
 

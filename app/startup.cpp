@@ -6,6 +6,7 @@
 #include "app/settings_file.h"
 #include "app/subsystems.h"
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
@@ -118,7 +119,7 @@ int StartCoreServices(RunState& state) {
   LoadSettings(state.pluginCount);
   Settings& s = GameSettings();
   subsystem::SetRunTimeSortBy(s.sortBy);
-  s.assistTick = 0;
+  GameRunTimeSettings().assistTick = 0;
   subsystem::SetMusicSpeed(5);
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
@@ -180,7 +181,7 @@ void LoadContent(RunState& state) {
   LogWrite("Starting sound...\n");
   subsystem::StartAudioOutput(GameSettings().volume);
   subsystem::MarkArrowImagesNotLoaded();
-  GameSettings().arrowImagesLoaded = 0;
+  GameRunTimeSettings().arrowImagesLoaded = 0;
   LogWrite("About to call LoadImages();\n");
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");

@@ -9,6 +9,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/stage.h"
 #include "input/joysticks.h"
@@ -116,7 +117,7 @@ void StartAudioOutput(int volume) {
   AudioSetVolume(volume);
 }
 
-void MarkArrowImagesNotLoaded() { GameSettings().arrowImagesLoaded = 0; }
+void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
@@ -479,7 +480,7 @@ LoadChartOptions GameLoadChartOptions() {
   LoadChartOptions o;
   o.globalGap = s.globalGap;
   o.comboTypeSetting = s.comboType;
-  o.arrowSet = s.arrowImagesLoaded;
+  o.arrowSet = GameRunTimeSettings().arrowImagesLoaded;
   return o;
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/test_play.h"
 
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/stage_result.h"
@@ -68,7 +69,7 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
   settings.gameOver = 0;
   settings.dangerDisplay = 0;
   settings.SetShowBeat(false);
-  settings.assistTick = o.tick ? 1 : 0;
+  GameRunTimeSettings().assistTick = o.tick ? 1 : 0;
   return 1;
 }
 

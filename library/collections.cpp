@@ -485,7 +485,7 @@ void BuildCollections(CollectionList& list, CollectionContext& context, const Bu
   const bool extra = IsExtraStage(settings, request);
   const bool checkCharts = request.mode != 0;
   const int counted = CountedRatings(context, style, extra);
-  const int method = extra ? kSortAllMusic : std::clamp<int>(settings.currentSortMethod, 0, 6);
+  const int method = extra ? kSortAllMusic : std::clamp<int>(context.runTime->currentSortMethod, 0, 6);
   const bool byFolder = settings.sortBy == 1;
 
   LinkRecords(table, context);

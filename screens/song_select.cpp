@@ -194,10 +194,11 @@ int ShadeAlpha(int x) { return std::clamp(static_cast<int>((x - 308) * 1.7), 0, 
 SongSelectScreen::SongSelectScreen(const SongSelectSetup& setup) : setup_(setup), phase_(setup.phase) {}
 
 Settings& SongSelectScreen::Settings_() const { return *setup_.context->settings; }
+RunTimeSettings& SongSelectScreen::RunTime() const { return *setup_.context->runTime; }
 SongTable& SongSelectScreen::Table() const { return *setup_.context->table; }
 bool SongSelectScreen::Active(int player) const { return Player(player).joined != 0; }
 bool SongSelectScreen::TimeLimitOn() const { return Settings_().timeLimit != 0; }
-int SongSelectScreen::SortMethod() const { return Settings_().currentSortMethod; }
+int SongSelectScreen::SortMethod() const { return RunTime().currentSortMethod; }
 
 WheelPosition SongSelectScreen::Position() const {
   return {Settings_().folderIndex, setup_.list->currentItem};
@@ -358,7 +359,8 @@ void SongSelectScreen::Start(std::uint32_t now) {
   CollectionList& list = *setup_.list;
   started_ = true;
   lastFrame_ = now;
-  if (s.currentSortMethod == kSortAllMusic && s.sortBy == 0) s.currentSortMethod = kSortAllMusicSeparated;
+  RunTimeSettings& run = RunTime();
+  if (run.currentSortMethod == kSortAllMusic && s.sortBy == 0) run.currentSortMethod = kSortAllMusicSeparated;
 
   // The first song select of a game: nobody has a difficulty yet.
   bool first = list.currentItem == -2;
@@ -395,7 +397,7 @@ void SongSelectScreen::Start(std::uint32_t now) {
 
   LogWrite("Load song images...\n");
   TakeCurrentSong(now);
-  if (s.currentSortMethod > kSortDifficulty || currentSong_ < 0) LoadCollectionBanner();
+  if (run.currentSortMethod > kSortDifficulty || currentSong_ < 0) LoadCollectionBanner();
 
   LogWrite("Starting Song Select\n");
   remaining_ = static_cast<std::int64_t>(setup_.timeLimitSeconds) * 1000;
@@ -437,9 +439,9 @@ void SongSelectScreen::HandleFunctionKeys(std::uint32_t now, std::uint32_t keys)
     ShowMessage(now, Format("Speed = %d/5", speed));
   }
   if (keys & kFunctionF12) {
-    Settings& s = Settings_();
-    s.assistTick = s.assistTick ? 0 : 1;
-    ShowMessage(now, s.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF");
+    RunTimeSettings& run = RunTime();
+    run.assistTick = run.assistTick ? 0 : 1;
+    ShowMessage(now, run.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF");
   }
 }
 
@@ -567,11 +569,10 @@ void SongSelectScreen::CompleteStep(std::uint32_t now, WheelPosition to) {
 }
 
 void SongSelectScreen::ChangeSort(std::uint32_t now) {
-  Settings& s = Settings_();
-  int method = s.currentSortMethod + 1;
+  int method = RunTime().currentSortMethod + 1;
   if (method > kSortPlayersBest) method = kSortAllMusic;
-  if (method == kSortAllMusic && s.sortBy == 0) method = kSortAllMusicSeparated;
-  s.currentSortMethod = static_cast<std::uint8_t>(method);
+  if (method == kSortAllMusic && Settings_().sortBy == 0) method = kSortAllMusicSeparated;
+  RunTime().currentSortMethod = static_cast<std::uint8_t>(method);
   const int old = currentSong_;
   ReleaseCurrentImages();
   const Collection* c = CollectionAt(*setup_.list, Position().collection);
@@ -620,7 +621,7 @@ bool SongSelectScreen::StartRoulette(std::uint32_t now, bool timedOut, bool curr
       if (!IsRoulette(c) && c.Count() > 0) any = true;
     }
     if (!any) return false;
-    Settings_().currentSortMethod = kSortAllMusic;
+    RunTime().currentSortMethod = kSortAllMusic;
     Rebuild(2, "", false);
     JumpToRandomSong();
   }

@@ -151,6 +151,7 @@ class SongSelectScreen {
 
  private:
   Settings& Settings_() const;
+  RunTimeSettings& RunTime() const;
   SongTable& Table() const;
   PlayerSetup& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
   int Random() const;

@@ -116,6 +116,7 @@ int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song) {
   setup.players = &players;
   setup.song = &song;
   setup.settings = &GameSettings();
+  setup.runTime = &GameRunTimeSettings();
   setup.media = media.get();
   setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
   GameOptionsScreen screen(setup);
