@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
+#include "library/profiles.h"
 #include "platform/message_box.h"
 
 namespace kv {
@@ -24,7 +25,7 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 // lets go of its record table and picture.
 void ReleaseProfiles(subsystem::Players& players) {
   for (PlayerSetup& player : players) {
-    if (!player.joined || player.profile == nullptr) continue;
+    if (!player.joined || ProfileAt(player.profileIndex) == nullptr) continue;
     subsystem::SaveProfileRecords(player);
     subsystem::ReleaseProfileData(player);
   }

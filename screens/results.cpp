@@ -127,7 +127,7 @@ void MergePlay(int i, ResultsContext& context, const PlayerSetup& p, const Stage
     pv.mergeUpdated = MergeRecord(*system, sub.style, sub.difficulty, false, sub) == 1;
     pv.recorded = true;
   }
-  if (p.profile != nullptr) {
+  if (ProfileAt(p.profileIndex) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) MergeRecord(*own, sub.style, sub.difficulty, false, sub);
   }
 }
@@ -141,11 +141,11 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const St
   if (RecordEntry* system = SystemEntryOf(context)) {
     RecordSub* stored = FindStored(*system, sub.style, sub.difficulty);
     if (stored != nullptr && same(*stored)) {
-      if (p.profile != nullptr) stored->holder = p.profile->name;
+      if (const Profile* profile = ProfileAt(p.profileIndex)) stored->holder = profile->name;
       return kSystemRecord;
     }
   }
-  if (p.profile != nullptr) {
+  if (ProfileAt(p.profileIndex) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) {
       RecordSub* stored = FindStored(*own, sub.style, sub.difficulty);
       if (stored != nullptr && same(*stored)) return kPersonalBest;
@@ -155,7 +155,7 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const St
 }
 
 void UpdateProfile(ResultsContext& context, PlayerSetup& p, const StageResult& r) {
-  Profile& profile = *p.profile;
+  Profile& profile = *ProfileAt(p.profileIndex);
   const int s = PlayStyleOfPanels(p.panels);
   double steps = 0;
   for (int k = 0; k < 5; ++k) steps += r.Count(k);
@@ -332,7 +332,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
     const StageResult& r = results[i];
     pv.newRecordKind = NewRecordKind(i, context, p, r);
     if (pv.newRecordKind != kNoNewRecord) verdict.anyNewRecord = true;
-    if (p.profile != nullptr) UpdateProfile(context, p, r);
+    if (ProfileAt(p.profileIndex) != nullptr) UpdateProfile(context, p, r);
   }
 
   verdict.statusLine = StatusLine(context.conditions);

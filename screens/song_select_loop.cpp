@@ -168,8 +168,9 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage) {
   for (PlayerSetup& player : players) {
     if (!player.joined) continue;
     player.modifierText = ModifierText(player.modifiers);
-    if (extra || player.profile == nullptr) continue;
-    Profile& profile = *player.profile;
+    Profile* const chosen = ProfileAt(player.profileIndex);
+    if (extra || chosen == nullptr) continue;
+    Profile& profile = *chosen;
     if (!std::equal(profile.lastModifiers.begin(), profile.lastModifiers.end(), player.modifiers.begin())) {
       std::copy(player.modifiers.begin(), player.modifiers.end(), profile.lastModifiers.begin());
       SaveProfile(profile);

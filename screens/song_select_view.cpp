@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "common/text.h"
+#include "library/profiles.h"
 #include "library/records.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -342,7 +343,7 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     if (!w.Active(p)) continue;
     const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
     if (d < 0 || d > 3) continue;
-    const RecordEntry* entry = (*w.players)[static_cast<std::size_t>(p)].profile != nullptr
+    const RecordEntry* entry = ProfileAt((*w.players)[static_cast<std::size_t>(p)].profileIndex) != nullptr
                                    ? song.profileRecord[static_cast<std::size_t>(p)]
                                    : song.systemRecord;
     const int grade = entry ? FindBest(*entry, w.panels, d).bestGrade : 0;
