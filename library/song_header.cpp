@@ -8,7 +8,7 @@ namespace kv {
 std::int32_t SongHeader::ChartFeet(int chartIndex) const {
   if (chartIndex < 0 || chartIndex >= kChartCount) return 0;
   const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(chartIndex)];
-  return feet[static_cast<std::size_t>(slot.style * kDifficultyCount + slot.difficulty)];
+  return feet[static_cast<std::size_t>(HeaderFeetSlot(slot.style, slot.difficulty))];
 }
 
 std::int32_t SongHeader::SampleStartMs() const {

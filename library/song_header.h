@@ -38,6 +38,7 @@ inline constexpr std::uint8_t kStatusNew = 3;
 // The 16 header feet are 4 per chart-line style, BASIC..SMANIAC each
 // (library/chart_index.h has the styles and the 14-chart order).
 inline constexpr int kHeaderFeet = kStyleCount * kDifficultyCount;
+inline constexpr int HeaderFeetSlot(int style, int difficulty) { return style * kDifficultyCount + difficulty; }
 
 struct SongHeader {
   std::string title;
