@@ -75,7 +75,8 @@ struct Settings {
   std::uint16_t editTimings[4] = {50, 90, 115, 140};      // 816 "Edit Timings"
   std::int32_t globalGap = 0;                 // 824 "Global GAP" ms
   std::uint8_t randomAnimations = 3;          // 828 "Random Animations"
-  // Bytes no field uses, kept so that they are written back as read.
+  // Bytes no field uses (the run-time bytes among them), kept so that they
+  // are written back as read.
   std::array<std::uint8_t, kSettingsSize> unusedBytes{};
 
   // The file stores these three the other way round: 0 is ON.
