@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "input/keyboard.h"
+#include "library/chart_index.h"
 
 namespace kv {
 namespace {
@@ -94,17 +95,19 @@ int ParseStartTime(std::string_view value) {
 }
 
 int TestPlayStyle(std::string_view text) {
-  if (text.find("SINGLE") != std::string_view::npos) return 0;
-  if (text.find("DOUBLE") != std::string_view::npos) return 1;
-  if (text.find("SOLO") != std::string_view::npos) return 2;
+  for (int style : {kPlaySingle, kPlayDouble, kPlaySolo}) {
+    if (text.find(kPlayStyleNames[style]) != std::string_view::npos) return style;
+  }
   return -1;
 }
 
 int TestPlayDifficulty(std::string_view text) {
-  if (text.find("SMANIAC") != std::string_view::npos) return 3;
-  if (text.find("MANIAC") != std::string_view::npos) return 2;
-  if (text.find("ANOTHER") != std::string_view::npos || text.find("TRICK") != std::string_view::npos) return 1;
-  if (text.find("BASIC") != std::string_view::npos) return 0;
+  // SMANIAC before MANIAC, which it contains; TRICK is another word for ANOTHER.
+  auto has = [text](int difficulty) { return text.find(DifficultyName(difficulty)) != std::string_view::npos; };
+  if (has(kSManiac)) return kSManiac;
+  if (has(kManiac)) return kManiac;
+  if (has(kAnother) || text.find("TRICK") != std::string_view::npos) return kAnother;
+  if (has(kBasic)) return kBasic;
   return -1;
 }
 

@@ -1,8 +1,11 @@
 #include "app/game.h"
 #include "app/players.h"
 #include "app/subsystems.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "library/chart_index.h"
+#include "library/profiles.h"
 #include "platform/message_box.h"
 
 namespace kv {
@@ -22,7 +25,7 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 // lets go of its record table and picture.
 void ReleaseProfiles(subsystem::Players& players) {
   for (PlayerSetup& player : players) {
-    if (!player.joined || player.profile == nullptr) continue;
+    if (!player.joined || ProfileAt(player.profileIndex) == nullptr) continue;
     subsystem::SaveProfileRecords(player);
     subsystem::ReleaseProfileData(player);
   }
@@ -65,14 +68,12 @@ void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
   calls.playStage(players, demoStage, 0, -1);
 }
 
-struct TestStyle {
-  int panels, centre, left, right, base;
-  const char* name;
+// Lane positions by play style (library/chart_index.h).
+struct TestLanes {
+  int centre, left, right;
 };
-constexpr TestStyle kTestStyles[3] = {
-    {4, 320, 175, 449, 0, "SINGLE"}, {8, 320, 46, 594, 4, "DOUBLE"}, {6, 320, 115, 525, 11, "SOLO"}};
+constexpr TestLanes kTestLanes[kPlayStyleCount] = {{320, 175, 449}, {320, 46, 594}, {320, 115, 525}};
 constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", ".75x"};
-constexpr int kFootRatings = 14;
 
 }  // namespace
 
@@ -87,8 +88,8 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
     const int choice = calls.titleMenu(players, cursorRow);
     if (choice == kTitleQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
-    s.currentSortMethod = s.defaultSortMethod;
-    if (s.currentSortMethod > 4) s.folderIndex = 0;
+    GameRunTimeSettings().currentSortMethod = s.defaultSortMethod;
+    if (GameRunTimeSettings().currentSortMethod > 4) s.folderIndex = 0;
     subsystem::ClearCourseLabels();
     subsystem::SetNonstopCourseNumber(-2);
     if (choice == kTitleArcade) {
@@ -115,7 +116,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::UseTestSongOnly();
   ResetPlayerSetups(players, s.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
-  s.currentSortMethod = 0;
+  GameRunTimeSettings().currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
   subsystem::ClearCourseLabels();
   s.folderIndex = 0;
@@ -123,21 +124,19 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
 
   const int style = TestPlayStyle(c.styleText);
   const int difficulty = TestPlayDifficulty(c.levelText);
-  const int side = style == 1 ? 0 : c.side;
+  const int side = style == kPlayDouble ? 0 : c.side;
   int rating = 0;
-  if (style >= 0 && difficulty >= 0 && !(style == 2 && difficulty == 3)) {
-    const int index = kTestStyles[style].base + difficulty;
-    if (index < kFootRatings) rating = calls.testSongFootRating(index);
-  }
+  const int index = style >= 0 ? FeetIndex(kPlayStylePanels[style], difficulty) : -1;
+  if (index >= 0) rating = calls.testSongFootRating(index);
   if (rating <= 0) {
     ShowMessageBox("Error", "Invalid style/difficulty given, or steps not available for given mode.");
     return;
   }
-  const TestStyle& t = kTestStyles[style];
+  const TestLanes& t = kTestLanes[style];
   PlayerSetup& player = players[side];
   player.joined = 1;
-  player.panels = static_cast<std::uint8_t>(t.panels);
-  player.styleName = t.name;
+  player.panels = static_cast<std::uint8_t>(kPlayStylePanels[style]);
+  player.styleName = kPlayStyleNames[style];
   player.laneCentreX = t.centre;
   player.laneBaseX = t.left;
   player.laneRightX = t.right;
@@ -146,13 +145,13 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   player.modifiers[kModSpeed] = static_cast<std::uint8_t>(c.scrollModifier);
   player.modifierText = kScrollLabels[c.scrollModifier];
   player.modifiers[kModDark] = c.dark ? 1 : 0;
-  subsystem::SetPlayerCount(style == 1 ? 1 : side + 1);
+  subsystem::SetPlayerCount(style == kPlayDouble ? 1 : side + 1);
   // Test play never writes the settings files, so these stay for this run.
   s.announcer = 0;
   s.gameOver = 0;
   s.dangerDisplay = 0;
-  s.showBeat = 1;
-  s.assistTick = c.tick ? 1 : 0;
+  s.SetShowBeat(false);
+  GameRunTimeSettings().assistTick = c.tick ? 1 : 0;
   subsystem::SetMusicSpeed(c.musicSpeed);
   subsystem::SetTestPlayStart(c.startAtMs);
 

@@ -24,7 +24,7 @@ void ResetPlayerSetups(std::array<PlayerSetup, 2>& players, int defaultDifficult
     p.styleName = "SINGLE";
     p.modifiers.fill(0);
     p.extraStageFlag = 0;
-    p.profile = nullptr;
+    p.profileIndex = -1;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "platform/safe_write.h"
 
 namespace kv {
@@ -61,6 +62,8 @@ void LoadSettings(int pluginCount, const std::string& folder) {
   GameKeyMap() = DefaultKeyMap();
   GameSystemBindings() = DefaultSystemBindings();
   ReadSettingsFile(InFolder(folder, kSettingsFileName), GameSettings(), pluginCount);
+  GameRunTimeSettings() = RunTimeSettings{};
+  GameRunTimeSettings().currentSortMethod = StoredSortMethod(GameSettings());
   ReadKeyMapFile(InFolder(folder, kKeyMapFileName), GameKeyMap());
 }
 

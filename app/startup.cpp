@@ -6,8 +6,10 @@
 #include "app/settings_file.h"
 #include "app/subsystems.h"
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "library/chart_index.h"
 #include "library/song_table.h"
 #include "platform/frame_clock.h"
 #include "platform/message_box.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t kRequiredAudioVersion = 0x60000;
 constexpr int kFrequencies[3] = {11025, 22050, 44100};
-constexpr int kStyleBases[3] = {0, 4, 11};
 
 std::string SettingsText(const char* field) { return std::string(FieldText(field, kSettingsNameWidth)); }
 
@@ -93,10 +94,9 @@ void LoadSongLibrary(RunState& state) {
 void CountCourses(RunState& state) {
   LogWrite("Determining Available courses...\n");
   const std::int32_t folderIndex = GameSettings().folderIndex;
-  constexpr int kPanels[3] = {4, 8, 6};
   state.availableCourseTotal = 0;
-  for (int i = 0; i < 3; ++i) {
-    state.availableCourses[i] = subsystem::CountAvailableCourses(kPanels[i]);
+  for (int i = 0; i < kPlayStyleCount; ++i) {
+    state.availableCourses[i] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[i];
   }
   GameSettings().folderIndex = folderIndex;
@@ -119,7 +119,7 @@ int StartCoreServices(RunState& state) {
   LoadSettings(state.pluginCount);
   Settings& s = GameSettings();
   subsystem::SetRunTimeSortBy(s.sortBy);
-  s.assistTick = 0;
+  GameRunTimeSettings().assistTick = 0;
   subsystem::SetMusicSpeed(5);
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
@@ -181,7 +181,7 @@ void LoadContent(RunState& state) {
   LogWrite("Starting sound...\n");
   subsystem::StartAudioOutput(GameSettings().volume);
   subsystem::MarkArrowImagesNotLoaded();
-  GameSettings().arrowImagesLoaded = 0;
+  GameRunTimeSettings().arrowImagesLoaded = 0;
   LogWrite("About to call LoadImages();\n");
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");
@@ -234,10 +234,11 @@ int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
 
 std::array<bool, 3> FindAvailableModes(const SongTable& table) {
   std::array<bool, 3> modes{};
-  for (int style = 0; style < 3; ++style) {
+  for (int style = 0; style < kPlayStyleCount; ++style) {
+    const int panels = kPlayStylePanels[style];
     for (const Song& song : table.songs) {
-      const int base = kStyleBases[style];
-      if (song.feet[base] + song.feet[base + 1] + song.feet[base + 2] > 0) {
+      if (song.feet[FeetIndex(panels, kBasic)] + song.feet[FeetIndex(panels, kAnother)] +
+              song.feet[FeetIndex(panels, kManiac)] > 0) {
         modes[style] = true;
         break;
       }

@@ -10,10 +10,12 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
+#include "library/chart_index.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
@@ -116,7 +118,7 @@ void StartAudioOutput(int volume) {
   AudioSetVolume(volume);
 }
 
-void MarkArrowImagesNotLoaded() { GameSettings().arrowImagesLoaded = 0; }
+void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {
@@ -199,18 +201,20 @@ Song* PickDemoSong(Players& players) {
     int difficulty = -1, rating = 0;
     bool battle = false;
     if (RandomBelow(2) == 0) {
-      for (int d = 0; d < 3 && difficulty < 0; ++d) {
-        if (song.feet[static_cast<std::size_t>(8 + d)] > 0) {
+      for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
+        const int feet = song.feet[static_cast<std::size_t>(BattleFeetIndex(d))];
+        if (feet > 0) {
           difficulty = d;
-          rating = song.feet[static_cast<std::size_t>(8 + d)];
+          rating = feet;
           battle = true;
         }
       }
     }
-    for (int d = 0; d < 3 && difficulty < 0; ++d) {
-      if (song.feet[static_cast<std::size_t>(d)] > 0) {
+    for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
+      const int feet = song.feet[static_cast<std::size_t>(FeetIndex(4, d))];
+      if (feet > 0) {
         difficulty = d;
-        rating = song.feet[static_cast<std::size_t>(d)];
+        rating = feet;
       }
     }
     if (difficulty < 0) continue;

@@ -117,14 +117,16 @@ int main() {
   kv::CollectionList list;
   kv::CollectionContext context;
   context.table = &table;
+  kv::RunTimeSettings runTime;
   context.settings = &settings;
+  context.runTime = &runTime;
   context.systemRecords = &kv::SystemRecords();
   const auto start = std::chrono::steady_clock::now();
   kv::loadTable(table, [&] { kv::BuildCollections(list, context, kv::BuildRequest{}); });
   kv::BuildRequest stage;
   stage.mode = 1;
   stage.stage = 1;
-  settings.currentSortMethod = 1;
+  runTime.currentSortMethod = 1;
   kv::BuildCollections(list, context, stage);
   const double load = Seconds(start);
   std::fprintf(stderr, "loadTable + collections build: %.1f ms (%d songs, %d collections)\n", load * 1000,

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "common/bytes.h"
+#include "common/run_time_settings.h"
 
 namespace kv {
 namespace {
@@ -27,8 +28,11 @@ std::array<std::uint8_t, kSettingsSize> EncodeSettings(const Settings& s) {
   ByteWriter w{std::span<std::uint8_t>(bytes)};
   w.At(0);
   for (std::uint8_t v : {s.marker, s.difficulty, s.announcer, s.revive, s.gameOver, s.dangerDisplay, s.bgBrightness,
-                         s.aviQuality, s.maxStage, s.comboType, s.autoPlay, s.assistTick, s.defaultDifficulty,
-                         s.defaultSortMethod, s.svpQuality, s.numberToUse, s.processBgScripts}) {
+                         s.aviQuality, s.maxStage, s.comboType, s.autoPlay}) {
+    w.U8(v);
+  }
+  w.At(kStoredAssistTickOffset + 1);
+  for (std::uint8_t v : {s.defaultDifficulty, s.defaultSortMethod, s.svpQuality, s.numberToUse, s.processBgScripts}) {
     w.U8(v);
   }
   w.At(20);
@@ -38,11 +42,13 @@ std::array<std::uint8_t, kSettingsSize> EncodeSettings(const Settings& s) {
   w.U8(s.userProfiles);
   w.At(28);
   w.I32(s.folderIndex);
-  for (std::uint8_t v : {s.arrowImagesLoaded, s.arrowFrameCount, s.extraStages, s.channels, s.frequency, s.resolution,
-                         s.volume, s.screen, s.showFps, s.showBeat, s.displayLyrics, s.sortBy, s.currentSortMethod,
-                         s.attractDemo, s.profileCursor[0], s.profileCursor[1]}) {
+  w.At(kStoredArrowFramesOffset + 1);
+  for (std::uint8_t v : {s.extraStages, s.channels, s.frequency, s.resolution, s.volume, s.screen, s.showFps,
+                         s.showBeat, s.displayLyrics, s.sortBy}) {
     w.U8(v);
   }
+  w.At(kStoredSortMethodOffset + 1);
+  for (std::uint8_t v : {s.attractDemo, s.profileCursor[0], s.profileCursor[1]}) w.U8(v);
   w.At(48);
   for (const char* field : {s.skinName, s.announcerSet, s.soundEffectSet}) {
     for (std::size_t i = 0; i + 1 < kSettingsNameWidth; ++i) w.U8(static_cast<std::uint8_t>(field[i]));
@@ -59,8 +65,11 @@ Settings DecodeSettings(const std::array<std::uint8_t, kSettingsSize>& bytes) {
   s.unusedBytes = bytes;
   ByteReader r{std::span<const std::uint8_t>(bytes)};
   for (std::uint8_t* v : {&s.marker, &s.difficulty, &s.announcer, &s.revive, &s.gameOver, &s.dangerDisplay,
-                          &s.bgBrightness, &s.aviQuality, &s.maxStage, &s.comboType, &s.autoPlay, &s.assistTick,
-                          &s.defaultDifficulty, &s.defaultSortMethod, &s.svpQuality, &s.numberToUse,
+                          &s.bgBrightness, &s.aviQuality, &s.maxStage, &s.comboType, &s.autoPlay}) {
+    *v = r.U8();
+  }
+  r.At(kStoredAssistTickOffset + 1);
+  for (std::uint8_t* v : {&s.defaultDifficulty, &s.defaultSortMethod, &s.svpQuality, &s.numberToUse,
                           &s.processBgScripts}) {
     *v = r.U8();
   }
@@ -71,11 +80,13 @@ Settings DecodeSettings(const std::array<std::uint8_t, kSettingsSize>& bytes) {
   s.userProfiles = r.U8();
   r.At(28);
   s.folderIndex = r.I32();
-  for (std::uint8_t* v : {&s.arrowImagesLoaded, &s.arrowFrameCount, &s.extraStages, &s.channels, &s.frequency,
-                          &s.resolution, &s.volume, &s.screen, &s.showFps, &s.showBeat, &s.displayLyrics, &s.sortBy,
-                          &s.currentSortMethod, &s.attractDemo, &s.profileCursor[0], &s.profileCursor[1]}) {
+  r.At(kStoredArrowFramesOffset + 1);
+  for (std::uint8_t* v : {&s.extraStages, &s.channels, &s.frequency, &s.resolution, &s.volume, &s.screen, &s.showFps,
+                          &s.showBeat, &s.displayLyrics, &s.sortBy}) {
     *v = r.U8();
   }
+  r.At(kStoredSortMethodOffset + 1);
+  for (std::uint8_t* v : {&s.attractDemo, &s.profileCursor[0], &s.profileCursor[1]}) *v = r.U8();
   r.At(48);
   // Texts keep their whole stored width (bytes after the terminator
   // included) so that a load-save round trip writes the file back unchanged.
@@ -100,7 +111,6 @@ void BringSettingsIntoRange(Settings& s, int pluginCount) {
   s.maxStage = std::clamp<std::uint8_t>(s.maxStage, 1, 6);
   s.comboType = AtMost(s.comboType, 1);
   s.autoPlay = AtMost(s.autoPlay, 1);
-  s.assistTick = AtMost(s.assistTick, 1);
   s.defaultDifficulty = s.defaultDifficulty % 3;
   s.defaultSortMethod = s.defaultSortMethod % 7;
   s.svpQuality = s.svpQuality % 11;
@@ -111,7 +121,6 @@ void BringSettingsIntoRange(Settings& s, int pluginCount) {
   s.timeLimit = AtMost(s.timeLimit, 1);
   s.userProfiles = AtMost(s.userProfiles, 1);
   // The folder index is reduced once the song table is loaded.
-  s.arrowImagesLoaded = 0;
   s.extraStages = s.extraStages % 3;
   s.channels = AtMost(s.channels, 1);
   s.frequency = AtMost(s.frequency, 2);
@@ -124,7 +133,6 @@ void BringSettingsIntoRange(Settings& s, int pluginCount) {
   s.sortBy = AtMost(s.sortBy, 1);
   // Separated collections by genre have no plain "All Music" form.
   if (s.sortBy == 0 && s.defaultSortMethod == 0) s.defaultSortMethod = 1;
-  s.currentSortMethod = AtMost(s.currentSortMethod, 1);
   s.attractDemo = AtMost(s.attractDemo, 1);
   // Profile cursors are reduced by profile select; names are checked against
   // the skin and sound-set lists when those are made.
@@ -134,6 +142,21 @@ void BringSettingsIntoRange(Settings& s, int pluginCount) {
   }
   s.globalGap = std::clamp(s.globalGap, -1000, 1000);
   s.randomAnimations = s.randomAnimations % 4;
+}
+
+StoredRunTimeBytes StoredRunTimeValues(const Settings& s) {
+  const auto& b = s.unusedBytes;
+  return {b[kStoredAssistTickOffset], b[kStoredArrowImagesOffset], b[kStoredArrowFramesOffset],
+          b[kStoredSortMethodOffset]};
+}
+
+std::uint8_t StoredSortMethod(const Settings& s) { return AtMost(StoredRunTimeValues(s).currentSortMethod, 1); }
+
+AssistTickOfThisRun::operator std::uint8_t() const { return GameRunTimeSettings().assistTick; }
+
+AssistTickOfThisRun& AssistTickOfThisRun::operator=(std::uint8_t on) {
+  GameRunTimeSettings().assistTick = on;
+  return *this;
 }
 
 Settings& GameSettings() {

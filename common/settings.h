@@ -3,6 +3,9 @@
 // 832-byte little-endian image. Fields are named after the options-menu entry
 // that edits them. The byte image is produced and read only by
 // EncodeSettings / DecodeSettings (settings.cpp), field by field.
+// Offsets 11, 32, 33 and 44 hold values that only matter while the game runs;
+// those live in RunTimeSettings (run_time_settings.h), and the file's bytes
+// there are written back as read.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,20 @@ inline constexpr std::uint8_t kSettingsMarker = 28;
 inline constexpr std::size_t kSettingsNameWidth = 256;
 // "Max Stage" value meaning an unlimited game.
 inline constexpr int kUnlimitedStages = 6;
+// The bytes kept for RunTimeSettings values, in unusedBytes.
+inline constexpr std::size_t kStoredAssistTickOffset = 11;
+inline constexpr std::size_t kStoredArrowImagesOffset = 32;
+inline constexpr std::size_t kStoredArrowFramesOffset = 33;
+inline constexpr std::size_t kStoredSortMethodOffset = 44;
+
+// The assist tick is a RunTimeSettings value. This stand-in (it holds
+// nothing) keeps `settings.assistTick` reading and writing
+// GameRunTimeSettings().assistTick for the stage and play-simulation code
+// until they use that record themselves; new code uses it directly.
+struct AssistTickOfThisRun {
+  operator std::uint8_t() const;
+  AssistTickOfThisRun& operator=(std::uint8_t on);
+};
 
 struct Settings {
   std::uint8_t marker = kSettingsMarker;      // 0
@@ -27,7 +44,7 @@ struct Settings {
   std::uint8_t maxStage = 3;                  // 8  "Max Stage" 1..5, 6 = Unlimited
   std::uint8_t comboType = 1;                 // 9  "Combo Type": ORIGINAL/MAX
   std::uint8_t autoPlay = 1;                  // 10 "Auto Play": 0 = ON, 1 = OFF
-  std::uint8_t assistTick = 0;                // 11 run-time: F12 / "/tick:1"
+  [[no_unique_address]] AssistTickOfThisRun assistTick;  // 11 kept as read
   std::uint8_t defaultDifficulty = 0;         // 12 "Default Difficulty"
   std::uint8_t defaultSortMethod = 0;         // 13 "Default Sort Method" 0..6
   std::uint8_t svpQuality = 5;                // 14 "SVP Quality"
@@ -38,8 +55,7 @@ struct Settings {
   std::uint8_t timeLimit = 1;                 // 25 "Time Limit"
   std::uint8_t userProfiles = 1;              // 26 "User Profiles"
   std::int32_t folderIndex = 0;               // 28 remembered collection index
-  std::uint8_t arrowImagesLoaded = 0;         // 32 run-time
-  std::uint8_t arrowFrameCount = 0;           // 33 run-time
+  // 32, 33 kept as read
   std::uint8_t extraStages = 2;               // 34 "Extra Stages": OFF/RANDOM/CHOICE
   std::uint8_t channels = 1;                  // 35 "Channels": MONO/STEREO
   std::uint8_t frequency = 2;                 // 36 "Frequency": 11/22/44 KHz
@@ -50,7 +66,7 @@ struct Settings {
   std::uint8_t showBeat = 1;                  // 41 "Show Beat": 0 = ON
   std::uint8_t displayLyrics = 1;             // 42 "Display Lyrics"
   std::uint8_t sortBy = 1;                    // 43 "Sort By": GENRE/FOLDER
-  std::uint8_t currentSortMethod = 0;         // 44 run-time
+  // 44 kept as read
   std::uint8_t attractDemo = 1;               // 45 "Attract/Demo"
   std::uint8_t profileCursor[2] = {0, 0};     // 46, 47
   char skinName[kSettingsNameWidth] = "Default";          // 48
@@ -59,8 +75,17 @@ struct Settings {
   std::uint16_t editTimings[4] = {50, 90, 115, 140};      // 816 "Edit Timings"
   std::int32_t globalGap = 0;                 // 824 "Global GAP" ms
   std::uint8_t randomAnimations = 3;          // 828 "Random Animations"
-  // Bytes no field uses, kept so that they are written back as read.
+  // Bytes no field uses (the run-time bytes among them), kept so that they
+  // are written back as read.
   std::array<std::uint8_t, kSettingsSize> unusedBytes{};
+
+  // The file stores these three the other way round: 0 is ON.
+  bool AutoPlayOn() const { return autoPlay == 0; }
+  bool ShowFpsOn() const { return showFps == 0; }
+  bool ShowBeatOn() const { return showBeat == 0; }
+  void SetAutoPlay(bool on) { autoPlay = on ? 0 : 1; }
+  void SetShowFps(bool on) { showFps = on ? 0 : 1; }
+  void SetShowBeat(bool on) { showBeat = on ? 0 : 1; }
 };
 
 // Byte image <-> record, field by field (little-endian).
@@ -69,6 +94,18 @@ Settings DecodeSettings(const std::array<std::uint8_t, kSettingsSize>& bytes);
 // Brings every field into range in table order, with the Default Sort Method
 // cross rule. Skin and sound-set names are checked later by their own Parts.
 void BringSettingsIntoRange(Settings& settings, int pluginCount);
+
+// The bytes the file keeps for RunTimeSettings values, as read.
+struct StoredRunTimeBytes {
+  std::uint8_t assistTick = 0;
+  std::uint8_t arrowImagesLoaded = 0;
+  std::uint8_t arrowFrameCount = 0;
+  std::uint8_t currentSortMethod = 0;
+};
+StoredRunTimeBytes StoredRunTimeValues(const Settings& settings);
+// The sort method a run starts from: the stored byte brought to 0..1 (the
+// title menu and the main flow set it again before song select).
+std::uint8_t StoredSortMethod(const Settings& settings);
 
 // The program's one Settings record.
 Settings& GameSettings();

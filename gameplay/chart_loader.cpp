@@ -7,8 +7,10 @@
 #include <new>
 
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "library/chart_index.h"
 #include "library/course_entry.h"
 #include "library/song.h"
 #include "library/song_text.h"
@@ -38,8 +40,6 @@ constexpr int kTurnTargets[4][4] = {
     {2, 0, 3, 1},  // RIGHT
     {0, 1, 2, 3},  // SHUFFLE: replaced by the drawn permutation
 };
-
-const char* const kLoaderDifficultyWords[4] = {"BASIC", "ANOTHER", "MANIAC", "SMANIAC"};
 
 bool IsBattle(const PlayerSetup& p) { return p.styleName.find("BATTLE") != std::string::npos; }
 
@@ -480,7 +480,7 @@ LoadChartOptions GameLoadChartOptions() {
   LoadChartOptions o;
   o.globalGap = s.globalGap;
   o.comboTypeSetting = s.comboType;
-  o.arrowSet = s.arrowImagesLoaded;
+  o.arrowSet = GameRunTimeSettings().arrowImagesLoaded;
   return o;
 }
 
@@ -498,7 +498,7 @@ std::string ChartFilePath(const std::string& group, const std::string& folder, c
 std::string ChartSearchText(const PlayerSetup& player) {
   if (player.difficulty < 0 || player.difficulty > 3) return {};
   const std::string style = IsBattle(player) ? "COUPLE" : player.styleName;
-  return Format("%s:%s:%d:", style.c_str(), kLoaderDifficultyWords[player.difficulty], player.footRating);
+  return Format("%s:%s:%d:", style.c_str(), DifficultyName(player.difficulty), player.footRating);
 }
 
 namespace {
@@ -571,15 +571,7 @@ int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const
   scratch.playerNumber = 1;
   scratch.laneBaseX = 15;
   scratch.styleName = std::string(style);
-  int base = 0;
-  scratch.panels = 4;
-  if (style == "DOUBLE") {
-    scratch.panels = 8;
-    base = 4;
-  } else if (style == "SOLO") {
-    scratch.panels = 6;
-    base = 11;
-  }
+  scratch.panels = static_cast<std::uint8_t>(kPlayStylePanels[PlayStyleFromName(style)]);
   scratch.modifiers.fill(0);
   const LoadChartOptions options = GameLoadChartOptions();
   int total = 0;
@@ -588,8 +580,8 @@ int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const
     if (entry.song < 0 || static_cast<std::size_t>(entry.song) >= songs.size()) continue;
     const Song& song = songs[static_cast<std::size_t>(entry.song)];
     scratch.difficulty = entry.difficulty;
-    const int index = base + entry.difficulty;
-    const std::int32_t feet = index < kFeetRatings ? song.feet[static_cast<std::size_t>(index)] : 0;
+    const int index = FeetIndex(scratch.panels, entry.difficulty);
+    const std::int32_t feet = index >= 0 ? song.feet[static_cast<std::size_t>(index)] : 0;
     scratch.footRating = static_cast<std::uint8_t>(std::clamp(feet, 0, 255));
     TempoLists tempo;
     if (LoadChartFile(ChartFilePath(song.group, song.folder, song.songFile, false), &scratch, 1, tempo, options)) {

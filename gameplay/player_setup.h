@@ -120,7 +120,7 @@ struct PlayerSetup {
   std::int64_t scoreDivisor = 0;
   std::int32_t extraStageFlag = 0;
   std::array<StageResult, 7> stageHistory{};
-  Profile* profile = nullptr;
+  int profileIndex = -1;  // into ProfileTable() (library/profiles.h), -1 none
   // Play state kept for the judgement (not part of the stored records).
   std::uint8_t focusWasLost = 0;        // the window lost the focus: skip one more frame
   std::int32_t comboAnnouncement = 0;   // 23..33 set while scoring this frame, else 0

@@ -1,28 +1,24 @@
 #include "gameplay/test_play.h"
 
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/timing.h"
 #include "input/menu_input.h"
+#include "library/chart_index.h"
 #include "library/test_song.h"
 #include "platform/message_box.h"
 
 namespace kv {
 namespace {
 
-struct TestStyle {
-  const char* name;
-  std::uint8_t panels;
+// Lane positions by play style (library/chart_index.h).
+struct TestLanes {
   std::int32_t centre, left, right;
-  int ratingBase;
 };
-constexpr TestStyle kStyles[3] = {
-    {"SINGLE", 4, 320, 175, 449, 0},
-    {"DOUBLE", 8, 320, 46, 594, 4},
-    {"SOLO", 6, 320, 115, 525, 11},
-};
+constexpr TestLanes kLanes[kPlayStyleCount] = {{320, 175, 449}, {320, 46, 594}, {320, 115, 525}};
 
 constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", ".75x"};
 
@@ -42,38 +38,38 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
     players[i] = PlayerSetup{};
     players[i].playerNumber = static_cast<std::uint8_t>(i + 1);
   }
-  const bool styleValid = o.style >= 0 && o.style <= 2;
-  const bool refused = !styleValid || o.difficulty < 0 || o.difficulty > 3 || (o.style == 2 && o.difficulty == 3) ||
-                       song.feet[static_cast<std::size_t>(kStyles[styleValid ? o.style : 0].ratingBase + std::max(0, o.difficulty))] <= 0;
-  if (refused) {
+  const bool styleValid = o.style >= 0 && o.style < kPlayStyleCount;
+  const int panels = kPlayStylePanels[styleValid ? o.style : kPlaySingle];
+  const int index = styleValid && o.difficulty <= kSManiac ? FeetIndex(panels, o.difficulty) : -1;
+  if (index < 0 || song.feet[static_cast<std::size_t>(index)] <= 0) {
     ShowMessageBox("Error", kTestPlayRefused);
     return 0;
   }
-  const TestStyle& style = kStyles[o.style];
-  const int side = o.style == 1 ? 0 : (o.side == 1 ? 1 : 0);
+  const TestLanes& lanes = kLanes[o.style];
+  const int side = o.style == kPlayDouble ? 0 : (o.side == 1 ? 1 : 0);
   PlayerSetup& p = players[side];
   p.joined = 1;
-  p.panels = style.panels;
-  p.styleName = style.name;
-  p.laneCentreX = style.centre;
-  p.laneBaseX = style.left;
-  p.laneRightX = style.right;
+  p.panels = static_cast<std::uint8_t>(panels);
+  p.styleName = kPlayStyleNames[o.style];
+  p.laneCentreX = lanes.centre;
+  p.laneBaseX = lanes.left;
+  p.laneRightX = lanes.right;
   p.difficulty = o.difficulty;
-  p.footRating = static_cast<std::uint8_t>(song.feet[static_cast<std::size_t>(style.ratingBase + o.difficulty)]);
+  p.footRating = static_cast<std::uint8_t>(song.feet[static_cast<std::size_t>(index)]);
   p.modifiers[kModSpeed] = static_cast<std::uint8_t>(o.scrollModifier >= 0 && o.scrollModifier <= 8 ? o.scrollModifier : 0);
   p.modifierText = ScrollModifierLabel(p.modifiers[kModSpeed]);
   p.modifiers[kModDark] = o.dark ? 1 : 0;
   MenuPlayers menu;
   menu.player1Active = side == 0;
   menu.player2Active = side == 1;
-  menu.player1EightPanels = o.style == 1;
+  menu.player1EightPanels = o.style == kPlayDouble;
   SetMenuPlayers(menu);
 
   settings.announcer = 0;
   settings.gameOver = 0;
   settings.dangerDisplay = 0;
-  settings.showBeat = 1;
-  settings.assistTick = o.tick ? 1 : 0;
+  settings.SetShowBeat(false);
+  GameRunTimeSettings().assistTick = o.tick ? 1 : 0;
   return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/log.h"
 #include "common/text.h"
+#include "library/chart_index.h"
 
 namespace kv {
 namespace {
@@ -48,9 +49,8 @@ struct StyleInfo {
 };
 
 StyleInfo StyleOf(int panels) {
-  if (panels == 8) return {4, 1, 8};
-  if (panels == 6) return {11, 2, 6};
-  return {0, 0, 4};
+  const int style = PlayStyleOfPanels(panels);
+  return {kPlayStyleBases[style], style, kPlayStylePanels[style]};
 }
 
 bool IsExtraStage(const Settings& settings, const BuildRequest& request) {
@@ -64,7 +64,10 @@ int CountedRatings(const CollectionContext& context, const StyleInfo& style, boo
 
 bool HasChart(const Song& song, const StyleInfo& style, int counted) {
   int sum = 0;
-  for (int i = 0; i < counted && style.base + i < kFeetRatings; ++i) sum += song.feet[style.base + i];
+  for (int i = 0; i < counted; ++i) {
+    const int index = FeetIndex(style.panels, i);
+    if (index >= 0) sum += song.feet[static_cast<std::size_t>(index)];
+  }
   return sum > 0;
 }
 
@@ -482,7 +485,7 @@ void BuildCollections(CollectionList& list, CollectionContext& context, const Bu
   const bool extra = IsExtraStage(settings, request);
   const bool checkCharts = request.mode != 0;
   const int counted = CountedRatings(context, style, extra);
-  const int method = extra ? kSortAllMusic : std::clamp<int>(settings.currentSortMethod, 0, 6);
+  const int method = extra ? kSortAllMusic : std::clamp<int>(context.runTime->currentSortMethod, 0, 6);
   const bool byFolder = settings.sortBy == 1;
 
   LinkRecords(table, context);
@@ -531,15 +534,16 @@ void BuildCollections(CollectionList& list, CollectionContext& context, const Bu
 RandomPick pickRandomSong(CollectionList& list, CollectionContext& context, const CourseEntry& entry) {
   SongTable& table = *context.table;
   const int selector = entry.styleFactor;
-  static constexpr int kBases[3] = {0, 4, 11};
-  static constexpr int kDifficulties[3] = {4, 4, 3};
-  static constexpr int kBits[3] = {1, 2, 4};
+  static constexpr int kBits[kPlayStyleCount] = {1, 2, 4};
+  auto feet = [](const Song& song, int style, int d) {
+    return song.feet[static_cast<std::size_t>(FeetIndex(kPlayStylePanels[style], d))];
+  };
   auto inRange = [&](int rating) { return rating > 0 && rating >= entry.levelMin && rating <= entry.levelMax; };
   auto candidate = [&](const Song& song) {
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < kPlayStyleCount; ++s) {
       if (!(selector & kBits[s])) continue;
-      for (int d = 0; d < kDifficulties[s]; ++d) {
-        if (inRange(song.feet[static_cast<std::size_t>(kBases[s] + d)])) return true;
+      for (int d = 0; d < kPlayStyleDifficulties[s]; ++d) {
+        if (inRange(feet(song, s, d))) return true;
       }
     }
     return false;
@@ -588,19 +592,19 @@ RandomPick pickRandomSong(CollectionList& list, CollectionContext& context, cons
     int difficulty = -1;
     if (candidates > 0) {
       std::vector<int> order;
-      for (int d = 0; d < kDifficulties[style]; ++d) order.push_back(d);
+      for (int d = 0; d < kPlayStyleDifficulties[style]; ++d) order.push_back(d);
       while (!order.empty()) {
         const int at = RandomBelow(context, static_cast<int>(order.size()));
         const int d = order[static_cast<std::size_t>(at)];
         order.erase(order.begin() + at);
-        if (inRange(song.feet[static_cast<std::size_t>(kBases[style] + d)])) {
+        if (inRange(feet(song, style, d))) {
           difficulty = d;
           break;
         }
       }
     } else {
-      for (int d : {1, 0, 2}) {
-        if (song.feet[static_cast<std::size_t>(kBases[style] + d)] > 0) {
+      for (int d : {kAnother, kBasic, kManiac}) {
+        if (feet(song, style, d) > 0) {
           difficulty = d;
           break;
         }

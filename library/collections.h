@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "library/course_entry.h"
 #include "library/records.h"
@@ -53,7 +54,8 @@ CollectionList& GameCollections();
 // What a build needs from outside the library.
 struct CollectionContext {
   SongTable* table = nullptr;
-  Settings* settings = nullptr;          // current sort method, Sort By, Max Stage, ...
+  Settings* settings = nullptr;          // Sort By, Max Stage, ...
+  RunTimeSettings* runTime = &GameRunTimeSettings();  // current sort method, assist tick
   RecordsSet* systemRecords = nullptr;
   int player1Panels = 4;
   std::string player1Collection;         // player 1's current collection name

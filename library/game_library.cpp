@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/settings.h"
+#include "library/chart_index.h"
 #include "library/records.h"
 
 namespace kv {
@@ -29,13 +30,13 @@ int LoadGameSongTable() {
 }
 
 std::array<bool, 3> AvailableModes(const SongTable& table) {
-  static constexpr int kBases[3] = {0, 4, 11};
   std::array<bool, 3> modes{};
   for (const Song& song : table.songs) {
-    for (int m = 0; m < 3; ++m) {
-      const int base = kBases[m];
-      if (song.feet[static_cast<std::size_t>(base)] + song.feet[static_cast<std::size_t>(base + 1)] +
-              song.feet[static_cast<std::size_t>(base + 2)] > 0) {
+    for (int m = 0; m < kPlayStyleCount; ++m) {
+      const int panels = kPlayStylePanels[m];
+      if (song.feet[static_cast<std::size_t>(FeetIndex(panels, kBasic))] +
+              song.feet[static_cast<std::size_t>(FeetIndex(panels, kAnother))] +
+              song.feet[static_cast<std::size_t>(FeetIndex(panels, kManiac))] > 0) {
         modes[static_cast<std::size_t>(m)] = true;
       }
     }

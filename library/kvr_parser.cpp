@@ -129,7 +129,7 @@ void KVRParser::ApplyLine(std::string_view line) {
     if (at == std::string_view::npos) continue;
     const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(i)];
     std::int32_t rating = ReadDigits(line.substr(at));
-    h.feet[static_cast<std::size_t>(slot.style * kDifficultyCount + slot.difficulty)] = rating;
+    h.feet[static_cast<std::size_t>(HeaderFeetSlot(slot.style, slot.difficulty))] = rating;
     if (rating == 0) Note(Format("the chart line %s has the feet rating 0 and counts as no chart", prefixes[static_cast<std::size_t>(i)].c_str()));
   }
   if (std::size_t at = After(line, kSampleStart); at != std::string_view::npos) {

@@ -113,6 +113,12 @@ std::vector<Profile>& ProfileTable() {
   return table;
 }
 
+Profile* ProfileAt(int index) {
+  std::vector<Profile>& table = ProfileTable();
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
+
 int LoadProfiles() {
   std::vector<Profile>& table = ProfileTable();
   table.clear();

@@ -46,6 +46,9 @@ Profile DecodeProfile(std::span<const std::uint8_t, kProfileSize> bytes);
 
 // The program's profile table, sorted by name (case-insensitive).
 std::vector<Profile>& ProfileTable();
+// The table's profile at index; nullptr for -1 (no profile) or an index the
+// table does not have. Players keep indexes, since a reload moves the records.
+Profile* ProfileAt(int index);
 
 // Reads every profile folder. Returns the number of profiles. A profile.dat
 // that cannot be read is kept aside as "profile.dat.bad" and the profile

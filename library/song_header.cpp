@@ -5,38 +5,10 @@
 
 namespace kv {
 
-std::string ChartPrefix(int chartIndex) {
-  if (chartIndex < 0 || chartIndex >= kChartCount) return {};
-  const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(chartIndex)];
-  return std::string(kStyleWords[slot.style]) + ":" + kDifficultyWords[slot.difficulty] + ":";
-}
-
-int ChartIndex(int style, int difficulty) {
-  for (int i = 0; i < kChartCount; ++i) {
-    const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(i)];
-    if (slot.style == style && slot.difficulty == difficulty) return i;
-  }
-  return -1;
-}
-
-int StyleFromWord(std::string_view word) {
-  for (int i = 0; i < kStyleCount; ++i) {
-    if (word == kStyleWords[i]) return i;
-  }
-  return -1;
-}
-
-int DifficultyFromWord(std::string_view word) {
-  for (int i = 0; i < kDifficultyCount; ++i) {
-    if (word == kDifficultyWords[i]) return i;
-  }
-  return -1;
-}
-
 std::int32_t SongHeader::ChartFeet(int chartIndex) const {
   if (chartIndex < 0 || chartIndex >= kChartCount) return 0;
   const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(chartIndex)];
-  return feet[static_cast<std::size_t>(slot.style * kDifficultyCount + slot.difficulty)];
+  return feet[static_cast<std::size_t>(HeaderFeetSlot(slot.style, slot.difficulty))];
 }
 
 std::int32_t SongHeader::SampleStartMs() const {

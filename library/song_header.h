@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "library/chart_index.h"
+
 namespace kv {
 
 struct Song;
@@ -33,32 +35,10 @@ inline constexpr std::uint8_t kStatusNone = 0;
 inline constexpr std::uint8_t kStatusNormal = 2;
 inline constexpr std::uint8_t kStatusNew = 3;
 
-// The four styles and four difficulties, as the chart lines name them.
-inline constexpr int kStyleCount = 4;       // SINGLE, DOUBLE, COUPLE, SOLO
-inline constexpr int kDifficultyCount = 4;  // BASIC, ANOTHER, MANIAC, SMANIAC
+// The 16 header feet are 4 per chart-line style, BASIC..SMANIAC each
+// (library/chart_index.h has the styles and the 14-chart order).
 inline constexpr int kHeaderFeet = kStyleCount * kDifficultyCount;
-inline constexpr int kChartCount = 14;      // the recognised style/difficulty pairs
-inline constexpr const char* kStyleWords[kStyleCount] = {"SINGLE", "DOUBLE", "COUPLE", "SOLO"};
-inline constexpr const char* kDifficultyWords[kDifficultyCount] = {"BASIC", "ANOTHER", "MANIAC", "SMANIAC"};
-
-// The 14 charts in the order a Song keeps their feet ratings (index 0..13).
-struct ChartSlot {
-  int style;       // 0 SINGLE, 1 DOUBLE, 2 COUPLE, 3 SOLO
-  int difficulty;  // 0 BASIC .. 3 SMANIAC
-};
-inline constexpr std::array<ChartSlot, kChartCount> kChartSlots = {{
-    {0, 0}, {0, 1}, {0, 2}, {0, 3},
-    {1, 0}, {1, 1}, {1, 2}, {1, 3},
-    {2, 0}, {2, 1}, {2, 2},
-    {3, 0}, {3, 1}, {3, 2},
-}};
-// "SINGLE:BASIC:" and so on.
-std::string ChartPrefix(int chartIndex);
-// Index 0..13 of a style and difficulty, or -1 (COUPLE and SOLO have no SMANIAC).
-int ChartIndex(int style, int difficulty);
-// Style 0..3 from its word ("SINGLE" .. "SOLO"), or -1.
-int StyleFromWord(std::string_view word);
-int DifficultyFromWord(std::string_view word);
+inline constexpr int HeaderFeetSlot(int style, int difficulty) { return style * kDifficultyCount + difficulty; }
 
 struct SongHeader {
   std::string title;

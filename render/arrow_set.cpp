@@ -2,7 +2,7 @@
 
 #include <FreeImage.h>
 
-#include "common/settings.h"
+#include "common/run_time_settings.h"
 #include "render/image_loading.h"
 
 namespace kv {
@@ -12,8 +12,8 @@ std::array<Sprite, kArrowImages>& ArrowImages() {
   return images;
 }
 
-int LoadedArrowSet() { return GameSettings().arrowImagesLoaded; }
-int ArrowFramesPerColumn() { return GameSettings().arrowFrameCount; }
+int LoadedArrowSet() { return GameRunTimeSettings().arrowImagesLoaded; }
+int ArrowFramesPerColumn() { return GameRunTimeSettings().arrowFrameCount; }
 
 SheetSpec ArrowSheetSpec(int type) {
   std::array<Sprite, kArrowImages>& images = ArrowImages();
@@ -41,11 +41,11 @@ SheetSpec ArrowSheetSpec(int type) {
 
 void FreeArrowSet() {
   for (Sprite& sprite : ArrowImages()) sprite.Free();
-  GameSettings().arrowImagesLoaded = kArrowSetNone;
+  GameRunTimeSettings().arrowImagesLoaded = kArrowSetNone;
 }
 
 int LoadArrowSet(int type) {
-  Settings& settings = GameSettings();
+  RunTimeSettings& settings = GameRunTimeSettings();
   if (type == settings.arrowImagesLoaded) return 1;
   if (settings.arrowImagesLoaded != kArrowSetNone) FreeArrowSet();
   settings.arrowImagesLoaded = static_cast<std::uint8_t>(type);

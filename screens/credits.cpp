@@ -209,7 +209,7 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   LoadCreditsImages(images, table, ChooseCreditsPictures(table.Count(), random));
   CreditsScreen screen(CreditsText());
   AudioStreamPlay(music, false);
-  const bool showFps = GameSettings().showFps == 0;
+  const bool showFps = GameSettings().ShowFpsOn();
   MenuFrameRate frameRate;
   const std::uint32_t start = SystemMilliseconds();
   ResetMenuInput();

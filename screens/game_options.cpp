@@ -70,9 +70,9 @@ void GameOptionsScreen::HandleFunctionKeys(std::uint32_t now, std::uint32_t keys
     message_ = Format("Speed = %d/5", speed);
     messageUntil_ = now + kMessageMs;
   }
-  if ((keys & kFunctionF12) && setup_.settings) {
-    setup_.settings->assistTick = setup_.settings->assistTick ? 0 : 1;
-    message_ = setup_.settings->assistTick ? "Assist Ticks ON" : "Assist Ticks OFF";
+  if ((keys & kFunctionF12) && setup_.runTime) {
+    setup_.runTime->assistTick = setup_.runTime->assistTick ? 0 : 1;
+    message_ = setup_.runTime->assistTick ? "Assist Ticks ON" : "Assist Ticks OFF";
     messageUntil_ = now + kMessageMs;
   }
 }

@@ -14,6 +14,7 @@ namespace kv {
 
 class SongSelectMedia;
 struct Settings;
+struct RunTimeSettings;
 struct Song;
 
 inline constexpr int kOptionRows = 10;  // nine modifiers and EXIT
@@ -28,7 +29,8 @@ int OptionValueCount(int row, int panels);
 struct GameOptionsSetup {
   std::array<PlayerSetup, 2>* players = nullptr;
   const Song* song = nullptr;        // its preview plays
-  Settings* settings = nullptr;      // Time Limit, assist tick
+  Settings* settings = nullptr;      // Time Limit
+  RunTimeSettings* runTime = nullptr;  // the assist tick (F12)
   SongSelectMedia* media = nullptr;  // may be null
   int timeLimitSeconds = 30;
   int* musicSpeed = nullptr;         // F3/F4

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "input/menu_input.h"
+#include "library/chart_index.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
@@ -19,10 +20,6 @@ namespace kv {
 namespace {
 
 constexpr double kAAAThreshold = 99.999;
-
-int StyleIndex(int panels) { return panels == 8 ? 1 : panels == 6 ? 2 : 0; }
-
-int StyleBase(int panels) { return panels == 8 ? 4 : panels == 6 ? 11 : 0; }
 
 bool IsBattle(const PlayerSetup& player) { return player.styleName.find("BATTLE") != std::string::npos; }
 
@@ -130,7 +127,7 @@ void MergePlay(int i, ResultsContext& context, const PlayerSetup& p, const Stage
     pv.mergeUpdated = MergeRecord(*system, sub.style, sub.difficulty, false, sub) == 1;
     pv.recorded = true;
   }
-  if (p.profile != nullptr) {
+  if (ProfileAt(p.profileIndex) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) MergeRecord(*own, sub.style, sub.difficulty, false, sub);
   }
 }
@@ -144,11 +141,11 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const St
   if (RecordEntry* system = SystemEntryOf(context)) {
     RecordSub* stored = FindStored(*system, sub.style, sub.difficulty);
     if (stored != nullptr && same(*stored)) {
-      if (p.profile != nullptr) stored->holder = p.profile->name;
+      if (const Profile* profile = ProfileAt(p.profileIndex)) stored->holder = profile->name;
       return kSystemRecord;
     }
   }
-  if (p.profile != nullptr) {
+  if (ProfileAt(p.profileIndex) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) {
       RecordSub* stored = FindStored(*own, sub.style, sub.difficulty);
       if (stored != nullptr && same(*stored)) return kPersonalBest;
@@ -158,8 +155,8 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const St
 }
 
 void UpdateProfile(ResultsContext& context, PlayerSetup& p, const StageResult& r) {
-  Profile& profile = *p.profile;
-  const int s = StyleIndex(p.panels);
+  Profile& profile = *ProfileAt(p.profileIndex);
+  const int s = PlayStyleOfPanels(p.panels);
   double steps = 0;
   for (int k = 0; k < 5; ++k) steps += r.Count(k);
   const auto combo = static_cast<std::uint32_t>(std::max(0, r.MaxCombo()));
@@ -231,7 +228,7 @@ bool IsFinalTally(const ResultsContext& context) {
 bool PlayerActive(const PlayerSetup& player) { return player.joined != 0; }
 
 std::array<double, 5> ChartRadarValues(const Song& song, const PlayerSetup& player) {
-  const int index = IsBattle(player) ? 8 + player.difficulty : StyleBase(player.panels) + player.difficulty;
+  const int index = IsBattle(player) ? BattleFeetIndex(player.difficulty) : FeetIndex(player.panels, player.difficulty);
   if (index < 0 || index >= kFeetRatings) return {};
   std::array<double, 5> out{};
   for (int k = 0; k < 5; ++k) out[k] = song.radar[index][k];
@@ -335,7 +332,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
     const StageResult& r = results[i];
     pv.newRecordKind = NewRecordKind(i, context, p, r);
     if (pv.newRecordKind != kNoNewRecord) verdict.anyNewRecord = true;
-    if (p.profile != nullptr) UpdateProfile(context, p, r);
+    if (ProfileAt(p.profileIndex) != nullptr) UpdateProfile(context, p, r);
   }
 
   verdict.statusLine = StatusLine(context.conditions);

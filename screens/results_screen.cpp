@@ -215,7 +215,7 @@ namespace kv {
 
 PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings) {
   PlayConditions c;
-  c.autoPlay = settings.autoPlay == 0;  // 0 is ON
+  c.autoPlay = settings.AutoPlayOn();
   c.speedChanged = report.lowestSpeed != 5 || report.highestSpeed != 5;
   c.paused = report.songPaused;
   return c;

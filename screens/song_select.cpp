@@ -64,16 +64,9 @@ int NeighbourCollection(const CollectionList& list, int c, int step) {
 }  // namespace
 
 // ---- Rules -------------------------------------------------------------------
-int StyleBase(int panels) { return panels == 8 ? 4 : panels == 6 ? 11 : 0; }
 int RecordStyleIndex(int panels) { return panels == 4 ? 0 : panels == 6 ? 2 : 1; }
 int ExtraStageNumber(int stage, int maxStage) {
   return maxStage < kUnlimitedStages && stage > maxStage ? stage - maxStage : 0;
-}
-
-int FeetIndex(int panels, int difficulty) {
-  if (difficulty >= 4 && difficulty <= 6) return difficulty + 4;
-  if (difficulty < 0 || difficulty > 3 || (panels == 6 && difficulty == 3)) return -1;
-  return StyleBase(panels) + difficulty;
 }
 
 bool HasChart(const Song& song, int panels, int difficulty) {
@@ -82,10 +75,10 @@ bool HasChart(const Song& song, int panels, int difficulty) {
 }
 
 int HighestDifficulty(const Song& song, int panels, bool bothActive) {
-  int highest = (panels == 6 || !HasChart(song, panels, 3)) ? 2 : 3;
+  int highest = (panels == 6 || !HasChart(song, panels, kSManiac)) ? kManiac : kSManiac;
   if (bothActive) {
-    for (int d = 6; d >= 4; --d) {
-      if (song.feet[static_cast<std::size_t>(d + 4)] > 0) {
+    for (int d = kLastBattleDifficulty; d >= kFirstBattleDifficulty; --d) {
+      if (song.feet[static_cast<std::size_t>(FeetIndex(panels, d))] > 0) {
         highest = d;
         break;
       }
@@ -201,10 +194,11 @@ int ShadeAlpha(int x) { return std::clamp(static_cast<int>((x - 308) * 1.7), 0, 
 SongSelectScreen::SongSelectScreen(const SongSelectSetup& setup) : setup_(setup), phase_(setup.phase) {}
 
 Settings& SongSelectScreen::Settings_() const { return *setup_.context->settings; }
+RunTimeSettings& SongSelectScreen::RunTime() const { return *setup_.context->runTime; }
 SongTable& SongSelectScreen::Table() const { return *setup_.context->table; }
 bool SongSelectScreen::Active(int player) const { return Player(player).joined != 0; }
 bool SongSelectScreen::TimeLimitOn() const { return Settings_().timeLimit != 0; }
-int SongSelectScreen::SortMethod() const { return Settings_().currentSortMethod; }
+int SongSelectScreen::SortMethod() const { return RunTime().currentSortMethod; }
 
 WheelPosition SongSelectScreen::Position() const {
   return {Settings_().folderIndex, setup_.list->currentItem};
@@ -254,7 +248,7 @@ void SongSelectScreen::Rebuild(int mode, const std::string& openFolder, bool fol
   context.player1Panels = panels_;
   context.player1Collection = Player(0).collectionName;
   for (int p = 0; p < 2; ++p) {
-    Profile* profile = Player(p).profile;
+    Profile* profile = ProfileAt(Player(p).profileIndex);
     context.profileRecords[static_cast<std::size_t>(p)] = Active(p) && profile ? &profile->records : nullptr;
   }
   BuildRequest request;
@@ -347,7 +341,7 @@ void SongSelectScreen::ChangeDifficulty(int player, int step) {
   if (!HasChart(*song, panels_, d)) d = old;
   Player(player).difficulty = d;
   remembered_[static_cast<std::size_t>(player)] = -1;
-  if (d >= 4 || old >= 4) {
+  if (d >= kFirstBattleDifficulty || old >= kFirstBattleDifficulty) {
     const int other = 1 - player;
     if (Active(other)) Player(other).difficulty = d;
   }
@@ -365,7 +359,8 @@ void SongSelectScreen::Start(std::uint32_t now) {
   CollectionList& list = *setup_.list;
   started_ = true;
   lastFrame_ = now;
-  if (s.currentSortMethod == kSortAllMusic && s.sortBy == 0) s.currentSortMethod = kSortAllMusicSeparated;
+  RunTimeSettings& run = RunTime();
+  if (run.currentSortMethod == kSortAllMusic && s.sortBy == 0) run.currentSortMethod = kSortAllMusicSeparated;
 
   // The first song select of a game: nobody has a difficulty yet.
   bool first = list.currentItem == -2;
@@ -402,7 +397,7 @@ void SongSelectScreen::Start(std::uint32_t now) {
 
   LogWrite("Load song images...\n");
   TakeCurrentSong(now);
-  if (s.currentSortMethod > kSortDifficulty || currentSong_ < 0) LoadCollectionBanner();
+  if (run.currentSortMethod > kSortDifficulty || currentSong_ < 0) LoadCollectionBanner();
 
   LogWrite("Starting Song Select\n");
   remaining_ = static_cast<std::int64_t>(setup_.timeLimitSeconds) * 1000;
@@ -444,9 +439,9 @@ void SongSelectScreen::HandleFunctionKeys(std::uint32_t now, std::uint32_t keys)
     ShowMessage(now, Format("Speed = %d/5", speed));
   }
   if (keys & kFunctionF12) {
-    Settings& s = Settings_();
-    s.assistTick = s.assistTick ? 0 : 1;
-    ShowMessage(now, s.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF");
+    RunTimeSettings& run = RunTime();
+    run.assistTick = run.assistTick ? 0 : 1;
+    ShowMessage(now, run.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF");
   }
 }
 
@@ -574,11 +569,10 @@ void SongSelectScreen::CompleteStep(std::uint32_t now, WheelPosition to) {
 }
 
 void SongSelectScreen::ChangeSort(std::uint32_t now) {
-  Settings& s = Settings_();
-  int method = s.currentSortMethod + 1;
+  int method = RunTime().currentSortMethod + 1;
   if (method > kSortPlayersBest) method = kSortAllMusic;
-  if (method == kSortAllMusic && s.sortBy == 0) method = kSortAllMusicSeparated;
-  s.currentSortMethod = static_cast<std::uint8_t>(method);
+  if (method == kSortAllMusic && Settings_().sortBy == 0) method = kSortAllMusicSeparated;
+  RunTime().currentSortMethod = static_cast<std::uint8_t>(method);
   const int old = currentSong_;
   ReleaseCurrentImages();
   const Collection* c = CollectionAt(*setup_.list, Position().collection);
@@ -627,7 +621,7 @@ bool SongSelectScreen::StartRoulette(std::uint32_t now, bool timedOut, bool curr
       if (!IsRoulette(c) && c.Count() > 0) any = true;
     }
     if (!any) return false;
-    Settings_().currentSortMethod = kSortAllMusic;
+    RunTime().currentSortMethod = kSortAllMusic;
     Rebuild(2, "", false);
     JumpToRandomSong();
   }
@@ -803,8 +797,8 @@ void SongSelectScreen::Choose() {
     const int index = FeetIndex(panels_, player.difficulty);
     const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
     player.footRating = static_cast<std::uint8_t>(std::clamp(rating, 0, 255));
-    if (player.difficulty >= 4) {
-      player.difficulty -= 4;
+    if (player.difficulty >= kFirstBattleDifficulty) {
+      player.difficulty -= kFirstBattleDifficulty;
       player.styleName = "BATTLE";
     } else if (panels_ == 4) {
       player.styleName = "SINGLE";

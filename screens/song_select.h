@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gameplay/player_setup.h"
+#include "library/chart_index.h"
 #include "library/collections.h"
 
 namespace kv {
@@ -43,13 +44,8 @@ struct WheelPosition {
 };
 
 // ---- Rules shared with other screens and the tests -------------------------
-// Style base of a panel count: 0 (4 panels), 4 (8), 11 (6).
-int StyleBase(int panels);
 // Records style index: 0 (4 panels), 1 (8), 2 (6).
 int RecordStyleIndex(int panels);
-// Feet rating index of a difficulty (0..3 normal, 4..6 battle); -1 when the
-// style has no such chart (SMANIAC in SOLO).
-int FeetIndex(int panels, int difficulty);
 bool HasChart(const Song& song, int panels, int difficulty);
 // Highest selectable difficulty: 2 or 3, or 4..6 when both play and battle
 // charts exist.
@@ -155,6 +151,7 @@ class SongSelectScreen {
 
  private:
   Settings& Settings_() const;
+  RunTimeSettings& RunTime() const;
   SongTable& Table() const;
   PlayerSetup& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
   int Random() const;

@@ -73,7 +73,7 @@ void RunLoop(Screen& screen, View& view, Mode inputMode) {
     screen.Frame(now, buttons, keys);
     if (screen.Done()) break;
     view.Draw(screen, now);
-    if (GameSettings().showFps == 0) DrawFrameRate(now);
+    if (GameSettings().ShowFpsOn()) DrawFrameRate(now);
     GameFrameClock().WaitForTick();
     PresentFrame();
     if (WindowQuitRequested()) {
@@ -116,6 +116,7 @@ int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song) {
   setup.players = &players;
   setup.song = &song;
   setup.settings = &GameSettings();
+  setup.runTime = &GameRunTimeSettings();
   setup.media = media.get();
   setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
   GameOptionsScreen screen(setup);
@@ -167,8 +168,9 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage) {
   for (PlayerSetup& player : players) {
     if (!player.joined) continue;
     player.modifierText = ModifierText(player.modifiers);
-    if (extra || player.profile == nullptr) continue;
-    Profile& profile = *player.profile;
+    Profile* const chosen = ProfileAt(player.profileIndex);
+    if (extra || chosen == nullptr) continue;
+    Profile& profile = *chosen;
     if (!std::equal(profile.lastModifiers.begin(), profile.lastModifiers.end(), player.modifiers.begin())) {
       std::copy(player.modifiers.begin(), player.modifiers.end(), profile.lastModifiers.begin());
       SaveProfile(profile);

@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "common/text.h"
+#include "library/profiles.h"
 #include "library/records.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -230,9 +231,9 @@ void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
   SkinImages& common = CommonImages();
   const int panels = w.panels;
   if (!!w.atRest) {
-    const bool smaniac = panels != 6 && HasChart(*song, panels, 3);
+    const bool smaniac = panels != 6 && HasChart(*song, panels, kSManiac);
     bool battle = false;
-    for (int d = 4; d <= 6; ++d) battle = battle || song->feet[static_cast<std::size_t>(d + 4)] > 0;
+    for (int d = kFirstBattleDifficulty; d <= kLastBattleDifficulty; ++d) battle = battle || HasChart(*song, panels, d);
     battle = battle && (w.Active(0) && w.Active(1));
     int y = smaniac && battle ? 191 : 203;
     if (smaniac) {
@@ -342,7 +343,7 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     if (!w.Active(p)) continue;
     const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
     if (d < 0 || d > 3) continue;
-    const RecordEntry* entry = (*w.players)[static_cast<std::size_t>(p)].profile != nullptr
+    const RecordEntry* entry = ProfileAt((*w.players)[static_cast<std::size_t>(p)].profileIndex) != nullptr
                                    ? song.profileRecord[static_cast<std::size_t>(p)]
                                    : song.systemRecord;
     const int grade = entry ? FindBest(*entry, w.panels, d).bestGrade : 0;

@@ -193,7 +193,7 @@ StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes) {
   setup.modes = modes;
   setup.timeLimitOn = GameSettings().timeLimit != 0;
   setup.timeLimitSeconds = CurrentSkin().profileStyleTimeLimit;
-  setup.showFps = GameSettings().showFps == 0;
+  setup.showFps = GameSettings().ShowFpsOn();
   return setup;
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "input/menu_input.h"
@@ -46,7 +47,7 @@ TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settin
   setup.folderCount = static_cast<int>(table.folders.size());
   setup.modes = AvailableModes(table);
   setup.attractDemo = settings.attractDemo != 0;
-  setup.showFps = settings.showFps == 0;
+  setup.showFps = settings.ShowFpsOn();
   return setup;
 }
 
@@ -174,7 +175,7 @@ void FadeOutChannel(AudioChannel channel, std::uint32_t fadeMs) {
 
 int TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
               const TitleMenuHooks& hooks) {
-  GameSettings().currentSortMethod = 0;
+  GameRunTimeSettings().currentSortMethod = 0;
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   TitleMenuScreen screen(setup, cursorRow, players);

@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/players.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 
 namespace kv {
@@ -245,11 +246,11 @@ TEST_F(TestPlay, ReplaysFollowTheStageResult) {
   EXPECT_EQ(p.modifiers[kModSpeed], 7);
   EXPECT_EQ(p.modifierText, ".5x");
   EXPECT_EQ(p.modifiers[kModDark], 1);
-  EXPECT_EQ(GameSettings().assistTick, 1);
+  EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
   EXPECT_EQ(GameSettings().announcer, 0);
   EXPECT_EQ(GameSettings().gameOver, 0);
   EXPECT_EQ(GameSettings().dangerDisplay, 0);
-  EXPECT_EQ(GameSettings().showBeat, 1);
+  EXPECT_FALSE(GameSettings().ShowBeatOn());
   g_script = Script{};
   Play({"/test:x"});
   EXPECT_EQ(g_script.testModes, (std::vector<int>{1, 0}));

@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "app/settings_file.h"
 #include "common/log.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "library/records.h"
 #include "tests/app/temp_folder.h"
@@ -138,14 +139,15 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   auto bytes = EncodeSettings(Settings{});
   bytes[8] = 9;    // Max Stage
   bytes[38] = 73;  // Volume
-  bytes[11] = 1;   // the assist tick is off at every start
+  bytes[11] = 1;   // the assist tick is off at every start, and its byte is kept
   folder_.Write(kSettingsFileName, {bytes.begin(), bytes.end()});
   EXPECT_EQ(RunGame(ParseCommandLine({}), QuitAtTitle()), 1);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);
   EXPECT_EQ(saved[38], 70);
-  EXPECT_EQ(saved[11], 0);
+  EXPECT_EQ(saved[11], 1);
+  EXPECT_EQ(GameRunTimeSettings().assistTick, 0);
 }
 
 TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {

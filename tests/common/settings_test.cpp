@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/run_time_settings.h"
 #include "common/text.h"
 
 namespace kv {
@@ -20,11 +21,13 @@ std::int32_t I32At(const std::array<std::uint8_t, kSettingsSize>& b, std::size_t
 }
 
 // Every field gets a value of its own so that a field written to the wrong
-// offset shows up.
+// offset shows up. The bytes kept for run-time values are set through
+// unusedBytes: the codec must write them back untouched.
 Settings DistinctSettings() {
   Settings s;
   std::uint8_t* bytes[] = {&s.marker, &s.difficulty, &s.announcer, &s.revive, &s.gameOver, &s.dangerDisplay,
-                           &s.bgBrightness, &s.aviQuality, &s.maxStage, &s.comboType, &s.autoPlay, &s.assistTick,
+                           &s.bgBrightness, &s.aviQuality, &s.maxStage, &s.comboType, &s.autoPlay,
+                           &s.unusedBytes[kStoredAssistTickOffset],
                            &s.defaultDifficulty, &s.defaultSortMethod, &s.svpQuality, &s.numberToUse,
                            &s.processBgScripts};
   std::uint8_t v = 100;
@@ -34,9 +37,11 @@ Settings DistinctSettings() {
   s.timeLimit = 202;
   s.userProfiles = 203;
   s.folderIndex = 0x01020304;
-  std::uint8_t* more[] = {&s.arrowImagesLoaded, &s.arrowFrameCount, &s.extraStages, &s.channels, &s.frequency,
-                          &s.resolution, &s.volume, &s.screen, &s.showFps, &s.showBeat, &s.displayLyrics, &s.sortBy,
-                          &s.currentSortMethod, &s.attractDemo, &s.profileCursor[0], &s.profileCursor[1]};
+  std::uint8_t* more[] = {&s.unusedBytes[kStoredArrowImagesOffset], &s.unusedBytes[kStoredArrowFramesOffset],
+                          &s.extraStages, &s.channels, &s.frequency, &s.resolution, &s.volume, &s.screen,
+                          &s.showFps, &s.showBeat, &s.displayLyrics, &s.sortBy,
+                          &s.unusedBytes[kStoredSortMethodOffset], &s.attractDemo, &s.profileCursor[0],
+                          &s.profileCursor[1]};
   v = 150;
   for (std::uint8_t* b : more) *b = v++;
   CopyToField(s.skinName, kSettingsNameWidth, "MySkin");
@@ -118,6 +123,88 @@ TEST(SettingsRecord, OverlongNameStaysTerminated) {
   EXPECT_EQ(EncodeSettings(s)[303], 0);
 }
 
+// Auto Play, Show FPS and Show Beat are stored as 0 = ON: the accessors read
+// and write the stored byte at its offset the right way round.
+TEST(SettingsRecord, InvertedSwitchesThroughTheirAccessors) {
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    bool (Settings::*on)() const;
+    void (Settings::*set)(bool);
+  };
+  const Case cases[] = {
+      {"Auto Play", 10, &Settings::AutoPlayOn, &Settings::SetAutoPlay},
+      {"Show FPS", 40, &Settings::ShowFpsOn, &Settings::SetShowFps},
+      {"Show Beat", 41, &Settings::ShowBeatOn, &Settings::SetShowBeat},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE((Settings{}.*c.on)()) << c.what << " is OFF by default";
+    for (bool on : {true, false}) {
+      Settings s;
+      (s.*c.set)(on);
+      EXPECT_EQ((s.*c.on)(), on) << c.what;
+      const auto bytes = EncodeSettings(s);
+      EXPECT_EQ(bytes[c.offset], on ? 0 : 1) << c.what;
+      EXPECT_EQ((DecodeSettings(bytes).*c.on)(), on) << c.what;
+    }
+  }
+}
+
+// The run-time values live in RunTimeSettings: whatever the run does with
+// them, a file that is read, brought into range and written back keeps its
+// bytes at their offsets.
+TEST(SettingsRecord, RunTimeBytesSurviveARoundTrip) {
+  struct Case {
+    std::size_t offset;
+    std::uint8_t stored;
+  };
+  const Case cases[] = {{kStoredAssistTickOffset, 1},   {kStoredAssistTickOffset, 0xFE},
+                        {kStoredArrowImagesOffset, 3},  {kStoredArrowFramesOffset, 16},
+                        {kStoredSortMethodOffset, 6},   {kStoredSortMethodOffset, 0x80}};
+  for (const Case& c : cases) {
+    auto bytes = EncodeSettings(Settings{});
+    bytes[c.offset] = c.stored;
+    Settings s = DecodeSettings(bytes);
+    BringSettingsIntoRange(s, 0);
+    GameRunTimeSettings().assistTick = 1;
+    GameRunTimeSettings().arrowImagesLoaded = 2;
+    GameRunTimeSettings().arrowFrameCount = 12;
+    GameRunTimeSettings().currentSortMethod = 4;
+    EXPECT_EQ(EncodeSettings(s), bytes) << "offset " << c.offset;
+    GameRunTimeSettings() = RunTimeSettings{};
+  }
+}
+
+TEST(SettingsRecord, StoredRunTimeValuesAndTheStartingSortMethod) {
+  auto bytes = EncodeSettings(Settings{});
+  bytes[11] = 1;
+  bytes[32] = 2;
+  bytes[33] = 16;
+  bytes[44] = 5;
+  const Settings s = DecodeSettings(bytes);
+  const StoredRunTimeBytes stored = StoredRunTimeValues(s);
+  EXPECT_EQ(stored.assistTick, 1);
+  EXPECT_EQ(stored.arrowImagesLoaded, 2);
+  EXPECT_EQ(stored.arrowFrameCount, 16);
+  EXPECT_EQ(stored.currentSortMethod, 5);
+  // A run starts from All Music or All Music (Separated) at most.
+  for (std::uint8_t method : {0, 1, 2, 6, 255}) {
+    bytes[44] = method;
+    EXPECT_EQ(StoredSortMethod(DecodeSettings(bytes)), method < 1 ? 0 : 1) << int(method);
+  }
+}
+
+// The stand-in for the moved assist tick reads and writes the run's value.
+TEST(SettingsRecord, AssistTickNameReachesTheRunTimeRecord) {
+  Settings s;
+  GameRunTimeSettings().assistTick = 0;
+  s.assistTick = 1;
+  EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
+  EXPECT_EQ(EncodeSettings(s)[kStoredAssistTickOffset], 0);  // never written to the file
+  GameRunTimeSettings().assistTick = 0;
+  EXPECT_EQ(static_cast<int>(s.assistTick), 0);
+}
+
 // One stored byte (or word) in, the loaded value out.
 struct RangeCase {
   const char* what;
@@ -145,7 +232,8 @@ TEST(SettingsRange, SingleFieldRules) {
       {"Default Difficulty 4", 12, 4, 1},        {"Default Sort Method 9", 13, 9, 2},
       {"SVP Quality 12", 14, 12, 1},             {"Plug-in 5 of 2", 20, 5, 2},
       {"Plug-in -1 of 2", 20, -1, 2},            {"Break Stage After 15", 24, 15, 4},
-      {"arrow images loaded", 32, 1, 0},         {"arrow frame count kept", 33, 77, 77},
+      {"arrow images loaded kept", 32, 1, 1},    {"arrow frame count kept", 33, 77, 77},
+      {"assist tick 7 kept", 11, 7, 7},          {"current sort method 5 kept", 44, 5, 5},
       {"Extra Stages 4", 34, 4, 1},              {"Frequency 5", 36, 5, 2},
       {"Volume 73", 38, 73, 70},                 {"Volume 101", 38, 101, 0},
       {"Volume 100", 38, 100, 100},              {"Volume 255", 38, 255, 50},

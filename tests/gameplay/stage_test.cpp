@@ -220,7 +220,7 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   Song song;
   if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
   JoinSingle(0, 0, 3);
-  settings_.autoPlay = 1;   // OFF, and nobody presses anything
+  settings_.SetAutoPlay(false);  // nobody presses anything
   settings_.gameOver = 1;   // ARCADE
   settings_.maxStage = 3;
   StageSetup setup = MakeSetup(song);

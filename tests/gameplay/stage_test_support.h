@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/keymap.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
@@ -119,7 +120,8 @@ class StageTest : public ::testing::Test {
     LoadMainFont();
     LoadImages(0);
     settings_ = Settings{};
-    settings_.autoPlay = 0;  // the automatic player
+    GameRunTimeSettings() = RunTimeSettings{};
+    settings_.SetAutoPlay(true);  // the automatic player
     settings_.announcer = 1;
     for (PlayerSetup& p : players_) p = PlayerSetup{};
     players_[1].playerNumber = 2;

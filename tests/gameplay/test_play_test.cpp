@@ -84,7 +84,7 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
     EXPECT_EQ(settings_.announcer, 0);
     EXPECT_EQ(settings_.gameOver, 0);
     EXPECT_EQ(settings_.dangerDisplay, 0);
-    EXPECT_EQ(settings_.assistTick, 1);
+    EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
   }
 }
 
@@ -103,14 +103,14 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
   int ticksSeen = 0;
   devices_.afterDraw = [&](std::uint32_t now) {
     if (now == 0) ++stages;
-    if (keys_.Frame() == 301 && settings_.assistTick == 1) ++ticksSeen;
+    if (keys_.Frame() == 301 && GameRunTimeSettings().assistTick == 1) ++ticksSeen;
     return true;
   };
   ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_), 1);
   EXPECT_EQ(musicOpened_, 2);
   EXPECT_EQ(stages, 2);
   EXPECT_EQ(ticksSeen, 1);
-  EXPECT_EQ(settings_.assistTick, 0);  // the second F12 turned it off again
+  EXPECT_EQ(GameRunTimeSettings().assistTick, 0);  // the second F12 turned it off again
   const StageReport& report = LastStageReport();
   EXPECT_EQ(report.giveUp, 1);
   EXPECT_GE(report.frames, 6000 - 100);

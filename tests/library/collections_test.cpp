@@ -22,6 +22,7 @@ Song MakeSong(const std::string& group, const std::string& title, std::array<int
 struct Fixture {
   SongTable table;
   Settings settings;
+  RunTimeSettings runTime;
   RecordsSet records;
   CollectionList list;
   CollectionContext context;
@@ -31,6 +32,7 @@ struct Fixture {
     settings.sortBy = 1;  // FOLDER
     context.table = &table;
     context.settings = &settings;
+    context.runTime = &runTime;
     context.systemRecords = &records;
     context.random = [this] {
       seed = seed * 1103515245 + 12345;
@@ -44,7 +46,7 @@ struct Fixture {
     for (const auto& g : GenrePieces(s.genres)) addName(table.genres, g);
   }
   void Build(int method, int mode = 1, int stage = 1) {
-    settings.currentSortMethod = static_cast<std::uint8_t>(method);
+    runTime.currentSortMethod = static_cast<std::uint8_t>(method);
     BuildRequest request;
     request.mode = mode;
     request.stage = stage;

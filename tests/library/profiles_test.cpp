@@ -71,6 +71,35 @@ TEST(ProfileTableLoad, NamesFilteredAndSortedCaseInsensitively) {
   }
 }
 
+// Players keep an index into the table: it resolves to the reloaded table's
+// record, and indexes the table does not have resolve to no profile.
+TEST(ProfileTableLoad, IndexesResolveThroughTheReloadedTable) {
+  TempWorkingFolder folder;
+  for (const char* name : {"Bea", "Al"}) std::filesystem::create_directories(std::string("Profiles/") + name);
+  ASSERT_EQ(LoadProfiles(), 2);
+  struct Case {
+    int index;
+    const char* name;  // nullptr: no profile
+  };
+  const Case cases[] = {{0, "Al"}, {1, "Bea"}, {-1, nullptr}, {2, nullptr}, {-7, nullptr}};
+  for (int load = 0; load < 2; ++load) {
+    for (const Case& c : cases) {
+      const Profile* profile = ProfileAt(c.index);
+      if (c.name == nullptr) {
+        EXPECT_EQ(profile, nullptr) << c.index;
+      } else {
+        ASSERT_NE(profile, nullptr) << c.index;
+        EXPECT_EQ(profile, &ProfileTable()[static_cast<std::size_t>(c.index)]);
+        EXPECT_EQ(profile->name, c.name);
+      }
+    }
+    ASSERT_EQ(LoadProfiles(), 2);
+  }
+  std::filesystem::remove("Profiles/Bea");
+  ASSERT_EQ(LoadProfiles(), 1);
+  EXPECT_EQ(ProfileAt(1), nullptr);  // its profile folder went away
+}
+
 TEST(ProfileTableLoad, AtMostSixtyFourProfiles) {
   TempWorkingFolder folder;
   for (int i = 0; i < 65; ++i) std::filesystem::create_directories("Profiles/P" + std::to_string(100 + i));

@@ -27,7 +27,7 @@ struct RecordsFixture {
   Song song;
   RecordEntry system;
   std::array<RecordEntry, 2> own;
-  std::array<Profile, 2> profiles;
+  std::vector<Profile>& profiles = ProfileTable();
   std::array<PlayerSetup, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, false, 1)};
   std::array<StageResult, 2> results;
   int profileSaves = 0;
@@ -42,9 +42,10 @@ struct RecordsFixture {
       own[i].key = system.key;
       song.profileRecord[i] = &own[i];
     }
+    profiles.assign(2, Profile{});
     profiles[0].name = "ALICE";
     profiles[1].name = "BOB";
-    players[0].profile = &profiles[0];
+    players[0].profileIndex = 0;
     results = {MakeResult({90, 10, 0, 0, 0}, 0, 100, 700, 190, 200, 1000000.0),
                MakeResult({50, 30, 10, 5, 5}, 0, 40, 300, 90, 200, 400000.0)};
     context.players = players.data();
@@ -53,6 +54,7 @@ struct RecordsFixture {
     context.rules = Rules(3);
     context.saveProfile = [this](const Profile&) { return ++profileSaves, 1; };
   }
+  ~RecordsFixture() { profiles.clear(); }
   ResultsVerdict Evaluate() { return EvaluateResults(results.data(), context, KeyboardMap()); }
 };
 
@@ -138,7 +140,7 @@ TEST(ResultsRecords, TwoPlayersOnTheSameChart) {
 
 TEST(ResultsRecords, PlayerWithoutProfile) {
   RecordsFixture f;
-  f.players[0].profile = nullptr;
+  f.players[0].profileIndex = -1;
   f.system.subs = {Sub(4, 2, 900000, 1, 4)};
   const ResultsVerdict v = f.Evaluate();
   EXPECT_EQ(v.players[0].newRecordKind, kSystemRecord);

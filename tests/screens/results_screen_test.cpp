@@ -145,23 +145,23 @@ TEST(ResultsScreen, OnePlayerTakesBothPads) {
 
 TEST(ResultsScreen, PlayConditionsFromTheStage) {
   struct Case {
-    std::uint8_t autoPlay;  // the setting: 0 is ON
+    bool autoPlayOn;
     int lowest, highest;
     bool paused;
     const char* status;
   };
-  const Case cases[] = {{1, 5, 5, false, ""},
-                        {0, 5, 5, false, "Autoplay Enabled"},
-                        {1, 4, 5, false, "Speed Altered"},
-                        {1, 5, 6, true, "Speed Altered"},
-                        {1, 5, 5, true, "Song Paused"}};
+  const Case cases[] = {{false, 5, 5, false, ""},
+                        {true, 5, 5, false, "Autoplay Enabled"},
+                        {false, 4, 5, false, "Speed Altered"},
+                        {false, 5, 6, true, "Speed Altered"},
+                        {false, 5, 5, true, "Song Paused"}};
   for (const Case& c : cases) {
     StageReport report;
     report.lowestSpeed = c.lowest;
     report.highestSpeed = c.highest;
     report.songPaused = c.paused;
     Settings settings;
-    settings.autoPlay = c.autoPlay;
+    settings.SetAutoPlay(c.autoPlayOn);
     const PlayConditions conditions = PlayConditionsOf(report, settings);
     EXPECT_EQ(StatusLine(conditions), c.status);
     EXPECT_EQ(conditions.Clean(), std::string(c.status).empty());

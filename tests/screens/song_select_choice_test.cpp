@@ -225,12 +225,12 @@ TEST_F(Choice, ExtraStageLocksDifficultyModifiersAndSort) {
   ASSERT_EQ(screen->ExtraStage(), 1);
   ASSERT_EQ(list.collections.back().name, "Bonus");
   const int before = players[0].difficulty;
-  const int sort = settings.currentSortMethod;
+  const int sort = runTime.currentSortMethod;
   for (std::uint32_t button : {kMenuUp, kMenuDown, kMenuSelect, kMenuUpLeft}) {
     Press(button);
     EXPECT_EQ(players[0].difficulty, before);
     EXPECT_EQ(screen->ModifierCursor(0), 0);
-    EXPECT_EQ(settings.currentSortMethod, sort);
+    EXPECT_EQ(runTime.currentSortMethod, sort);
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(Choice, FunctionKeysChangeSpeedAndTicksWithAMessage) {
   Frame(0, kFunctionF3);
   EXPECT_EQ(musicSpeed, 8);
   Frame(0, kFunctionF12);
-  EXPECT_EQ(settings.assistTick, 1);
+  EXPECT_EQ(runTime.assistTick, 1);
   EXPECT_EQ(screen->Message(), "Assist Ticks ON");
   EXPECT_TRUE(screen->MessageShown(now));
   EXPECT_FALSE(screen->MessageShown(now + kMessageMs));

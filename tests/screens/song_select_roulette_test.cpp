@@ -31,14 +31,14 @@ class Roulette : public SongSelectFixture, public ::testing::Test {
 
 TEST_F(Roulette, SpinsBrakesStopsOnASongAndLocksTheWheel) {
   Library();
-  settings.currentSortMethod = kSortAllMusicSeparated;
+  runTime.currentSortMethod = kSortAllMusicSeparated;
   random = 16384;
   Start();
   MoveTo("<plate ROULETTE>");
   Frame(kMenuStart);
   ASSERT_EQ(screen->State(), WheelState::kRoulette);
   EXPECT_EQ(screen->Phase(), RoulettePhase::kSpinning);
-  EXPECT_EQ(settings.currentSortMethod, kSortAllMusic);  // the whole library, unsorted
+  EXPECT_EQ(runTime.currentSortMethod, kSortAllMusic);  // the whole library, unsorted
   for (int i = 0; i < 100; ++i) Frame();
   EXPECT_LT(screen->MovePeriod(), 100.0);  // speeding up
   const int switches = media.Count(kSfxSwitch);
@@ -56,7 +56,7 @@ TEST_F(Roulette, SpinsBrakesStopsOnASongAndLocksTheWheel) {
   Press(kMenuLeft);
   EXPECT_EQ(Current(), stoppedOn);
   Press(kMenuUpLeft);
-  EXPECT_EQ(settings.currentSortMethod, kSortAllMusic);
+  EXPECT_EQ(runTime.currentSortMethod, kSortAllMusic);
   Press(kMenuStart);
   EXPECT_EQ(screen->State(), WheelState::kChosen);
 }
@@ -72,7 +72,7 @@ TEST_F(Roulette, EscapeLeavesTheSpin) {
 
 TEST_F(Roulette, CurrentSongsOnlyNeedsAnOpenFolderOrList) {
   Library();
-  settings.currentSortMethod = kSortAllMusicSeparated;
+  runTime.currentSortMethod = kSortAllMusicSeparated;
   Start();
   // Close the open first folder: only closed folders remain.
   Press(kMenuLeft);
@@ -87,7 +87,7 @@ TEST_F(Roulette, CurrentSongsOnlyNeedsAnOpenFolderOrList) {
   MoveTo("<plate ROULETTE (Folder)>");
   Frame(kMenuStart);
   EXPECT_EQ(screen->State(), WheelState::kRoulette);
-  EXPECT_EQ(settings.currentSortMethod, kSortAllMusicSeparated);
+  EXPECT_EQ(runTime.currentSortMethod, kSortAllMusicSeparated);
   Frame(kMenuStart);
   RunRoulette();
   ASSERT_EQ(screen->Phase(), RoulettePhase::kStopped);
@@ -118,7 +118,7 @@ TEST_F(Roulette, TimeLimitHoldsWhileMovingTicksAndChoosesTheSong) {
 TEST_F(Roulette, TimeOutOnAFolderSpinsAndChoosesWhereItStops) {
   Library();
   settings.timeLimit = 1;
-  settings.currentSortMethod = kSortAllMusicSeparated;
+  runTime.currentSortMethod = kSortAllMusicSeparated;
   timeLimitSeconds = 2;
   random = 30000;
   Start();

@@ -68,11 +68,12 @@ class SongSelectFixture {
   SongSelectFixture() {
     settings.timeLimit = 0;
     settings.sortBy = 1;  // FOLDER
-    settings.currentSortMethod = kSortAllMusic;
+    runTime.currentSortMethod = kSortAllMusic;
     settings.folderIndex = 0;
     settings.maxStage = 3;
     context.table = &table;
     context.settings = &settings;
+    context.runTime = &runTime;
     context.systemRecords = &records;
     context.random = [this] { return random; };
     players[1].playerNumber = 2;
@@ -150,6 +151,7 @@ class SongSelectFixture {
 
   SongTable table;
   Settings settings;
+  RunTimeSettings runTime;
   RecordsSet records;
   CollectionContext context;
   CollectionList list;

@@ -199,7 +199,8 @@ class GameLoop : public DrawnFrames {
     game.songs.push_back(song);
     addName(game.folders, "G");
     saved_ = GameSettings();
-    GameSettings().currentSortMethod = kSortAllMusic;
+    savedRunTime_ = GameRunTimeSettings();
+    GameRunTimeSettings().currentSortMethod = kSortAllMusic;
     GameSettings().sortBy = 1;
     GameSettings().timeLimit = 1;
     GameSettings().folderIndex = 0;
@@ -212,12 +213,14 @@ class GameLoop : public DrawnFrames {
     CloseKeyboard();
     GameSongTable() = SongTable{};
     GameSettings() = saved_;
+    GameRunTimeSettings() = savedRunTime_;
     CurrentSkin().songCourseTimeLimit = 60;
     RebuildCollections();
     DrawnFrames::TearDown();
   }
   std::array<PlayerSetup, 2> loop;
   Settings saved_;
+  RunTimeSettings savedRunTime_;
 };
 
 TEST_F(GameLoop, EscapeBacksOut) {

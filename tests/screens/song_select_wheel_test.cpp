@@ -20,7 +20,7 @@ class Wheel : public SongSelectFixture, public ::testing::Test {
 TEST_F(Wheel, OneSongOnlyMovesBackOntoItself) {
   AddSong("Solo", "Only", SingleFeet(1, 2, 3));
   Join(0);
-  settings.currentSortMethod = kSortAllMusic;
+  runTime.currentSortMethod = kSortAllMusic;
   Start();
   ASSERT_EQ(Current(), "Only");
   // Method 0 adds the closed ROULETTE folder: the wheel is song, plate, song.
@@ -37,7 +37,7 @@ TEST_F(Wheel, OneSongOnlyMovesBackOntoItself) {
 
 TEST_F(Wheel, MovesInListOrderAndWrapBothWays) {
   ThreeSongsInTwoGroups();
-  settings.currentSortMethod = kSortAllMusic;
+  runTime.currentSortMethod = kSortAllMusic;
   Start();
   const std::vector<std::string> forward = {"Avocado", "Banana", "<plate ROULETTE>", "Apple", "Avocado"};
   for (const std::string& expected : forward) {
@@ -72,7 +72,7 @@ TEST_F(Wheel, PlatesSlideWhileMovingAndInputWaits) {
 
 TEST_F(Wheel, SeparatedFoldersOpenAndClose) {
   ThreeSongsInTwoGroups();
-  settings.currentSortMethod = kSortAllMusicSeparated;
+  runTime.currentSortMethod = kSortAllMusicSeparated;
   Start();
   // The first song select of a game opens the first folder on its first song.
   EXPECT_EQ(Current(), "Apple");
@@ -94,7 +94,7 @@ TEST_F(Wheel, SeparatedFoldersOpenAndClose) {
 
 TEST_F(Wheel, SortChangesKeepTheCursorOnTheSong) {
   ThreeSongsInTwoGroups();
-  settings.currentSortMethod = kSortAllMusicSeparated;
+  runTime.currentSortMethod = kSortAllMusicSeparated;
   Start();
   Press(kMenuRight);
   ASSERT_EQ(Current(), "Avocado");
@@ -107,7 +107,7 @@ TEST_F(Wheel, SortChangesKeepTheCursorOnTheSong) {
                         {kSortAllMusicSeparated, "All Music (Folder/Separated)"}};
   for (const Step& step : steps) {
     Press(kMenuUpLeft);
-    EXPECT_EQ(settings.currentSortMethod, step.method);
+    EXPECT_EQ(runTime.currentSortMethod, step.method);
     EXPECT_EQ(list.caption, step.caption);
     EXPECT_EQ(Current(), "Avocado") << step.caption;
   }
@@ -118,15 +118,15 @@ TEST_F(Wheel, SortChangeSkipsAllMusicUnderGenre) {
   for (Song& s : table.songs) s.genres = "|Pop|";
   addName(table.genres, "Pop");
   settings.sortBy = 0;
-  settings.currentSortMethod = kSortPlayersBest;
+  runTime.currentSortMethod = kSortPlayersBest;
   Start();
   Press(kMenuUpLeft);
-  EXPECT_EQ(settings.currentSortMethod, kSortAllMusicSeparated);
+  EXPECT_EQ(runTime.currentSortMethod, kSortAllMusicSeparated);
 }
 
 TEST_F(Wheel, SortChangeThatMovesTheCursorWaitsOneFrame) {
   ThreeSongsInTwoGroups();
-  settings.currentSortMethod = kSortBpm;
+  runTime.currentSortMethod = kSortBpm;
   Start();
   for (int i = 0; i < 4; ++i) Press(kMenuRight);
   ASSERT_EQ(Current(), "<plate ROULETTE (Folder)>");

@@ -45,7 +45,7 @@ int RunCollections(const std::vector<std::string>& args) {
   library.Load();
   if (groupBy == "genre") library.settings.sortBy = 0;
   if (groupBy == "folder") library.settings.sortBy = 1;
-  library.settings.currentSortMethod = static_cast<std::uint8_t>(sort);
+  library.runTime.currentSortMethod = static_cast<std::uint8_t>(sort);
   library.context.player1Panels = style;
   library.context.showSm = showSm;
   kv::BuildRequest request;

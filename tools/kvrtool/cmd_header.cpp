@@ -43,7 +43,7 @@ int RunHeader(const std::vector<std::string>& args) {
     feet += std::string(style ? "," : "") + JsonString(kv::kStyleWords[style]) + ":{";
     for (int d = 0; d < kv::kDifficultyCount; ++d) {
       feet += std::string(d ? "," : "") + JsonString(kv::kDifficultyWords[d]) + ":" +
-              std::to_string(h.feet[static_cast<std::size_t>(style * kv::kDifficultyCount + d)]);
+              std::to_string(h.feet[static_cast<std::size_t>(kv::HeaderFeetSlot(style, d))]);
     }
     feet += "}";
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/player_setup.h"
 #include "input/menu_input.h"
@@ -130,6 +131,7 @@ int ShotGameOptions(ShotContext& shot) {
   setup.players = &shot.setups;
   setup.song = &table.songs.front();
   setup.settings = &kv::GameSettings();
+  setup.runTime = &kv::GameRunTimeSettings();
   setup.media = media.get();
   kv::GameOptionsScreen screen(setup);
   std::uint32_t now = 0;
@@ -224,7 +226,7 @@ int RunScreenShot(const std::vector<std::string>& args) {
   }
   kv::Settings& settings = kv::GameSettings();
   settings.timeLimit = shot.timeLimit ? 1 : 0;
-  if (shot.sort >= 0) settings.currentSortMethod = static_cast<std::uint8_t>(shot.sort);
+  if (shot.sort >= 0) kv::GameRunTimeSettings().currentSortMethod = static_cast<std::uint8_t>(shot.sort);
   kv::ReadSkinConfig();
   kv::LoadMainFont();
   kv::LoadImages(0);

@@ -44,6 +44,7 @@ int RunSettings(const std::vector<std::string>& args) {
   }
   kv::Settings s;
   const int taken = kv::ReadSettingsFile(path, s, plugins);
+  const kv::StoredRunTimeBytes stored = kv::StoredRunTimeValues(s);
   const auto name = [](const char* field) { return JsonText(kv::FieldText(field, kv::kSettingsNameWidth)); };
   std::printf("{\n");
   std::printf("  \"file\": %s,\n  \"loaded\": %s,\n  \"plug-in count\": %d,\n", JsonText(path).c_str(),
@@ -59,7 +60,7 @@ int RunSettings(const std::vector<std::string>& args) {
   std::printf("  \"Max Stage\": %d,\n", s.maxStage);
   std::printf("  \"Combo Type\": %d,\n", s.comboType);
   std::printf("  \"Auto Play\": %d,\n", s.autoPlay);
-  std::printf("  \"assist tick\": %d,\n", s.assistTick);
+  std::printf("  \"assist tick\": %d,\n", stored.assistTick);
   std::printf("  \"Default Difficulty\": %d,\n", s.defaultDifficulty);
   std::printf("  \"Default Sort Method\": %d,\n", s.defaultSortMethod);
   std::printf("  \"SVP Quality\": %d,\n", s.svpQuality);
@@ -70,8 +71,8 @@ int RunSettings(const std::vector<std::string>& args) {
   std::printf("  \"Time Limit\": %d,\n", s.timeLimit);
   std::printf("  \"User Profiles\": %d,\n", s.userProfiles);
   std::printf("  \"folder index\": %d,\n", s.folderIndex);
-  std::printf("  \"arrow images loaded\": %d,\n", s.arrowImagesLoaded);
-  std::printf("  \"arrow frame count\": %d,\n", s.arrowFrameCount);
+  std::printf("  \"arrow images loaded\": %d,\n", stored.arrowImagesLoaded);
+  std::printf("  \"arrow frame count\": %d,\n", stored.arrowFrameCount);
   std::printf("  \"Extra Stages\": %d,\n", s.extraStages);
   std::printf("  \"Channels\": %d,\n", s.channels);
   std::printf("  \"Frequency\": %d,\n", s.frequency);
@@ -82,7 +83,7 @@ int RunSettings(const std::vector<std::string>& args) {
   std::printf("  \"Show Beat\": %d,\n", s.showBeat);
   std::printf("  \"Display Lyrics\": %d,\n", s.displayLyrics);
   std::printf("  \"Sort By\": %d,\n", s.sortBy);
-  std::printf("  \"current sort method\": %d,\n", s.currentSortMethod);
+  std::printf("  \"current sort method\": %d,\n", stored.currentSortMethod);
   std::printf("  \"Attract/Demo\": %d,\n", s.attractDemo);
   std::printf("  \"profile cursor 1\": %d,\n", s.profileCursor[0]);
   std::printf("  \"profile cursor 2\": %d,\n", s.profileCursor[1]);

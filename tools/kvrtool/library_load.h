@@ -2,6 +2,7 @@
 // Loads a game folder's library the way the game does at start-up (settings,
 // records, song table), without writing anything there.
 #include "app/settings_file.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "library/collections.h"
 #include "library/records.h"
@@ -11,6 +12,7 @@ namespace kvrtool {
 
 struct LoadedLibrary {
   kv::Settings settings;
+  kv::RunTimeSettings runTime;
   kv::SongTable table;
   kv::CollectionList collections;
   kv::CollectionContext context;
@@ -19,11 +21,13 @@ struct LoadedLibrary {
   // Call inside the game folder.
   void Load() {
     kv::ReadSettingsFile(kv::kSettingsFileName, settings, 0);
+    runTime.currentSortMethod = kv::StoredSortMethod(settings);
     kv::RecordsSet& records = kv::SystemRecords();
     records.owner.clear();
     kv::LoadRecordsReadOnly(records);
     context.table = &table;
     context.settings = &settings;
+    context.runTime = &runTime;
     context.systemRecords = &records;
     databaseRead = kv::loadTable(
         table, [this] { kv::BuildCollections(collections, context, kv::BuildRequest{}); }, kv::SystemWallClock,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gameplay/player_setup.h"
+#include "library/chart_index.h"
 
 namespace kvrtool {
 
@@ -15,7 +16,7 @@ inline void SetUpPlayers(kv::PlayerSetup (&players)[2], int style, const std::st
     kv::PlayerSetup& p = players[i];
     p.playerNumber = static_cast<std::uint8_t>(i + 1);
     p.joined = (i == 0 || couple) ? 1 : 0;
-    p.panels = style == 1 ? 8 : style == 3 ? 6 : 4;
+    p.panels = static_cast<std::uint8_t>(style >= 0 && style < kv::kStyleCount ? kv::kStylePanels[style] : 4);
     p.styleName = couple ? "BATTLE" : styleWord;
     p.difficulty = difficulty;
     p.laneBaseX = i == 0 ? 15 : 335;

@@ -1,0 +1,42 @@
+#pragma once
+// What a change of settings reloads at once, for the options menu: the skin,
+// the sound sets and the output volume. Every other setting is read where it
+// is used, so a new value needs nothing more.
+#include <functional>
+
+#include "common/settings.h"
+
+namespace kv {
+
+// Frees and loads the skin GameSettings() names, as start-up loads it: the
+// main font (falling back to the Default skin's), then the skin
+// configuration, the common images and the step-arrow set.
+void ReloadSkin();
+// Frees and loads the announcer and sound-effect sets GameSettings() names.
+void ReloadSoundSets();
+// Sets the audio output's master volume (0..100).
+void SetOutputVolume(int volume);
+
+// The reloads ApplySettings calls: the game's own unless a test puts in its own.
+struct SettingsReloads {
+  std::function<void()> reloadSkin = ReloadSkin;
+  std::function<void()> reloadSoundSets = ReloadSoundSets;
+  std::function<void(int)> setVolume = SetOutputVolume;
+};
+
+// What ApplySettings reloaded.
+struct AppliedSettings {
+  bool skin = false;
+  bool soundSets = false;
+  bool volume = false;
+  friend bool operator==(const AppliedSettings&, const AppliedSettings&) = default;
+};
+
+// Compares the record before a change with the one now in effect (in the
+// game, GameSettings(), which the reloads read) and reloads what differs:
+// the skin for Skin, the sound sets for Announcer set or Sound effect set,
+// the volume for Volume.
+AppliedSettings ApplySettings(const Settings& before, const Settings& after,
+                              const SettingsReloads& reloads = SettingsReloads{});
+
+}  // namespace kv

@@ -1,0 +1,140 @@
+// A change of settings reloads what it needs and nothing else: the skin for a
+// new skin name, the sound sets for a new announcer or effect set, the
+// volume for a new volume. Headless (SDL's dummy drivers).
+#include "app/apply_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "audio/audio_library.h"
+#include "common/text.h"
+#include "render/skin_config.h"
+#include "render/video.h"
+#include "tests/app/temp_folder.h"
+
+namespace kv {
+namespace {
+
+using testing_support::TempFolder;
+
+void SetName(char* field, const std::string& name) { CopyToField(field, kSettingsNameWidth, name); }
+
+// Counts the calls of each reload and keeps the last volume set.
+struct ReloadLog {
+  int skins = 0;
+  int soundSets = 0;
+  int volumeCalls = 0;
+  int volume = -1;
+  SettingsReloads Reloads() {
+    SettingsReloads r;
+    r.reloadSkin = [this] { ++skins; };
+    r.reloadSoundSets = [this] { ++soundSets; };
+    r.setVolume = [this](int v) {
+      ++volumeCalls;
+      volume = v;
+    };
+    return r;
+  }
+};
+
+TEST(ApplySettings, ReloadsOnlyWhatChanged) {
+  struct Case {
+    const char* what;
+    void (*change)(Settings&);
+    AppliedSettings applied;
+    int volume;  // the volume set, -1 none
+  };
+  const Case cases[] = {
+      {"nothing", [](Settings&) {}, {false, false, false}, -1},
+      {"another field", [](Settings& s) { s.difficulty = 9; s.SetShowFps(true); }, {false, false, false}, -1},
+      {"volume", [](Settings& s) { s.volume = 40; }, {false, false, true}, 40},
+      {"volume to 0", [](Settings& s) { s.volume = 0; }, {false, false, true}, 0},
+      {"skin", [](Settings& s) { SetName(s.skinName, "Neon"); }, {true, false, false}, -1},
+      {"announcer set", [](Settings& s) { SetName(s.announcerSet, "Voice"); }, {false, true, false}, -1},
+      {"effect set", [](Settings& s) { SetName(s.soundEffectSet, "Clicks"); }, {false, true, false}, -1},
+      {"both sound sets", [](Settings& s) { SetName(s.announcerSet, "A"); SetName(s.soundEffectSet, "B"); },
+       {false, true, false}, -1},
+      {"skin, sets and volume",
+       [](Settings& s) { SetName(s.skinName, "Neon"); SetName(s.announcerSet, "A"); s.volume = 95; },
+       {true, true, true}, 95},
+      // Bytes after a name's terminator are only kept for the file.
+      {"bytes after the skin name", [](Settings& s) { s.skinName[200] = 'x'; }, {false, false, false}, -1},
+  };
+  for (const Case& c : cases) {
+    const Settings before;
+    Settings after = before;
+    c.change(after);
+    ReloadLog log;
+    EXPECT_EQ(ApplySettings(before, after, log.Reloads()), c.applied) << c.what;
+    EXPECT_EQ(log.skins, c.applied.skin ? 1 : 0) << c.what;
+    EXPECT_EQ(log.soundSets, c.applied.soundSets ? 1 : 0) << c.what;
+    EXPECT_EQ(log.volumeCalls, c.applied.volume ? 1 : 0) << c.what;
+    EXPECT_EQ(log.volume, c.volume) << c.what;
+  }
+}
+
+// The game's own reloads, on the dummy drivers.
+class GameReloads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GameSettings();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    GameSettings() = saved_;
+    CurrentSkin() = SkinRecord{};
+  }
+  static void WriteSkin(const std::string& name, const std::string& author) {
+    std::filesystem::create_directories("Skins/" + name);
+    std::ofstream("Skins/" + name + "/" + kSkinConfigFile) << "[CREDITS]\nAuthor=" << author << "\n";
+  }
+  TempFolder folder_;
+  std::filesystem::path previous_;
+  Settings saved_;
+};
+
+TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
+  AudioConfig config;
+  config.openDevice = false;
+  ASSERT_EQ(AudioInit(config), 1);
+  ASSERT_EQ(AudioSetVolume(75), 1);
+  const Settings before = GameSettings();
+  GameSettings().volume = 35;
+  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{false, false, true}));
+  EXPECT_EQ(AudioGetVolume(), 35);
+  // No change: the volume is left as the output has it.
+  ASSERT_EQ(AudioSetVolume(60), 1);
+  EXPECT_EQ(ApplySettings(GameSettings(), GameSettings()), AppliedSettings{});
+  EXPECT_EQ(AudioGetVolume(), 60);
+  AudioFree();
+}
+
+TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
+  OpenAppWindow(true, false);
+  AppWindow window;
+  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  WriteSkin("Default", "Default Author");
+  WriteSkin("Neon", "Neon Author");
+  SetName(GameSettings().skinName, "Default");
+  const Settings before = GameSettings();
+  CurrentSkin().author = "as loaded";
+  EXPECT_EQ(ApplySettings(before, GameSettings()), AppliedSettings{});
+  EXPECT_EQ(CurrentSkin().author, "as loaded");  // nothing was reloaded
+
+  SetName(GameSettings().skinName, "Neon");
+  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{true, false, false}));
+  EXPECT_EQ(CurrentSkin().author, "Neon Author");
+  const Settings neon = GameSettings();
+  SetName(GameSettings().skinName, "Default");
+  EXPECT_EQ(ApplySettings(neon, GameSettings()), (AppliedSettings{true, false, false}));
+  EXPECT_EQ(CurrentSkin().author, "Default Author");
+  CloseVideo();
+}
+
+}  // namespace
+}  // namespace kv
