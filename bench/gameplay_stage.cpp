@@ -121,9 +121,9 @@ void JoinVersus(kv::PlayerSetup* players) {
 void BM_StageFrame(benchmark::State& state) {
   static Fixture fixture;
   kv::Settings settings;
-  settings.autoPlay = 0;
-  settings.showFps = 0;
-  settings.showBeat = 0;
+  settings.SetAutoPlay(true);
+  settings.SetShowFps(true);
+  settings.SetShowBeat(true);
   settings.bgBrightness = static_cast<std::uint8_t>(state.range(0));
   kv::PlayerSetup players[2];
   kv::StageResult results[2];

@@ -152,13 +152,6 @@ StoredRunTimeBytes StoredRunTimeValues(const Settings& s) {
 
 std::uint8_t StoredSortMethod(const Settings& s) { return AtMost(StoredRunTimeValues(s).currentSortMethod, 1); }
 
-AssistTickOfThisRun::operator std::uint8_t() const { return GameRunTimeSettings().assistTick; }
-
-AssistTickOfThisRun& AssistTickOfThisRun::operator=(std::uint8_t on) {
-  GameRunTimeSettings().assistTick = on;
-  return *this;
-}
-
 Settings& GameSettings() {
   static Settings settings;
   return settings;

@@ -23,15 +23,6 @@ inline constexpr std::size_t kStoredArrowImagesOffset = 32;
 inline constexpr std::size_t kStoredArrowFramesOffset = 33;
 inline constexpr std::size_t kStoredSortMethodOffset = 44;
 
-// The assist tick is a RunTimeSettings value. This stand-in (it holds
-// nothing) keeps `settings.assistTick` reading and writing
-// GameRunTimeSettings().assistTick for the stage and play-simulation code
-// until they use that record themselves; new code uses it directly.
-struct AssistTickOfThisRun {
-  operator std::uint8_t() const;
-  AssistTickOfThisRun& operator=(std::uint8_t on);
-};
-
 struct Settings {
   std::uint8_t marker = kSettingsMarker;      // 0
   std::uint8_t difficulty = 4;                // 1  "Difficulty" 0..9
@@ -44,7 +35,6 @@ struct Settings {
   std::uint8_t maxStage = 3;                  // 8  "Max Stage" 1..5, 6 = Unlimited
   std::uint8_t comboType = 1;                 // 9  "Combo Type": ORIGINAL/MAX
   std::uint8_t autoPlay = 1;                  // 10 "Auto Play": 0 = ON, 1 = OFF
-  [[no_unique_address]] AssistTickOfThisRun assistTick;  // 11 kept as read
   std::uint8_t defaultDifficulty = 0;         // 12 "Default Difficulty"
   std::uint8_t defaultSortMethod = 0;         // 13 "Default Sort Method" 0..6
   std::uint8_t svpQuality = 5;                // 14 "SVP Quality"

@@ -33,8 +33,8 @@ HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDispl
   f.giveUp = play.giveUp;
   f.highestLife = play.judge.highestLife;
   f.dangerDisplay = play.settings.dangerDisplay != 0;
-  f.showBeat = play.settings.showBeat == 0;
-  f.showFps = play.settings.showFps == 0;
+  f.showBeat = play.settings.ShowBeatOn();
+  f.showFps = play.settings.ShowFpsOn();
   f.altCombo = play.setup.altCombo;
   f.gapShown = static_cast<std::int32_t>(play.timing.stageGap) + play.timing.gapAdjustment;
   f.musicTimeMs = play.MusicTimeMs();

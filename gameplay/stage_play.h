@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_settings.h"
 #include "gameplay/judge.h"
 #include "gameplay/stage_devices.h"
 #include "gameplay/timing.h"
@@ -83,6 +84,7 @@ struct StageSetup {
   PlayerSetup* players = nullptr;    // two records
   StageResult* results = nullptr;    // two records
   Settings* settings = nullptr;      // the program's settings
+  RunTimeSettings* runTime = &GameRunTimeSettings();  // the assist tick
   TestPlayMode testPlayMode = TestPlayMode::Off;
   int testStartMs = 0;
   int musicSpeed = 5;                // 1..9 (5 normal); the F3/F4 changes are written back

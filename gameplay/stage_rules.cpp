@@ -51,11 +51,11 @@ void SetUpJudge(StagePlay& play, int joined) {
   const Settings& settings = play.settings;
   judge = StageJudge{};
   judge.windows = WindowsFromSettings(settings);
-  judge.autoPlay = settings.autoPlay == 0;
+  judge.autoPlay = settings.AutoPlayOn();
   judge.demo = play.demo;
   judge.nonstop = play.courseMode == 1;
   judge.batteryCourse = play.LivesCourse();
-  judge.assistTick = settings.assistTick != 0;
+  judge.assistTick = play.setup.runTime->assistTick != 0;
   judge.announcer = settings.announcer != 0;
   judge.testPlay = play.testPlay;
   judge.reviveOption = settings.revive != 0;
@@ -130,7 +130,7 @@ void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   StageJudge& judge = play.judge;
   BeginJudgeFrame(judge, now);
   judge.ending = play.state == kStageEnding;
-  judge.assistTick = play.settings.assistTick != 0;
+  judge.assistTick = play.setup.runTime->assistTick != 0;
   for (int i = 0; i < 2; ++i) {
     PlayerSetup& p = play.players[i];
     if (!p.joined) continue;
@@ -306,8 +306,9 @@ bool RunStageRules(StagePlay& play, const StageDevices& d, std::uint32_t now) {
     if (play.players[i].joined) UpdateReceptors(play.players[i], play.timing, now);
   }
   if (d.keys && d.keys->Pressed(kSysF12)) {
-    play.settings.assistTick = play.settings.assistTick ? 0 : 1;
-    SetStageMessage(play.message, play.settings.assistTick ? "Assist Ticks ON" : "Assist Ticks OFF", now, 2000);
+    std::uint8_t& tick = play.setup.runTime->assistTick;
+    tick = tick ? 0 : 1;
+    SetStageMessage(play.message, tick ? "Assist Ticks ON" : "Assist Ticks OFF", now, 2000);
   }
   ReadyAndGo(play, d, now);
   PlayersStep(play, d, now);

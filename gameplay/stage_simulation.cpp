@@ -279,10 +279,10 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
     players = pair;
   }
   Settings settings = options.settings;
-  if (options.autoPlay) settings.autoPlay = 0;
+  if (options.autoPlay) settings.SetAutoPlay(true);
   if (options.maxStage > 0) settings.maxStage = static_cast<std::uint8_t>(options.maxStage);
   const bool demo = options.stage == 0;
-  const bool autoPlay = settings.autoPlay == 0;
+  const bool autoPlay = settings.AutoPlayOn();
 
   SimulatedClock clock(0);
   SimulatedFrames frames(clock, std::clamp(options.fps, 1, 1000), options.exactPresses);

@@ -194,17 +194,6 @@ TEST(SettingsRecord, StoredRunTimeValuesAndTheStartingSortMethod) {
   }
 }
 
-// The stand-in for the moved assist tick reads and writes the run's value.
-TEST(SettingsRecord, AssistTickNameReachesTheRunTimeRecord) {
-  Settings s;
-  GameRunTimeSettings().assistTick = 0;
-  s.assistTick = 1;
-  EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
-  EXPECT_EQ(EncodeSettings(s)[kStoredAssistTickOffset], 0);  // never written to the file
-  GameRunTimeSettings().assistTick = 0;
-  EXPECT_EQ(static_cast<int>(s.assistTick), 0);
-}
-
 // One stored byte (or word) in, the loaded value out.
 struct RangeCase {
   const char* what;

@@ -231,7 +231,7 @@ int RunPlay(const std::vector<std::string>& args) {
   out += ",\"difficulty\":" + JsonString(args[2]);
   out += ",\"feet\":" + std::to_string(feet);
   out += ",\"fps\":" + std::to_string(a.sim.fps);
-  out += ",\"auto\":" + JsonBool(a.sim.autoPlay || a.sim.settings.autoPlay == 0);
+  out += ",\"auto\":" + JsonBool(a.sim.autoPlay || a.sim.settings.AutoPlayOn());
   out += ",\"stage\":" + std::to_string(a.sim.stage);
   out += ",\"stageGap\":" + std::to_string(tempo.stageGap);
   const kv::JudgeWindows w = kv::WindowsFromSettings(a.sim.settings);

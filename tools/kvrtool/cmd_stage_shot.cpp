@@ -117,7 +117,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   kv::StageResult results[2];
   kv::Song song;
   if (!kv::PrepareTestPlay(options, song, players, settings)) return 1;
-  settings.autoPlay = autoPlay ? 0 : 1;
+  settings.SetAutoPlay(autoPlay);
   for (kv::PlayerSetup& p : players) {
     p.modifiers[kv::kModScroll] = reverse ? 1 : 0;
     p.modifiers[kv::kModAppear] = static_cast<std::uint8_t>(appear);
