@@ -1,7 +1,5 @@
 #include "app/settings_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -20,9 +18,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File OpenRegularFile(const std::string& path, long long& size) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return nullptr;
-  struct stat info {};
-  if (::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  size = static_cast<long long>(info.st_size);
+  size = RegularFileSize(file.get());
+  if (size < 0) return nullptr;
   return file;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/safe_write.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +42,12 @@ bool FlushToDisk(std::FILE* file) {
 bool TruncateOpenFile(std::FILE* file, std::uint64_t size) {
   if (std::fflush(file) != 0) return false;
   return ::ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+long long RegularFileSize(std::FILE* file) {
+  struct stat info {};
+  if (file == nullptr || ::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
 }
 
 }  // namespace kv

@@ -19,6 +19,9 @@ bool KeepFileAside(const std::string& path);
 
 // Flushes an open file's buffers and asks the system to put it on disk.
 bool FlushToDisk(std::FILE* file);
+// The size of an open file that is a regular file; -1 for anything else
+// (a folder, a device), which is never read as a settings file.
+long long RegularFileSize(std::FILE* file);
 // Cuts an open file to size bytes (after flushing it).
 bool TruncateOpenFile(std::FILE* file, std::uint64_t size);
 
