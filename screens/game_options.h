@@ -12,7 +12,8 @@
 
 namespace kv {
 
-class SongSelectMedia;
+class MenuMedia;
+struct ScreenDevices;
 struct Settings;
 struct Song;
 
@@ -29,7 +30,7 @@ struct GameOptionsSetup {
   std::array<PlayerSetup, 2>* players = nullptr;
   const Song* song = nullptr;        // its preview plays
   Settings* settings = nullptr;      // Time Limit, assist tick
-  SongSelectMedia* media = nullptr;  // may be null
+  MenuMedia* media = nullptr;  // may be null
   int timeLimitSeconds = 30;
   int* musicSpeed = nullptr;         // F3/F4
 };
@@ -42,6 +43,7 @@ class GameOptionsScreen {
   // Stops and closes the preview.
   void Finish();
   bool Done() const { return done_; }
+  int InputMode() const;  // joined players only
   // 0 finished (or timed out), 1 backed out.
   int Result() const { return result_; }
 
@@ -82,8 +84,8 @@ class GameOptionsScreen {
   std::uint32_t messageUntil_ = 0;
 };
 
-// The game's game options screen on song select's current song; the same
-// result codes.
-int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song);
+// The game's game options screen on the song just chosen, in the screen
+// loop; the same result codes.
+int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices);
 
 }  // namespace kv

@@ -223,12 +223,14 @@ class GameLoop : public DrawnFrames {
 TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
-  EXPECT_EQ(SelectSong(loop, 1), 0);  // (a time-out would choose the song)
+  ScreenDevices devices = GameScreenDevices();
+  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 0);  // (a time-out would choose the song)
   ClearKeyState();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
-  EXPECT_EQ(SelectSong(loop, 1), 1);
+  ScreenDevices devices = GameScreenDevices();
+  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 1);
   ASSERT_NE(SelectedSong(), nullptr);
   EXPECT_EQ(SelectedSong()->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);

@@ -1,4 +1,4 @@
-#include "library/search_screen.h"
+#include "screens/search_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "render/video.h"
+#include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
 
 namespace kv {
@@ -38,7 +39,11 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   FrameClock clock(SystemClock(), ticks);
   clock.SetFramesPerSecond(0);
   clock.Start();
-  const SearchCounts counts = search(clock);
+  ScreenDevices devices;
+  devices.clock = &SystemClock();
+  devices.waitForFrame = [&clock] { clock.WaitForTick(); };
+  devices.present = [] { PresentFrame(); };
+  const SearchCounts counts = search(devices);
   CloseVideo();
   EXPECT_EQ(counts.added, 2);
   EXPECT_EQ(counts.updated, 0);
