@@ -24,6 +24,45 @@ TEST(SearchScreen, ProgressBarWidth) {
   }
 }
 
+// The scan clears frameDrawn after each change and waits for it; only a
+// frame taken after that, once presented, lets it go on.
+TEST(SearchScreen, ReleasesTheScanOnlyAfterAFrameShowingItsChange) {
+  ScanStatus status;
+  SearchScreen screen(status);
+  auto change = [&status](const char* text) {
+    {
+      std::lock_guard lock(status.mutex);
+      status.text = text;
+      status.progress = 0.5;
+    }
+    status.state = 2;
+    status.frameDrawn = false;
+  };
+  change("Songs/A");
+  screen.Frame(0, 0);
+  EXPECT_EQ(screen.Text(), "Songs/A");
+  EXPECT_EQ(screen.State(), 2);
+  EXPECT_EQ(ProgressBarWidth(screen.State(), screen.Progress()), 301);
+  EXPECT_FALSE(status.frameDrawn);  // taken, not yet presented
+  screen.Presented();
+  EXPECT_TRUE(status.frameDrawn);
+
+  // A change made between taking a frame and presenting it waits for the next.
+  screen.Frame(16, 0);
+  change("Songs/B");
+  screen.Presented();
+  EXPECT_FALSE(status.frameDrawn);
+  screen.Frame(32, 0);
+  EXPECT_EQ(screen.Text(), "Songs/B");
+  screen.Presented();
+  EXPECT_TRUE(status.frameDrawn);
+
+  EXPECT_FALSE(screen.Done());
+  status.state = -1;
+  screen.Frame(48, 0);
+  EXPECT_TRUE(screen.Done());
+}
+
 TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   TempWorkingFolder folder;
   for (const char* song : {"One", "Two"}) {

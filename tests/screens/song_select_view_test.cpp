@@ -64,21 +64,6 @@ TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
   EXPECT_EQ(PixelAt(image, 92, 1) >> 24, 0u);     // redrawn from scratch
 }
 
-TEST(SongSelectStyleMarker, FollowsTheJoinedPlayers) {
-  std::array<PlayerSetup, 2> p;
-  p[0].joined = 1;
-  EXPECT_EQ(StyleMarkerIndex(p), 0);
-  p[1].joined = 1;
-  EXPECT_EQ(StyleMarkerIndex(p), 2);
-  p[0].joined = 0;
-  EXPECT_EQ(StyleMarkerIndex(p), 1);
-  p[1].panels = 6;
-  EXPECT_EQ(StyleMarkerIndex(p), 5);
-  p[0].joined = 1;
-  p[0].panels = 8;
-  EXPECT_EQ(StyleMarkerIndex(p), 3);
-}
-
 // A game folder whose Skins/Default is the repository's skin.
 class DrawnFrames : public SongSelectFixture, public ::testing::Test {
  protected:

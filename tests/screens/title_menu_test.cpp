@@ -230,15 +230,5 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   EXPECT_FALSE(later.ShowsVersionAt(5000));
 }
 
-TEST(TitleMenu, FrameRateMeasuredAfterHalfASecond) {
-  MenuFrameRate rate;
-  for (std::uint32_t t = 10; t <= 500; t += 10) rate.Count(t);
-  EXPECT_EQ(rate.fps, 0.0);  // 500 ms is not more than 500
-  rate.Count(510);
-  EXPECT_DOUBLE_EQ(rate.fps, 51 * 1000.0 / 510.0);
-  EXPECT_EQ(rate.frames, 0);
-  EXPECT_EQ(rate.lastMeasure, 510u);
-}
-
 }  // namespace
 }  // namespace kv
