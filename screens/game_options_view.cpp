@@ -39,8 +39,10 @@ void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
       const bool here = screen.Row(p) == r;
       anyCursor = anyCursor || here;
       if (r == kExitRow) {
-        if (here) DrawShadowedCentred(kRowSize, screen.PlayerFinished(p) ? 0x80FF80 : (pulse ? 0xFFFF30 : 0xFFFFFF), kOptionValueCentre[p], y,
-                          screen.PlayerFinished(p) ? "READY" : "> EXIT <");
+        if (!here) continue;
+        const bool ready = screen.PlayerFinished(p);
+        DrawShadowedCentred(kRowSize, ready ? 0x80FF80 : (pulse ? 0xFFFF30 : 0xFFFFFF), kOptionValueCentre[p], y,
+                            ready ? "READY" : "> EXIT <");
         continue;
       }
       const int value = screen.Players()[static_cast<std::size_t>(p)].modifiers[static_cast<std::size_t>(r)];
