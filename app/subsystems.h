@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gameplay/player_setup.h"
-#include "screens/title_menu.h"
+#include "screens/title_choice.h"
 
 namespace kv::subsystem {
 

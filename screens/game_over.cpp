@@ -43,7 +43,7 @@ int ShowGameOver(int failed, ScreenDevices& devices, const std::function<int()>&
   sounds.Announcer(kLineOverFail);
   GameOverRun run;
   GameOverDraw view;
-  // The game-over screen never showed the frame rate.
+  // The game-over text stands alone: no frame-rate count.
   ScreenDevices gameOverDevices = devices;
   gameOverDevices.showFrameRate = false;
   RunScreenLoop(run, view, gameOverDevices);

@@ -80,7 +80,7 @@ int ShowNotice(int newSongCount, ScreenDevices& devices) {
   const std::vector<NoticeLine> lines = NoticeLines(newSongCount);
   NoticeRun run;
   NoticeDraw view{lines, images};
-  // The notice never showed the frame rate.
+  // The notice page has no frame-rate count.
   ScreenDevices noticeDevices = devices;
   noticeDevices.showFrameRate = false;
   RunScreenLoop(run, view, noticeDevices);

@@ -170,7 +170,7 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
   ResultsRun run(tally, announcer, sounds);
   ResultsDraw view{frame};
-  // The results screen never showed the frame rate.
+  // The results screen shows no frame-rate count.
   ScreenDevices resultsDevices = devices;
   resultsDevices.showFrameRate = false;
   RunScreenLoop(run, view, resultsDevices);

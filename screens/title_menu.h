@@ -12,6 +12,7 @@
 #include "gameplay/player_setup.h"
 #include "render/sprite.h"
 #include "screens/menu_pieces.h"
+#include "screens/title_choice.h"
 
 namespace kv {
 
@@ -28,10 +29,6 @@ inline constexpr int kTitleQuitRow = 4;
 inline constexpr int kTitleRows = 5;
 inline constexpr const char* kTitleEntries[kTitleRows] = {"ARCADE MODE", "NONSTOP MODE", "RECORDS", "OPTIONS",
                                                          "QUIT GAME"};
-
-// What the title menu answers the main flow; kNone while the menu runs.
-// The numbers are the codes the tools print.
-enum class TitleChoice { kNone = 0, kArcade = 1, kNonstop = 3, kDemo = 8, kQuit = 9 };
 
 inline constexpr std::uint32_t kAttractIdleMs = 15001;
 inline constexpr std::uint32_t kTitleStatusMs = 5000;

@@ -1,5 +1,6 @@
 // The screens as the main flow runs them, in the screen loop on simulated
-// devices: the title menu's choice, sounds and subscreens, the game-over
+// devices: the title menu's choice, sounds and subscreens, style select's
+// choice and its sounds, the game-over
 // screen handing a clear over to the credits, the notice's twelve seconds.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "screens/game_over.h"
 #include "screens/notice.h"
 #include "screens/screen_loop.h"
+#include "screens/style_select.h"
 #include "screens/title_menu.h"
 #include "tests/screens/title_view_support.h"
 
@@ -123,6 +125,39 @@ TEST_F(ScreenRuns, TitleMenuRunsTheRecordsScreenAndStartsItsIdleTimeAgain) {
   const std::uint32_t back = 3 * kFrameMs + 10000;  // the Start was the fourth frame, at 48 ms
   EXPECT_GE(lastDrawn_ + kFrameMs, back + 3 * kAttractIdleMs);
   EXPECT_LT(lastDrawn_, back + 3 * kAttractIdleMs + 3 * kFrameMs);
+}
+
+TEST_F(ScreenRuns, StyleSelectChoosesWithItsSoundsOrGoesBack) {
+  Start(true);
+  struct Case {
+    const char* what;
+    std::map<int, std::uint32_t> script;
+    int answer, playerCount;
+    std::vector<std::string> sounds;
+  };
+  const std::string stops[2] = {"stop " + std::to_string(kSfxStyleLoop), "stop " + std::to_string(kSfxSelectStyle)};
+  const std::string intro[2] = {Effect(kSfxSelectStyle), Effect(kSfxStyleLoop)};
+  const Case cases[] = {
+      {"SINGLE by player 1", {{2, kMenuStart}}, 1, 1,
+       {intro[0], intro[1], Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG0Single)}},
+      {"the other group, SOLO", {{1, kMenuDown}, {2, kMenuStart}}, 1, 1,
+       {intro[0], intro[1], Effect(kSfxSelect), Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG1Single)}},
+      {"Escape goes back", {{1, kMenuEscape}}, 0, 0, {intro[0], intro[1], stops[0], stops[1]}},
+  };
+  for (const Case& c : cases) {
+    script_ = c.script;
+    reads_ = 0;
+    sounds_.log.clear();
+    std::array<PlayerSetup, 2> players{};
+    players[0].joined = 1;
+    StyleSelectSetup setup;
+    setup.modes = {true, true, true};
+    setup.timeLimitOn = false;
+    int playerCount = 0;
+    EXPECT_EQ(StyleSelect(players, setup, &playerCount, devices_), c.answer) << c.what;
+    EXPECT_EQ(playerCount, c.playerCount) << c.what;
+    EXPECT_EQ(sounds_.log, c.sounds) << c.what;
+  }
 }
 
 TEST_F(ScreenRuns, GameOverHandsAClearToTheCredits) {
