@@ -161,7 +161,7 @@ void GameOptionsScreen::Finish() {
   playing_ = false;
 }
 
-// ---- The modal loop ----------------------------------------------------------
+// ---- In the screen loop --------------------------------------------------------
 
 int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices) {
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();

@@ -3,7 +3,7 @@
 // song was chosen: each joined player sets the nine modifiers on rows of
 // values while the song's preview plays. GameOptionsScreen is its state and
 // input handling, one frame at a time (buttons and a clock in ms);
-// game_options_view.h draws it; GameOptions runs the loop.
+// game_options_view.h draws it; GameOptions runs it in the screen loop.
 #include <array>
 #include <cstdint>
 #include <string>

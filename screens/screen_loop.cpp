@@ -102,6 +102,7 @@ ScreenDevices GameScreenDevices() {
     functionKeys->Reset();
   };
   d.quitRequested = [] { return WindowQuitRequested(); };
+  d.pause = [](std::uint32_t ms) { SDL_Delay(ms); };
   d.sounds = &sounds;
   d.showFrameRate = GameSettings().showFps == 0;  // 0 is ON
   return d;

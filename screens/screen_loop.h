@@ -52,6 +52,8 @@ struct ScreenDevices {
   std::function<void()> resetButtons;
   // The window's close button or a quit signal: read as Escape.
   std::function<bool()> quitRequested;
+  // Waits ms with the last frame still shown (the pause after a choice).
+  std::function<void(std::uint32_t ms)> pause;
   ScreenSounds* sounds = nullptr;      // null: silent
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
   bool draw = true;                    // false: headless, the view is not called

@@ -4,7 +4,7 @@
 // modifiers. SongSelectScreen is the screen's whole state and input handling,
 // driven one frame at a time with a button mask and a clock in ms, so that a
 // test runs it without a window; song_select_view.h draws it; SelectSong runs
-// the modal loop for the main flow.
+// it in the screen loop for the main flow.
 #include "common/settings.h"
 #include <array>
 #include <cstdint>

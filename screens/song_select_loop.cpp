@@ -1,8 +1,6 @@
 // SelectSong: runs song select in the screen loop, hands over to the
 // options screen when Start is held after the choice, and keeps the chosen
 // modifiers.
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "audio/sound_effects.h"
@@ -84,7 +82,7 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptions
     screen.Finish();
     phase = screen.Phase();
     if (screen.State() != WheelState::kChosen) return 0;
-    SDL_Delay(kConfirmPauseMs);
+    if (devices.pause) devices.pause(kConfirmPauseMs);
     if (devices.present) devices.present();
     PollKeyboard();
     Song* song = SelectedSong();

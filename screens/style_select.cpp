@@ -1,7 +1,5 @@
 #include "screens/style_select.h"
 
-#include <SDL.h>
-
 #include "audio/sound_effects.h"
 #include "common/settings.h"
 #include "input/menu_input.h"
@@ -214,7 +212,7 @@ int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& set
   sounds.StopEffect(kSfxSelectStyle);
   if (screen.Result() == kStyleResultChosen) {
     sounds.Effect(screen.ChosenAnnouncer());
-    SDL_Delay(kStyleAnnounceWaitMs);
+    if (devices.pause) devices.pause(kStyleAnnounceWaitMs);
   }
   ReleaseStyleSelectImages(images);
   if (screen.Result() != kStyleResultChosen) return 0;

@@ -51,6 +51,10 @@ class ScreenRuns : public title_view_test::ViewTest {
       return it == script_.end() ? 0u : it->second;
     };
     devices_.sounds = &sounds_;
+    devices_.pause = [this](std::uint32_t ms) {
+      sounds_.log.push_back("pause " + std::to_string(ms));
+      clock_.Advance(ms);
+    };
     devices_.afterDraw = [this](std::uint32_t now) {
       ++drawn_;
       lastDrawn_ = now;
@@ -139,9 +143,10 @@ TEST_F(ScreenRuns, StyleSelectChoosesWithItsSoundsOrGoesBack) {
   const std::string intro[2] = {Effect(kSfxSelectStyle), Effect(kSfxStyleLoop)};
   const Case cases[] = {
       {"SINGLE by player 1", {{2, kMenuStart}}, 1, 1,
-       {intro[0], intro[1], Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG0Single)}},
+       {intro[0], intro[1], Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG0Single), "pause 750"}},
       {"the other group, SOLO", {{1, kMenuDown}, {2, kMenuStart}}, 1, 1,
-       {intro[0], intro[1], Effect(kSfxSelect), Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG1Single)}},
+       {intro[0], intro[1], Effect(kSfxSelect), Effect(kSfxStart), stops[0], stops[1], Effect(kSfxSelectG1Single),
+        "pause 750"}},
       {"Escape goes back", {{1, kMenuEscape}}, 0, 0, {intro[0], intro[1], stops[0], stops[1]}},
   };
   for (const Case& c : cases) {
