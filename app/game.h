@@ -35,7 +35,7 @@ int StartUp(RunState& state);
 // The screens and loaders the main flow and test play call. The game uses
 // the subsystem hooks; tests put their own in.
 struct FlowCalls {
-  int (*titleMenu)(subsystem::Players&, int) = subsystem::TitleMenu;
+  TitleChoice (*titleMenu)(subsystem::Players&, int) = subsystem::TitleMenu;
   int (*styleSelect)(subsystem::Players&) = subsystem::StyleSelect;
   int (*profileSelect)(subsystem::Players&, int) = subsystem::ProfileSelect;
   int (*songSelect)(subsystem::Players&, int) = subsystem::SongSelect;

@@ -11,10 +11,6 @@
 namespace kv {
 namespace {
 
-constexpr int kTitleArcade = 1;
-constexpr int kTitleNonstop = 3;
-constexpr int kTitleDemo = 8;
-constexpr int kTitleQuit = 9;
 constexpr int kNoDifficulty = -2;
 
 bool EitherDifficultyChosen(const subsystem::Players& players) {
@@ -85,22 +81,29 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
     subsystem::SetMusicSpeed(5);
     ResetPlayerSetups(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
-    const int choice = calls.titleMenu(players, cursorRow);
-    if (choice == kTitleQuit) return;
+    const TitleChoice choice = calls.titleMenu(players, cursorRow);
+    if (choice == TitleChoice::kQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
     GameRunTimeSettings().currentSortMethod = s.defaultSortMethod;
     if (GameRunTimeSettings().currentSortMethod > 4) s.folderIndex = 0;
     subsystem::ClearCourseLabels();
     subsystem::SetNonstopCourseNumber(-2);
-    if (choice == kTitleArcade) {
-      PlayArcade(players, calls);
-      cursorRow = 0;
-    } else if (choice == kTitleNonstop) {
-      PlayNonstop(players, calls);
-      cursorRow = 1;
-    } else if (choice == kTitleDemo) {
-      PlayDemo(players, calls);
-      cursorRow = 0;
+    switch (choice) {
+      case TitleChoice::kArcade:
+        PlayArcade(players, calls);
+        cursorRow = 0;
+        break;
+      case TitleChoice::kNonstop:
+        PlayNonstop(players, calls);
+        cursorRow = 1;
+        break;
+      case TitleChoice::kDemo:
+        PlayDemo(players, calls);
+        cursorRow = 0;
+        break;
+      case TitleChoice::kNone:
+      case TitleChoice::kQuit:
+        break;
     }
   }
 }

@@ -19,19 +19,20 @@
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
-#include "library/search_screen.h"
 #include "library/song_images.h"
 #include "library/test_song.h"
-#include "platform/frame_clock.h"
 #include "render/font.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "screens/credits.h"
+#include "screens/game_options.h"
 #include "screens/game_over.h"
 #include "screens/notice.h"
 #include "screens/results.h"
 #include "screens/results_screen.h"
+#include "screens/screen_loop.h"
+#include "screens/search_screen.h"
 #include "screens/song_select.h"
 #include "screens/style_select.h"
 #include "screens/title_menu.h"
@@ -126,7 +127,8 @@ void ClearProfileInUseFlags() {
 }
 
 SongScan SearchForSongs() {
-  const SearchCounts counts = search(GameFrameClock());
+  ScreenDevices devices = GameScreenDevices();
+  const SearchCounts counts = search(devices);
   LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted};
   return LastScan().counts;
 }
@@ -245,10 +247,14 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   setup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerSetup>(stagePlayers, 2));
   };
-  setup.screens.showGameOver = [](int failed) { ShowGameOver(failed); };
+  setup.screens.showGameOver = [](int failed) {
+    ScreenDevices devices = GameScreenDevices();
+    ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
+  };
   setup.screens.showCredits = [] {
     SetCreditsVersionText(kVersionText);
-    ShowCredits();
+    ScreenDevices devices = GameScreenDevices();
+    ShowCredits(devices);
   };
   if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
     setup.song = PickDemoSong(players);
@@ -266,7 +272,7 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
 
 // ---- Screens of the main flow ---------------------------------------------------
-int TitleMenu(Players& players, int cursorRow) {
+TitleChoice TitleMenu(Players& players, int cursorRow) {
   RunState& state = GameRunState();
   TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
   if (!LastScan().shown) {
@@ -281,12 +287,15 @@ int TitleMenu(Players& players, int cursorRow) {
   setup.versionText = kVersionText;
   // The records screen and the options menu are not built yet: their
   // entries run nothing.
-  return kv::TitleMenu(players, cursorRow, setup, TitleMenuHooks{});
+  ScreenDevices devices = GameScreenDevices();
+  return kv::TitleMenu(players, cursorRow, setup, TitleMenuHooks{}, devices);
 }
 
 int StyleSelect(Players& players) {
   int playerCount = 0;
-  const int result = kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount);
+  ScreenDevices devices = GameScreenDevices();
+  const int result =
+      kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount, devices);
   if (result >= 1) SetPlayerCount(playerCount);
   return result;
 }
@@ -296,12 +305,19 @@ int SongSelect(Players& players, int stage) {
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   MenuMusicSpeed() = GameStageSetup().musicSpeed;
-  const int result = SelectSong(players, stage);
+  ScreenDevices devices = GameScreenDevices();
+  const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
+    return GameOptions(joined, song, devices);
+  };
+  const int result = SelectSong(players, stage, options, devices);
   GameStageSetup().musicSpeed = MenuMusicSpeed();
   return result;
 }
 
-void ShowNoticeScreen() { ShowNotice(GameSongTable().newSongCount); }
+void ShowNoticeScreen() {
+  ScreenDevices devices = GameScreenDevices();
+  ShowNotice(GameSongTable().newSongCount, devices);
+}
 
 // ---- Test play --------------------------------------------------------------
 int LoadTestSong(const std::string& folder) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gameplay/player_setup.h"
+#include "screens/title_choice.h"
 
 namespace kv::subsystem {
 
@@ -115,8 +116,8 @@ void SetNonstopCourseNumber(int course);
 void ClearNonstopState();
 
 // ---- Main flow --------------------------------------------------------------
-// 1 arcade, 3 nonstop, 8 demo, 9 quit.
-int TitleMenu(Players& players, int cursorRow);
+// Arcade, nonstop, demo or quit.
+TitleChoice TitleMenu(Players& players, int cursorRow);
 // Below 1 means back.
 int StyleSelect(Players& players);
 // mode 0 arcade, 1 nonstop; below 1 means back.

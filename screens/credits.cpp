@@ -1,7 +1,5 @@
 #include "screens/credits.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -13,13 +11,9 @@
 #include "gameplay/stage.h"
 #include "input/menu_input.h"
 #include "library/song_table.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
 #include "platform/path_resolve.h"
-#include "render/video.h"
 #include "screens/credits_view.h"
-#include "screens/title_menu.h"
-#include "screens/title_menu_view.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 namespace {
@@ -173,7 +167,9 @@ std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& rando
 
 void SetCreditsVersionText(const std::string& text) { VersionText() = text; }
 
-int ShowCredits() { return ShowCredits(GameSongTable(), VersionText(), [] { return std::rand() % 32768; }); }
+int ShowCredits(ScreenDevices& devices) {
+  return ShowCredits(GameSongTable(), VersionText(), [] { return std::rand() % 32768; }, devices);
+}
 
 namespace {
 
@@ -196,9 +192,36 @@ AudioStream OpenCreditsMusic(const SongTable& table, const CreditsRandom& random
   return AudioStreamCreateMemory(std::move(image), 0);
 }
 
+// The roll as the loop runs it: the announcer line and the music's fade.
+class CreditsRun {
+ public:
+  CreditsRun(AudioChannel channel, ScreenSounds& sounds) : channel_(channel), sounds_(sounds) {}
+  void Frame(std::uint32_t t, std::uint32_t buttons) {
+    const CreditsFrameEvents events = screen_.Frame(t, buttons);
+    if (events.playPassLine) sounds_.Announcer(kLineOverPass);
+    if (events.musicVolume >= 0) {
+      AudioChannelSetAttributes(channel_, kAudioKeepFrequency, events.musicVolume, kAudioKeepPan);
+    }
+  }
+  bool Done() const { return screen_.Done(); }
+  const CreditsScreen& Screen() const { return screen_; }
+
+ private:
+  CreditsScreen screen_{CreditsText()};
+  AudioChannel channel_;
+  ScreenSounds& sounds_;
+};
+
+struct CreditsDraw {
+  CreditsImages& images;
+  const std::string& versionText;
+  void Draw(const CreditsRun& run, std::uint32_t t) { DrawCredits(run.Screen(), images, versionText, t); }
+};
+
 }  // namespace
 
-int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random) {
+int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
+                ScreenDevices& devices) {
   const AudioStream music = OpenCreditsMusic(table, random);
   if (!music) {
     LogWrite("Credits: no song's music could be opened\n");
@@ -207,27 +230,10 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   const AudioChannel channel = AudioStreamChannel(music);
   CreditsImages images;
   LoadCreditsImages(images, table, ChooseCreditsPictures(table.Count(), random));
-  CreditsScreen screen(CreditsText());
+  CreditsRun run(channel, SoundsOf(devices));
+  CreditsDraw view{images, versionText};
   AudioStreamPlay(music, false);
-  const bool showFps = GameSettings().ShowFpsOn();
-  MenuFrameRate frameRate;
-  const std::uint32_t start = SystemMilliseconds();
-  ResetMenuInput();
-  while (!screen.Done()) {
-    const std::uint32_t t = SystemMilliseconds() - start;
-    DrawCredits(screen, images, versionText, t);
-    if (showFps) {
-      frameRate.Count(t);
-      DrawMenuFrameRate(frameRate);
-    }
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-    const CreditsFrameEvents events = screen.Frame(t, ReadMenuInput(kMenuModeBoth, t));
-    if (events.playPassLine) PlayAnnouncerLine(kLineOverPass, false);
-    if (events.musicVolume >= 0) {
-      AudioChannelSetAttributes(channel, kAudioKeepFrequency, events.musicVolume, kAudioKeepPan);
-    }
-  }
+  RunScreenLoop(run, view, devices);
   AudioChannelStop(channel);
   AudioStreamFree(music);
   ReleaseCreditsImages(images);

@@ -3,7 +3,7 @@
 // library's songs scroll down the left while the credits text scrolls up to
 // one of the songs, then the closing texts, then the music fades out.
 // CreditsScreen is the timing and input; credits_view.h draws it; ShowCredits
-// runs the loop with the song library.
+// runs it in the screen loop with the song library.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +11,7 @@
 
 namespace kv {
 
+struct ScreenDevices;
 struct SongTable;
 
 inline constexpr int kCreditsLinePitch = 38;
@@ -85,10 +86,11 @@ int ChooseCreditsSong(int songCount, const std::function<bool(int)>& opens, cons
 // many (fewer songs repeat); empty for an empty library.
 std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& random);
 
-// The credits screen over the game's song table: 1, or 0 when no song's
-// music could be opened or played.
-int ShowCredits();
-int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random);
+// The credits screen in the screen loop over the game's song table: 1, or 0
+// when no song's music could be opened or played.
+int ShowCredits(ScreenDevices& devices);
+int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
+                ScreenDevices& devices);
 
 // The build's version text the closing texts show (the main flow sets it).
 void SetCreditsVersionText(const std::string& text);

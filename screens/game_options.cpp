@@ -1,15 +1,20 @@
 #include "screens/game_options.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "input/menu_input.h"
 #include "library/song.h"
+#include "render/skin_config.h"
 #include "render/widgets.h"
-#include "screens/song_select.h"
-#include "screens/song_select_media.h"
+#include "screens/game_options_view.h"
+#include "screens/menu_media.h"
+#include "screens/menu_pieces.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 
@@ -146,6 +151,8 @@ void GameOptionsScreen::HandlePlayer(int p, std::uint32_t bits) {
   }
 }
 
+int GameOptionsScreen::InputMode() const { return kMenuModeJoined; }
+
 void GameOptionsScreen::Finish() {
   if (setup_.media && open_) {
     setup_.media->StopPreview();
@@ -153,6 +160,27 @@ void GameOptionsScreen::Finish() {
   }
   open_ = false;
   playing_ = false;
+}
+
+// ---- In the screen loop --------------------------------------------------------
+
+int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices) {
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
+  GameOptionsSetup setup;
+  setup.players = &players;
+  setup.song = &song;
+  setup.settings = &GameSettings();
+  setup.runTime = &GameRunTimeSettings();
+  setup.media = media.get();
+  setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
+  GameOptionsScreen screen(setup);
+  {
+    GameOptionsView view;
+    screen.Start(0);
+    RunScreenLoop(screen, view, devices);
+  }
+  screen.Finish();
+  return screen.Result();
 }
 
 }  // namespace kv

@@ -3,7 +3,7 @@
 // song was chosen: each joined player sets the nine modifiers on rows of
 // values while the song's preview plays. GameOptionsScreen is its state and
 // input handling, one frame at a time (buttons and a clock in ms);
-// game_options_view.h draws it; GameOptions runs the loop.
+// game_options_view.h draws it; GameOptions runs it in the screen loop.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +12,8 @@
 
 namespace kv {
 
-class SongSelectMedia;
+class MenuMedia;
+struct ScreenDevices;
 struct Settings;
 struct RunTimeSettings;
 struct Song;
@@ -31,7 +32,7 @@ struct GameOptionsSetup {
   const Song* song = nullptr;        // its preview plays
   Settings* settings = nullptr;      // Time Limit
   RunTimeSettings* runTime = nullptr;  // the assist tick (F12)
-  SongSelectMedia* media = nullptr;  // may be null
+  MenuMedia* media = nullptr;  // may be null
   int timeLimitSeconds = 30;
   int* musicSpeed = nullptr;         // F3/F4
 };
@@ -44,6 +45,7 @@ class GameOptionsScreen {
   // Stops and closes the preview.
   void Finish();
   bool Done() const { return done_; }
+  int InputMode() const;  // joined players only
   // 0 finished (or timed out), 1 backed out.
   int Result() const { return result_; }
 
@@ -84,8 +86,8 @@ class GameOptionsScreen {
   std::uint32_t messageUntil_ = 0;
 };
 
-// The game's game options screen on song select's current song; the same
-// result codes.
-int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song);
+// The game's game options screen on the song just chosen, in the screen
+// loop; the same result codes.
+int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices);
 
 }  // namespace kv

@@ -7,18 +7,12 @@
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "render/widgets.h"
-#include "screens/song_select_view.h"
+#include "screens/menu_pieces.h"
 
 namespace kv {
 namespace {
 
 constexpr int kRowSize = 20;
-
-void Centred(int size, int colour, int centre, int y, const std::string& text) {
-  const int x = centre - TextWidth(size, text) / 2;
-  DrawText(size, 0x000000, x + 2, y + 2, text);
-  DrawText(size, colour, x, y, text);
-}
 
 }  // namespace
 
@@ -45,18 +39,20 @@ void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
       const bool here = screen.Row(p) == r;
       anyCursor = anyCursor || here;
       if (r == kExitRow) {
-        if (here) Centred(kRowSize, screen.PlayerFinished(p) ? 0x80FF80 : (pulse ? 0xFFFF30 : 0xFFFFFF), kOptionValueCentre[p], y,
-                          screen.PlayerFinished(p) ? "READY" : "> EXIT <");
+        if (!here) continue;
+        const bool ready = screen.PlayerFinished(p);
+        DrawShadowedCentred(kRowSize, ready ? 0x80FF80 : (pulse ? 0xFFFF30 : 0xFFFFFF), kOptionValueCentre[p], y,
+                            ready ? "READY" : "> EXIT <");
         continue;
       }
       const int value = screen.Players()[static_cast<std::size_t>(p)].modifiers[static_cast<std::size_t>(r)];
       std::string text = kModifierValueNames[r][value < kModifierValueCounts[r] ? value : 0];
       if (here) text = "< " + text + " >";
-      Centred(kRowSize, here ? 0xFFFF30 : (value ? 0xFFFFFF : 0xA0A0A0), kOptionValueCentre[p], y, text);
+      DrawShadowedCentred(kRowSize, here ? 0xFFFF30 : (value ? 0xFFFFFF : 0xA0A0A0), kOptionValueCentre[p], y, text);
     }
     // The name seat is 132 wide: long names use the small font.
     const int nameSize = TextWidth(kRowSize, kOptionRowNames[r]) > 128 ? kSmallFontSize : kRowSize;
-    Centred(nameSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y + (kRowSize - nameSize) / 2, kOptionRowNames[r]);
+    DrawShadowedCentred(nameSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y + (kRowSize - nameSize) / 2, kOptionRowNames[r]);
   }
   DrawModifierBar(screen.Players(), {0, 0}, false, now);
   DrawMenuTimer(screen.RemainingMs(), now);

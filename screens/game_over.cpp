@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "audio/sound_effects_variants.h"
-#include "input/menu_input.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
-#include "render/video.h"
-#include "screens/credits.h"
 #include "screens/game_over_view.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 
@@ -22,19 +18,36 @@ int GameOverAlpha(std::uint32_t t) {
   return std::clamp(static_cast<int>(a), 0, 255);
 }
 
-int ShowGameOver(int failed) {
-  if (failed == 0) return ShowCredits();
-  PlayAnnouncerLine(kLineOverFail, false);
-  const std::uint32_t start = SystemMilliseconds();
-  for (;;) {
-    const std::uint32_t t = SystemMilliseconds() - start;
-    if (GameOverDone(t)) break;
-    DrawGameOver(t);
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-    ReadMenuInput(kMenuModeBoth, t);  // keeps the focus and repeat state current
-  }
-  StopAnnouncerStream();
+namespace {
+
+// The text's four seconds; the buttons are read (keeping the focus and
+// repeat state current) and dropped.
+class GameOverRun {
+ public:
+  void Frame(std::uint32_t t, std::uint32_t /*buttons*/) { t_ = t; }
+  bool Done() const { return GameOverDone(t_); }
+
+ private:
+  std::uint32_t t_ = 0;
+};
+
+struct GameOverDraw {
+  void Draw(const GameOverRun&, std::uint32_t t) { DrawGameOver(t); }
+};
+
+}  // namespace
+
+int ShowGameOver(int failed, ScreenDevices& devices, const std::function<int()>& rollCredits) {
+  if (failed == 0) return rollCredits ? rollCredits() : 0;
+  ScreenSounds& sounds = SoundsOf(devices);
+  sounds.Announcer(kLineOverFail);
+  GameOverRun run;
+  GameOverDraw view;
+  // The game-over text stands alone: no frame-rate count.
+  ScreenDevices gameOverDevices = devices;
+  gameOverDevices.showFrameRate = false;
+  RunScreenLoop(run, view, gameOverDevices);
+  sounds.StopAnnouncer();
   return 1;
 }
 

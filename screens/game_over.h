@@ -3,8 +3,11 @@
 // glowing on black for four seconds with an announcer line. A game that
 // ends without failing rolls the credits instead.
 #include <cstdint>
+#include <functional>
 
 namespace kv {
+
+struct ScreenDevices;
 
 inline constexpr std::uint32_t kGameOverMs = 4000;
 inline constexpr const char* kGameOverText = "G A M E   O V E R";
@@ -14,8 +17,8 @@ inline constexpr const char* kGameOverText = "G A M E   O V E R";
 int GameOverAlpha(std::uint32_t t);
 inline bool GameOverDone(std::uint32_t t) { return t >= kGameOverMs; }
 
-// failed 0: ShowCredits() (whose result is then returned); else the game
-// over screen, returning 1.
-int ShowGameOver(int failed);
+// failed 0: rollCredits() (whose result is then returned); else the game
+// over screen in the screen loop, returning 1.
+int ShowGameOver(int failed, ScreenDevices& devices, const std::function<int()>& rollCredits);
 
 }  // namespace kv

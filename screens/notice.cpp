@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "input/menu_input.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
-#include "render/video.h"
 #include "screens/notice_view.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 
@@ -57,19 +54,36 @@ int NoticeOverlayAlpha(std::uint32_t t) {
   return 255 - std::clamp(static_cast<int>(a), 0, 255);
 }
 
-int ShowNotice(int newSongCount) {
+namespace {
+
+// The page in the loop: input is read and dropped, the notice cannot be skipped.
+class NoticeRun {
+ public:
+  void Frame(std::uint32_t t, std::uint32_t /*buttons*/) { t_ = t; }
+  bool Done() const { return NoticeDone(t_); }
+
+ private:
+  std::uint32_t t_ = 0;
+};
+
+struct NoticeDraw {
+  const std::vector<NoticeLine>& lines;
+  NoticeImages& images;
+  void Draw(const NoticeRun&, std::uint32_t t) { DrawNotice(lines, images, t); }
+};
+
+}  // namespace
+
+int ShowNotice(int newSongCount, ScreenDevices& devices) {
   NoticeImages images;
   LoadNoticeImages(images);
   const std::vector<NoticeLine> lines = NoticeLines(newSongCount);
-  const std::uint32_t start = SystemMilliseconds();
-  for (;;) {
-    const std::uint32_t t = SystemMilliseconds() - start;
-    if (NoticeDone(t)) break;
-    DrawNotice(lines, images, t);
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-    ReadMenuInput(kMenuModeBoth, t);  // read and dropped: the notice cannot be skipped
-  }
+  NoticeRun run;
+  NoticeDraw view{lines, images};
+  // The notice page has no frame-rate count.
+  ScreenDevices noticeDevices = devices;
+  noticeDevices.showFrameRate = false;
+  RunScreenLoop(run, view, noticeDevices);
   ReleaseNoticeImages(images);
   return 1;
 }

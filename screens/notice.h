@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct ScreenDevices;
+
 inline constexpr std::uint32_t kNoticeMs = 12000;
 inline constexpr const char* kNoticeTitle = "W A R N I N G";
 inline constexpr int kNoticeParagraphLines = 7;
@@ -35,7 +37,8 @@ std::string NewSongCountText(int newSongCount);
 int NoticeOverlayAlpha(std::uint32_t t);
 inline bool NoticeDone(std::uint32_t t) { return t >= kNoticeMs; }
 
-// The screen's loop: ignores input and returns 1 after twelve seconds.
-int ShowNotice(int newSongCount);
+// The screen in the screen loop: ignores input and returns 1 after twelve
+// seconds.
+int ShowNotice(int newSongCount, ScreenDevices& devices);
 
 }  // namespace kv

@@ -3,8 +3,8 @@
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/video.h"
+#include "screens/menu_pieces.h"
 #include "screens/notice.h"
-#include "screens/title_menu_view.h"
 
 namespace kv {
 namespace {

@@ -1,10 +1,7 @@
 #include "screens/results_screen.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
 
-#include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
@@ -15,11 +12,9 @@
 #include "library/records.h"
 #include "library/song.h"
 #include "library/song_table.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
 #include "render/skin_config.h"
-#include "render/video.h"
 #include "screens/results_view.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 namespace {
@@ -33,7 +28,7 @@ ResultsReport& Report() {
 // extra stage the siren first, then the comment once the siren has ended.
 class ResultsAnnouncer {
  public:
-  ResultsAnnouncer(const ResultsVerdict& verdict, ResultsDevices& devices) : verdict_(verdict), devices_(devices) {}
+  ResultsAnnouncer(const ResultsVerdict& verdict, ScreenSounds& sounds) : verdict_(verdict), sounds_(sounds) {}
 
   void Start() {
     switch (verdict_.announcer) {
@@ -57,21 +52,19 @@ class ResultsAnnouncer {
 
   void Frame() {
     if (done_) return;
-    if (devices_.effectPlaying && devices_.effectPlaying(kSfxWarning)) return;
+    if (sounds_.EffectPlaying(kSfxWarning)) return;
     done_ = true;
     Line(verdict_.announcer == AnnouncerChoice::kWarningThenExtra ? kLineEvalExtra : kLineEvalBonus);
   }
 
  private:
-  void Effect(int id) {
-    if (devices_.playEffect) devices_.playEffect(id);
-  }
+  void Effect(int id) { sounds_.Effect(id); }
   void Line(int line) {
-    if (line >= 0 && devices_.playAnnouncer) devices_.playAnnouncer(line);
+    if (line >= 0) sounds_.Announcer(line);
   }
 
   const ResultsVerdict& verdict_;
-  ResultsDevices& devices_;
+  ScreenSounds& sounds_;
   bool done_ = false;
 };
 
@@ -106,9 +99,48 @@ ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
   return context;
 }
 
+// The tally as the loop runs it. The buttons read after a frame are judged
+// at that frame's time, the one the players saw; the announcer goes on each
+// frame.
+class ResultsRun {
+ public:
+  ResultsRun(ResultsTally& tally, ResultsAnnouncer& announcer, ScreenSounds& sounds)
+      : tally_(tally), announcer_(announcer), sounds_(sounds) {}
+
+  void Frame(std::uint32_t now, std::uint32_t buttons) {
+    if (shown_) {
+      done_ = tally_.Frame(shownAt_, buttons);
+      if (tally_.TimerTick()) sounds_.Effect(kSfxTimer);
+      if (done_) return;
+    }
+    announcer_.Frame();
+    ++Report().frames;
+    shown_ = true;
+    shownAt_ = now;
+  }
+  bool Done() const { return done_; }
+  int InputMode() const { return kMenuModeJoined; }
+
+ private:
+  ResultsTally& tally_;
+  ResultsAnnouncer& announcer_;
+  ScreenSounds& sounds_;
+  bool shown_ = false;
+  std::uint32_t shownAt_ = 0;
+  bool done_ = false;
+};
+
+struct ResultsDraw {
+  ResultsFrame& frame;
+  void Draw(const ResultsRun&, std::uint32_t now) {
+    frame.elapsedMs = now;
+    DrawResultsFrame(frame);
+  }
+};
+
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
 ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup,
-                         ResultsDevices& devices) {
+                         ScreenDevices& devices) {
   const KeyMap& keys = setup.keys ? *setup.keys : GameKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
   ResultsImages images;
@@ -123,9 +155,9 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   SetMenuPlayers(menu);
 
   ResultsTally tally(context.rules, context.mode, {verdict.players[0].active, verdict.players[1].active});
-  ResultsAnnouncer announcer(verdict, devices);
+  ScreenSounds& sounds = SoundsOf(devices);
+  ResultsAnnouncer announcer(verdict, sounds);
   announcer.Start();
-  const std::uint32_t start = devices.clock->Milliseconds();
   ResultsFrame frame;
   frame.verdict = &verdict;
   frame.results = results;
@@ -136,22 +168,12 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   frame.finalTally = IsFinalTally(context);
   frame.livesCourse = context.mode == 1 && context.course.livesCourse;
   frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
-  for (;;) {
-    const std::uint32_t elapsed = devices.clock->Milliseconds() - start;
-    announcer.Frame();
-    if (devices.draw) {
-      frame.elapsedMs = elapsed;
-      DrawResultsFrame(frame);
-    }
-    ++Report().frames;
-    if (devices.afterDraw && !devices.afterDraw(elapsed)) break;
-    if (devices.waitForFrame) devices.waitForFrame();
-    if (devices.present) devices.present();
-    const std::uint32_t buttons = devices.readButtons ? devices.readButtons(elapsed) : 0;
-    const bool ended = tally.Frame(elapsed, buttons);
-    if (tally.TimerTick() && devices.playEffect) devices.playEffect(kSfxTimer);
-    if (ended) break;
-  }
+  ResultsRun run(tally, announcer, sounds);
+  ResultsDraw view{frame};
+  // The results screen shows no frame-rate count.
+  ScreenDevices resultsDevices = devices;
+  resultsDevices.showFrameRate = false;
+  RunScreenLoop(run, view, resultsDevices);
   if (tally.TimedOut()) Report().timedOut = true;
   FreeResultsImages(images);
   return verdict;
@@ -161,28 +183,7 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
 
 const ResultsReport& LastResultsReport() { return Report(); }
 
-ResultsDevices GameResultsDevices() {
-  ResultsDevices d;
-  d.clock = &SystemClock();
-  d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
-  d.present = [] { PresentFrame(); };
-  d.readButtons = [](std::uint32_t ms) { return ReadMenuInput(kMenuModeJoined, ms); };
-  // The channel each effect last played on, so that the loop can tell when
-  // the siren has ended.
-  auto channels = std::make_shared<std::array<AudioChannel, kSoundEffectCount>>();
-  d.playEffect = [channels](int id) {
-    const AudioChannel channel = PlaySoundEffect(id);
-    if (id >= 0 && id < kSoundEffectCount) (*channels)[static_cast<std::size_t>(id)] = channel;
-  };
-  d.effectPlaying = [channels](int id) {
-    if (id < 0 || id >= kSoundEffectCount) return false;
-    return AudioChannelIsActive((*channels)[static_cast<std::size_t>(id)]) == kAudioChannelPlaying;
-  };
-  d.playAnnouncer = [](int line) { PlayAnnouncerLine(line, false); };
-  return d;
-}
-
-int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ResultsDevices& devices) {
+int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ScreenDevices& devices) {
   Report() = ResultsReport{};
   if (setup.players == nullptr || results == nullptr || devices.clock == nullptr) return 0;
   ResultsContext context = ContextOf(setup, mode, stage);
@@ -248,7 +249,7 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
 
 int ShowGameResults(const StageSetup& stageSetup, int mode, int stage) {
   ResultsSetup setup = GameResultsSetup(stageSetup);
-  ResultsDevices devices = GameResultsDevices();
+  ScreenDevices devices = GameScreenDevices();
   return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// ShowResults: the results screen's modal loop, which the stage calls at its
-// end. It grades, awards extra stages, records the plays, plays the
+// ShowResults: the results screen in the screen loop, which the stage calls
+// at its end. It grades, awards extra stages, records the plays, plays the
 // announcer, shows the tally until Start, Escape or the time limit, saves
 // the system records after a new record, and runs the Final Tally after the
 // last stage of a limited game.
@@ -12,30 +12,15 @@
 
 namespace kv {
 
-class Clock;
 struct KeyMap;
 struct Profile;
 struct RecordEntry;
 struct RecordsSet;
+struct ScreenDevices;
 struct Settings;
 struct Song;
 struct StageReport;
 struct StageSetup;
-
-// What the loop uses outside the program state; the game's own by default.
-struct ResultsDevices {
-  const Clock* clock = nullptr;
-  std::function<void()> waitForFrame;                   // the FrameClock tick
-  std::function<void()> present;
-  std::function<std::uint32_t(std::uint32_t ms)> readButtons;  // ReadMenuInput mode 0
-  std::function<void(int soundEffectId)> playEffect;
-  std::function<bool(int soundEffectId)> effectPlaying;
-  std::function<void(int announcerLine)> playAnnouncer;
-  bool draw = true;                                     // false: no images, no drawing
-  // Called after each frame is drawn; returning false ends the screen (tools).
-  std::function<bool(std::uint32_t elapsedMs)> afterDraw;
-};
-ResultsDevices GameResultsDevices();
 
 struct ResultsSetup {
   PlayerSetup* players = nullptr;           // two records
@@ -70,8 +55,9 @@ const ResultsReport& LastResultsReport();
 // results: the two players' StageResults; mode 0 normal game, 1 course;
 // stage: the stage number (1-based), the songs played in a course, or the
 // stages + 10 for the Final Tally. Returns 1 when every active player got
-// the failing grade, else 0.
-int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ResultsDevices& devices);
+// the failing grade, else 0. The buttons are read for the joined players;
+// devices.draw false runs it headless (no images either).
+int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ScreenDevices& devices);
 
 // How the stage just played was played: "Auto Play" from the settings, the
 // speed and pause marks from the stage's report.

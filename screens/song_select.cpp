@@ -12,7 +12,7 @@
 #include "library/profiles.h"
 #include "library/records.h"
 #include "render/widgets.h"
-#include "screens/song_select_media.h"
+#include "screens/menu_media.h"
 
 namespace kv {
 namespace {
@@ -34,10 +34,6 @@ constexpr const char* kModifierNames[kModifierCount][8] = {
     {},
     {"NO FREEZE"},
     {"P.DROP", "DEATH"},
-};
-
-constexpr int kModifierFrames[kModifierCount][8] = {
-    {11, 12, 13, 14, 15, 16, 17, 18}, {19}, {7, 8, 9}, {3, 4, 5, 6}, {1, 2, 24, 25}, {21}, {10}, {22}, {20, 23},
 };
 
 bool IsRoulette(const Collection& c) { return c.Count() > 0 && c.songs.front() < 0; }
@@ -116,11 +112,6 @@ std::string ModifierText(const std::array<std::uint8_t, kModifierCount>& modifie
   if (!text.empty()) text.pop_back();
   if (text.size() > 63) text.resize(63);
   return text;
-}
-
-int ModifierIconFrame(int slot, int value) {
-  if (slot < 0 || slot >= kModifierCount || value < 1 || value > 8) return 0;
-  return kModifierFrames[slot][value - 1];
 }
 
 int SongAt(const CollectionList& list, WheelPosition at) {

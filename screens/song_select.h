@@ -4,7 +4,7 @@
 // modifiers. SongSelectScreen is the screen's whole state and input handling,
 // driven one frame at a time with a button mask and a clock in ms, so that a
 // test runs it without a window; song_select_view.h draws it; SelectSong runs
-// the modal loop for the main flow.
+// it in the screen loop for the main flow.
 #include "common/settings.h"
 #include <array>
 #include <cstdint>
@@ -14,10 +14,12 @@
 #include "gameplay/player_setup.h"
 #include "library/chart_index.h"
 #include "library/collections.h"
+#include "screens/menu_pieces.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 
-class SongSelectMedia;
+class MenuMedia;
 
 enum class WheelState { kIdle, kMovingNext, kMovingPrevious, kSortChanged, kRoulette, kChosen, kCancelled };
 enum class RoulettePhase { kSpinning, kBraking, kStopped };
@@ -27,14 +29,7 @@ inline constexpr double kNormalMovePeriod = 75.0;
 inline constexpr double kRouletteSlowest = 150.0;
 inline constexpr double kRouletteFastest = 5.0;
 inline constexpr int kPreviewRestartDelay = 128;
-inline constexpr int kPreviewFadeMsPerStep = 15;
-inline constexpr int kMessageMs = 2000;
 inline constexpr std::int64_t kPlayCounterStep = 32;
-
-// Function keys of this frame (fresh presses), besides the menu buttons.
-inline constexpr std::uint32_t kFunctionF3 = 1;
-inline constexpr std::uint32_t kFunctionF4 = 2;
-inline constexpr std::uint32_t kFunctionF12 = 4;
 
 // A place on the wheel: a collection and an item (-1 its folder plate).
 struct WheelPosition {
@@ -57,8 +52,6 @@ int ModifierLimit(int slot, int panels);
 int StepModifier(int value, int slot, int panels, bool up);
 // "1.5x,MIRROR,P.DROP"-style text of the active modifiers.
 std::string ModifierText(const std::array<std::uint8_t, kModifierCount>& modifiers);
-// Frame of the modifier sheet for a slot's value.
-int ModifierIconFrame(int slot, int value);
 // Next / previous item in list order, skipping empty collections.
 WheelPosition NextItem(const CollectionList& list, WheelPosition at);
 WheelPosition PreviousItem(const CollectionList& list, WheelPosition at);
@@ -85,7 +78,7 @@ struct SongSelectSetup {
   int stage = 1;
   CollectionList* list = nullptr;
   CollectionContext* context = nullptr;  // table, settings, records
-  SongSelectMedia* media = nullptr;      // sounds, preview and images (may be null)
+  MenuMedia* media = nullptr;            // sounds, preview and images (may be null)
   std::function<int()> random;           // 0..32767; the context's when empty
   int timeLimitSeconds = 60;
   int* musicSpeed = nullptr;             // F3/F4, 1..9; MenuMusicSpeed() when null
@@ -212,15 +205,18 @@ class SongSelectScreen {
   bool finished_ = false;
 };
 
-// The game's song select for the main flow: runs the screen (and the game
-// options screen when Start is held after the choice). 1 when a song was
-// chosen, 0 when the players backed out.
-int SelectSong(std::array<PlayerSetup, 2>& players, int stage);
+// The screen the players reach by holding Start as they choose a song (the
+// game options): 1 when they backed out to the wheel.
+using SongOptionsScreen = std::function<int(std::array<PlayerSetup, 2>& players, const Song& song)>;
+
+// The game's song select for the main flow: runs the screen, and the
+// options screen when Start is held after the choice (not on an extra
+// stage). 1 when a song was chosen, 0 when the players backed out.
+int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
+               ScreenDevices& devices);
 // The song the last SelectSong chose (the game's collection list and cursor),
 // or null.
 Song* SelectedSong();
 // "/noshade" turns the wheel's shading off.
 void SetSongWheelShading(bool on);
-// The music speed F3/F4 change on the menus (1..9, 5 normal); the stage reads it.
-int& MenuMusicSpeed();
 }  // namespace kv

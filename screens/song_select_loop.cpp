@@ -1,57 +1,29 @@
-// The modal loops of song select and the game options screen: draw, wait
-// for the FrameClock, present, read the menu buttons, run one frame.
-#include <SDL.h>
-
+// SelectSong: runs song select in the screen loop, hands over to the
+// options screen when Start is held after the choice, and keeps the chosen
+// modifiers.
 #include <algorithm>
 
 #include "audio/sound_effects.h"
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "gameplay/hud.h"
 #include "input/controls.h"
-#include "input/key_codes.h"
 #include "input/keyboard.h"
 #include "input/menu_input.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
-#include "platform/window_events.h"
 #include "render/skin_config.h"
-#include "render/video.h"
-#include "screens/game_options.h"
-#include "screens/game_options_view.h"
+#include "screens/menu_media.h"
+#include "screens/screen_loop.h"
 #include "screens/song_select.h"
-#include "screens/song_select_media.h"
 #include "screens/song_select_view.h"
 
 namespace kv {
 namespace {
 
-constexpr int kKeyF3 = 61;
-constexpr int kKeyF4 = 62;
 constexpr std::uint32_t kConfirmPauseMs = 250;
 
 bool g_shading = true;
-
-// Fresh presses of F3, F4 and F12 since the previous call.
-class FunctionKeyEdges {
- public:
-  std::uint32_t Read() {
-    std::uint32_t keys = 0;
-    const bool now[3] = {KeyDown(kKeyF3) != 0, KeyDown(kKeyF4) != 0, KeyDown(kKeyF12) != 0};
-    const std::uint32_t bits[3] = {kFunctionF3, kFunctionF4, kFunctionF12};
-    for (int k = 0; k < 3; ++k) {
-      if (now[k] && !held_[k]) keys |= bits[k];
-      held_[k] = now[k];
-    }
-    return keys;
-  }
-
- private:
-  bool held_[3] = {true, true, true};  // a key already down on entry is no press
-};
 
 void SetMenuPlayersFrom(const std::array<PlayerSetup, 2>& players) {
   MenuPlayers menu;
@@ -59,31 +31,6 @@ void SetMenuPlayersFrom(const std::array<PlayerSetup, 2>& players) {
   menu.player2Active = players[1].joined != 0;
   menu.player1EightPanels = players[0].joined && players[0].panels == 8;
   SetMenuPlayers(menu);
-}
-
-// Runs frames until the screen is done: Frame(now, buttons, keys), Draw, wait, present, read.
-template <typename Screen, typename View, typename Mode>
-void RunLoop(Screen& screen, View& view, Mode inputMode) {
-  const std::uint32_t start = SystemMilliseconds();
-  FunctionKeyEdges functionKeys;
-  std::uint32_t buttons = 0, keys = 0;
-  ResetMenuInput();
-  for (;;) {
-    const std::uint32_t now = SystemMilliseconds() - start;
-    screen.Frame(now, buttons, keys);
-    if (screen.Done()) break;
-    view.Draw(screen, now);
-    if (GameSettings().ShowFpsOn()) DrawFrameRate(now);
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-    if (WindowQuitRequested()) {
-      buttons = kMenuEscape;
-      keys = 0;
-      continue;
-    }
-    buttons = ReadMenuInput(inputMode(screen), now);
-    keys = functionKeys.Read();
-  }
 }
 
 bool StartHeld(const std::array<PlayerSetup, 2>& players) {
@@ -95,11 +42,6 @@ bool StartHeld(const std::array<PlayerSetup, 2>& players) {
 
 }  // namespace
 
-int& MenuMusicSpeed() {
-  static int speed = 5;
-  return speed;
-}
-
 void SetSongWheelShading(bool on) { g_shading = on; }
 
 Song* SelectedSong() {
@@ -110,31 +52,13 @@ Song* SelectedSong() {
   return &table.songs[static_cast<std::size_t>(index)];
 }
 
-int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song) {
-  std::unique_ptr<SongSelectMedia> media = MakeGameSongSelectMedia();
-  GameOptionsSetup setup;
-  setup.players = &players;
-  setup.song = &song;
-  setup.settings = &GameSettings();
-  setup.runTime = &GameRunTimeSettings();
-  setup.media = media.get();
-  setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
-  GameOptionsScreen screen(setup);
-  {
-    GameOptionsView view;
-    screen.Start(0);
-    RunLoop(screen, view, [](const GameOptionsScreen&) { return kMenuModeJoined; });
-  }
-  screen.Finish();
-  return screen.Result();
-}
-
-int SelectSong(std::array<PlayerSetup, 2>& players, int stage) {
+int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
+               ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
-  if (stage == 1) PlaySoundEffect(kSfxSelectSong);
+  if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   SetMenuPlayersFrom(players);
-  std::unique_ptr<SongSelectMedia> media = MakeGameSongSelectMedia();
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
   Settings& settings = GameSettings();
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {
@@ -153,16 +77,16 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage) {
     {
       SongSelectView view(media.get());
       screen.Start(0);
-      RunLoop(screen, view, [](const SongSelectScreen& s) { return s.InputMode(); });
+      RunScreenLoop(screen, view, devices);
     }
     screen.Finish();
     phase = screen.Phase();
     if (screen.State() != WheelState::kChosen) return 0;
-    SDL_Delay(kConfirmPauseMs);
-    PresentFrame();
+    if (devices.pause) devices.pause(kConfirmPauseMs);
+    if (devices.present) devices.present();
     PollKeyboard();
     Song* song = SelectedSong();
-    if (song && !extra && StartHeld(players) && GameOptions(players, *song) == 1) continue;
+    if (song && !extra && optionsScreen && StartHeld(players) && optionsScreen(players, *song) == 1) continue;
     break;
   }
   for (PlayerSetup& player : players) {

@@ -13,7 +13,8 @@
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "render/widgets.h"
-#include "screens/song_select_media.h"
+#include "screens/menu_media.h"
+#include "screens/menu_pieces.h"
 
 namespace kv {
 namespace {
@@ -23,13 +24,6 @@ constexpr int kArtistSize = 14;
 constexpr int kFolderNameSize = 28;
 constexpr int kCaptionSize = 17;
 constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
-
-// 0..range..0 over period ms.
-int Triangle(std::uint32_t now, int period, int range) {
-  const int c = static_cast<int>(now % static_cast<std::uint32_t>(period));
-  const int half = period / 2;
-  return (c < half ? c : period - c) * range / half;
-}
 
 void ShadowText(int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1, int dy = 1) {
   DrawText(size, shadow, x + dx, y + dy, text);
@@ -96,14 +90,6 @@ void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values) {
   image.PixelsChanged();
 }
 
-int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players) {
-  const bool p1 = players[0].joined != 0, p2 = players[1].joined != 0;
-  const int panels = p1 ? players[0].panels : players[1].panels;
-  if (panels == 8) return 3;
-  if (panels == 6) return p1 ? 4 : 5;
-  if (p1 && p2) return 2;
-  return p1 ? 0 : 1;
-}
 
 std::uint32_t StageHeaderTint(int stage, int maxStage) {
   if (stage == 0 || (maxStage < kUnlimitedStages && stage >= maxStage)) return 0xFFFFFF;
@@ -135,7 +121,7 @@ void SongSelectImages::Free() {
   for (Sprite& s : slider) s.Free();
 }
 
-SongSelectView::SongSelectView(SongSelectMedia* media) : media_(media) { images_.Load(); }
+SongSelectView::SongSelectView(MenuMedia* media) : media_(media) { images_.Load(); }
 SongSelectView::~SongSelectView() { images_.Free(); }
 
 // ---- Frame ----------------------------------------------------------------------
@@ -414,7 +400,7 @@ bool SongWheel::OnRoulettePlate() const {
   return c.Count() > 0 && c.songs.front() < 0;
 }
 
-SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, SongSelectMedia* media) {
+SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* media) {
   SongWheel w;
   w.list = &screen.List();
   w.table = &screen.Songs();
@@ -469,38 +455,6 @@ void SongSelectView::DrawBpm(const Song& song, std::uint32_t cycleMs) {
   images_.bpms.SetColour(0xFFFFFF);
 }
 
-void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
-                     std::uint32_t now) {
-  SkinImages& common = CommonImages();
-  const int iconAlpha = pulse ? 128 + Triangle(now, 512, 64) : 255;
-  for (int p = 0; p < 2; ++p) {
-    if (!players[static_cast<std::size_t>(p)].joined) continue;
-    const int y = 48 + 21 * p;
-    const int cursor = cursors[static_cast<std::size_t>(p)];
-    for (int s = 0; s < kModifierCount; ++s) {
-      const int value = players[static_cast<std::size_t>(p)].modifiers[static_cast<std::size_t>(s)];
-      if (cursor == 0 && value == 0) continue;
-      const int frame = ModifierIconFrame(s, value);
-      Sprite& icon = frame < kModifierIcons ? common.modifierIcons[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame)]
-                                            : common.modifierExtra[static_cast<std::size_t>(p)][static_cast<std::size_t>(frame - kModifierIcons)];
-      icon.SetAlpha(iconAlpha);
-      icon.SetPosition(31 + 32 * s, y);
-      icon.Draw();
-      icon.SetAlpha(255);
-    }
-    if (cursor >= 1 && cursor <= kModifierCount) {
-      const int slot = cursor - 1;
-      const std::string name = kModifierSlotNames[slot];
-      DrawText(kSmallFontSize, 0x000000, 322, y + 5, name);
-      DrawText(kSmallFontSize, static_cast<int>(CurrentSkin().selectSongModifier), 321, y + 4, name);
-      Sprite& mark = common.modifierBlank;
-      mark.SetAlpha(64 + Triangle(now, 512, 64));
-      mark.SetPosition(31 + 32 * slot, y);
-      mark.Draw();
-      mark.SetAlpha(255);
-    }
-  }
-}
 
 void SongSelectView::DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now) {
   DrawModifierBar(screen.Players(), {screen.ModifierCursor(0), screen.ModifierCursor(1)}, screen.ExtraStage() > 0, now);

@@ -13,7 +13,7 @@
 
 namespace kv {
 
-class SongSelectMedia;
+class MenuMedia;
 
 inline constexpr int kWheelClipTop = 46;
 inline constexpr int kWheelClipBottom = 433;
@@ -31,8 +31,6 @@ std::array<double, 5> ClampRadar(const std::array<double, 5>& values);
 void RadarCorner(int i, int k, const std::array<double, 5>& clamped, int& x, int& y);
 // Redraws a player's 184 x 184 radar image from a chart's five values.
 void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values);
-// Index of the style marker (kvr2-styles.png) for the joined players.
-int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players);
 // Tint of the stage header for a stage.
 std::uint32_t StageHeaderTint(int stage, int maxStage);
 
@@ -75,11 +73,11 @@ struct SongWheel {
 // The big banner, the difficulty frames and feet, and the eleven plates with
 // their shading, clipped to the wheel's area.
 void DrawSongWheel(const SongWheel& wheel, SongSelectImages& images);
-SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, SongSelectMedia* media);
+SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* media);
 
 class SongSelectView {
  public:
-  explicit SongSelectView(SongSelectMedia* media);
+  explicit SongSelectView(MenuMedia* media);
   ~SongSelectView();
   SongSelectView(const SongSelectView&) = delete;
   SongSelectView& operator=(const SongSelectView&) = delete;
@@ -93,13 +91,9 @@ class SongSelectView {
   void DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now);
   void DrawScrollBar(const SongSelectScreen& screen);
 
-  SongSelectMedia* media_;
+  MenuMedia* media_;
   SongSelectImages images_;
   int radarVersion_ = -1;
 };
-
-// The modifier bar of the players (shared with the game options screen).
-void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
-                     std::uint32_t now);
 
 }  // namespace kv

@@ -1,16 +1,12 @@
 #include "screens/style_select.h"
 
-#include <SDL.h>
-
 #include "audio/sound_effects.h"
 #include "common/settings.h"
 #include "input/menu_input.h"
-#include "platform/clock.h"
-#include "platform/frame_clock.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
-#include "render/video.h"
 #include "render/widgets.h"
+#include "screens/screen_loop.h"
 #include "screens/style_select_view.h"
 
 namespace kv {
@@ -83,8 +79,7 @@ void StyleSelectScreen::SetGroup(int group) {
 
 StyleFrameEvents StyleSelectScreen::Frame(std::uint32_t t, std::uint32_t buttons) {
   StyleFrameEvents events;
-  if (messageRunning_ && t - messageStart_ >= kScreenMessageMs) messageRunning_ = false;
-  if (setup_.showFps) frameRate_.Count(t);
+  message_.Frame(t);
   const std::uint32_t elapsed = t - lastFrame_;
   lastFrame_ = t;
   if (result_ != 0) return events;
@@ -139,10 +134,7 @@ StyleFrameEvents StyleSelectScreen::Frame(std::uint32_t t, std::uint32_t buttons
   return events;
 }
 
-void StyleSelectScreen::Refuse(std::uint32_t t) {
-  messageRunning_ = true;
-  messageStart_ = t;
-}
+void StyleSelectScreen::Refuse(std::uint32_t t) { message_.Start(t, kNoSongsMessage); }
 
 void StyleSelectScreen::Decide(std::uint32_t t, int decider, StyleFrameEvents& events) {
   PlayerSetup& one = players_[0];
@@ -174,10 +166,7 @@ void StyleSelectScreen::Decide(std::uint32_t t, int decider, StyleFrameEvents& e
   result_ = kStyleResultChosen;
 }
 
-std::string StyleSelectScreen::MessageAt(std::uint32_t t) const {
-  if (!messageRunning_ || t - messageStart_ >= kScreenMessageMs) return {};
-  return kNoSongsMessage;
-}
+std::string StyleSelectScreen::MessageAt(std::uint32_t t) const { return message_.At(t); }
 
 int StyleSelectScreen::ChosenAnnouncer() const {
   if (result_ != kStyleResultChosen) return -1;
@@ -186,40 +175,44 @@ int StyleSelectScreen::ChosenAnnouncer() const {
   return kLines[cursor_];
 }
 
-// ---- The modal loop ----------------------------------------------------------
+// ---- In the screen loop --------------------------------------------------------
 
 StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes) {
   StyleSelectSetup setup;
   setup.modes = modes;
   setup.timeLimitOn = GameSettings().timeLimit != 0;
   setup.timeLimitSeconds = CurrentSkin().profileStyleTimeLimit;
-  setup.showFps = GameSettings().ShowFpsOn();
   return setup;
 }
 
-int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount) {
+namespace {
+
+// Draws the screen with the images of the group it shows.
+struct StyleSelectDraw {
+  StyleSelectImages& images;
+  void Draw(const StyleSelectScreen& screen, std::uint32_t t) {
+    if (images.group != screen.Group()) LoadStyleSelectImages(images, screen.Group());
+    DrawStyleSelect(screen, images, t);
+  }
+};
+
+}  // namespace
+
+int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount,
+                ScreenDevices& devices) {
   StyleSelectScreen screen(setup, players);
   StyleSelectImages images;
   LoadStyleSelectImages(images, screen.Group());
-  PlaySoundEffect(kSfxSelectStyle);
-  PlaySoundEffect(kSfxStyleLoop);
-  const std::uint32_t start = SystemMilliseconds();
-  ResetMenuInput();
-  while (screen.Result() == 0) {
-    const std::uint32_t t = SystemMilliseconds() - start;
-    DrawStyleSelect(screen, images, t);
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-    const int group = screen.Group();
-    const StyleFrameEvents events = screen.Frame(t, ReadMenuInput(kMenuModeBoth, t));
-    for (int id : events.sounds) PlaySoundEffect(id);
-    if (screen.Group() != group) LoadStyleSelectImages(images, screen.Group());
-  }
-  StopSoundEffect(kSfxStyleLoop);
-  StopSoundEffect(kSfxSelectStyle);
+  ScreenSounds& sounds = SoundsOf(devices);
+  sounds.Effect(kSfxSelectStyle);
+  sounds.Effect(kSfxStyleLoop);
+  StyleSelectDraw view{images};
+  RunScreenLoop(screen, view, devices);
+  sounds.StopEffect(kSfxStyleLoop);
+  sounds.StopEffect(kSfxSelectStyle);
   if (screen.Result() == kStyleResultChosen) {
-    PlaySoundEffect(screen.ChosenAnnouncer());
-    SDL_Delay(kStyleAnnounceWaitMs);
+    sounds.Effect(screen.ChosenAnnouncer());
+    if (devices.pause) devices.pause(kStyleAnnounceWaitMs);
   }
   ReleaseStyleSelectImages(images);
   if (screen.Result() != kStyleResultChosen) return 0;

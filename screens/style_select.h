@@ -3,16 +3,18 @@
 // VERSUS, DOUBLE (group 0) or SOLO (group 1), and a second player may join.
 // StyleSelectScreen is the state and input handling, driven per frame with a
 // button mask and the ms since the screen started; style_select_view.h draws
-// it; StyleSelect runs the modal loop.
+// it; StyleSelect runs it in the screen loop.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gameplay/player_setup.h"
-#include "screens/title_menu.h"
+#include "screens/menu_pieces.h"
 
 namespace kv {
+
+struct ScreenDevices;
 
 inline constexpr int kStyleGroups = 2;
 inline constexpr int kStyleSingle = 0;
@@ -40,7 +42,6 @@ struct StyleSelectSetup {
   bool timeLimitOn = true;        // "Time Limit" ON
   bool timeLimitFrozen = false;   // the skin holds the countdown
   int timeLimitSeconds = 30;      // the skin's style-select limit
-  bool showFps = false;
 };
 
 struct StyleFrameEvents {
@@ -59,6 +60,7 @@ class StyleSelectScreen {
   int FirstAllowed() const { return firstAllowed_; }
   int Cursor() const { return cursor_; }
   int Result() const { return result_; }
+  bool Done() const { return result_ != 0; }
   std::int64_t TimeLeft() const { return timeLeft_; }
   const StyleSelectSetup& Setup() const { return setup_; }
   std::string MessageAt(std::uint32_t t) const;
@@ -67,7 +69,6 @@ class StyleSelectScreen {
   int PlayerCount() const { return playerCount_; }
   // The announcer line of the chosen style (SoundEffectId), -1 before.
   int ChosenAnnouncer() const;
-  const MenuFrameRate& FrameRate() const { return frameRate_; }
 
  private:
   bool Joined(int p) const { return players_[static_cast<std::size_t>(p)].joined != 0; }
@@ -81,19 +82,18 @@ class StyleSelectScreen {
   int firstAllowed_ = 0;
   int cursor_ = 0;
   int result_ = 0;
-  bool messageRunning_ = false;
-  std::uint32_t messageStart_ = 0;
+  MenuMessage message_;
   std::int64_t timeLeft_ = 0;
   std::uint32_t lastFrame_ = 0;
   int playerCount_ = 0;
-  MenuFrameRate frameRate_;
 };
 
-// The screen's modal loop for the main flow: 1 chosen, 0 back. With a style
+// The screen in the screen loop for the main flow: 1 chosen, 0 back. With a style
 // chosen the players' setups hold it, the menu input knows who plays and the
 // style marker of the common images is placed at (400, 0). playerCount
 // (when given) receives the player count of the choice.
-int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount);
+int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount,
+                ScreenDevices& devices);
 
 // The setup from the game's settings, skin and available modes.
 StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes);

@@ -7,7 +7,7 @@
 #include "render/video.h"
 #include "render/widgets.h"
 #include "screens/style_select.h"
-#include "screens/title_menu_view.h"
+#include "screens/menu_pieces.h"
 
 namespace kv {
 namespace {
@@ -76,7 +76,6 @@ void DrawStyleSelect(const StyleSelectScreen& screen, StyleSelectImages& images,
   }
   const std::string message = screen.MessageAt(t);
   if (!message.empty()) DrawScreenMessage(message);
-  if (screen.Setup().showFps) DrawMenuFrameRate(screen.FrameRate());
 }
 
 }  // namespace kv

@@ -1,6 +1,5 @@
 #include "screens/title_menu.h"
 
-#include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
@@ -9,8 +8,7 @@
 #include "library/game_library.h"
 #include "library/song_table.h"
 #include "platform/clock.h"
-#include "platform/frame_clock.h"
-#include "render/video.h"
+#include "screens/screen_loop.h"
 #include "screens/title_menu_view.h"
 
 namespace kv {
@@ -21,8 +19,6 @@ constexpr std::uint32_t kEitherDown = kMenuDown | (kMenuDown << kPlayer2);
 constexpr std::uint32_t kEitherUp = kMenuUp | (kMenuUp << kPlayer2);
 constexpr std::uint32_t kPlayer1Decide = kMenuStart | kMenuUpRight;
 constexpr std::uint32_t kPlayer2Decide = kPlayer1Decide << kPlayer2;
-constexpr std::uint32_t kTitleFadeMs = 1000;
-
 void JoinDecider(std::array<PlayerSetup, 2>& players, bool byPlayer1) {
   players[byPlayer1 ? 0 : 1].joined = 1;
   MenuPlayers menu = CurrentMenuPlayers();
@@ -32,22 +28,12 @@ void JoinDecider(std::array<PlayerSetup, 2>& players, bool byPlayer1) {
 
 }  // namespace
 
-void MenuFrameRate::Count(std::uint32_t now) {
-  ++frames;
-  if (now - lastMeasure > 500) {
-    fps = frames * 1000.0 / static_cast<double>(now - lastMeasure);
-    frames = 0;
-    lastMeasure = now;
-  }
-}
-
 TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settings) {
   TitleMenuSetup setup;
   setup.songCount = table.Count();
   setup.folderCount = static_cast<int>(table.folders.size());
   setup.modes = AvailableModes(table);
   setup.attractDemo = settings.attractDemo != 0;
-  setup.showFps = settings.ShowFpsOn();
   return setup;
 }
 
@@ -57,9 +43,8 @@ TitleMenuScreen::TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std
 TitleFrameEvents TitleMenuScreen::Frame(std::uint32_t t, std::uint32_t buttons) {
   TitleFrameEvents events;
   Attract(t, events);
-  if (result_ == 0) Input(t, buttons, events);
-  if (messageRunning_ && t - messageStart_ >= kScreenMessageMs) messageRunning_ = false;
-  if (setup_.showFps) frameRate_.Count(t);
+  if (result_ == TitleChoice::kNone) Input(t, buttons, events);
+  message_.Frame(t);
   return events;
 }
 
@@ -74,8 +59,8 @@ void TitleMenuScreen::Attract(std::uint32_t t, TitleFrameEvents& events) {
     events.sounds.push_back(kSfxAttract1);
   } else if (attractStep_ == 1) {
     events.sounds.push_back(kSfxAttract2);
-  } else if (result_ == 0 && (setup_.modes[0] || setup_.modes[1])) {
-    result_ = kTitleResultDemo;
+  } else if (result_ == TitleChoice::kNone && (setup_.modes[0] || setup_.modes[1])) {
+    result_ = TitleChoice::kDemo;
   }
   idleStart_ = t;
   ++attractStep_;
@@ -93,7 +78,7 @@ void TitleMenuScreen::Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEv
     idleStart_ = t;
   }
   if (buttons & (kPlayer1Decide | kPlayer2Decide)) Decide(t, (buttons & kPlayer1Decide) != 0, events);
-  if (buttons & kMenuEscape) result_ = kTitleResultQuit;
+  if (buttons & kMenuEscape) result_ = TitleChoice::kQuit;
 }
 
 void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events) {
@@ -105,7 +90,7 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
       }
       events.sounds.push_back(kSfxStart);
       JoinDecider(players_, byPlayer1);
-      result_ = kTitleResultArcade;
+      result_ = TitleChoice::kArcade;
       return;
     case kTitleNonstopRow:
       if (!setup_.coursesAvailable) {
@@ -114,7 +99,7 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
       }
       JoinDecider(players_, byPlayer1);
       events.sounds.push_back(kSfxStart);
-      result_ = kTitleResultNonstop;
+      result_ = TitleChoice::kNonstop;
       return;
     case kTitleRecordsRow:
       events.sounds.push_back(kSfxStart);
@@ -125,21 +110,14 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
       events.request = TitleRequest::kOptions;
       return;
     default:
-      result_ = kTitleResultQuit;
+      result_ = TitleChoice::kQuit;
       return;
   }
 }
 
-void TitleMenuScreen::StartMessage(std::uint32_t t, const char* text) {
-  messageRunning_ = true;
-  messageStart_ = t;
-  messageText_ = text;
-}
+void TitleMenuScreen::StartMessage(std::uint32_t t, const char* text) { message_.Start(t, text); }
 
-std::string TitleMenuScreen::MessageAt(std::uint32_t t) const {
-  if (!messageRunning_ || t - messageStart_ >= kScreenMessageMs) return {};
-  return messageText_;
-}
+std::string TitleMenuScreen::MessageAt(std::uint32_t t) const { return message_.At(t); }
 
 std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
   if (t >= kTitleStatusMs) return {};
@@ -149,58 +127,63 @@ std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
   return Format("%d songs available in %d folders.", setup_.songCount, setup_.folderCount);
 }
 
-// ---- The modal loop ----------------------------------------------------------
+// ---- In the screen loop --------------------------------------------------------
 
 namespace {
 
-void PlaySounds(const std::vector<int>& sounds) {
-  for (int id : sounds) PlaySoundEffect(id);
-}
+// The screen as the loop runs it: plays the frame's sounds and runs the
+// records screen or the options menu it asks for over the title picture.
+class TitleMenuRun {
+ public:
+  TitleMenuRun(TitleMenuScreen& screen, TitleMenuImages& images, const TitleMenuHooks& hooks, ScreenDevices& devices)
+      : screen_(screen), images_(images), hooks_(hooks), devices_(devices) {}
 
-// Volume 100 - elapsed / 10 over one second, then silence.
-void FadeOutChannel(AudioChannel channel, std::uint32_t fadeMs) {
-  if (!channel) return;
-  const std::uint32_t start = SystemMilliseconds();
-  for (;;) {
-    const std::uint32_t elapsed = SystemMilliseconds() - start;
-    if (elapsed >= fadeMs) break;
-    AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100 - static_cast<int>(elapsed * 100 / fadeMs),
-                              kAudioKeepPan);
-    SDL_Delay(1);
+  void Frame(std::uint32_t t, std::uint32_t buttons) {
+    const std::uint32_t entered = Clock();
+    const TitleFrameEvents events = screen_.Frame(t, buttons);
+    for (int id : events.sounds) SoundsOf(devices_).Effect(id);
+    if (events.request == TitleRequest::kNone) return;
+    if (events.request == TitleRequest::kRecords && hooks_.recordsScreen) {
+      hooks_.recordsScreen(images_.title);
+    } else if (events.request == TitleRequest::kOptions && hooks_.optionsMenu) {
+      if (hooks_.optionsMenu(images_.title)) ReloadTitleSelector(images_);
+    }
+    // The subscreen's time counts as the title's: the idle time starts anew.
+    screen_.ReturnedFromSubscreen(t + (Clock() - entered));
+    if (devices_.resetButtons) devices_.resetButtons();
   }
-  AudioChannelSetAttributes(channel, kAudioKeepFrequency, 0, kAudioKeepPan);
-}
+  bool Done() const { return screen_.Done(); }
+  const TitleMenuScreen& Screen() const { return screen_; }
+
+ private:
+  std::uint32_t Clock() const { return devices_.clock ? devices_.clock->Milliseconds() : 0; }
+
+  TitleMenuScreen& screen_;
+  TitleMenuImages& images_;
+  const TitleMenuHooks& hooks_;
+  ScreenDevices& devices_;
+};
+
+struct TitleMenuDraw {
+  TitleMenuImages& images;
+  void Draw(const TitleMenuRun& run, std::uint32_t t) { DrawTitleMenu(run.Screen(), images, t); }
+};
+
+constexpr std::uint32_t kTitleFadeMs = 1000;
 
 }  // namespace
 
-int TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
-              const TitleMenuHooks& hooks) {
+TitleChoice TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
+                      const TitleMenuHooks& hooks, ScreenDevices& devices) {
   GameRunTimeSettings().currentSortMethod = 0;
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   TitleMenuScreen screen(setup, cursorRow, players);
-  const AudioChannel music = PlaySoundEffect(kSfxTitleLoop);
-  const std::uint32_t start = SystemMilliseconds();
-  ResetMenuInput();
-  while (screen.Result() == 0) {
-    const std::uint32_t t = SystemMilliseconds() - start;
-    const TitleFrameEvents events = screen.Frame(t, ReadMenuInput(kMenuModeBoth, t));
-    PlaySounds(events.sounds);
-    if (events.request == TitleRequest::kRecords && hooks.recordsScreen) {
-      hooks.recordsScreen(images.title);
-    } else if (events.request == TitleRequest::kOptions && hooks.optionsMenu) {
-      if (hooks.optionsMenu(images.title)) ReloadTitleSelector(images);
-    }
-    if (events.request != TitleRequest::kNone) {
-      screen.ReturnedFromSubscreen(SystemMilliseconds() - start);
-      ResetMenuInput();
-    }
-    DrawTitleMenu(screen, images, t);
-    GameFrameClock().WaitForTick();
-    PresentFrame();
-  }
-  FadeOutChannel(music, kTitleFadeMs);
-  StopSoundEffect(kSfxTitleLoop);
+  SoundsOf(devices).Effect(kSfxTitleLoop);
+  TitleMenuRun run(screen, images, hooks, devices);
+  TitleMenuDraw view{images};
+  RunScreenLoop(run, view, devices);
+  SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
   return screen.Result();
 }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "common/text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/video.h"
+#include "screens/menu_pieces.h"
 #include "screens/title_menu.h"
 
 namespace kv {
@@ -36,26 +36,6 @@ void ReloadTitleSelector(TitleMenuImages& images) {
   SizeSelector(images.selector);
 }
 
-void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text) {
-  const int x = centreX - TextWidth(size, text) / 2;
-  DrawText(size, 0x000000, x + 2, y + 2, text);
-  DrawText(size, static_cast<int>(colour), x, y, text);
-}
-
-void DrawScreenMessage(std::string_view text) {
-  const int x = 320 - TextWidth(kSmallFontSize, text) / 2;
-  DrawText(kSmallFontSize, 0x000000, x + 2, 447, text);
-  DrawText(kSmallFontSize, static_cast<int>(kMessageColour), x, 445, text);
-}
-
-void DrawRightAlignedStatus(int blackRight, std::string_view text) {
-  const int w = TextWidth(kSmallFontSize, text);
-  DrawText(kSmallFontSize, 0x000000, blackRight - w, 4, text);
-  DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, 2, text);
-}
-
-void DrawMenuFrameRate(const MenuFrameRate& rate) { DrawRightAlignedStatus(640, Format("%.1f fps", rate.fps)); }
-
 void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.title.Draw();
@@ -74,7 +54,6 @@ void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::
   }
   const std::string message = screen.MessageAt(t);
   if (!message.empty()) DrawScreenMessage(message);
-  if (screen.Setup().showFps) DrawMenuFrameRate(screen.FrameRate());
 }
 
 }  // namespace kv

@@ -48,7 +48,7 @@ FlowCalls ScriptedCalls() {
   FlowCalls calls;
   calls.titleMenu = [](Players&, int row) {
     g_script.titleCursorRows.push_back(row);
-    return Pop(g_script.titleResults, 9);
+    return static_cast<TitleChoice>(Pop(g_script.titleResults, 9));
   };
   calls.styleSelect = [](Players& players) {
     players[0].joined = 1;

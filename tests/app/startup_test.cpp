@@ -54,7 +54,7 @@ class GameRun : public ::testing::Test {
 // The real screens wait for a player; these runs quit at the title menu.
 FlowCalls QuitAtTitle() {
   FlowCalls calls;
-  calls.titleMenu = [](subsystem::Players&, int) { return 9; };
+  calls.titleMenu = [](subsystem::Players&, int) { return TitleChoice::kQuit; };
   return calls;
 }
 

@@ -36,14 +36,15 @@ struct ScreenRun {
   RecordsSet records;
   // Buttons pressed on the frame whose screen time first reaches the key.
   std::map<std::uint32_t, std::uint32_t> presses;
-  std::vector<int> effects;
-  std::vector<int> lines;
-  int warningFrames = 0;  // the siren plays for this many frames
+  RecordingSounds sounds;
+  std::vector<int>& effects = sounds.effects;
+  std::vector<int>& lines = sounds.lines;
+  int& warningFrames = sounds.warningFrames;  // the siren plays for this many frames
   int saves = 0;
   int frameCap = 5000;
   std::uint32_t lastElapsed = 0;
   ResultsSetup setup;
-  ResultsDevices devices;
+  ScreenDevices devices;
 
   ScreenRun() {
     settings.maxStage = 3;
@@ -59,7 +60,7 @@ struct ScreenRun {
     devices.clock = &clock;
     devices.draw = false;
     devices.waitForFrame = [this] { clock.Advance(kFrameMs); };
-    devices.readButtons = [this](std::uint32_t elapsed) {
+    devices.readButtons = [this](int, std::uint32_t elapsed) {
       std::uint32_t buttons = 0;
       for (auto it = presses.begin(); it != presses.end();) {
         if (it->first > elapsed) break;
@@ -68,9 +69,7 @@ struct ScreenRun {
       }
       return buttons;
     };
-    devices.playEffect = [this](int id) { effects.push_back(id); };
-    devices.effectPlaying = [this](int id) { return id == kSfxWarning && warningFrames-- > 0; };
-    devices.playAnnouncer = [this](int line) { lines.push_back(line); };
+    devices.sounds = &sounds;
     devices.afterDraw = [this](std::uint32_t elapsed) {
       lastElapsed = elapsed;
       return --frameCap > 0;

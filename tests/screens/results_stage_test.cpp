@@ -8,6 +8,7 @@
 #include "library/records.h"
 #include "screens/results_screen.h"
 #include "tests/gameplay/stage_test_support.h"
+#include "tests/screens/results_test_support.h"
 
 namespace kv {
 namespace {
@@ -33,12 +34,14 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
     setup.systemRecords = &scratch;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
-    ResultsDevices devices;
+    results_test::RecordingSounds sounds;
+    ScreenDevices devices;
     devices.clock = &clock_;
     devices.waitForFrame = [this] { clock_.Advance(16); };
-    devices.readButtons = [](std::uint32_t ms) { return ms >= 2000 ? kMenuStart : 0u; };
-    devices.playAnnouncer = [&lines](int line) { lines.push_back(line); };
+    devices.readButtons = [](int, std::uint32_t ms) { return ms >= 2000 ? kMenuStart : 0u; };
+    devices.sounds = &sounds;
     answer = ShowResults(stageSetup.results, 0, stage, setup, devices);
+    lines.insert(lines.end(), sounds.lines.begin(), sounds.lines.end());
     return answer;
   };
   stageSetup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {

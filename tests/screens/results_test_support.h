@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "audio/sound_effects.h"
 #include "common/keymap.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/stage_result.h"
@@ -12,8 +14,20 @@
 #include "library/records.h"
 #include "library/song.h"
 #include "screens/results.h"
+#include "screens/screen_loop.h"
 
 namespace kv::results_test {
+
+// The sounds of a results run in order; the siren sounds for warningFrames
+// questions.
+struct RecordingSounds : ScreenSounds {
+  std::vector<int> effects;
+  std::vector<int> lines;
+  int warningFrames = 0;
+  void Effect(int id) override { effects.push_back(id); }
+  bool EffectPlaying(int id) override { return id == kSfxWarning && warningFrames-- > 0; }
+  void Announcer(int line) override { lines.push_back(line); }
+};
 
 // counts Perfect..Miss, OK, max combo, life, dance points of a maximum.
 inline StageResult MakeResult(std::array<int, 5> counts, int ok, int maxCombo, int life, int dancePoints,

@@ -128,7 +128,7 @@ class ResultsViewTest : public ::testing::Test {
   std::array<PlayerSetup, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
   std::array<StageResult, 2> results_ = {ResultAtPercent(96), ResultAtPercent(50)};
   ResultsSetup setup_;
-  ResultsDevices devices_;
+  ScreenDevices devices_;
 };
 
 TEST_F(ResultsViewTest, FadeInAndGradePopIn) {

@@ -16,14 +16,14 @@
 #include "library/records.h"
 #include "library/song_table.h"
 #include "screens/song_select.h"
-#include "screens/song_select_media.h"
+#include "screens/menu_media.h"
 
 namespace kv::testing {
 
 inline constexpr std::uint32_t kFrameMs = 16;
 inline constexpr std::uint32_t P2 = kMenuPlayer2Shift;
 
-class RecordingMedia final : public SongSelectMedia {
+class RecordingMedia final : public MenuMedia {
  public:
   void PlayEffect(int id) override { effects.push_back(id); }
   void StopEffect(int id) override { stopped.push_back(id); }

@@ -64,21 +64,6 @@ TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
   EXPECT_EQ(PixelAt(image, 92, 1) >> 24, 0u);     // redrawn from scratch
 }
 
-TEST(SongSelectStyleMarker, FollowsTheJoinedPlayers) {
-  std::array<PlayerSetup, 2> p;
-  p[0].joined = 1;
-  EXPECT_EQ(StyleMarkerIndex(p), 0);
-  p[1].joined = 1;
-  EXPECT_EQ(StyleMarkerIndex(p), 2);
-  p[0].joined = 0;
-  EXPECT_EQ(StyleMarkerIndex(p), 1);
-  p[1].panels = 6;
-  EXPECT_EQ(StyleMarkerIndex(p), 5);
-  p[0].joined = 1;
-  p[0].panels = 8;
-  EXPECT_EQ(StyleMarkerIndex(p), 3);
-}
-
 // A game folder whose Skins/Default is the repository's skin.
 class DrawnFrames : public SongSelectFixture, public ::testing::Test {
  protected:
@@ -226,12 +211,14 @@ class GameLoop : public DrawnFrames {
 TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
-  EXPECT_EQ(SelectSong(loop, 1), 0);  // (a time-out would choose the song)
+  ScreenDevices devices = GameScreenDevices();
+  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 0);  // (a time-out would choose the song)
   ClearKeyState();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
-  EXPECT_EQ(SelectSong(loop, 1), 1);
+  ScreenDevices devices = GameScreenDevices();
+  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 1);
   ASSERT_NE(SelectedSong(), nullptr);
   EXPECT_EQ(SelectedSong()->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);

@@ -65,7 +65,7 @@ TEST(TitleMenu, CursorMovesAndWraps) {
       return (b & (kMenuUp | kMenuDown | ((kMenuUp | kMenuDown) << kP2))) != 0;
     });
     EXPECT_EQ(std::count(h.sounds.begin(), h.sounds.end(), kSfxSelect), moves) << c.name;
-    EXPECT_EQ(h.screen.Result(), 0) << c.name;
+    EXPECT_EQ(h.screen.Result(), TitleChoice::kNone) << c.name;
   }
 }
 
@@ -76,29 +76,29 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
     std::uint32_t button;
     AvailableModeSet modes;
     bool courses;
-    int result;
+    TitleChoice result;
     bool player1, player2;
     const char* message;
     TitleRequest request;
   };
   const AvailableModeSet all = {true, true, true}, none = {false, false, false}, soloOnly = {false, false, true};
   const Case cases[] = {
-      {"player 1 Start on ARCADE MODE", 0, kMenuStart, all, true, 1, true, false, "", TitleRequest::kNone},
-      {"player 1 Up Right on ARCADE MODE", 0, kMenuUpRight, all, true, 1, true, false, "", TitleRequest::kNone},
-      {"player 2 Start joins player 2 only", 0, kMenuStart << kP2, all, true, 1, false, true, "",
+      {"player 1 Start on ARCADE MODE", 0, kMenuStart, all, true, TitleChoice::kArcade, true, false, "", TitleRequest::kNone},
+      {"player 1 Up Right on ARCADE MODE", 0, kMenuUpRight, all, true, TitleChoice::kArcade, true, false, "", TitleRequest::kNone},
+      {"player 2 Start joins player 2 only", 0, kMenuStart << kP2, all, true, TitleChoice::kArcade, false, true, "",
        TitleRequest::kNone},
-      {"SOLO songs alone are enough for arcade", 0, kMenuStart, soloOnly, false, 1, true, false, "",
+      {"SOLO songs alone are enough for arcade", 0, kMenuStart, soloOnly, false, TitleChoice::kArcade, true, false, "",
        TitleRequest::kNone},
-      {"no songs: arcade refused", 0, kMenuStart, none, true, 0, false, false, kNoSongsMessage,
+      {"no songs: arcade refused", 0, kMenuStart, none, true, TitleChoice::kNone, false, false, kNoSongsMessage,
        TitleRequest::kNone},
-      {"player 2 Up Right on NONSTOP MODE", 1, kMenuUpRight << kP2, all, true, 3, false, true, "",
+      {"player 2 Up Right on NONSTOP MODE", 1, kMenuUpRight << kP2, all, true, TitleChoice::kNonstop, false, true, "",
        TitleRequest::kNone},
-      {"no courses: nonstop refused", 1, kMenuStart, all, false, 0, false, false, kNoCoursesMessage,
+      {"no courses: nonstop refused", 1, kMenuStart, all, false, TitleChoice::kNone, false, false, kNoCoursesMessage,
        TitleRequest::kNone},
-      {"RECORDS runs its screen", 2, kMenuStart, all, true, 0, false, false, "", TitleRequest::kRecords},
-      {"OPTIONS runs its menu", 3, kMenuStart << kP2, all, true, 0, false, false, "", TitleRequest::kOptions},
-      {"QUIT GAME", 4, kMenuStart, all, true, 9, false, false, "", TitleRequest::kNone},
-      {"Escape quits from any row", 1, kMenuEscape, all, true, 9, false, false, "", TitleRequest::kNone},
+      {"RECORDS runs its screen", 2, kMenuStart, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kRecords},
+      {"OPTIONS runs its menu", 3, kMenuStart << kP2, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kOptions},
+      {"QUIT GAME", 4, kMenuStart, all, true, TitleChoice::kQuit, false, false, "", TitleRequest::kNone},
+      {"Escape quits from any row", 1, kMenuEscape, all, true, TitleChoice::kQuit, false, false, "", TitleRequest::kNone},
   };
   for (const Case& c : cases) {
     Harness h(MenuSetup(c.modes, c.courses), c.row);
@@ -109,7 +109,8 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
     EXPECT_EQ(h.screen.MessageAt(h.t), c.message) << c.name;
     EXPECT_EQ(h.lastRequest, c.request) << c.name;
     const bool started = std::count(h.sounds.begin(), h.sounds.end(), kSfxStart) == 1;
-    const bool wantsStart = c.result == 1 || c.result == 3 || c.request != TitleRequest::kNone;
+    const bool wantsStart =
+        c.result == TitleChoice::kArcade || c.result == TitleChoice::kNonstop || c.request != TitleRequest::kNone;
     EXPECT_EQ(started, wantsStart) << c.name;
   }
 }
@@ -122,7 +123,7 @@ TEST(TitleMenu, MessageLastsTwoSecondsAndTheScreenStays) {
   EXPECT_EQ(h.screen.MessageAt(shown + 2000), "");
   while (h.t < shown + 2100) h.Press(0);
   EXPECT_EQ(h.screen.MessageAt(h.t), "");
-  EXPECT_EQ(h.screen.Result(), 0);
+  EXPECT_EQ(h.screen.Result(), TitleChoice::kNone);
 }
 
 // Runs without input until the result is set or limit ms passed; returns the
@@ -130,19 +131,19 @@ TEST(TitleMenu, MessageLastsTwoSecondsAndTheScreenStays) {
 struct IdleRun {
   std::vector<std::uint32_t> line1, line2;
   std::uint32_t resultAt = 0;
-  int result = 0;
+  TitleChoice result = TitleChoice::kNone;
 };
 IdleRun RunIdle(TitleMenuSetup setup, std::uint32_t limit, std::uint32_t pressDownAt = 0) {
   std::array<PlayerSetup, 2> players{};
   TitleMenuScreen screen(setup, 0, players);
   IdleRun run;
-  for (std::uint32_t t = 0; t <= limit && screen.Result() == 0; t += kFrameMs) {
+  for (std::uint32_t t = 0; t <= limit && !screen.Done(); t += kFrameMs) {
     const std::uint32_t buttons = pressDownAt != 0 && t == pressDownAt ? kMenuDown : 0;
     for (int id : screen.Frame(t, buttons).sounds) {
       if (id == kSfxAttract1) run.line1.push_back(t);
       if (id == kSfxAttract2) run.line2.push_back(t);
     }
-    if (screen.Result() != 0) {
+    if (screen.Done()) {
       run.result = screen.Result();
       run.resultAt = t;
     }
@@ -158,7 +159,7 @@ TEST(TitleMenu, AttractLinesThenTheDemoWhenIdle) {
   EXPECT_LT(run.line1[0], 15001u + kFrameMs);
   EXPECT_GE(run.line2[0] - run.line1[0], 15001u);
   EXPECT_LT(run.line2[0] - run.line1[0], 15001u + kFrameMs);
-  EXPECT_EQ(run.result, kTitleResultDemo);
+  EXPECT_EQ(run.result, TitleChoice::kDemo);
   EXPECT_GE(run.resultAt - run.line2[0], 15001u);
   EXPECT_LT(run.resultAt - run.line2[0], 15001u + kFrameMs);
 }
@@ -166,19 +167,19 @@ TEST(TitleMenu, AttractLinesThenTheDemoWhenIdle) {
 TEST(TitleMenu, NoDemoWithoutSingleOrDoubleSongsOrWithAttractOff) {
   TitleMenuSetup soloOnly = MenuSetup({false, false, true});
   IdleRun run = RunIdle(soloOnly, 120000);
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, TitleChoice::kNone);
   EXPECT_EQ(run.line1.size(), 1u);  // the lines still play once each
   EXPECT_EQ(run.line2.size(), 1u);
 
   TitleMenuSetup off = MenuSetup();
   off.attractDemo = false;
   run = RunIdle(off, 120000);
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, TitleChoice::kNone);
   EXPECT_TRUE(run.line1.empty());
   EXPECT_TRUE(run.line2.empty());
 
   TitleMenuSetup doubleOnly = MenuSetup({false, true, false});
-  EXPECT_EQ(RunIdle(doubleOnly, 60000).result, kTitleResultDemo);
+  EXPECT_EQ(RunIdle(doubleOnly, 60000).result, TitleChoice::kDemo);
 }
 
 TEST(TitleMenu, InputAndSubscreensRestartTheIdleTime) {
@@ -198,7 +199,7 @@ TEST(TitleMenu, InputAndSubscreensRestartTheIdleTime) {
     for (int id : screen.Frame(t, 0).sounds) line1Again |= id == kSfxAttract1;
   }
   EXPECT_TRUE(line1Again);
-  EXPECT_EQ(screen.Result(), 0);
+  EXPECT_EQ(screen.Result(), TitleChoice::kNone);
 }
 
 TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
@@ -227,16 +228,6 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   for (const Case& c : cases) EXPECT_EQ(c.screen->StatusLineAt(c.t), c.line) << c.t;
   EXPECT_TRUE(later.ShowsVersionAt(4999));
   EXPECT_FALSE(later.ShowsVersionAt(5000));
-}
-
-TEST(TitleMenu, FrameRateMeasuredAfterHalfASecond) {
-  MenuFrameRate rate;
-  for (std::uint32_t t = 10; t <= 500; t += 10) rate.Count(t);
-  EXPECT_EQ(rate.fps, 0.0);  // 500 ms is not more than 500
-  rate.Count(510);
-  EXPECT_DOUBLE_EQ(rate.fps, 51 * 1000.0 / 510.0);
-  EXPECT_EQ(rate.frames, 0);
-  EXPECT_EQ(rate.lastMeasure, 510u);
 }
 
 }  // namespace

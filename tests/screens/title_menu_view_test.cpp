@@ -3,6 +3,7 @@
 // without the pictures or the font draws a black frame without failing.
 #include <array>
 
+#include "screens/menu_pieces.h"
 #include "screens/title_menu.h"
 #include "screens/title_menu_view.h"
 #include "tests/screens/title_view_support.h"
@@ -68,11 +69,12 @@ TEST_F(TitleView, MissingPicturesAndFontDrawBlack) {
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   EXPECT_FALSE(images.title.Loaded());
-  TitleMenuSetup setup = Shown({true, true, true});
-  setup.showFps = true;
-  TitleMenuScreen screen(setup, 2, players);
+  TitleMenuScreen screen(Shown({true, true, true}), 2, players);
   screen.Frame(16, 0);
   DrawTitleMenu(screen, images, 16);
+  MenuFrameRate rate;
+  rate.Count(16);
+  DrawMenuFrameRate(rate);
   EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
 }
 

@@ -103,13 +103,13 @@ int ShotTitle(MenuShot& shot) {
   kv::TitleMenuScreen screen(setup, 0, players);
   std::uint32_t now = 0;
   if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
-                 [&] { return screen.Result() != 0; }))
+                 [&] { return screen.Done(); }))
     return 2;
   kv::TitleMenuImages images;
   kv::LoadTitleMenuImages(images);
   kv::DrawTitleMenu(screen, images, now);
   return Saved(shot, ", \"cursor\": " + std::to_string(screen.Cursor()) + ", \"result\": " +
-                         std::to_string(screen.Result()));
+                         std::to_string(static_cast<int>(screen.Result())));
 }
 
 int ShotStyle(MenuShot& shot) {

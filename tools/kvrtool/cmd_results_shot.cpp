@@ -26,6 +26,7 @@
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "screens/results_screen.h"
+#include "screens/screen_loop.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/screen_capture.h"
 #include "tools/kvrtool/json.h"
@@ -209,11 +210,11 @@ int RunResultsShot(const std::vector<std::string>& args) {
   int screen = 0;
   std::uint32_t last = 0xFFFFFFFFu;
   int saved = 0;
-  kv::ResultsDevices devices;
+  kv::ScreenDevices devices;
   devices.clock = &clock;
   devices.waitForFrame = [&clock] { clock.Advance(16); };
   devices.present = [] {};
-  devices.readButtons = [&](std::uint32_t elapsed) {
+  devices.readButtons = [&](int, std::uint32_t elapsed) {
     std::uint32_t b = 0;
     if (o.percent && elapsed >= 1100 && elapsed < 1116) b |= kv::kMenuUpLeft;
     if (screen < wantedScreen && elapsed >= 1500) b |= kv::kMenuStart;

@@ -32,7 +32,7 @@
 #include "screens/game_options.h"
 #include "screens/game_options_view.h"
 #include "screens/song_select.h"
-#include "screens/song_select_media.h"
+#include "screens/menu_media.h"
 #include "screens/song_select_view.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/screen_capture.h"
@@ -93,7 +93,7 @@ void JoinPlayers(ShotContext& shot) {
 
 int ShotSongSelect(ShotContext& shot) {
   JoinPlayers(shot);
-  std::unique_ptr<kv::SongSelectMedia> media = kv::MakeGameSongSelectMedia();
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia();
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
@@ -126,7 +126,7 @@ int ShotGameOptions(ShotContext& shot) {
     std::fprintf(stderr, "kvrtool screen-shot: no songs\n");
     return 1;
   }
-  std::unique_ptr<kv::SongSelectMedia> media = kv::MakeGameSongSelectMedia();
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia();
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();

@@ -1,8 +1,8 @@
 #pragma once
-// What song select and the game options screen play and load outside their
-// own state: effects, the preview stream and the per-song and collection
-// images. GameSongSelectMedia uses the audio engine and the skin; tests put
-// a recording double in its place.
+// What the song menus (song select and the game options screen) play and
+// load outside their own state: effects, the song's preview stream and the
+// per-song and collection images. MakeGameMenuMedia's uses the audio engine
+// and the skin; tests put a recording double in its place.
 #include <memory>
 #include <string>
 
@@ -10,11 +10,15 @@
 
 namespace kv {
 
+// The preview fades out after the song's sample length by one volume step
+// every this many ms.
+inline constexpr int kPreviewFadeMsPerStep = 15;
+
 struct Song;
 
-class SongSelectMedia {
+class MenuMedia {
  public:
-  virtual ~SongSelectMedia() = default;
+  virtual ~MenuMedia() = default;
   virtual void PlayEffect(int /*effectId*/) {}
   virtual void StopEffect(int /*effectId*/) {}
   // Opens the song's music as the preview stream; false when it cannot be opened.
@@ -38,6 +42,6 @@ class SongSelectMedia {
 
 // The game's: sound effects, an audio stream of the song's music file, the
 // song's sprites from its folder, banners from the game folder and the skin.
-std::unique_ptr<SongSelectMedia> MakeGameSongSelectMedia();
+std::unique_ptr<MenuMedia> MakeGameMenuMedia();
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-#include "screens/song_select_media.h"
+#include "screens/menu_media.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ std::string SongFile(const Song& song, std::string file) {
   return ResolvePath("Songs/" + song.group + "/" + song.folder + "/" + file);
 }
 
-class GameMedia final : public SongSelectMedia {
+class GameMedia final : public MenuMedia {
  public:
   ~GameMedia() override {
     ClosePreview();
@@ -95,6 +95,6 @@ class GameMedia final : public SongSelectMedia {
 
 }  // namespace
 
-std::unique_ptr<SongSelectMedia> MakeGameSongSelectMedia() { return std::make_unique<GameMedia>(); }
+std::unique_ptr<MenuMedia> MakeGameMenuMedia() { return std::make_unique<GameMedia>(); }
 
 }  // namespace kv

@@ -1,0 +1,142 @@
+#pragma once
+// The one loop every menu screen runs in, over the same devices: the clock,
+// the frame wait, presenting, the menu buttons and function keys, the sounds.
+// The game's own devices come from GameScreenDevices(); a test puts a
+// simulated clock and scripted buttons in their place and runs a whole
+// screen without a window.
+//
+// A screen for RunScreenLoop has Frame(now, buttons) (or Frame(now, buttons,
+// functionKeys)) and Done(); it may name its read mode with InputMode()
+// (kMenuModeBoth otherwise), and a Frame that returns events with a `sounds`
+// list has them played. A view has Draw(screen, now).
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+
+#include "input/menu_input.h"
+#include "screens/menu_pieces.h"
+
+namespace kv {
+
+class Clock;
+
+// Function keys of a frame (fresh presses), besides the menu buttons.
+inline constexpr std::uint32_t kFunctionF3 = 1;
+inline constexpr std::uint32_t kFunctionF4 = 2;
+inline constexpr std::uint32_t kFunctionF12 = 4;
+
+// What the menu screens play: the sound set's effects and announcer lines.
+class ScreenSounds {
+ public:
+  virtual ~ScreenSounds() = default;
+  virtual void Effect(int /*soundEffectId*/) {}
+  virtual void StopEffect(int /*soundEffectId*/) {}
+  // Whether the effect last played with this id still sounds.
+  virtual bool EffectPlaying(int /*soundEffectId*/) { return false; }
+  // Lowers the effect's last channel from full volume to silence over ms
+  // (real time), then stops it.
+  virtual void FadeOutEffect(int soundEffectId, std::uint32_t /*ms*/) { StopEffect(soundEffectId); }
+  virtual void Announcer(int /*announcerLine*/) {}
+  virtual void StopAnnouncer() {}
+};
+
+struct ScreenDevices {
+  const Clock* clock = nullptr;
+  std::function<void()> waitForFrame;  // the FrameClock tick
+  std::function<void()> present;       // shows the back buffer
+  // The menu buttons (ReadMenuInput with its mode) at ms since the screen began.
+  std::function<std::uint32_t(int mode, std::uint32_t ms)> readButtons;
+  // Fresh presses of F3, F4 and F12 (kFunction*) since the last read.
+  std::function<std::uint32_t()> readFunctionKeys;
+  // A fresh start: forgets held buttons and keys (each loop begins with it).
+  std::function<void()> resetButtons;
+  // The window's close button or a quit signal: read as Escape.
+  std::function<bool()> quitRequested;
+  // Waits ms with the last frame still shown (the pause after a choice).
+  std::function<void(std::uint32_t ms)> pause;
+  ScreenSounds* sounds = nullptr;      // null: silent
+  bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
+  bool draw = true;                    // false: headless, the view is not called
+  // Called after each frame is drawn, before it is presented; returning
+  // false ends the loop at once (tools that take one picture, tests).
+  std::function<bool(std::uint32_t now)> afterDraw;
+};
+
+// The game's: steady clock, GameFrameClock, PresentFrame, ReadMenuInput and
+// the keyboard's function keys, the window's quit request, the sound set,
+// and the Show FPS setting.
+ScreenDevices GameScreenDevices();
+
+// The devices' sounds, or a silent set when they have none.
+ScreenSounds& SoundsOf(const ScreenDevices& devices);
+
+namespace screen_loop {
+
+template <typename Screen>
+int InputModeOf(const Screen& screen) {
+  if constexpr (requires { screen.InputMode(); }) {
+    return screen.InputMode();
+  } else {
+    return kMenuModeBoth;
+  }
+}
+
+template <typename Screen>
+auto RunFrame(Screen& screen, std::uint32_t now, std::uint32_t buttons, std::uint32_t keys) {
+  if constexpr (requires { screen.Frame(now, buttons, keys); }) {
+    return screen.Frame(now, buttons, keys);
+  } else {
+    return screen.Frame(now, buttons);
+  }
+}
+
+template <typename Events>
+void PlayEvents(const Events& events, ScreenSounds* sounds) {
+  if constexpr (requires { events.sounds; }) {
+    if (sounds == nullptr) return;
+    for (int id : events.sounds) sounds->Effect(id);
+  }
+}
+
+std::uint32_t Now(const ScreenDevices& devices);
+
+}  // namespace screen_loop
+
+// Runs frames until the screen is done: Frame(now, buttons[, keys]), Draw,
+// the frame rate, wait for the tick, present, read the buttons for the next
+// frame. now is ms since the loop began.
+template <typename Screen, typename View>
+void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
+  const std::uint32_t start = screen_loop::Now(devices);
+  MenuFrameRate frameRate;
+  std::uint32_t buttons = 0, keys = 0;
+  if (devices.resetButtons) devices.resetButtons();
+  for (;;) {
+    const std::uint32_t now = screen_loop::Now(devices) - start;
+    if constexpr (std::is_void_v<decltype(screen_loop::RunFrame(screen, now, buttons, keys))>) {
+      screen_loop::RunFrame(screen, now, buttons, keys);
+    } else {
+      screen_loop::PlayEvents(screen_loop::RunFrame(screen, now, buttons, keys), devices.sounds);
+    }
+    if (screen.Done()) break;
+    if (devices.draw) {
+      view.Draw(screen, now);
+      if (devices.showFrameRate) {
+        frameRate.Count(now);
+        DrawMenuFrameRate(frameRate);
+      }
+    }
+    if (devices.afterDraw && !devices.afterDraw(now)) break;
+    if (devices.waitForFrame) devices.waitForFrame();
+    if (devices.present) devices.present();
+    if (devices.quitRequested && devices.quitRequested()) {
+      buttons = kMenuEscape;
+      keys = 0;
+      continue;
+    }
+    buttons = devices.readButtons ? devices.readButtons(screen_loop::InputModeOf(screen), now) : 0;
+    keys = devices.readFunctionKeys ? devices.readFunctionKeys() : 0;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,52 @@
+#pragma once
+// The search progress screen: runs the folder scan on its own thread and
+// shows what it is doing, in the screen loop, until it has finished.
+// SearchScreen takes the scan's status once per frame; after each status
+// change the scan waits until a frame showing it has been presented.
+#include <cstdint>
+#include <string>
+
+#include "library/song_scan.h"
+
+namespace kv {
+
+struct ScreenDevices;
+
+struct SearchCounts {
+  int added = 0;
+  int updated = 0;
+  int deleted = 0;
+  bool Changed() const { return added + updated + deleted > 0; }
+};
+
+class SearchScreen {
+ public:
+  explicit SearchScreen(ScanStatus& status) : status_(status) {}
+
+  // Takes the status as this frame shows it.
+  void Frame(std::uint32_t now, std::uint32_t buttons);
+  bool Done() const { return state_ < 0; }
+  // The frame taken last has been presented: a scan waiting for it goes on.
+  void Presented();
+
+  int State() const { return state_; }
+  double Progress() const { return progress_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  ScanStatus& status_;
+  int state_ = 0;
+  double progress_ = 0.0;
+  std::string text_;
+  bool awaited_ = false;  // the scan waited for this frame
+};
+
+// Scans "Songs" into "kvr2.sng" in the working folder, drawing the progress
+// screen each frame. Returns the scan's counts.
+SearchCounts search(ScreenDevices& devices);
+
+// Width of the progress bar: 1 before the scan reports, progress x 600 + 1
+// while it works, 601 once it has finished.
+int ProgressBarWidth(int state, double progress);
+
+}  // namespace kv

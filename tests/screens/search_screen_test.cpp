@@ -1,0 +1,94 @@
+#include "screens/search_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/frame_clock.h"
+#include "render/video.h"
+#include "screens/screen_loop.h"
+#include "tests/library/temp_folder.h"
+
+namespace kv {
+namespace {
+
+using kv::testing::TempWorkingFolder;
+
+TEST(SearchScreen, ProgressBarWidth) {
+  struct Case { int state; double progress; int width; };
+  for (const Case& c : {Case{0, 0.5, 1}, Case{2, 0.0, 1}, Case{2, 0.5, 301}, Case{2, 1.0, 601}, Case{-1, 0.2, 601},
+                        Case{3, 0.0, 601}}) {
+    EXPECT_EQ(ProgressBarWidth(c.state, c.progress), c.width) << c.state << " " << c.progress;
+  }
+}
+
+// The scan clears frameDrawn after each change and waits for it; only a
+// frame taken after that, once presented, lets it go on.
+TEST(SearchScreen, ReleasesTheScanOnlyAfterAFrameShowingItsChange) {
+  ScanStatus status;
+  SearchScreen screen(status);
+  auto change = [&status](const char* text) {
+    {
+      std::lock_guard lock(status.mutex);
+      status.text = text;
+      status.progress = 0.5;
+    }
+    status.state = 2;
+    status.frameDrawn = false;
+  };
+  change("Songs/A");
+  screen.Frame(0, 0);
+  EXPECT_EQ(screen.Text(), "Songs/A");
+  EXPECT_EQ(screen.State(), 2);
+  EXPECT_EQ(ProgressBarWidth(screen.State(), screen.Progress()), 301);
+  EXPECT_FALSE(status.frameDrawn);  // taken, not yet presented
+  screen.Presented();
+  EXPECT_TRUE(status.frameDrawn);
+
+  // A change made between taking a frame and presenting it waits for the next.
+  screen.Frame(16, 0);
+  change("Songs/B");
+  screen.Presented();
+  EXPECT_FALSE(status.frameDrawn);
+  screen.Frame(32, 0);
+  EXPECT_EQ(screen.Text(), "Songs/B");
+  screen.Presented();
+  EXPECT_TRUE(status.frameDrawn);
+
+  EXPECT_FALSE(screen.Done());
+  status.state = -1;
+  screen.Frame(48, 0);
+  EXPECT_TRUE(screen.Done());
+}
+
+TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
+  TempWorkingFolder folder;
+  for (const char* song : {"One", "Two"}) {
+    const auto path = std::filesystem::path("Songs/Group") / song;
+    std::filesystem::create_directories(path);
+    std::ofstream(path / "a.kvr") << "#TITLE:" << song << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
+    std::ofstream(path / "a.ogg") << "x";
+  }
+  AppWindow window;
+  OpenAppWindow(true, false);
+  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  TimerThread ticks;
+  FrameClock clock(SystemClock(), ticks);
+  clock.SetFramesPerSecond(0);
+  clock.Start();
+  ScreenDevices devices;
+  devices.clock = &SystemClock();
+  devices.waitForFrame = [&clock] { clock.WaitForTick(); };
+  devices.present = [] { PresentFrame(); };
+  const SearchCounts counts = search(devices);
+  CloseVideo();
+  EXPECT_EQ(counts.added, 2);
+  EXPECT_EQ(counts.updated, 0);
+  EXPECT_EQ(counts.deleted, 0);
+  EXPECT_TRUE(std::filesystem::exists("kvr2.sng"));
+}
+
+}  // namespace
+}  // namespace kv
