@@ -1,6 +1,7 @@
 #include "gameplay/stage_layers.h"
 
-#include "backgrounds/background_picture.h"
+#include "backgrounds/background_script_layer.h"
+#include "backgrounds/lyrics_layer.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "gameplay/hud.h"
@@ -129,9 +130,10 @@ std::unique_ptr<StageLayer> MakeHeadsUpLayer() { return std::make_unique<HeadsUp
 
 std::unique_ptr<StageView> MakeGameStageView() {
   auto view = std::make_unique<StageView>();
-  view->Add(StageLayerSlot::Background, MakeBackgroundPictureLayer());
+  view->Add(StageLayerSlot::Background, MakeBackgroundScriptLayer());
   view->Add(StageLayerSlot::Background, MakeDangerLayer());
   view->Add(StageLayerSlot::Playfield, MakePlayfieldLayer());
+  view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());
   view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
   view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer());
   view->drawMusicError = DrawMusicErrorScreen;

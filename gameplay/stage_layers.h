@@ -1,8 +1,9 @@
 #pragma once
-// The game's stage view: the song's background picture, the danger
-// display, the playfield (receptors and notes), the judgement texts and
-// combo, and the heads-up display, in that order. A new layer (background
-// script, movie, plug-in, lyrics) is added here, in its slot.
+// The game's stage view: the background script's layers (the song's
+// background picture among them), the danger display, the playfield
+// (receptors and notes), the lyrics, the judgement texts and combo, and the
+// heads-up display, in that order. A new layer (movie, plug-in) is added
+// here, in its slot.
 #include <memory>
 
 #include "backgrounds/stage_layer.h"

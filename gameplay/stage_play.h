@@ -128,6 +128,7 @@ struct StagePlay {
   bool endStarted = false;
   std::int64_t fadeStart = -1;
   TimingState timing;
+  StopShift stopShift;            // what this frame's stops did (the background events follow it)
   StageJudge judge;
   StageMessage message;
   std::unique_ptr<StageMusic> music;

@@ -240,7 +240,7 @@ void AdvanceTiming(StagePlay& play, std::uint32_t now) {
     else FadeFinishedPlayer(p, now);
   }
   if (!timing.musicMode && channel != nullptr) StartMusic(timing, *channel);
-  ApplyStops(timing, play.players, 2);
+  play.stopShift = ApplyStops(timing, play.players, 2);
   ApplyTempoChanges(timing, play.players, 2);
 }
 

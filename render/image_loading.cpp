@@ -134,4 +134,28 @@ void LoadScreenPicture(Sprite& sprite, const std::string& path, bool hasPicture,
   sprite.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
 }
 
+BitmapPtr DecodeAnimationStrip(const std::string& path, bool colourKey, int& width, int& height) {
+  width = height = 0;
+  BitmapPtr decoded = DecodeImage(path);
+  if (!decoded) return nullptr;
+  BitmapPtr strip(FreeImage_ConvertTo32Bits(decoded.get()));
+  if (!strip) return nullptr;
+  width = static_cast<int>(FreeImage_GetWidth(strip.get()));
+  height = static_cast<int>(FreeImage_GetHeight(strip.get()));
+  if (width <= 0 || height <= 0) return nullptr;
+  // Scan line 0 is the picture's bottom row.
+  const BYTE* corner = FreeImage_GetScanLine(strip.get(), 0);
+  const BYTE keyRed = corner[FI_RGBA_RED], keyGreen = corner[FI_RGBA_GREEN], keyBlue = corner[FI_RGBA_BLUE];
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(strip.get(), y);
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = line + 4 * x;
+      const bool key = colourKey && p[FI_RGBA_RED] == keyRed && p[FI_RGBA_GREEN] == keyGreen &&
+                       p[FI_RGBA_BLUE] == keyBlue;
+      p[FI_RGBA_ALPHA] = key ? 0 : 255;
+    }
+  }
+  return strip;
+}
+
 }  // namespace kv

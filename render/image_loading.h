@@ -52,6 +52,11 @@ enum class KeyCorner { kTopLeft, kBottomLeft };
 enum class ImageLoader { kLoad, kSheet, kAnimationStrip };
 KeyCorner ColourKeyCorner(ImageLoader loader);
 
+// An animation strip, decoded and converted to 32 bits: with colourKey the
+// bottom-left pixel's colour becomes transparent and every other pixel
+// opaque, without it every pixel is opaque. Null when it does not decode.
+BitmapPtr DecodeAnimationStrip(const std::string& path, bool colourKey, int& width, int& height);
+
 // A whole-screen picture: path when hasPicture, else the skin's `fallback`;
 // scaled to the screen and darkened to the brightness (percent) once, so
 // that each frame copies it without blending. Unloaded when neither loads.

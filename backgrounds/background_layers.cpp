@@ -1,0 +1,238 @@
+#include "backgrounds/background_layers.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include "backgrounds/animation_thread.h"
+#include "common/log.h"
+#include "gameplay/timing.h"
+#include "library/dir_walker.h"
+
+namespace kv {
+namespace {
+
+std::mutex& AttachMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+BackgroundLayers*& Attached() {
+  static BackgroundLayers* layers = nullptr;
+  return layers;
+}
+
+// Cuts strip frame `frame` into the frame sprite, with the layer's look.
+void ShowStripFrame(AnimationStrip& strip, int frame) {
+  if (frame == strip.currentFrame) return;
+  strip.frame.LoadFromBitmap(strip.strip.get(), 0, frame * strip.frameHeight, strip.frameWidth, strip.frameHeight, 1,
+                             0);
+  strip.currentFrame = frame;
+}
+
+void ApplyLook(Sprite& sprite, const BackgroundSlot& slot) {
+  sprite.SetAlpha(static_cast<int>(slot.alpha));
+  sprite.SetColour(slot.tint);
+  if (slot.drawWidth > 0 && slot.drawHeight > 0) {
+    sprite.SetSize(static_cast<int>(slot.drawWidth), static_cast<int>(slot.drawHeight), 0);
+  }
+}
+
+}  // namespace
+
+int StripFrameAt(const std::vector<std::uint16_t>& durations, std::int32_t total, double elapsed) {
+  if (durations.empty() || total <= 0) return 0;
+  double t = std::fmod(elapsed, static_cast<double>(total));
+  if (t < 0) t += total;
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    sum += durations[i];
+    if (static_cast<double>(sum) >= t) return static_cast<int>(i);
+  }
+  return static_cast<int>(durations.size()) - 1;
+}
+
+void MoveSlot(BackgroundSlot& slot, double songMs) {
+  const double dt = songMs - slot.lastUpdateTime;
+  slot.x += dt * slot.velocityX;
+  slot.y += dt * slot.velocityY;
+  auto wrap = [](double& v, std::int32_t tile) {
+    if (tile <= 0) return;
+    v = std::fmod(v, static_cast<double>(tile));
+    if (v > 0) v -= tile;
+  };
+  wrap(slot.x, slot.tileWidth);
+  wrap(slot.y, slot.tileHeight);
+  slot.lastUpdateTime = static_cast<std::int32_t>(songMs);
+}
+
+std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot) {
+  std::vector<std::pair<int, int>> tiles;
+  if (slot.tileWidth <= 0 || slot.tileHeight <= 0) return tiles;
+  for (int y = static_cast<int>(std::floor(slot.y)); y < kScreenHeight; y += slot.tileHeight) {
+    for (int x = static_cast<int>(std::floor(slot.x)); x < kScreenWidth; x += slot.tileWidth) tiles.emplace_back(x, y);
+  }
+  return tiles;
+}
+
+void BackgroundLayers::Start() {
+  for (BackgroundSlot& l : live_) l = BackgroundSlot{};
+  for (Activation& a : ring_) a.pending = false;
+  writeIndex_ = 0;
+  nextEvent_ = 0;
+  lastPosition_ = -1e300;
+  live_[0] = script_.definitions[0];
+}
+
+void BackgroundLayers::ShiftEvents(const StopShift& shift) {
+  if (!shift.applied) return;
+  for (std::size_t i = static_cast<std::size_t>(nextEvent_); i < script_.events.size(); ++i) {
+    if (script_.events[i].time >= shift.stopPosition) script_.events[i].time += shift.shift;
+  }
+}
+
+void BackgroundLayers::Queue(int definition) {
+  Activation& a = ring_[static_cast<std::size_t>(writeIndex_)];
+  a.definition = definition;
+  a.pending = true;
+  writeIndex_ = (writeIndex_ + 1) % kActivationRing;
+}
+
+void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
+  const auto count = static_cast<int>(script_.events.size());
+  if (nextEvent_ >= count || f.paused || !(f.position > lastPosition_)) return;
+  while (nextEvent_ < count && script_.events[static_cast<std::size_t>(nextEvent_)].time <= f.position) {
+    const BackgroundEvent& e = script_.events[static_cast<std::size_t>(nextEvent_++)];
+    if (e.id < 0 || e.id >= kBackgroundDefinitions) continue;
+    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(e.id)];
+    const double lateness = (f.position - e.time) * f.msPerBeat / 4.0;
+    switch (d.kind) {
+      case kBackgroundPicture:
+      case kBackgroundStrip:
+        if (d.keepPosition) {
+          d.x = live_[d.layer].x;
+          d.y = live_[d.layer].y;
+        }
+        d.startTime = static_cast<std::int32_t>(f.songMs - lateness);
+        d.lastUpdateTime = d.startTime;
+        Queue(e.id);
+        break;
+      case kBackgroundMovie:
+      case kBackgroundPlugin:
+        if (!(d.keepTime && !d.firstActivationPending)) d.startTime = static_cast<std::int32_t>(f.songMs - lateness);
+        Queue(e.id);
+        break;
+      case kBackgroundLayerOff: live_[d.layer] = BackgroundSlot{}; break;
+      default: break;
+    }
+  }
+  lastPosition_ = f.position;
+}
+
+int BackgroundLayers::RunActivations() {
+  int done = 0;
+  for (Activation& a : ring_) {
+    if (!a.pending) continue;
+    a.pending = false;
+    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(50))) continue;
+    const BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
+    live_[d.layer] = d;
+    ++done;
+  }
+  return done;
+}
+
+void BackgroundLayers::DrawLayer(int layer, double songMs) {
+  BackgroundSlot& l = live_[static_cast<std::size_t>(layer)];
+  if (l.kind < 0 || l.kind > kBackgroundPlugin || !l.drawn || !l.images) return;
+  const std::vector<std::pair<int, int>> tiles = TileOrigins(l);
+  if (tiles.empty()) return;
+  Sprite* sprite = nullptr;
+  if (l.kind == kBackgroundPicture) {
+    sprite = &l.images->picture;
+  } else if (l.kind == kBackgroundStrip) {
+    AnimationStrip& strip = l.images->strip;
+    if (!strip.loaded) return;
+    ShowStripFrame(strip, StripFrameAt(strip.durations, strip.totalDuration, songMs - l.startTime));
+    sprite = &strip.frame;
+  }
+  if (sprite == nullptr || !sprite->Loaded()) return;
+  ApplyLook(*sprite, l);
+  for (const auto& [x, y] : tiles) {
+    sprite->SetPosition(x, y);
+    sprite->Draw();
+  }
+  if (l.moving) MoveSlot(l, songMs);
+}
+
+void BackgroundLayers::DrawLayers(double songMs) {
+  for (int i = 0; i < kBackgroundLayers; ++i) DrawLayer(i, songMs);
+}
+
+void BackgroundLayers::ResetBackgrounds() {
+  LogWrite("Resetting backgrounds...\n");
+  for (BackgroundSlot& d : script_.definitions) {
+    if (d.kind >= kBackgroundPicture && d.kind <= kBackgroundPlugin) {
+      LogPrintf(" - bg %2d (type = %d)... ", d.id, d.kind);
+      d.images.reset();
+      LogWrite("done\n");
+    }
+    d = BackgroundSlot{};
+  }
+  script_.events.clear();
+  LogWrite("Resetting background layers.\n");
+  for (BackgroundSlot& l : live_) l = BackgroundSlot{};
+}
+
+void AttachBackgroundLayers(BackgroundLayers* layers) {
+  std::lock_guard lock(AttachMutex());
+  Attached() = layers;
+}
+
+int RunAttachedActivations() {
+  std::lock_guard lock(AttachMutex());
+  return Attached() ? Attached()->RunActivations() : 0;
+}
+
+int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) {
+  Sprite& picture = slot.images->picture;
+  if (!picture.Load(path, colourKey ? 1 : 0, 1)) return 0;
+  picture.SetBrightness(static_cast<float>(brightness) / 100.0f);
+  slot.tileWidth = picture.ImageWidth();
+  slot.tileHeight = picture.ImageHeight();
+  slot.drawWidth = picture.ImageWidth();
+  slot.drawHeight = picture.ImageHeight();
+  return 1;
+}
+
+int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) {
+  AnimationStrip& strip = slot.images->strip;
+  int width = 0;
+  int height = 0;
+  strip.strip = DecodeAnimationStrip(path, colourKey, width, height);
+  const int frames = static_cast<int>(strip.durations.size());
+  if (!strip.strip || frames < 1 || height / frames < 1) return 0;
+  strip.frameWidth = width;
+  strip.frameHeight = height / frames;
+  if (!strip.frame.LoadFromBitmap(strip.strip.get(), 0, 0, strip.frameWidth, strip.frameHeight, 1, 0)) return 0;
+  strip.currentFrame = 0;
+  strip.frame.SetBrightness(static_cast<float>(brightness) / 100.0f);
+  strip.loaded = true;
+  const int w = strip.frameWidth * strip.scale;
+  const int h = strip.frameHeight * strip.scale;
+  slot.drawWidth = w;
+  slot.drawHeight = h;
+  slot.tileWidth = w < 1 ? 20 : w;
+  slot.tileHeight = h < 1 ? 20 : h;
+  return 1;
+}
+
+std::vector<std::string> GameImageLoader::ListMovies(const std::string& folder) {
+  DirWalker walker;
+  std::vector<std::string> names;
+  if (walker.openDir(folder, "*.avi", DirWalker::kFiles) < 0) return names;
+  for (const DirEntry& e : walker.Entries()) names.push_back(e.name);
+  return names;
+}
+
+}  // namespace kv

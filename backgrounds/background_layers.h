@@ -1,0 +1,89 @@
+#pragma once
+// The background during a stage: the script's definitions and events, the
+// four live layers, the events firing as the song reaches them and the
+// activations that copy a definition into its live layer. Activations are
+// carried out by the movie and animation thread under the movie mutex; the
+// frame loop fires, draws and moves under the same mutex.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "backgrounds/background_script.h"
+
+namespace kv {
+
+struct StopShift;
+
+inline constexpr int kActivationRing = 8;
+
+// Which frame of a strip shows `elapsed` ms after its activation: the first
+// whose running sum of durations reaches the time modulo the total.
+int StripFrameAt(const std::vector<std::uint16_t>& durations, std::int32_t total, double elapsed);
+// One move step of a moving layer at song ms `songMs`, wrapping the
+// position into -tile .. 0 on each axis.
+void MoveSlot(BackgroundSlot& slot, double songMs);
+// Top-left corners of the tiles a live layer draws (none when its tile
+// size is 0 or below).
+std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot);
+
+// What the frame loop tells the background each frame.
+struct BackgroundFrame {
+  double position = 0.0;  // sixteenths
+  double songMs = 0.0;    // song time + segment base time
+  double msPerBeat = 500.0;
+  bool paused = false;
+};
+
+class BackgroundLayers {
+ public:
+  BackgroundScript& Script() { return script_; }
+  const BackgroundScript& Script() const { return script_; }
+  const BackgroundSlot& Live(int layer) const { return live_[static_cast<std::size_t>(layer)]; }
+  int NextEvent() const { return nextEvent_; }
+
+  // Live layers empty, events from the start; layer 0 shows definition 0
+  // (the song's own background) until the first event.
+  void Start();
+  // A stop that ended moves the later events with the chart's notes.
+  void ShiftEvents(const StopShift& shift);
+  // Fires the events the position has reached (call under the movie mutex).
+  void FireEvents(const BackgroundFrame& frame);
+  // Copies the queued definitions into their live layers, taking the movie
+  // mutex for each (at most 50 ms; an activation that cannot get it is
+  // dropped). Returns the number carried out.
+  int RunActivations();
+  // Draws live layers 0..3 and moves the moving ones (under the movie mutex).
+  void DrawLayers(double songMs);
+  void DrawLayer(int layer, double songMs);
+  // Frees every definition's images and empties the live layers.
+  void ResetBackgrounds();
+
+ private:
+  void Queue(int definition);
+  struct Activation {
+    int definition = 0;
+    std::atomic<bool> pending{false};
+  };
+  BackgroundScript script_;
+  std::array<BackgroundSlot, kBackgroundLayers> live_;
+  std::array<Activation, kActivationRing> ring_;
+  int writeIndex_ = 0;
+  int nextEvent_ = 0;
+  double lastPosition_ = -1e300;
+};
+
+// The movie and animation thread's work on the stage's background: the
+// stage's background layers register here while they are loaded.
+void AttachBackgroundLayers(BackgroundLayers* layers);
+// Runs the attached layers' activations (the thread, each pass).
+int RunAttachedActivations();
+
+// Loads pictures and strips through the renderer, and lists movie folders.
+class GameImageLoader final : public BackgroundImageLoader {
+ public:
+  int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
+  int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
+  std::vector<std::string> ListMovies(const std::string& folder) override;
+};
+
+}  // namespace kv

@@ -1,0 +1,468 @@
+#include "backgrounds/background_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "common/log.h"
+#include "common/settings.h"
+#include "platform/path_resolve.h"
+#include "render/skin_config.h"
+
+namespace kv {
+namespace {
+
+bool Holds(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+// After a keyword: to the next space, ";" or line end; a quoted value to
+// its closing quote.
+std::optional<std::string_view> KeywordValue(std::string_view line, std::string_view keyword) {
+  const std::size_t at = line.find(keyword);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = line.substr(at + keyword.size());
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    return rest.substr(0, rest.find('"'));
+  }
+  return rest.substr(0, rest.find_first_of(" ;\r\t"));
+}
+
+std::vector<double> NumbersOf(std::string_view line, std::string_view keyword, std::size_t limit) {
+  const auto value = KeywordValue(line, keyword);
+  return value ? ReadScriptNumbers(*value, limit) : std::vector<double>{};
+}
+
+double NumberOf(std::string_view line, std::string_view keyword, double fallback) {
+  const std::vector<double> v = NumbersOf(line, keyword, 1);
+  return v.empty() ? fallback : v[0];
+}
+
+int DefinitionId(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return -1;
+  const char c = line[colon - 1];
+  if (c >= '1' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return -1;
+}
+
+// "ANIMATE:" n,d1..dn, or n alone: two beats of the start tempo spread
+// over the frames.
+std::vector<std::uint16_t> StripDurations(const std::vector<double>& values, double startBpm) {
+  const int frames = std::clamp(values.empty() ? 1 : static_cast<int>(values[0]), 1, kMaxStripFrames);
+  std::vector<std::uint16_t> durations;
+  if (values.size() <= 1) {
+    const double beatMs = startBpm > 0.0 ? 60000.0 / startBpm : 500.0;
+    const int total = static_cast<int>(2.0 * beatMs);
+    const int each = total / frames;
+    for (int i = 0; i < frames; ++i) {
+      const int d = i + 1 == frames ? total - each * (frames - 1) : each;
+      durations.push_back(static_cast<std::uint16_t>(std::clamp(d, 0, 65535)));
+    }
+    return durations;
+  }
+  int previous = 100;
+  for (int i = 0; i < frames; ++i) {
+    int d = previous;
+    if (static_cast<std::size_t>(i + 1) < values.size()) {
+      d = static_cast<int>(std::clamp(values[i + 1], -1.0, 65535.0));
+      if (d <= 0) d = 500;
+    }
+    durations.push_back(static_cast<std::uint16_t>(d));
+    previous = d;
+  }
+  return durations;
+}
+
+// MULT, MOVE, KEEPPOS, POSITION, TILED, SPACING, STRETCH and FADE.
+void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
+  const std::vector<double> mult = NumbersOf(line, "MULT:", 3);
+  if (mult.size() == 3) {
+    auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0); };
+    d.tint = channel(mult[0]) << 16 | channel(mult[1]) << 8 | channel(mult[2]);
+  }
+  const std::vector<double> move = NumbersOf(line, "MOVE:", 2);
+  if (move.size() == 2) {
+    d.moving = true;
+    d.velocityX = move[0];
+    d.velocityY = move[1];
+  }
+  if (Holds(line, "KEEPPOS")) d.keepPosition = true;
+  const std::vector<double> position = NumbersOf(line, "POSITION:", 2);
+  if (position.size() == 2) {
+    d.x = position[0];
+    d.y = position[1];
+  }
+  if (KeywordValue(line, "TILED:") && NumberOf(line, "TILED:", 0.0) < 1.0 && d.layer > 0) d.drawn = false;
+  const std::vector<double> spacing = NumbersOf(line, "SPACING:", 2);
+  if (spacing.size() == 2 && d.layer > 0) {
+    if (spacing[0] > 0) d.tileWidth += static_cast<std::int32_t>(spacing[0]);
+    if (spacing[1] > 0) d.tileHeight += static_cast<std::int32_t>(spacing[1]);
+  }
+  const std::vector<double> stretch = NumbersOf(line, "STRETCH:", 5);
+  if (!stretch.empty()) {
+    auto at = [&](std::size_t i) { return i < stretch.size() ? stretch[i] : 0.0; };
+    if (at(0) > 0) d.drawWidth = at(0);
+    if (at(1) > 0) d.drawHeight = at(1);
+    if (at(2) > 0) d.stretchTargetWidth = static_cast<std::int32_t>(at(2));
+    if (at(3) > 0) d.stretchTargetHeight = static_cast<std::int32_t>(at(3));
+    if (at(4) >= 0) d.stretchTime = static_cast<std::int32_t>(at(4));
+    // Only a target that was given replaces the draw size.
+    if (d.stretchTime < 1) {
+      if (d.stretchTargetWidth > 0) d.drawWidth = d.stretchTargetWidth;
+      if (d.stretchTargetHeight > 0) d.drawHeight = d.stretchTargetHeight;
+    }
+    const auto tile = [](std::int32_t& size, double drawSize, std::int32_t target) {
+      if (size < drawSize) size = target > 0 ? target : static_cast<std::int32_t>(drawSize);
+    };
+    tile(d.tileWidth, d.drawWidth, d.stretchTargetWidth);
+    tile(d.tileHeight, d.drawHeight, d.stretchTargetHeight);
+  }
+  const std::vector<double> fade = NumbersOf(line, "FADE:", 3);
+  if (!fade.empty() && d.layer > 0) {
+    auto at = [&](std::size_t i) { return i < fade.size() ? fade[i] : 0.0; };
+    if (at(0) > 0) d.alpha = std::min(255.0, at(0));
+    if (at(1) > 0) d.fadeTarget = static_cast<std::int32_t>(std::min(255.0, at(1)));
+    if (at(2) >= 0) d.fadeTime = static_cast<std::int32_t>(at(2));
+    if (d.fadeTime == 0 && d.fadeTarget > 0) d.alpha = d.fadeTarget;
+  }
+}
+
+// A definition line; the id's layer number is kept from its earlier lines.
+void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options,
+                    BackgroundImageLoader& loader, BackgroundScript& script) {
+  BackgroundSlot& d = script.definitions[static_cast<std::size_t>(id)];
+  const std::uint8_t layer = d.layer;
+  d = BackgroundSlot{};
+  d.layer = layer;
+  d.id = static_cast<std::uint8_t>(id);
+  if (KeywordValue(line, "LAYER:")) {
+    d.layer = static_cast<std::uint8_t>(std::clamp(static_cast<int>(NumberOf(line, "LAYER:", 0.0)), 0, 3));
+    const std::string name(KeywordValue(line, "FILE:").value_or(""));
+    d.file = name;
+    const std::string path = ScriptFilePath(options.songFolder, name);
+    const bool key = d.layer > 0;
+    d.images = std::make_shared<BackgroundImages>();
+    int loaded = 0;
+    if (KeywordValue(line, "ANIMATE:")) {
+      d.kind = kBackgroundStrip;
+      AnimationStrip& strip = d.images->strip;
+      strip.durations = StripDurations(NumbersOf(line, "ANIMATE:", kMaxStripFrames + 1), options.startBpm);
+      strip.totalDuration = 0;
+      for (std::uint16_t v : strip.durations) strip.totalDuration += v;
+      strip.scale = std::max(1, static_cast<int>(NumberOf(line, "SIZE:", 1.0)));
+      loaded = !path.empty() && loader.LoadStrip(path, key, options.bgBrightness, d);
+    } else {
+      d.kind = kBackgroundPicture;
+      loaded = !path.empty() && loader.LoadPicture(path, key, options.bgBrightness, d);
+    }
+    if (!loaded) {
+      LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
+      d.kind = kBackgroundNone;
+      d.images.reset();
+      return;
+    }
+  } else if (KeywordValue(line, "MOVIE:")) {
+    if (options.aviQuality != 0) {
+      LogPrintf("Background %c: movie '%s' is not played (no movie backgrounds)\n", line[line.find(':') - 1],
+                std::string(*KeywordValue(line, "MOVIE:")).c_str());
+    }
+    return;
+  } else {
+    if (const auto vis = KeywordValue(line, "VIS:")) {
+      LogPrintf("Loading %s...\n", std::string(*vis).c_str());
+      if (options.svpQuality != 0) LogWrite("No visualization plug-ins: the definition stays empty\n");
+    }
+    if (Holds(line, "OFF") && d.layer > 0) d.kind = kBackgroundLayerOff;
+    return;
+  }
+  script.active = true;
+  ApplyModifiers(line, d);
+}
+
+void ReadRandomList(std::string_view rest, BackgroundScript& script) {
+  rest = rest.substr(0, rest.find(';'));
+  script.randomMovies.clear();
+  while (!rest.empty() && script.randomMovies.size() < kMaxRandomListNames) {
+    const std::size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\t')) name.remove_suffix(1);
+    if (!name.empty()) script.randomMovies.emplace_back(name);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+// Lines outside the section.
+void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                     MersenneTwister& random, BackgroundScript& script) {
+  if (KeywordValue(line, "#RANDSEED:")) {
+    random.Seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(NumberOf(line, "#RANDSEED:", 0)))));
+  }
+  if (KeywordValue(line, "#RANDSTART:")) {
+    script.randomStart = static_cast<int>(NumberOf(line, "#RANDSTART:", kDefaultRandomStart));
+  }
+  if (const auto folder = KeywordValue(line, "#RANDFOLDER:")) {
+    const std::string path = ScriptFilePath(options.songFolder, *folder);
+    LogPrintf("RANDOM FOLDER now: %s\n", path.c_str());
+    script.randomFolder = path;
+    script.randomMovies = path.empty() ? std::vector<std::string>{} : loader.ListMovies(path);
+    if (script.randomMovies.size() > kMaxRandomMovies) script.randomMovies.resize(kMaxRandomMovies);
+  }
+  const std::size_t list = line.find("#RANDLIST:");
+  if (list != std::string_view::npos) ReadRandomList(line.substr(list + 10), script);
+}
+
+std::string WithoutComments(std::string_view text) {
+  std::string out(text);
+  for (std::size_t at = out.find("//"); at != std::string::npos; at = out.find("//", at)) {
+    const std::size_t end = std::min(out.find('\n', at), out.size());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+  }
+  return out;
+}
+
+}  // namespace
+
+BackgroundOptions BackgroundOptionsFrom(const Settings& s) {
+  BackgroundOptions o;
+  o.processScripts = s.processBgScripts != 0;
+  o.randomAnimations = s.randomAnimations % 4;
+  o.aviQuality = s.aviQuality;
+  o.svpQuality = s.svpQuality;
+  o.numberToUse = s.numberToUse;
+  o.pluginToUse = s.pluginToUse;
+  o.bgBrightness = std::clamp<int>(s.bgBrightness, 50, 100);
+  return o;
+}
+
+std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit) {
+  std::vector<double> out;
+  if (value.empty()) return out;
+  while (out.size() < limit) {
+    const std::size_t comma = value.find(',');
+    const std::string_view piece = value.substr(0, comma);
+    if (piece.find_first_of("ABCDEFabcdefx") != std::string_view::npos) {
+      out.push_back(static_cast<double>(ParseSkinNumber(piece)));
+    } else {
+      const std::string text(piece);
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      out.push_back(end == text.c_str() || !std::isfinite(v) ? 0.0 : v);
+    }
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
+      (name.size() > 1 && name[1] == ':')) {
+    return "";
+  }
+  const std::string path = ContentPath(name);
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.compare(start, end - start, "..") == 0) return "";
+    start = end + 1;
+  }
+  if (name.front() == '.') return ResolvePath(path);
+  return ResolvePath(songFolder + "/" + path);
+}
+
+void ResetDefinitions(BackgroundScript& script) {
+  for (BackgroundSlot& d : script.definitions) d = BackgroundSlot{};
+  script.events.clear();
+  script.sectionRead = false;
+  script.active = false;
+  script.random = RandomBackground{};
+}
+
+std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script) {
+  std::vector<BackgroundEvent> events;
+  double t = 0.0;
+  double s = 2.0;
+  bool afterStep = false;
+  for (char c : script) {
+    bool step = false;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      events.push_back({t, c >= 'A' ? c - 'A' + 10 : c - '0'});
+      t += s;
+      step = true;
+    } else if (c == '.') {
+      t += s;
+      step = true;
+    } else if (c == ',') {
+      if (afterStep) t -= s;
+    } else if (c == '(') {
+      s = 1.0;
+    } else if (c == '[') {
+      s = 2.0 / 3.0;
+    } else if (c == '{') {
+      s = 0.25;
+    } else if (c == '`') {
+      s = 1.0 / 12.0;
+    } else if (c == '<') {
+      s = 0.0;
+    } else if (c == ')' || c == ']' || c == '}' || c == '>' || c == '\'') {
+      s = 2.0;
+    }
+    afterStep = step;
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
+  return events;
+}
+
+void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options,
+                          BackgroundImageLoader& loader, BackgroundScript& script) {
+  const std::string text = WithoutComments(songText);
+  const std::string_view all(text);
+  MersenneTwister random(options.seed);
+  bool inside = false;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    std::size_t end = std::min(all.find('\n', at), all.size());
+    std::string_view line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!inside) {
+      if (Holds(line, "#BACKGROUND:") && options.processScripts) {
+        inside = true;
+        script.sectionRead = true;
+      } else {
+        ReadOutsideLine(line, options, loader, random, script);
+      }
+    } else if (Holds(line, "#END;")) {
+      break;
+    } else if (const std::size_t scriptAt = line.find("SCRIPT:"); scriptAt != std::string_view::npos) {
+      const std::size_t from = at + scriptAt + 7;
+      const std::size_t stop = std::min(all.find(';', from), all.size());
+      std::vector<BackgroundEvent> events = WalkBackgroundScript(all.substr(from, stop - from));
+      script.events.insert(script.events.end(), events.begin(), events.end());
+      end = std::min(all.find('\n', stop), all.size());
+    } else if (Holds(line, ":")) {
+      const int id = DefinitionId(line);
+      if (id > 0) ReadDefinition(line, id, options, loader, script);
+    }
+    at = end + 1;
+  }
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
+  if (!script.sectionRead && options.randomAnimations != kRandomOff) {
+    LogWrite("Generating random background...\n");
+    GenerateRandomBackground(options, random, script);
+  }
+  LogWrite("defined background...\n");
+}
+
+int SetUpBackground(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                    BackgroundScript& script) {
+  ResetDefinitions(script);
+  script.randomStart = kDefaultRandomStart;
+  script.randomFolder.clear();
+  script.randomMovies.clear();
+  if (options.randomAnimations == kRandomAvi || options.randomAnimations == kRandomBoth) {
+    LogWrite("Finding random animations...\n");
+    script.randomFolder = ResolvePath("Movies/Random");
+    script.randomMovies = loader.ListMovies(script.randomFolder);
+    if (script.randomMovies.size() > kMaxRandomMovies) script.randomMovies.resize(kMaxRandomMovies);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ReadBackgroundScript(text, options, loader, script);
+  return 1;
+}
+
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script) {
+  RandomBackground& r = script.random;
+  r = RandomBackground{};
+  r.generated = true;
+  const double h = options.lastNotePosition;
+  const double m = script.randomStart;
+  int effects = static_cast<int>(std::floor((h - m) / 32.0));
+  if (m + 32.0 * effects < h) ++effects;
+  int movies = static_cast<int>(script.randomMovies.size());
+  int plugins = options.pluginCount;
+  int slots = std::clamp(effects / 3, 4, 12);
+  if (options.randomAnimations == kRandomAvi) {
+    plugins = 0;
+    slots = std::min(slots, movies);
+  } else if (options.randomAnimations == kRandomVis) {
+    movies = 0;
+    if (options.numberToUse == 0) {
+      effects = 2;
+      slots = 1;
+    }
+  }
+  slots = std::min(slots, movies + plugins);
+  if (movies + plugins == 0) effects = 0;
+  slots = std::clamp(slots, 1, kBackgroundDefinitions - 1);
+  r.movies = movies;
+  r.plugins = plugins;
+  r.beats = h - m;
+  r.effects = effects;
+  r.slots = slots;
+  LogPrintf("numRAVIs=%d, numvis=%d, beats=%.0f, effects=%d, numavis=%d\n", movies, plugins, h - m, effects, slots);
+  if (effects < 1) return;
+  LogWrite("Determining AVIs to use...\n");
+  int moviesLeft = movies;
+  int pluginsLeft = plugins;
+  for (int k = 0; k < slots; ++k) {
+    RandomPick pick;
+    bool usePlugin = options.randomAnimations == kRandomVis;
+    if (options.randomAnimations == kRandomBoth) {
+      usePlugin = !(((k + 1) % 2 == 1 && moviesLeft > 0) || pluginsLeft == 0);
+    }
+    pick.plugin = usePlugin;
+    const bool fixedPlugin = usePlugin && options.numberToUse == 0 && options.pluginToUse >= 1 &&
+                             options.pluginToUse <= plugins;
+    for (;;) {
+      pick.index = fixedPlugin ? options.pluginToUse - 1 : random.Choose(usePlugin ? plugins : movies);
+      const bool seen = std::any_of(r.picks.begin(), r.picks.end(), [&](const RandomPick& p) {
+        return p.plugin == pick.plugin && p.index == pick.index;
+      });
+      if (!seen || fixedPlugin) break;
+    }
+    (usePlugin ? pluginsLeft : moviesLeft) -= 1;
+    LogPrintf("%d = %d\n", k, pick.index);
+    r.picks.push_back(pick);
+  }
+  LogWrite("Loading AVIs...\n");
+  for (int k = 0; k < slots; ++k) {
+    BackgroundSlot& d = script.definitions[static_cast<std::size_t>(k + 1)];
+    d = BackgroundSlot{};
+    d.id = static_cast<std::uint8_t>(k + 1);
+    d.keepPosition = true;
+    const RandomPick& pick = r.picks[static_cast<std::size_t>(k)];
+    if (pick.plugin) {
+      LogPrintf("(%d) Loading VIS %d...\n", k + 1, pick.index);
+    } else {
+      d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
+      LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
+    }
+    // Movies and plug-ins are not played yet: the slot stays empty.
+  }
+  LogWrite("set backgrounds...\n");
+  int previous = -1;
+  for (int i = 0; i <= effects - 2; ++i) {
+    int slot = 1;
+    if (slots > 1) {
+      do slot = 1 + random.Choose(slots);
+      while (slot == previous);
+    }
+    script.events.push_back({m + 32.0 * i, slot});
+    previous = slot;
+  }
+  script.events.push_back({h, 0});
+  LogWrite("set effects...\n");
+}
+
+}  // namespace kv

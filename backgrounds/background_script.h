@@ -1,0 +1,110 @@
+#pragma once
+// The song file's background section ("#BACKGROUND:" ... "#END;"): the 36
+// definitions, the SCRIPT line's events, and the random background made
+// when a song has no section. Reading never draws; the pictures are loaded
+// through a BackgroundImageLoader so that the tests and kvrtool can read a
+// script without a screen.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backgrounds/background_slot.h"
+#include "backgrounds/mersenne_twister.h"
+
+namespace kv {
+
+struct Settings;
+
+inline constexpr int kDefaultRandomStart = 32;
+inline constexpr std::size_t kMaxRandomMovies = 512;
+inline constexpr std::size_t kMaxRandomListNames = 256;
+
+enum RandomAnimations : int { kRandomOff = 0, kRandomAvi = 1, kRandomVis = 2, kRandomBoth = 3 };
+
+struct BackgroundOptions {
+  bool processScripts = true;
+  int randomAnimations = kRandomBoth;
+  int aviQuality = 5;     // 0 = OFF
+  int svpQuality = 5;     // 0 = OFF
+  int numberToUse = 1;    // 0 = SINGLE
+  int pluginToUse = 0;    // 0 = any
+  int bgBrightness = 80;  // percent
+  double startBpm = 120.0;
+  double lastNotePosition = 0.0;  // sixteenths: the latest last note of the players
+  std::uint32_t seed = 0;         // the generator's seed before any "#RANDSEED:"
+  std::string songFolder;         // where the script's file names are looked for
+  int pluginCount = 0;            // installed visualization plug-ins
+};
+
+BackgroundOptions BackgroundOptionsFrom(const Settings& settings);
+
+// Loads what a definition shows and sets its tile and draw size. Each
+// returns 1 when loaded.
+class BackgroundImageLoader {
+ public:
+  virtual ~BackgroundImageLoader() = default;
+  virtual int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
+  // slot.images->strip holds the durations and scale already.
+  virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
+  // The "*.avi" names of a folder, in listing order.
+  virtual std::vector<std::string> ListMovies(const std::string& folder) = 0;
+};
+
+struct RandomPick {
+  bool plugin = false;
+  int index = 0;  // into the movie list or the plug-ins
+};
+
+struct RandomBackground {
+  bool generated = false;
+  int movies = 0;
+  int plugins = 0;
+  double beats = 0.0;  // last note minus random start, in sixteenths
+  int effects = 0;
+  int slots = 0;
+  std::vector<RandomPick> picks;  // pick k goes to definition k + 1
+};
+
+struct BackgroundScript {
+  std::array<BackgroundSlot, kBackgroundDefinitions> definitions;
+  std::vector<BackgroundEvent> events;  // in time order
+  bool sectionRead = false;
+  bool active = false;  // some definition loaded
+  int randomStart = kDefaultRandomStart;
+  std::string randomFolder;
+  std::vector<std::string> randomMovies;
+  RandomBackground random;
+};
+
+// Every definition empty (kind -1, drawn, not moving), no events.
+void ResetDefinitions(BackgroundScript& script);
+
+// Reads a whole song file's text. `randomMovies` is the movie list found
+// before the file is read (".\Movies\Random"), in `randomFolder`.
+void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options,
+                          BackgroundImageLoader& loader, BackgroundScript& script);
+
+// Reads the song file at `path`; 0 when it cannot be opened, else 1.
+int SetUpBackground(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                    BackgroundScript& script);
+
+// The SCRIPT walk on its own: the text after "SCRIPT:" up to its ";".
+std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script);
+
+// The random background's effects and event times, from the last note and
+// the random start; drawn with `random` (which the caller has seeded).
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random,
+                              BackgroundScript& script);
+
+// A script's file name as a path: a name starting with "." is taken from the
+// game folder as written, any other inside the song's folder. Names that
+// climb out ("..") or are absolute give "".
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name);
+
+// A comma-separated list: hexadecimal when a piece holds A-F, a-f or x,
+// else a decimal number (fractions kept, since MULT and MOVE need them).
+std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit);
+
+}  // namespace kv

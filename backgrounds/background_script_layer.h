@@ -1,0 +1,17 @@
+#pragma once
+// The stage's background layers: the song's background script (or its
+// random background), with the song's own background picture as
+// definition 0, shown from the stage's start until the first event.
+#include <memory>
+
+#include "backgrounds/stage_layer.h"
+
+namespace kv {
+
+class BackgroundLayers;
+
+std::unique_ptr<StageLayer> MakeBackgroundScriptLayer();
+// The layer's background, for the tests (null for other layers).
+const BackgroundLayers* BackgroundLayersOf(const StageLayer& layer);
+
+}  // namespace kv
