@@ -1,0 +1,258 @@
+// The background section reader: the SCRIPT walk, the definition lines and
+// their keywords, and the random background made when a song has none.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "backgrounds/background_script.h"
+
+namespace kv {
+namespace {
+
+// Pictures are 64 x 32, strip files 32 x 128; names with "missing" fail.
+class FakeLoader final : public BackgroundImageLoader {
+ public:
+  int LoadPicture(const std::string& path, bool key, int, BackgroundSlot& slot) override {
+    paths.push_back(path);
+    keys.push_back(key);
+    if (path.find("missing") != std::string::npos) return 0;
+    slot.tileWidth = 64;
+    slot.tileHeight = 32;
+    slot.drawWidth = 64;
+    slot.drawHeight = 32;
+    return 1;
+  }
+  int LoadStrip(const std::string& path, bool, int, BackgroundSlot& slot) override {
+    paths.push_back(path);
+    const int frames = static_cast<int>(slot.images->strip.durations.size());
+    slot.tileWidth = 32 * slot.images->strip.scale;
+    slot.tileHeight = 128 / frames * slot.images->strip.scale;
+    return 1;
+  }
+  std::vector<std::string> ListMovies(const std::string&) override { return movies; }
+  std::vector<std::string> paths;
+  std::vector<bool> keys;
+  std::vector<std::string> movies;
+};
+
+BackgroundScript Read(const std::string& text, BackgroundOptions options = {}) {
+  FakeLoader loader;
+  BackgroundScript script;
+  options.songFolder = "Songs/G/S";
+  ReadBackgroundScript(text, options, loader, script);
+  return script;
+}
+
+std::string Section(const std::string& body) { return "#TITLE:x;\n#BACKGROUND:\n" + body + "\n#END;\n"; }
+
+TEST(BackgroundScriptWalk, StepCharactersPlaceTheEvents) {
+  struct Case {
+    const char* script;
+    std::vector<std::pair<double, int>> events;
+  } cases[] = {
+      {"A.B,C", {{0, 10}, {4, 11}, {4, 12}}},
+      {"(AB)C", {{0, 10}, {1, 11}, {2, 12}}},
+      {"1.2", {{0, 1}, {4, 2}}},
+      {"{AB}C", {{0, 10}, {0.25, 11}, {0.5, 12}}},
+      {"<AB>C", {{0, 10}, {0, 11}, {0, 12}}},
+      {"A,,B", {{0, 10}, {0, 11}}},      // only right after a step
+      {",A", {{0, 10}}},                 // a leading comma does nothing
+      {"a A", {{0, 10}}},                // lower case and blanks are ignored
+      {"`AB'C", {{0, 10}, {1.0 / 12, 11}, {2.0 / 12, 12}}},
+      {"..Z9", {{4, 35}, {6, 9}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<BackgroundEvent> events = WalkBackgroundScript(c.script);
+    ASSERT_EQ(events.size(), c.events.size()) << c.script;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_NEAR(events[i].time, c.events[i].first, 1e-9) << c.script << " #" << i;
+      EXPECT_EQ(events[i].id, c.events[i].second) << c.script << " #" << i;
+    }
+  }
+  const std::vector<BackgroundEvent> triplets = WalkBackgroundScript("[ABC]D");
+  ASSERT_EQ(triplets.size(), 4u);
+  EXPECT_NEAR(triplets[3].time, 2.0, 1e-9);
+}
+
+TEST(BackgroundScriptReader, ScriptRunsToItsSemicolonOverLines) {
+  const BackgroundScript s = Read(Section("SCRIPT:A.\nB;\n1:LAYER:1 FILE:a.png"));
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[1].id, 11);
+  EXPECT_NEAR(s.events[1].time, 4.0, 1e-9);
+  EXPECT_EQ(s.definitions[1].kind, kBackgroundPicture);  // the line after the script is read
+}
+
+TEST(BackgroundScriptReader, DefinitionLines) {
+  const BackgroundScript s = Read(Section(
+      "0:LAYER:1 FILE:zero.png\n"
+      "1:LAYER:7 FILE:\"my pic.png\" POSITION:10,20 MULT:1,0.5,0 MOVE:0.05,-0.02 KEEPPOS\n"
+      "2:LAYER:2 FILE:b.png TILED:0 SPACING:5,7\n"
+      "3:LAYER:0 FILE:c.png TILED:0 SPACING:5,7 FADE:100,0,0\n"
+      "4:LAYER:1 FILE:d.png FADE:100,0,0\n"
+      "5:LAYER:1 FILE:missing.png\n"
+      "A:LAYER:2 FILE:s.png ANIMATE:4,100,0 SIZE:2\n"
+      "B:LAYER:1\nB:OFF\n"
+      "C:OFF\n"
+      "D:MOVIE:clip.avi\n"
+      "x:LAYER:1 FILE:e.png\n"
+      "//1:LAYER:3 FILE:comment.png\n"));
+  const auto& d = s.definitions;
+  EXPECT_EQ(d[0].kind, kBackgroundNone);  // id 0 is the song's own background
+  EXPECT_EQ(d[1].layer, 3);
+  EXPECT_EQ(d[1].file, "my pic.png");
+  EXPECT_EQ(d[1].x, 10);
+  EXPECT_EQ(d[1].y, 20);
+  EXPECT_EQ(d[1].tint, 0xFF7F00u);
+  EXPECT_TRUE(d[1].moving);
+  EXPECT_DOUBLE_EQ(d[1].velocityX, 0.05);
+  EXPECT_DOUBLE_EQ(d[1].velocityY, -0.02);
+  EXPECT_TRUE(d[1].keepPosition);
+  EXPECT_FALSE(d[2].drawn);
+  EXPECT_EQ(d[2].tileWidth, 69);
+  EXPECT_EQ(d[2].tileHeight, 39);
+  EXPECT_TRUE(d[3].drawn);  // layer 0 keeps drawing, spacing and fade do not apply
+  EXPECT_EQ(d[3].tileWidth, 64);
+  EXPECT_EQ(d[3].alpha, 255);
+  EXPECT_EQ(d[4].alpha, 100);
+  EXPECT_EQ(d[5].kind, kBackgroundNone);
+  EXPECT_EQ(d[10].kind, kBackgroundStrip);
+  ASSERT_NE(d[10].images, nullptr);
+  EXPECT_EQ(d[10].images->strip.durations, (std::vector<std::uint16_t>{100, 500, 500, 500}));
+  EXPECT_EQ(d[10].images->strip.totalDuration, 1600);
+  EXPECT_EQ(d[10].tileWidth, 64);
+  EXPECT_EQ(d[10].tileHeight, 64);
+  EXPECT_EQ(d[11].kind, kBackgroundLayerOff);
+  EXPECT_EQ(d[11].layer, 1);
+  EXPECT_EQ(d[12].kind, kBackgroundNone);  // OFF without a layer above 0
+  EXPECT_EQ(d[13].kind, kBackgroundNone);  // movies are not played
+  EXPECT_TRUE(s.active);
+  for (int i = 14; i < kBackgroundDefinitions; ++i) EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
+}
+
+TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
+  struct Case {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"pic.png", true},        {"sub/pic.png", true},   {"./Movies/p.png", true},
+               {"../other/p.png", false}, {"a/../../p.png", false}, {"/etc/p.png", false},
+               {"..\\up\\p.png", false},  {"C:\\p.png", false}};
+  for (const Case& c : cases) EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
+  EXPECT_EQ(ScriptFilePath("Songs/G/S", "sub\\pic.png"), "Songs/G/S/sub/pic.png");
+}
+
+TEST(BackgroundScriptReader, StripDurationsFromTheStartTempo) {
+  BackgroundOptions o;
+  o.startBpm = 150;  // 400 ms a beat: 800 ms over 3 frames
+  const BackgroundScript s = Read(Section("1:LAYER:1 FILE:s.png ANIMATE:3\n2:LAYER:1 FILE:s.png ANIMATE:2,40"), o);
+  EXPECT_EQ(s.definitions[1].images->strip.durations, (std::vector<std::uint16_t>{266, 266, 268}));
+  EXPECT_EQ(s.definitions[2].images->strip.durations, (std::vector<std::uint16_t>{40, 40}));
+}
+
+TEST(BackgroundScriptReader, NumbersReadDecimalsAndHex) {
+  EXPECT_EQ(ReadScriptNumbers("0.5,-2,0x10", 5), (std::vector<double>{0.5, -2, 16}));
+  EXPECT_EQ(ReadScriptNumbers("FF,1", 1), (std::vector<double>{255}));
+  EXPECT_TRUE(ReadScriptNumbers("", 3).empty());
+  EXPECT_EQ(ReadScriptNumbers("abc?", 3), (std::vector<double>{0}));
+}
+
+TEST(RandomBackground, ProcessBgScriptsOffIgnoresTheSection) {
+  BackgroundOptions o;
+  o.lastNotePosition = 200;
+  const std::string text = Section("1:LAYER:1 FILE:a.png\nSCRIPT:1;");
+  FakeLoader loader;
+  loader.movies = {"a.avi", "b.avi", "c.avi"};
+  for (bool process : {true, false}) {
+    o.processScripts = process;
+    o.songFolder = "Songs/G/S";
+    BackgroundScript s;
+    s.randomMovies = loader.movies;
+    ReadBackgroundScript(text, o, loader, s);
+    EXPECT_EQ(s.sectionRead, process);
+    EXPECT_EQ(s.random.generated, !process);
+    EXPECT_EQ(s.definitions[1].kind, process ? kBackgroundPicture : kBackgroundNone);
+  }
+}
+
+TEST(RandomBackground, EventTimesForALastNoteAt200) {
+  BackgroundOptions o;
+  o.lastNotePosition = 200;
+  o.randomAnimations = kRandomAvi;
+  BackgroundScript s;
+  s.randomMovies = {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"};
+  MersenneTwister mt(7);
+  GenerateRandomBackground(o, mt, s);
+  EXPECT_EQ(s.random.effects, 6);
+  EXPECT_EQ(s.random.slots, 4);
+  std::vector<double> times;
+  for (const BackgroundEvent& e : s.events) times.push_back(e.time);
+  EXPECT_EQ(times, (std::vector<double>{32, 64, 96, 128, 160, 200}));
+  EXPECT_EQ(s.events.back().id, 0);
+  std::set<int> picks;
+  for (const RandomPick& p : s.random.picks) picks.insert(p.index);
+  EXPECT_EQ(picks.size(), 4u);  // distinct sources
+}
+
+TEST(RandomBackground, NoSourcesNoEffects) {
+  BackgroundOptions o;
+  o.lastNotePosition = 500;
+  BackgroundScript s;
+  MersenneTwister mt(1);
+  GenerateRandomBackground(o, mt, s);
+  EXPECT_EQ(s.random.effects, 0);
+  EXPECT_TRUE(s.events.empty());
+}
+
+TEST(RandomBackground, ConsecutiveEventsNameDifferentSlots) {
+  for (int movies : {1, 2, 7}) {
+    for (std::uint32_t seed = 1; seed < 40; ++seed) {
+      BackgroundOptions o;
+      o.lastNotePosition = 2000;
+      o.randomAnimations = kRandomAvi;
+      BackgroundScript s;
+      for (int i = 0; i < movies; ++i) s.randomMovies.push_back(std::to_string(i) + ".avi");
+      MersenneTwister mt(seed);
+      GenerateRandomBackground(o, mt, s);
+      ASSERT_GT(s.events.size(), 2u);
+      for (std::size_t i = 1; i + 1 < s.events.size(); ++i) {
+        if (movies == 1) EXPECT_EQ(s.events[i].id, 1);
+        else EXPECT_NE(s.events[i].id, s.events[i - 1].id) << movies << " " << seed << " " << i;
+        EXPECT_GE(s.events[i].id, 1);
+        EXPECT_LE(s.events[i].id, s.random.slots);
+      }
+    }
+  }
+}
+
+TEST(RandomBackground, SeedLinesMakeTheSameChoices) {
+  BackgroundOptions o;
+  o.lastNotePosition = 1000;
+  o.randomAnimations = kRandomAvi;
+  FakeLoader loader;
+  loader.movies = {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi", "f.avi"};
+  auto ids = [&](const std::string& text, std::uint32_t seed) {
+    o.seed = seed;
+    BackgroundScript s;
+    s.randomMovies = loader.movies;
+    ReadBackgroundScript(text, o, loader, s);
+    std::vector<int> out;
+    for (const BackgroundEvent& e : s.events) out.push_back(e.id);
+    return out;
+  };
+  EXPECT_EQ(ids("#RANDSEED:5;\n", 1), ids("#RANDSEED:5;\n", 2));
+  EXPECT_EQ(ids("#RANDSTART:64;\n", 3).size(), 30u);  // (1000 - 64) / 32 -> 29, +1
+}
+
+TEST(MersenneTwister, SeedLowBitIsSetAndChoicesSpread) {
+  MersenneTwister a(4357);
+  MersenneTwister b(4356);  // 4356 | 1 == 4357
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(a.Next(), b.Next());
+  MersenneTwister c(1);
+  std::map<int, int> counts;
+  for (int i = 0; i < 3000; ++i) ++counts[c.Choose(3)];
+  EXPECT_EQ(counts.size(), 3u);
+  for (const auto& [value, count] : counts) EXPECT_GT(count, 800) << value;
+}
+
+}  // namespace
+}  // namespace kv
