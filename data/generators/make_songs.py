@@ -29,6 +29,7 @@ sys.path.insert(0, HERE)
 import make_sounds_synth as syn  # noqa: E402
 import make_songs_charts as ch  # noqa: E402
 import make_songs_music as mu  # noqa: E402
+import make_song_backgrounds as bgs  # noqa: E402
 
 DEFAULT_OUT = os.path.join(HERE, "..", "Songs")
 GROUP = "Kelvara Demo"
@@ -589,6 +590,8 @@ def build(out):
             with open(path, "w", newline="\n") as f:
                 f.write(song_text(song, md5, music_name, charts))
             draw_images(song, folder)
+            if song["stem"] == bgs.STEM:
+                bgs.add_backgrounds(folder)
             seconds_ = len(audio) / mu.SR
             problems = check_song_file(path, music_path, charts, song["tempo"], seconds_)
             for style, level, feet, text, halves, rated in charts:
