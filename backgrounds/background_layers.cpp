@@ -1,6 +1,7 @@
 #include "backgrounds/background_layers.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -11,6 +12,10 @@
 
 namespace kv {
 namespace {
+
+std::int32_t ClampedMs(double ms) {
+  return static_cast<std::int32_t>(std::clamp(std::floor(ms), -2147483648.0, 2147483647.0));
+}
 
 std::mutex& AttachMutex() {
   static std::mutex mutex;
@@ -62,14 +67,22 @@ void MoveSlot(BackgroundSlot& slot, double songMs) {
   };
   wrap(slot.x, slot.tileWidth);
   wrap(slot.y, slot.tileHeight);
-  slot.lastUpdateTime = static_cast<std::int32_t>(songMs);
+  slot.lastUpdateTime = ClampedMs(songMs);
+}
+
+// The first tile's corner on one axis: tiles wholly before the screen are
+// skipped (they would draw nothing), so a far-off position costs nothing.
+int FirstTile(double position, std::int32_t tile) {
+  double start = std::floor(position);
+  if (start < -tile) start = std::fmod(start, static_cast<double>(tile));  // into -tile .. 0
+  return static_cast<int>(std::clamp(start, -static_cast<double>(tile), 1e6));
 }
 
 std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot) {
   std::vector<std::pair<int, int>> tiles;
-  if (slot.tileWidth <= 0 || slot.tileHeight <= 0) return tiles;
-  for (int y = static_cast<int>(std::floor(slot.y)); y < kScreenHeight; y += slot.tileHeight) {
-    for (int x = static_cast<int>(std::floor(slot.x)); x < kScreenWidth; x += slot.tileWidth) tiles.emplace_back(x, y);
+  if (slot.tileWidth <= 0 || slot.tileHeight <= 0 || !std::isfinite(slot.x) || !std::isfinite(slot.y)) return tiles;
+  for (int y = FirstTile(slot.y, slot.tileHeight); y < kScreenHeight; y += slot.tileHeight) {
+    for (int x = FirstTile(slot.x, slot.tileWidth); x < kScreenWidth; x += slot.tileWidth) tiles.emplace_back(x, y);
   }
   return tiles;
 }
@@ -112,13 +125,13 @@ void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
           d.x = live_[d.layer].x;
           d.y = live_[d.layer].y;
         }
-        d.startTime = static_cast<std::int32_t>(f.songMs - lateness);
+        d.startTime = ClampedMs(f.songMs - lateness);
         d.lastUpdateTime = d.startTime;
         Queue(e.id);
         break;
       case kBackgroundMovie:
       case kBackgroundPlugin:
-        if (!(d.keepTime && !d.firstActivationPending)) d.startTime = static_cast<std::int32_t>(f.songMs - lateness);
+        if (!(d.keepTime && !d.firstActivationPending)) d.startTime = ClampedMs(f.songMs - lateness);
         Queue(e.id);
         break;
       case kBackgroundLayerOff: live_[d.layer] = BackgroundSlot{}; break;

@@ -16,6 +16,19 @@
 namespace kv {
 namespace {
 
+// Script numbers are doubles of any size: whole numbers are clamped into
+// the int range before they are used.
+int ToInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+std::int32_t AddClamped(std::int32_t a, double b) {
+  return static_cast<std::int32_t>(std::clamp(static_cast<double>(a) + std::floor(b), -2147483648.0, 2147483647.0));
+}
+
+constexpr double kMaxDrawSize = 4.0 * kScreenWidth;
+
 bool Holds(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
 
 // After a keyword: to the next space, ";" or line end; a quoted value to
@@ -53,11 +66,11 @@ int DefinitionId(std::string_view line) {
 // "ANIMATE:" n,d1..dn, or n alone: two beats of the start tempo spread
 // over the frames.
 std::vector<std::uint16_t> StripDurations(const std::vector<double>& values, double startBpm) {
-  const int frames = std::clamp(values.empty() ? 1 : static_cast<int>(values[0]), 1, kMaxStripFrames);
+  const int frames = std::clamp(values.empty() ? 1 : ToInt(values[0]), 1, kMaxStripFrames);
   std::vector<std::uint16_t> durations;
   if (values.size() <= 1) {
     const double beatMs = startBpm > 0.0 ? 60000.0 / startBpm : 500.0;
-    const int total = static_cast<int>(2.0 * beatMs);
+    const int total = ToInt(std::min(2.0 * beatMs, 65535.0 * frames));
     const int each = total / frames;
     for (int i = 0; i < frames; ++i) {
       const int d = i + 1 == frames ? total - each * (frames - 1) : each;
@@ -100,24 +113,25 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
   if (KeywordValue(line, "TILED:") && NumberOf(line, "TILED:", 0.0) < 1.0 && d.layer > 0) d.drawn = false;
   const std::vector<double> spacing = NumbersOf(line, "SPACING:", 2);
   if (spacing.size() == 2 && d.layer > 0) {
-    if (spacing[0] > 0) d.tileWidth += static_cast<std::int32_t>(spacing[0]);
-    if (spacing[1] > 0) d.tileHeight += static_cast<std::int32_t>(spacing[1]);
+    if (spacing[0] > 0) d.tileWidth = AddClamped(d.tileWidth, spacing[0]);
+    if (spacing[1] > 0) d.tileHeight = AddClamped(d.tileHeight, spacing[1]);
   }
   const std::vector<double> stretch = NumbersOf(line, "STRETCH:", 5);
   if (!stretch.empty()) {
     auto at = [&](std::size_t i) { return i < stretch.size() ? stretch[i] : 0.0; };
-    if (at(0) > 0) d.drawWidth = at(0);
-    if (at(1) > 0) d.drawHeight = at(1);
-    if (at(2) > 0) d.stretchTargetWidth = static_cast<std::int32_t>(at(2));
-    if (at(3) > 0) d.stretchTargetHeight = static_cast<std::int32_t>(at(3));
-    if (at(4) >= 0) d.stretchTime = static_cast<std::int32_t>(at(4));
+    // Draw sizes beyond a few screens only cost time.
+    if (at(0) > 0) d.drawWidth = std::min(at(0), kMaxDrawSize);
+    if (at(1) > 0) d.drawHeight = std::min(at(1), kMaxDrawSize);
+    if (at(2) > 0) d.stretchTargetWidth = ToInt(std::min(at(2), kMaxDrawSize));
+    if (at(3) > 0) d.stretchTargetHeight = ToInt(std::min(at(3), kMaxDrawSize));
+    if (at(4) >= 0) d.stretchTime = ToInt(at(4));
     // Only a target that was given replaces the draw size.
     if (d.stretchTime < 1) {
       if (d.stretchTargetWidth > 0) d.drawWidth = d.stretchTargetWidth;
       if (d.stretchTargetHeight > 0) d.drawHeight = d.stretchTargetHeight;
     }
     const auto tile = [](std::int32_t& size, double drawSize, std::int32_t target) {
-      if (size < drawSize) size = target > 0 ? target : static_cast<std::int32_t>(drawSize);
+      if (size < drawSize) size = target > 0 ? target : ToInt(drawSize);
     };
     tile(d.tileWidth, d.drawWidth, d.stretchTargetWidth);
     tile(d.tileHeight, d.drawHeight, d.stretchTargetHeight);
@@ -127,7 +141,7 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
     auto at = [&](std::size_t i) { return i < fade.size() ? fade[i] : 0.0; };
     if (at(0) > 0) d.alpha = std::min(255.0, at(0));
     if (at(1) > 0) d.fadeTarget = static_cast<std::int32_t>(std::min(255.0, at(1)));
-    if (at(2) >= 0) d.fadeTime = static_cast<std::int32_t>(at(2));
+    if (at(2) >= 0) d.fadeTime = ToInt(at(2));
     if (d.fadeTime == 0 && d.fadeTarget > 0) d.alpha = d.fadeTarget;
   }
 }
@@ -141,7 +155,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
   d.layer = layer;
   d.id = static_cast<std::uint8_t>(id);
   if (KeywordValue(line, "LAYER:")) {
-    d.layer = static_cast<std::uint8_t>(std::clamp(static_cast<int>(NumberOf(line, "LAYER:", 0.0)), 0, 3));
+    d.layer = static_cast<std::uint8_t>(std::clamp(ToInt(NumberOf(line, "LAYER:", 0.0)), 0, 3));
     const std::string name(KeywordValue(line, "FILE:").value_or(""));
     d.file = name;
     const std::string path = ScriptFilePath(options.songFolder, name);
@@ -154,7 +168,8 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       strip.durations = StripDurations(NumbersOf(line, "ANIMATE:", kMaxStripFrames + 1), options.startBpm);
       strip.totalDuration = 0;
       for (std::uint16_t v : strip.durations) strip.totalDuration += v;
-      strip.scale = std::max(1, static_cast<int>(NumberOf(line, "SIZE:", 1.0)));
+      // Beyond the screen's width a bigger scale shows nothing more.
+      strip.scale = std::clamp(ToInt(NumberOf(line, "SIZE:", 1.0)), 1, kScreenWidth);
       loaded = !path.empty() && loader.LoadStrip(path, key, options.bgBrightness, d);
     } else {
       d.kind = kBackgroundPicture;
@@ -202,10 +217,11 @@ void ReadRandomList(std::string_view rest, BackgroundScript& script) {
 void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, BackgroundImageLoader& loader,
                      MersenneTwister& random, BackgroundScript& script) {
   if (KeywordValue(line, "#RANDSEED:")) {
-    random.Seed(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(NumberOf(line, "#RANDSEED:", 0)))));
+    random.Seed(static_cast<std::uint32_t>(ToInt(std::floor(NumberOf(line, "#RANDSEED:", 0)))));
   }
   if (KeywordValue(line, "#RANDSTART:")) {
-    script.randomStart = static_cast<int>(NumberOf(line, "#RANDSTART:", kDefaultRandomStart));
+    // Before the song's start or far beyond any chart means nothing.
+    script.randomStart = std::clamp(ToInt(NumberOf(line, "#RANDSTART:", kDefaultRandomStart)), 0, 1000000);
   }
   if (const auto folder = KeywordValue(line, "#RANDFOLDER:")) {
     const std::string path = ScriptFilePath(options.songFolder, *folder);
@@ -387,7 +403,7 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
   r.generated = true;
   const double h = options.lastNotePosition;
   const double m = script.randomStart;
-  int effects = static_cast<int>(std::floor((h - m) / 32.0));
+  int effects = ToInt(std::floor((h - m) / 32.0));
   if (m + 32.0 * effects < h) ++effects;
   int movies = static_cast<int>(script.randomMovies.size());
   int plugins = options.pluginCount;

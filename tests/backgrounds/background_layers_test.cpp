@@ -59,6 +59,13 @@ TEST(TiledLayer, TilesCoverTheScreenFromThePosition) {
   ASSERT_EQ(tiles.size(), 9u);  // x -101, 199, 499; y -10, 190, 390
   EXPECT_EQ(tiles.front(), std::make_pair(-101, -10));
   EXPECT_EQ(tiles.back(), std::make_pair(499, 390));
+  // A position whole tiles further off draws the same tiles.
+  BackgroundSlot far = s;
+  far.x = -100.5 - 300 * 1000;
+  far.y = -10 - 200 * 7;
+  EXPECT_EQ(TileOrigins(far), tiles);
+  far.x = 1e30;
+  EXPECT_TRUE(TileOrigins(far).empty());
   s.tileWidth = 0;
   EXPECT_TRUE(TileOrigins(s).empty());
 }

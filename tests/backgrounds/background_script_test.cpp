@@ -130,6 +130,29 @@ TEST(BackgroundScriptReader, DefinitionLines) {
   for (int i = 14; i < kBackgroundDefinitions; ++i) EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
 }
 
+TEST(BackgroundScriptReader, BrokenLinesAreSkippedAndOutOfRangeNumbersClamped) {
+  const BackgroundScript s = Read(
+      "#RANDSEED:99999999999999999999;\n#RANDSTART:-99999999999;\n" +
+      Section("1:LAYER:99999999999 FILE:a.png SPACING:99999999999999,5 STRETCH:99999999999,99999999999\n"
+              "2:LAYER:1 FILE:\n"
+              ":LAYER:1 FILE:b.png\n"
+              "3LAYER:2 FILE\n"
+              "A:LAYER:1 FILE:s.png ANIMATE:99999,99999999999 SIZE:999999999999\n"
+              "B:LAYER:1 FILE:a.png SPACING:1e3,0\n"
+              "SCRIPT:1.A;"));
+  const auto& d = s.definitions;
+  EXPECT_EQ(d[1].layer, 3);
+  EXPECT_EQ(d[1].tileWidth, 2147483647);
+  EXPECT_LE(d[1].drawWidth, 2560);
+  EXPECT_EQ(d[2].kind, kBackgroundNone);
+  EXPECT_EQ(d[3].kind, kBackgroundNone);
+  EXPECT_EQ(d[10].images->strip.durations.size(), 255u);
+  EXPECT_EQ(d[10].images->strip.scale, 640);
+  EXPECT_EQ(d[11].tileWidth, 64 + 0x1e3);  // a letter makes the number hexadecimal
+  EXPECT_EQ(s.randomStart, 0);
+  ASSERT_EQ(s.events.size(), 2u);
+}
+
 TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
   struct Case {
     const char* name;
