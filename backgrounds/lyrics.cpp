@@ -14,6 +14,8 @@
 namespace kv {
 namespace {
 
+constexpr long kDayMs = 86400000;
+
 // Hexadecimal digits, "x" as a 0 digit, up to the next ","; anything else
 // makes the value 0. Low 24 bits.
 std::uint32_t ReadHexColour(std::string_view text) {
@@ -102,7 +104,9 @@ void Lyrics::Read(std::string_view text, int bgBrightness) {
     }
     if (StartsWith(line, "[offset:")) {
       const std::string value(line.substr(8, line.find(']') == std::string_view::npos ? line.npos : line.find(']') - 8));
-      offset += std::strtol(value.c_str(), nullptr, 10);
+      // Kept within bounds, so that any number of offset lines adds up safely.
+      const long ms = std::clamp<long>(std::strtol(value.c_str(), nullptr, 10), -kDayMs, kDayMs);
+      offset = std::clamp<std::int64_t>(offset + ms, -1000 * kDayMs, 1000 * kDayMs);
       continue;
     }
     std::size_t textStart = 0;
