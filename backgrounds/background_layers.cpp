@@ -34,12 +34,14 @@ void ShowStripFrame(AnimationStrip& strip, int frame) {
   strip.currentFrame = frame;
 }
 
+// Only what changed is set again: a new alpha rewrites a 32-bit image's pixels.
 void ApplyLook(Sprite& sprite, const BackgroundSlot& slot) {
-  sprite.SetAlpha(static_cast<int>(slot.alpha));
-  sprite.SetColour(slot.tint);
-  if (slot.drawWidth > 0 && slot.drawHeight > 0) {
-    sprite.SetSize(static_cast<int>(slot.drawWidth), static_cast<int>(slot.drawHeight), 0);
-  }
+  const int alpha = static_cast<int>(std::clamp(slot.alpha, 0.0, 255.0));
+  if (sprite.AlphaValue() != alpha) sprite.SetAlpha(alpha);
+  if (sprite.Colour() != slot.tint) sprite.SetColour(slot.tint);
+  const int w = static_cast<int>(slot.drawWidth);
+  const int h = static_cast<int>(slot.drawHeight);
+  if (w > 0 && h > 0 && (sprite.Width() != w || sprite.Height() != h)) sprite.SetSize(w, h, 0);
 }
 
 }  // namespace
