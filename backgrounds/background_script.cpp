@@ -464,7 +464,7 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
     }
-    // Movies and plug-ins are not played yet: the slot stays empty.
+    LogPrintf("(%d) movie and plug-in backgrounds are not played: the slot stays empty\n", k + 1);
   }
   LogWrite("set backgrounds...\n");
   int previous = -1;

@@ -17,6 +17,7 @@
 #include "render/sprite.h"
 #include "library/chart_index.h"
 #include "library/kvr_parser.h"
+#include "platform/path_resolve.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 #include "tools/kvrtool/player_args.h"
@@ -71,7 +72,8 @@ const char* KindName(int kind) {
 int Usage() {
   std::fprintf(stderr,
                "usage: kvrtool background FILE [--seed N] [--chart STYLE DIFFICULTY] [--random OFF|AVI|VIS|BOTH]\n"
-               "  the chart (default: the first SINGLE chart) gives the last note for the random background\n");
+               "  the chart (default: the first SINGLE chart) gives the last note for the random background;\n"
+               "  its movies are listed from Movies/Random below the current folder, as the game does\n");
   return 2;
 }
 
@@ -134,6 +136,11 @@ int RunBackground(const std::vector<std::string>& args) {
   SizeLoader loader;
   kv::BackgroundScript script;
   kv::ResetDefinitions(script);
+  // As the game does, from the game folder (the current folder).
+  if (options.randomAnimations == kv::kRandomAvi || options.randomAnimations == kv::kRandomBoth) {
+    script.randomFolder = kv::ResolvePath("Movies/Random");
+    script.randomMovies = loader.ListMovies(script.randomFolder);
+  }
   kv::ReadBackgroundScript(text, options, loader, script);
 
   Json j;
