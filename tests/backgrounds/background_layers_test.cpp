@@ -4,11 +4,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fstream>
 
 #include "../gameplay/stage_test_support.h"
+#include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
+#include "backgrounds/lyrics.h"
 #include "gameplay/timing.h"
 #include "render/video.h"
 
@@ -233,6 +238,76 @@ TEST_F(BackgroundDrawTest, PictureAtItsEventTimeAndLayerOffClearsIt) {
   // into -32 .. 0 after each draw.
   EXPECT_NEAR(layers.Live(1).x, -4.0, 1e-9);
   layers.ResetBackgrounds();
+}
+
+class LyricsDrawTest : public BackgroundDrawTest {
+ protected:
+  std::pair<int, int> LitRowRange() {
+    int first = -1, last = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; x += 2) {
+        if (Pixel(x, y) != 0) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return {first, last};
+  }
+};
+
+TEST_F(LyricsDrawTest, NothingBeforeTheFirstLineThenTwoLinesFrom343) {
+  Lyrics lyrics;
+  lyrics.Read("[0:02]Upper words|Lower words\n", 100);
+  ClearScreen(0, 0, 0);
+  DrawLyrics(lyrics, 1999, 370);
+  EXPECT_EQ(LitRowRange().first, -1);
+  ClearScreen(0, 0, 0);
+  DrawLyrics(lyrics, 2500, 370);
+  const auto [first, last] = LitRowRange();
+  // Two lines of size 27 from y 343: the text lies within 343 .. 397.
+  EXPECT_GE(first, 343);
+  EXPECT_LT(first, 343 + 10);
+  EXPECT_GT(last, 370);
+  EXPECT_LE(last, 397);
+  ClearScreen(0, 0, 0);
+  DrawLyrics(lyrics, 2100, 370);  // 100 ms in: size 10, alpha 10
+  // Two lines of size 10 from y 370 - 10 = 360, faint but drawn.
+  const auto [smallFirst, smallLast] = LitRowRange();
+  EXPECT_GE(smallFirst, 360);
+  EXPECT_LT(smallFirst, 365);
+  EXPECT_GT(smallLast, 370);
+  EXPECT_LE(smallLast, 380);
+}
+
+TEST(BackgroundThread, ActivationsRunOnTheAnimationThread) {
+  BackgroundLayers layers;
+  FakeSlots::Fill(layers);
+  layers.Start();
+  AttachBackgroundLayers(&layers);
+  {
+    AnimationThread thread;
+    ASSERT_TRUE(AnimationThreadRunning());
+    {
+      std::lock_guard lock(MovieMutex());
+      BackgroundFrame f;
+      f.position = 9;
+      layers.FireEvents(f);
+    }
+    // The thread passes every 5 ms; wait for its copy, not for a speed.
+    int live = kBackgroundNone;
+    for (int i = 0; i < 2000 && live == kBackgroundNone; ++i) {
+      {
+        std::lock_guard lock(MovieMutex());
+        live = layers.Live(1).kind;
+      }
+      if (live == kBackgroundNone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(live, kBackgroundPicture);
+  }
+  EXPECT_FALSE(AnimationThreadRunning());
+  AttachBackgroundLayers(nullptr);
 }
 
 }  // namespace

@@ -216,6 +216,46 @@ TEST(RandomBackground, EventTimesForALastNoteAt200) {
   EXPECT_EQ(picks.size(), 4u);  // distinct sources
 }
 
+TEST(RandomBackground, ModesCountTheirSources) {
+  struct Case {
+    int mode, movies, plugins, numberToUse, pluginToUse;
+    double lastNote;
+    int effects, slots;
+    const char* kinds;  // m movie, p plug-in, slot by slot
+  } cases[] = {
+      {kRandomAvi, 3, 2, 1, 0, 200, 6, 3, "mmm"},
+      {kRandomVis, 3, 2, 1, 0, 200, 6, 2, "pp"},
+      {kRandomVis, 3, 2, 0, 0, 200, 2, 1, "p"},
+      {kRandomVis, 3, 5, 0, 4, 2000, 2, 1, "p"},
+      {kRandomBoth, 3, 2, 1, 0, 200, 6, 4, "mpmp"},
+      {kRandomBoth, 1, 4, 1, 0, 600, 18, 5, "mpppp"},
+      {kRandomAvi, 0, 2, 1, 0, 200, 0, 1, ""},
+      {kRandomBoth, 2, 0, 1, 0, 20, 0, 2, ""},  // the last note before the random start
+  };
+  for (const Case& c : cases) {
+    BackgroundOptions o;
+    o.randomAnimations = c.mode;
+    o.pluginCount = c.plugins;
+    o.numberToUse = c.numberToUse;
+    o.pluginToUse = c.pluginToUse;
+    o.lastNotePosition = c.lastNote;
+    BackgroundScript s;
+    for (int i = 0; i < c.movies; ++i) s.randomMovies.push_back(std::to_string(i) + ".avi");
+    MersenneTwister mt(3);
+    GenerateRandomBackground(o, mt, s);
+    const std::string label = std::to_string(c.mode) + "/" + std::to_string(c.movies) + "/" + std::to_string(c.plugins);
+    EXPECT_EQ(s.random.effects, c.effects) << label;
+    EXPECT_EQ(s.random.slots, c.slots) << label;
+    std::string kinds;
+    for (const RandomPick& p : s.random.picks) kinds += p.plugin ? 'p' : 'm';
+    EXPECT_EQ(kinds, c.kinds) << label;
+    if (c.pluginToUse > 0 && !s.random.picks.empty()) {
+      EXPECT_EQ(s.random.picks[0].index, c.pluginToUse - 1) << label;
+    }
+    EXPECT_EQ(s.events.size(), static_cast<std::size_t>(c.effects)) << label;
+  }
+}
+
 TEST(RandomBackground, NoSourcesNoEffects) {
   BackgroundOptions o;
   o.lastNotePosition = 500;
