@@ -1,7 +1,7 @@
 #include "backgrounds/background_layers.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -136,8 +136,11 @@ void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
         if (!(d.keepTime && !d.firstActivationPending)) d.startTime = ClampedMs(f.songMs - lateness);
         Queue(e.id);
         break;
-      case kBackgroundLayerOff: live_[d.layer] = BackgroundSlot{}; break;
-      default: break;
+      case kBackgroundLayerOff:
+        live_[d.layer] = BackgroundSlot{};
+        break;
+      default:
+        break;
     }
   }
   lastPosition_ = f.position;

@@ -147,8 +147,8 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
 }
 
 // A definition line; the id's layer number is kept from its earlier lines.
-void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options,
-                    BackgroundImageLoader& loader, BackgroundScript& script) {
+void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                    BackgroundScript& script) {
   BackgroundSlot& d = script.definitions[static_cast<std::size_t>(id)];
   const std::uint8_t layer = d.layer;
   d = BackgroundSlot{};
@@ -278,8 +278,7 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
 }
 
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
-      (name.size() > 1 && name[1] == ':')) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
     return "";
   }
   const std::string path = ContentPath(name);
@@ -337,8 +336,8 @@ std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script) {
   return events;
 }
 
-void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options,
-                          BackgroundImageLoader& loader, BackgroundScript& script) {
+void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                          BackgroundScript& script) {
   const std::string text = WithoutComments(songText);
   const std::string_view all(text);
   MersenneTwister random(options.seed);
@@ -438,8 +437,8 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
       usePlugin = !(((k + 1) % 2 == 1 && moviesLeft > 0) || pluginsLeft == 0);
     }
     pick.plugin = usePlugin;
-    const bool fixedPlugin = usePlugin && options.numberToUse == 0 && options.pluginToUse >= 1 &&
-                             options.pluginToUse <= plugins;
+    const bool fixedPlugin =
+        usePlugin && options.numberToUse == 0 && options.pluginToUse >= 1 && options.pluginToUse <= plugins;
     for (;;) {
       pick.index = fixedPlugin ? options.pluginToUse - 1 : random.Choose(usePlugin ? plugins : movies);
       const bool seen = std::any_of(r.picks.begin(), r.picks.end(), [&](const RandomPick& p) {

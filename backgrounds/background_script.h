@@ -83,8 +83,8 @@ void ResetDefinitions(BackgroundScript& script);
 
 // Reads a whole song file's text. `randomMovies` is the movie list found
 // before the file is read (".\Movies\Random"), in `randomFolder`.
-void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options,
-                          BackgroundImageLoader& loader, BackgroundScript& script);
+void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                          BackgroundScript& script);
 
 // Reads the song file at `path`; 0 when it cannot be opened, else 1.
 int SetUpBackground(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
@@ -95,8 +95,7 @@ std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script);
 
 // The random background's effects and event times, from the last note and
 // the random start; drawn with `random` (which the caller has seeded).
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random,
-                              BackgroundScript& script);
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script);
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that

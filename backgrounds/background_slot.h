@@ -71,7 +71,7 @@ struct BackgroundSlot {
   std::int32_t startTime = 0;       // song ms of the activation
   std::int32_t lastUpdateTime = 0;  // song ms of the last move step
   std::uint32_t tint = 0xFFFFFF;
-  std::string file;                 // as written in the script, for the tools
+  std::string file;  // as written in the script, for the tools
   std::shared_ptr<BackgroundImages> images;
 };
 

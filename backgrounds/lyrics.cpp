@@ -22,11 +22,16 @@ std::uint32_t ReadHexColour(std::string_view text) {
   std::uint32_t v = 0;
   for (char c : text) {
     int digit = 0;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c == 'x') digit = 0;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c == 'x')
+      digit = 0;
+    else
+      return 0;
     v = (v << 4 | static_cast<std::uint32_t>(digit)) & 0xFFFFFF;
   }
   return v;
@@ -40,9 +45,7 @@ std::uint32_t Dimmed(std::uint32_t colour, int brightness) {
   return channel(16) | channel(8) | channel(0);
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 void ReadColourLine(std::string_view values, int brightness, std::array<std::uint32_t, kLyricColours>& colours) {
   if (values.size() <= 1) return;
@@ -103,7 +106,8 @@ void Lyrics::Read(std::string_view text, int bgBrightness) {
       continue;
     }
     if (StartsWith(line, "[offset:")) {
-      const std::string value(line.substr(8, line.find(']') == std::string_view::npos ? line.npos : line.find(']') - 8));
+      const std::string value(
+          line.substr(8, line.find(']') == std::string_view::npos ? line.npos : line.find(']') - 8));
       // Kept within bounds, so that any number of offset lines adds up safely.
       const long ms = std::clamp<long>(std::strtol(value.c_str(), nullptr, 10), -kDayMs, kDayMs);
       offset = std::clamp<std::int64_t>(offset + ms, -1000 * kDayMs, 1000 * kDayMs);
@@ -135,7 +139,8 @@ void Lyrics::Free() {
 int Lyrics::CurrentAt(double t) {
   if (lines_.empty()) return -1;
   if (current_ < 0) current_ = 0;
-  while (static_cast<std::size_t>(current_ + 1) < lines_.size() && lines_[static_cast<std::size_t>(current_ + 1)].time <= t) {
+  while (static_cast<std::size_t>(current_ + 1) < lines_.size() &&
+         lines_[static_cast<std::size_t>(current_ + 1)].time <= t) {
     ++current_;
   }
   return current_;
@@ -189,8 +194,8 @@ void DrawLyrics(Lyrics& lyrics, double t, int y) {
   int colourIndex = 0;
   for (std::string_view piece : LyricPieces(line.text)) {
     const int x = 320 - MarkupWidth(look.size, piece) / 2;
-    colourIndex = DrawTextColoured(look.size, 0, colourIndex, line.colours.data(), kLyricColours, x, top, piece,
-                                   look.alpha);
+    colourIndex =
+        DrawTextColoured(look.size, 0, colourIndex, line.colours.data(), kLyricColours, x, top, piece, look.alpha);
     top += look.size;
   }
 }

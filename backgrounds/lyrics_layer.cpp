@@ -16,8 +16,8 @@ class LyricsLayer final : public StageLayer {
     y_ = LyricsY(play.players);
     const Song* song = play.setup.song;
     if (song == nullptr || !play.settings.displayLyrics) return;
-    loaded_ = LoadLyrics(lyrics_, song->group, song->folder, song->songFile, play.settings.bgBrightness,
-                         play.testPlay) != 0;
+    loaded_ =
+        LoadLyrics(lyrics_, song->group, song->folder, song->songFile, play.settings.bgBrightness, play.testPlay) != 0;
   }
   void Draw(const StagePlay& play) override {
     if (!loaded_ || !play.settings.displayLyrics || !play.timing.musicMode) return;

@@ -1,18 +1,19 @@
 // The live background: strip frames chosen by time, moving layers wrapping,
 // events firing with their lateness, stops moving the later events, and
 // what the layers draw on the dummy screen at chosen song times.
+#include "backgrounds/background_layers.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
-#include <fstream>
 
 #include "../gameplay/stage_test_support.h"
 #include "backgrounds/animation_thread.h"
-#include "backgrounds/background_layers.h"
 #include "backgrounds/lyrics.h"
 #include "gameplay/timing.h"
 #include "render/video.h"
@@ -37,8 +38,7 @@ TEST(MovingLayer, WrapsIntoOneTileBeforeTheOrigin) {
       {0.1, 0.0, 100, -54, 0},   // 10 px right: wraps back by a tile of 64
       {-0.1, 0.0, 100, -10, 0},  // 10 px left
       {0.0, 0.5, 100, 0, -14},   // 50 px down, tile 32: 50 - 64
-      {-1.0, -1.0, 1000, -40, -8},
-      {0.0, 0.0, 100, 0, 0},
+      {-1.0, -1.0, 1000, -40, -8}, {0.0, 0.0, 100, 0, 0},
   };
   for (const Case& c : cases) {
     BackgroundSlot s;
@@ -170,9 +170,9 @@ class BackgroundDrawTest : public StageTest {
     UnlockScreen();
     SDL_LockSurface(screen);
     std::uint32_t raw = 0;
-    std::memcpy(&raw, static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch +
-                          x * screen->format->BytesPerPixel,
-                screen->format->BytesPerPixel);
+    std::memcpy(
+        &raw, static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch + x * screen->format->BytesPerPixel,
+        screen->format->BytesPerPixel);
     Uint8 r, g, b;
     SDL_GetRGB(raw, screen->format, &r, &g, &b);
     SDL_UnlockSurface(screen);
@@ -208,25 +208,26 @@ TEST_F(BackgroundDrawTest, PictureAtItsEventTimeAndLayerOffClearsIt) {
   o.bgBrightness = 100;
   o.songFolder = work_.string();
   ResetDefinitions(layers.Script());
-  ReadBackgroundScript("#BACKGROUND:\n"
-                       "1:LAYER:2 FILE:red.bmp POSITION:100,50 TILED:1\n"
-                       "2:LAYER:2\n2:OFF\n"
-                       "3:LAYER:1 FILE:blue.bmp MOVE:0.1,0\n"
-                       "SCRIPT:1.3.2;\n#END;\n",
-                       o, loader, layers.Script());
+  ReadBackgroundScript(
+      "#BACKGROUND:\n"
+      "1:LAYER:2 FILE:red.bmp POSITION:100,50 TILED:1\n"
+      "2:LAYER:2\n2:OFF\n"
+      "3:LAYER:1 FILE:blue.bmp MOVE:0.1,0\n"
+      "SCRIPT:1.3.2;\n#END;\n",
+      o, loader, layers.Script());
   ASSERT_EQ(layers.Script().definitions[1].kind, kBackgroundPicture);
   layers.Start();
   struct Frame {
     double position, songMs;
     std::uint32_t at110x60, at5x5;
   } frames[] = {
-      {-1, 0, 0, 0},                   // before anything
-      {0, 10, 0, 0},                   // fires now, drawn from the next frame
-      {1, 20, 0xFF0000, 0},            // red tiles from (100, 50)
-      {4, 520, 0xFF0000, 0},           // blue layer activated now
-      {5, 620, 0xFF0000, 0x0000FF},    // blue tiled under the red layer
-      {8, 1020, 0xFF0000, 0x0000FF},   // layer-off of layer 2 now
-      {9, 1120, 0x0000FF, 0x0000FF},   // only blue left
+      {-1, 0, 0, 0},                  // before anything
+      {0, 10, 0, 0},                  // fires now, drawn from the next frame
+      {1, 20, 0xFF0000, 0},           // red tiles from (100, 50)
+      {4, 520, 0xFF0000, 0},          // blue layer activated now
+      {5, 620, 0xFF0000, 0x0000FF},   // blue tiled under the red layer
+      {8, 1020, 0xFF0000, 0x0000FF},  // layer-off of layer 2 now
+      {9, 1120, 0x0000FF, 0x0000FF},  // only blue left
   };
   for (const Frame& fr : frames) {
     Draw(layers, fr.position, fr.songMs);

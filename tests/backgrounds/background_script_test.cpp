@@ -1,11 +1,11 @@
 // The background section reader: the SCRIPT walk, the definition lines and
 // their keywords, and the random background made when a song has none.
+#include "backgrounds/background_script.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
-
-#include "backgrounds/background_script.h"
 
 namespace kv {
 namespace {
@@ -56,9 +56,9 @@ TEST(BackgroundScriptWalk, StepCharactersPlaceTheEvents) {
       {"1.2", {{0, 1}, {4, 2}}},
       {"{AB}C", {{0, 10}, {0.25, 11}, {0.5, 12}}},
       {"<AB>C", {{0, 10}, {0, 11}, {0, 12}}},
-      {"A,,B", {{0, 10}, {0, 11}}},      // only right after a step
-      {",A", {{0, 10}}},                 // a leading comma does nothing
-      {"a A", {{0, 10}}},                // lower case and blanks are ignored
+      {"A,,B", {{0, 10}, {0, 11}}},  // only right after a step
+      {",A", {{0, 10}}},             // a leading comma does nothing
+      {"a A", {{0, 10}}},            // lower case and blanks are ignored
       {"`AB'C", {{0, 10}, {1.0 / 12, 11}, {2.0 / 12, 12}}},
       {"..Z9", {{4, 35}, {6, 9}}},
   };
@@ -84,19 +84,19 @@ TEST(BackgroundScriptReader, ScriptRunsToItsSemicolonOverLines) {
 }
 
 TEST(BackgroundScriptReader, DefinitionLines) {
-  const BackgroundScript s = Read(Section(
-      "0:LAYER:1 FILE:zero.png\n"
-      "1:LAYER:7 FILE:\"my pic.png\" POSITION:10,20 MULT:1,0.5,0 MOVE:0.05,-0.02 KEEPPOS\n"
-      "2:LAYER:2 FILE:b.png TILED:0 SPACING:5,7\n"
-      "3:LAYER:0 FILE:c.png TILED:0 SPACING:5,7 FADE:100,0,0\n"
-      "4:LAYER:1 FILE:d.png FADE:100,0,0\n"
-      "5:LAYER:1 FILE:missing.png\n"
-      "A:LAYER:2 FILE:s.png ANIMATE:4,100,0 SIZE:2\n"
-      "B:LAYER:1\nB:OFF\n"
-      "C:OFF\n"
-      "D:MOVIE:clip.avi\n"
-      "x:LAYER:1 FILE:e.png\n"
-      "//1:LAYER:3 FILE:comment.png\n"));
+  const BackgroundScript s =
+      Read(Section("0:LAYER:1 FILE:zero.png\n"
+                   "1:LAYER:7 FILE:\"my pic.png\" POSITION:10,20 MULT:1,0.5,0 MOVE:0.05,-0.02 KEEPPOS\n"
+                   "2:LAYER:2 FILE:b.png TILED:0 SPACING:5,7\n"
+                   "3:LAYER:0 FILE:c.png TILED:0 SPACING:5,7 FADE:100,0,0\n"
+                   "4:LAYER:1 FILE:d.png FADE:100,0,0\n"
+                   "5:LAYER:1 FILE:missing.png\n"
+                   "A:LAYER:2 FILE:s.png ANIMATE:4,100,0 SIZE:2\n"
+                   "B:LAYER:1\nB:OFF\n"
+                   "C:OFF\n"
+                   "D:MOVIE:clip.avi\n"
+                   "x:LAYER:1 FILE:e.png\n"
+                   "//1:LAYER:3 FILE:comment.png\n"));
   const auto& d = s.definitions;
   EXPECT_EQ(d[0].kind, kBackgroundNone);  // id 0 is the song's own background
   EXPECT_EQ(d[1].layer, 3);
@@ -127,19 +127,20 @@ TEST(BackgroundScriptReader, DefinitionLines) {
   EXPECT_EQ(d[12].kind, kBackgroundNone);  // OFF without a layer above 0
   EXPECT_EQ(d[13].kind, kBackgroundNone);  // movies are not played
   EXPECT_TRUE(s.active);
-  for (int i = 14; i < kBackgroundDefinitions; ++i) EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
+  for (int i = 14; i < kBackgroundDefinitions; ++i)
+    EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
 }
 
 TEST(BackgroundScriptReader, BrokenLinesAreSkippedAndOutOfRangeNumbersClamped) {
-  const BackgroundScript s = Read(
-      "#RANDSEED:99999999999999999999;\n#RANDSTART:-99999999999;\n" +
-      Section("1:LAYER:99999999999 FILE:a.png SPACING:99999999999999,5 STRETCH:99999999999,99999999999\n"
-              "2:LAYER:1 FILE:\n"
-              ":LAYER:1 FILE:b.png\n"
-              "3LAYER:2 FILE\n"
-              "A:LAYER:1 FILE:s.png ANIMATE:99999,99999999999 SIZE:999999999999\n"
-              "B:LAYER:1 FILE:a.png SPACING:1e3,0\n"
-              "SCRIPT:1.A;"));
+  const BackgroundScript s =
+      Read("#RANDSEED:99999999999999999999;\n#RANDSTART:-99999999999;\n" +
+           Section("1:LAYER:99999999999 FILE:a.png SPACING:99999999999999,5 STRETCH:99999999999,99999999999\n"
+                   "2:LAYER:1 FILE:\n"
+                   ":LAYER:1 FILE:b.png\n"
+                   "3LAYER:2 FILE\n"
+                   "A:LAYER:1 FILE:s.png ANIMATE:99999,99999999999 SIZE:999999999999\n"
+                   "B:LAYER:1 FILE:a.png SPACING:1e3,0\n"
+                   "SCRIPT:1.A;"));
   const auto& d = s.definitions;
   EXPECT_EQ(d[1].layer, 3);
   EXPECT_EQ(d[1].tileWidth, 2147483647);
@@ -157,9 +158,8 @@ TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
   struct Case {
     const char* name;
     bool accepted;
-  } cases[] = {{"pic.png", true},        {"sub/pic.png", true},   {"./Movies/p.png", true},
-               {"../other/p.png", false}, {"a/../../p.png", false}, {"/etc/p.png", false},
-               {"..\\up\\p.png", false},  {"C:\\p.png", false}};
+  } cases[] = {{"pic.png", true},        {"sub/pic.png", true}, {"./Movies/p.png", true}, {"../other/p.png", false},
+               {"a/../../p.png", false}, {"/etc/p.png", false}, {"..\\up\\p.png", false}, {"C:\\p.png", false}};
   for (const Case& c : cases) EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
   EXPECT_EQ(ScriptFilePath("Songs/G/S", "sub\\pic.png"), "Songs/G/S/sub/pic.png");
 }
@@ -278,8 +278,10 @@ TEST(RandomBackground, ConsecutiveEventsNameDifferentSlots) {
       GenerateRandomBackground(o, mt, s);
       ASSERT_GT(s.events.size(), 2u);
       for (std::size_t i = 1; i + 1 < s.events.size(); ++i) {
-        if (movies == 1) EXPECT_EQ(s.events[i].id, 1);
-        else EXPECT_NE(s.events[i].id, s.events[i - 1].id) << movies << " " << seed << " " << i;
+        if (movies == 1)
+          EXPECT_EQ(s.events[i].id, 1);
+        else
+          EXPECT_NE(s.events[i].id, s.events[i - 1].id) << movies << " " << seed << " " << i;
         EXPECT_GE(s.events[i].id, 1);
         EXPECT_LE(s.events[i].id, s.random.slots);
       }

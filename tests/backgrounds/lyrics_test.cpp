@@ -1,8 +1,8 @@
 // The lyrics file: time tags, offsets, colour lines, display lines, the
 // current line moving forward and the grow-in look.
-#include <gtest/gtest.h>
-
 #include "backgrounds/lyrics.h"
+
+#include <gtest/gtest.h>
 
 namespace kv {
 namespace {
@@ -12,10 +12,9 @@ TEST(LyricsTimeTag, TimesAndRejections) {
     const char* line;
     std::int32_t ms;
   } cases[] = {
-      {"[0:10.50]x", 10500}, {"[1:02]x", 62000},     {"[0:00]x", 1},     {"[00:01.5]x", 1500},
-      {"[ar:Someone]", -1},  {"[ti:Title]", -1},     {"[-1:00]x", -1},   {"[1:]x", -1},
-      {"[1]x", -1},          {"[10.5]x", -1},        {"[0:0", -1},       {"(0:05]x", 5000},
-      {"[0:01]]x", 1000},    {"[0:1a]x", -1},
+      {"[0:10.50]x", 10500}, {"[1:02]x", 62000}, {"[0:00]x", 1},     {"[00:01.5]x", 1500}, {"[ar:Someone]", -1},
+      {"[ti:Title]", -1},    {"[-1:00]x", -1},   {"[1:]x", -1},      {"[1]x", -1},         {"[10.5]x", -1},
+      {"[0:0", -1},          {"(0:05]x", 5000},  {"[0:01]]x", 1000}, {"[0:1a]x", -1},
   };
   for (const Case& c : cases) {
     std::size_t start = 0;
@@ -25,17 +24,18 @@ TEST(LyricsTimeTag, TimesAndRejections) {
 
 TEST(LyricsFile, LinesOffsetsAndColours) {
   Lyrics l;
-  l.Read("[ar:Artist]\n"
-         "[0:05]first\r\n"
-         "\n"
-         "[offset:500]\n"
-         "[0:10]second|two\n"
-         "[COLOR]0xFF0000,00FF00,zz\n"
-         "[offset:500]\n"
-         "[0:10]third [0:20]tag\n"
-         "[COLOUR]1\n"
-         "[0:30]{c1}fourth\n",
-         100);
+  l.Read(
+      "[ar:Artist]\n"
+      "[0:05]first\r\n"
+      "\n"
+      "[offset:500]\n"
+      "[0:10]second|two\n"
+      "[COLOR]0xFF0000,00FF00,zz\n"
+      "[offset:500]\n"
+      "[0:10]third [0:20]tag\n"
+      "[COLOUR]1\n"
+      "[0:30]{c1}fourth\n",
+      100);
   const auto& lines = l.Lines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].time, 5000);
@@ -47,8 +47,8 @@ TEST(LyricsFile, LinesOffsetsAndColours) {
   EXPECT_EQ(lines[2].text, "third [0:20]tag");
   EXPECT_EQ(lines[2].colours[0], 0xFF0000u);
   EXPECT_EQ(lines[2].colours[1], 0x00FF00u);
-  EXPECT_EQ(lines[2].colours[2], 0u);          // a malformed value is black
-  EXPECT_EQ(lines[2].colours[3], 0xFFFFFFu);   // not reached: kept
+  EXPECT_EQ(lines[2].colours[2], 0u);             // a malformed value is black
+  EXPECT_EQ(lines[2].colours[3], 0xFFFFFFu);      // not reached: kept
   EXPECT_EQ(lines[3].colours, lines[2].colours);  // one character changes nothing
 }
 

@@ -14,10 +14,10 @@
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/timing.h"
-#include "render/sprite.h"
 #include "library/chart_index.h"
 #include "library/kvr_parser.h"
 #include "platform/path_resolve.h"
+#include "render/sprite.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 #include "tools/kvrtool/player_args.h"
@@ -60,12 +60,18 @@ class SizeLoader final : public kv::BackgroundImageLoader {
 
 const char* KindName(int kind) {
   switch (kind) {
-    case kv::kBackgroundPicture: return "picture";
-    case kv::kBackgroundStrip: return "strip";
-    case kv::kBackgroundMovie: return "movie";
-    case kv::kBackgroundPlugin: return "plug-in";
-    case kv::kBackgroundLayerOff: return "layer-off";
-    default: return "none";
+    case kv::kBackgroundPicture:
+      return "picture";
+    case kv::kBackgroundStrip:
+      return "strip";
+    case kv::kBackgroundMovie:
+      return "movie";
+    case kv::kBackgroundPlugin:
+      return "plug-in";
+    case kv::kBackgroundLayerOff:
+      return "layer-off";
+    default:
+      return "none";
   }
 }
 
@@ -125,7 +131,8 @@ int RunBackground(const std::vector<std::string>& args) {
     for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet);
     if (kv::LoadChartFile(path, players, 2, tempo, kv::GameLoadChartOptions()) == 1) loadedDifficulty = d;
   }
-  if (loadedDifficulty < 0) std::fprintf(stderr, "%s: no %s chart loaded; times use 120 BPM\n", path.c_str(), styleWord.c_str());
+  if (loadedDifficulty < 0)
+    std::fprintf(stderr, "%s: no %s chart loaded; times use 120 BPM\n", path.c_str(), styleWord.c_str());
   if (tempo.startBpm <= 0) tempo.startBpm = 120.0;
 
   options.startBpm = tempo.startBpm;
