@@ -182,6 +182,8 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       return;
     }
   } else if (KeywordValue(line, "MOVIE:")) {
+    d.file = std::string(*KeywordValue(line, "MOVIE:"));
+    d.keepTime = Holds(line, "KEEPTIME");
     if (options.aviQuality != 0) {
       LogPrintf("Background %c: movie '%s' is not played (no movie backgrounds)\n", line[line.find(':') - 1],
                 std::string(*KeywordValue(line, "MOVIE:")).c_str());

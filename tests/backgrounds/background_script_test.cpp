@@ -164,6 +164,30 @@ TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
   EXPECT_EQ(ScriptFilePath("Songs/G/S", "sub\\pic.png"), "Songs/G/S/sub/pic.png");
 }
 
+TEST(BackgroundScriptReader, RandomMovieListsFromFoldersAndNames) {
+  FakeLoader loader;
+  loader.movies = {"x.avi", "y.avi"};
+  BackgroundOptions o;
+  o.songFolder = "Songs/G/S";
+  o.randomAnimations = kRandomOff;
+  struct Case {
+    const char* text;
+    std::vector<std::string> movies;
+    const char* folder;
+  } cases[] = {
+      {"#RANDFOLDER:clips;\n", {"x.avi", "y.avi"}, "Songs/G/S/clips"},
+      {"#RANDFOLDER:../up;\n", {}, ""},
+      {"#RANDFOLDER:clips;\n#RANDLIST:a.avi, b.avi,c.avi;\n", {"a.avi", "b.avi", "c.avi"}, "Songs/G/S/clips"},
+      {"#RANDLIST:one.avi\n", {"one.avi"}, ""},
+  };
+  for (const Case& c : cases) {
+    BackgroundScript s;
+    ReadBackgroundScript(c.text, o, loader, s);
+    EXPECT_EQ(s.randomMovies, c.movies) << c.text;
+    EXPECT_EQ(s.randomFolder, c.folder) << c.text;
+  }
+}
+
 TEST(BackgroundScriptReader, StripDurationsFromTheStartTempo) {
   BackgroundOptions o;
   o.startBpm = 150;  // 400 ms a beat: 800 ms over 3 frames
