@@ -20,6 +20,7 @@
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song_images.h"
+#include "library/song_list_export.h"
 #include "library/test_song.h"
 #include "render/font.h"
 #include "render/skin_config.h"
@@ -142,6 +143,10 @@ void BuildCollections() {
   RebuildCollections();
 }
 void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
+void WriteSongList() {
+  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
+}
 
 void ClearAndPresentScreen() {
   ClearScreen(0, 0, 0);
