@@ -11,11 +11,14 @@ constexpr int kDimmedTitleAlpha = 64;
 
 // Reloads the title picture when the skin changed, so that the rest of the
 // menu and the title screen show the new skin's.
+// "Show FPS" shows or hides the menu's frame rate as soon as it changes.
 struct OptionsMenuRun {
   OptionsMenuScreen& screen;
   Sprite& titlePicture;
+  ScreenDevices& devices;
   OptionsFrameEvents Frame(std::uint32_t now, std::uint32_t buttons) {
     OptionsFrameEvents events = screen.Frame(now, buttons);
+    devices.showFrameRate = screen.Values().ShowFpsOn();
     if (screen.TakeTitlePictureStale()) {
       titlePicture.Free();
       LoadPNG("kvr2-title.png", titlePicture, 0, 1);
@@ -37,7 +40,7 @@ int OptionsMenu(Sprite& titlePicture, const OptionsMenuSetup& setup, ScreenDevic
   OptionsMenuScreen screen(setup);
   titlePicture.SetAlpha(kDimmedTitleAlpha);
   {
-    OptionsMenuRun run{screen, titlePicture};
+    OptionsMenuRun run{screen, titlePicture, devices};
     OptionsMenuDraw draw{OptionsMenuView(titlePicture)};
     RunScreenLoop(run, draw, devices);
   }

@@ -205,4 +205,15 @@ if problems:
     sys.exit(1)
 PY
 grep -q "<i>" "$game/kvr2-songlist.html" && fail "raw markup from a song file reached the page"
+# A second start reads the files back and writes them again unchanged.
+cp "$game/kvr2.cfg" "$work/kvr2.cfg.first"
+cp "$game/kvr2.inp" "$work/kvr2.inp.first"
+(cd "$game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
+   timeout --preserve-status -s TERM 4 "$kelvara" /skipsearch >/dev/null 2>&1)
+"$kvrtool" settings "$game/kvr2.cfg" >"$work/settings2.json" || fail "kvrtool settings after a restart"
+"$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap2.json" || fail "kvrtool keymap after a restart"
+diff <(grep -v '"file"' "$work/settings.json") <(grep -v '"file"' "$work/settings2.json") ||
+  fail "the settings changed over a restart"
+diff <(grep -v '"file"' "$work/keymap.json") <(grep -v '"file"' "$work/keymap2.json") ||
+  fail "the key map changed over a restart"
 echo "PASS: the options menu changed and kept every setting tried, screenshots in $artifacts, ${SECONDS}s"
