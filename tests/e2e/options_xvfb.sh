@@ -89,7 +89,7 @@ shot() { sleep 0.4; import -window root "$artifacts/$1.png" 2>/dev/null || fail 
 # first press of a screen loop only starts the shared repeat clock unless it
 # is held past 125 ms, so each new loop is woken with a held Tab (Select,
 # which neither the title nor the options menu uses).
-press() { xdotool keydown "$1"; sleep 0.07; xdotool keyup "$1"; sleep 0.15; }
+press() { xdotool keydown "$1"; sleep 0.03; xdotool keyup "$1"; sleep 0.15; }
 wake() { xdotool keydown Tab; sleep 0.19; xdotool keyup Tab; sleep 0.2; }
 times() { local n=$1 key=$2; for _ in $(seq 1 "$n"); do press "$key"; done; }
 
