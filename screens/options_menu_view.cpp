@@ -45,8 +45,10 @@ int OptionsLabelX(const OptionsMenuScreen& screen) {
 std::vector<int> OptionsRowY(const OptionsMenuScreen& screen) {
   const std::vector<OptionsItem>& items = screen.Items();
   std::vector<int> rows(items.size(), -1);
-  int y = screen.Page() == OptionsPage::kMain ? kMainTop : kPageTop;
   const bool list = IsList(screen.Page());
+  // The 14 rows of a full list and its Return fit above the hints only from
+  // the main list's top.
+  int y = screen.Page() == OptionsPage::kMain || list ? kMainTop : kPageTop;
   const int listed = static_cast<int>(items.size()) - 1;
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const OptionsItem& item = items[static_cast<std::size_t>(i)];
