@@ -26,7 +26,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv_options_e2e.XXXXXX")
 xvfb_pid=""
 game_pid=""
+tapper_pid=""
 cleanup() {
+  [[ -n "$tapper_pid" ]] && kill "$tapper_pid" 2>/dev/null
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
@@ -216,4 +218,36 @@ diff <(grep -v '"file"' "$work/settings.json") <(grep -v '"file"' "$work/setting
   fail "the settings changed over a restart"
 diff <(grep -v '"file"' "$work/keymap.json") <(grep -v '"file"' "$work/keymap2.json") ||
   fail "the key map changed over a restart"
+# The key learned in the menu plays: test play of a demo song, with I
+# lighting player 1's Up receptor (the third SINGLE lane, x 315, y 55).
+(cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
+   exec timeout 60 "$kelvara" /window "/test:$game/Songs/Kelvara Demo/First Steps") >"$work/play.out" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 1 50); do
+  window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
+  [[ -n "$window" ]] && break
+  sleep 0.2
+done
+[[ -n "$window" ]] || fail "no test play window"
+xdotool windowfocus "$window" 2>/dev/null
+sleep 6.5                       # the test-play message; the first arrows come later
+level() { import -window root "$work/$1.png" 2>/dev/null &&
+          convert "$work/$1.png" -crop 64x64+315+55 +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
+min_idle=255
+for i in 1 2 3; do v=$(level "idle$i"); (( v < min_idle )) && min_idle=$v; sleep 0.13; done
+( while true; do xdotool keydown i; sleep 0.05; xdotool keyup i; sleep 0.06; done ) 2>/dev/null &
+tapper_pid=$!
+lit=0
+for i in $(seq 1 16); do
+  v=$(level "press$i")
+  (( v > min_idle + 22 )) && { lit=1; break; }
+  sleep 0.03
+done
+kill "$tapper_pid" 2>/dev/null; wait "$tapper_pid" 2>/dev/null; tapper_pid=""
+xdotool keyup i
+cp "$work/press$i.png" "$artifacts/12-test-play-up-key.png" 2>/dev/null
+kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; game_pid=""
+(( lit == 1 )) || fail "the learned Up key (I) does not light the Up receptor (idle level $min_idle)"
+
 echo "PASS: the options menu changed and kept every setting tried, screenshots in $artifacts, ${SECONDS}s"
