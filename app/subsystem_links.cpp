@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
@@ -20,6 +21,7 @@
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song_images.h"
+#include "library/song_list_export.h"
 #include "library/test_song.h"
 #include "render/font.h"
 #include "render/skin_config.h"
@@ -142,6 +144,10 @@ void BuildCollections() {
   RebuildCollections();
 }
 void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
+void WriteSongList() {
+  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
+}
 
 void ClearAndPresentScreen() {
   ClearScreen(0, 0, 0);
@@ -285,10 +291,13 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  // The records screen and the options menu are not built yet: their
-  // entries run nothing.
+  // The records screen is not built yet: its entry runs nothing.
   ScreenDevices devices = GameScreenDevices();
-  return kv::TitleMenu(players, cursorRow, setup, TitleMenuHooks{}, devices);
+  TitleMenuHooks hooks;
+  hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
+    return RunGameOptionsMenu(titlePicture, players, devices);
+  };
+  return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }
 
 int StyleSelect(Players& players) {

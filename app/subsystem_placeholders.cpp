@@ -17,8 +17,6 @@ int DiscoverVisPlugins() { return 0; }
 void ClearCurrentProfileName() {}
 // Stands in until movie playback is wired in.
 void InitMovieLibrary() {}
-// Stands in until the song list export is wired in.
-void WriteSongList() {}
 // Stands in until courses are wired in: none read.
 int LoadCourses() { return 0; }
 // Stands in until courses are wired in.

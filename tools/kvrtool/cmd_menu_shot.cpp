@@ -21,6 +21,9 @@
 #include "library/game_library.h"
 #include "library/records.h"
 #include "library/song_scan.h"
+#include "audio/sound_set_list.h"
+#include "common/keymap.h"
+#include "render/image_loading.h"
 #include "render/font.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
@@ -30,6 +33,8 @@
 #include "screens/game_over_view.h"
 #include "screens/notice.h"
 #include "screens/notice_view.h"
+#include "screens/options_menu.h"
+#include "screens/options_menu_view.h"
 #include "screens/style_select.h"
 #include "screens/style_select_view.h"
 #include "screens/title_menu.h"
@@ -161,20 +166,42 @@ int ShotCredits(MenuShot& shot) {
   return result;
 }
 
+int ShotOptions(MenuShot& shot) {
+  kv::OptionsMenuSetup setup;
+  setup.settings = &kv::GameSettings();
+  setup.keyMap = &kv::GameKeyMap();
+  kv::BuildSkinList();
+  setup.skins = kv::SkinList();
+  kv::ListSoundSets(kv::GameSettings());
+  setup.soundSets = kv::SoundSetNames();
+  kv::OptionsMenuScreen screen(setup);
+  std::uint32_t now = 0;
+  if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
+                 [&] { return screen.Done(); }))
+    return 2;
+  kv::Sprite title;
+  kv::LoadPNG("kvr2-title.png", title, 0, 1);
+  title.SetAlpha(64);
+  kv::OptionsMenuView view(title);
+  view.Draw(screen, now);
+  return Saved(shot, ", \"page\": " + std::to_string(static_cast<int>(screen.Page())) + ", \"cursor\": " +
+                         std::to_string(screen.Cursor()));
+}
+
 struct MenuShotScreen {
   const char* name;
   int (*run)(MenuShot&);
 };
 constexpr MenuShotScreen kMenuShotScreens[] = {
     {"title", ShotTitle},        {"style", ShotStyle},     {"notice", ShotNotice},
-    {"game-over", ShotGameOver}, {"credits", ShotCredits},
+    {"game-over", ShotGameOver}, {"credits", ShotCredits}, {"options", ShotOptions},
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: kvrtool menu-shot SCREEN OUT.png [--data DIR | --game DIR] [--at MS] [--players 1|2|p2]\n"
                "       [--press b1,b2,...] [--new N] [--first-run] [--time-limit]\n"
-               "  SCREEN: title, style, notice, game-over, credits\n"
+               "  SCREEN: title, style, notice, game-over, credits, options\n"
                "  --data DIR: a source data folder (Songs, Skins); its songs are scanned into a fresh\n"
                "              temporary game folder. --game DIR: an existing game folder, read as it is.\n"
                "  buttons: left right up down upleft upright start select escape (p2:NAME), wait:MS\n");

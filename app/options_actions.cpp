@@ -1,0 +1,103 @@
+#include "app/options_actions.h"
+
+#include <cstdio>
+
+#include "app/apply_settings.h"
+#include "app/game.h"
+#include "app/players.h"
+#include "app/subsystems.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_set_list.h"
+#include "common/keymap.h"
+#include "common/log.h"
+#include "common/settings.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
+#include "library/chart_index.h"
+#include "library/records.h"
+#include "library/song_database.h"
+#include "library/song_table.h"
+#include "render/skin_config.h"
+#include "screens/screen_loop.h"
+
+namespace kv {
+namespace {
+
+LearnInput ReadLearnInput() {
+  LearnInput input;
+  // ReadMenuInput has polled the keyboard and the joysticks this frame.
+  input.key = LearnKey();
+  KeyBinding found;
+  if (FindJoyButton(found)) {
+    input.joystick = found.joystick;
+    input.button = found.button;
+  }
+  return input;
+}
+
+void RecountModesAndCourses(RunState& state) {
+  LogWrite("Finding Available modes...\n");
+  state.availableModes = FindAvailableModes(GameSongTable());
+  LogWrite("Determining Available courses...\n");
+  const std::int32_t folderIndex = GameSettings().folderIndex;
+  state.availableCourseTotal = 0;
+  for (int i = 0; i < kPlayStyleCount; ++i) {
+    state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
+    state.availableCourseTotal += state.availableCourses[static_cast<std::size_t>(i)];
+  }
+  GameSettings().folderIndex = folderIndex;
+}
+
+}  // namespace
+
+void ResetSongList(std::array<PlayerSetup, 2>& players) {
+  RunState& state = GameRunState();
+  Settings& settings = GameSettings();
+  subsystem::ReleaseSongImages();
+  std::remove(kSongDatabaseFile);
+  subsystem::SearchForSongs();
+  subsystem::LoadSongTable();
+  const int folders = subsystem::FolderCount();
+  if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
+  LogWrite("CreateSongImages()...\n");
+  subsystem::CreateSongSprites();
+  subsystem::BuildSongTitleImages();
+  LogWrite("Checking Courses...\n");
+  subsystem::LoadCourses();
+  state.newSongsFound = subsystem::NewSongsFound();
+  if (state.newSongsFound) subsystem::ShowNoticeScreen();
+  RecountModesAndCourses(state);
+  LogWrite("Generating 'kvr2-songlist.html'...\n");
+  subsystem::WriteSongList();
+  ResetPlayerSetups(players, settings.defaultDifficulty);
+}
+
+void ResetPlayersBest(RecordsSet& records) {
+  for (RecordEntry& entry : records.entries) entry.playCounters = {0, 0, 0};
+  SaveRecords(records);
+}
+
+OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players) {
+  OptionsMenuSetup setup;
+  setup.settings = &GameSettings();
+  setup.keyMap = &GameKeyMap();
+  BuildSkinList();
+  setup.skins = SkinList();
+  ListSoundSets(GameSettings());
+  setup.soundSets = SoundSetNames();
+  setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
+  setup.resetSongList = [&players] { ResetSongList(players); };
+  setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
+  setup.rebuildCollections = [] { subsystem::BuildCollections(); };
+  setup.readLearnInput = ReadLearnInput;
+  return setup;
+}
+
+bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerSetup, 2>& players, ScreenDevices& devices) {
+  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(players), devices);
+  if (flags & kOptionsSoundChanged) SoundsOf(devices).Effect(kSfxTitleLoop);
+  ResetPlayerSetups(players, GameSettings().defaultDifficulty);
+  return (flags & kOptionsSkinChanged) != 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+#pragma once
+// What the options menu does in the running game: its set-up over the
+// game's records, lists and reloads, Reset Songlist and Reset Player's Best.
+#include <array>
+
+#include "gameplay/player_setup.h"
+#include "screens/options_menu.h"
+
+namespace kv {
+
+class Sprite;
+struct RecordsSet;
+struct ScreenDevices;
+
+// The game's records, lists, reloads and key learning for the menu.
+OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players);
+
+// Rebuilds the song library from the Songs folder: the database is deleted
+// and the search runs again with its progress screen; then the song images,
+// courses, the notice when new songs appeared, the available modes and
+// courses, the HTML song list, and the players' setups.
+void ResetSongList(std::array<PlayerSetup, 2>& players);
+
+// Sets the three per-style play counts of every system record to 0.
+void ResetPlayersBest(RecordsSet& records);
+
+// The title menu's OPTIONS entry: runs the menu, restarts the title music
+// when the sound sets changed, resets the players' setups. Returns whether
+// the skin changed.
+bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerSetup, 2>& players, ScreenDevices& devices);
+
+}  // namespace kv
