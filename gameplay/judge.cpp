@@ -16,7 +16,6 @@ namespace {
 constexpr double kFreezeGraceBeats = 0.768;
 constexpr double kFreezeFinishBeats = 0.256;
 constexpr double kEarliestJudgedPosition = -8.0;
-constexpr double kTickWindowMs = 20.0;
 constexpr int kComboLimit = 9999;
 constexpr int kComboBreakShown = 50;
 constexpr int kGrooveTop = 9;
@@ -322,10 +321,6 @@ void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, s
         Receptor& r = p.receptors[static_cast<std::size_t>(ReceptorOfColumn(n.column))];
         r.pressTime = static_cast<std::int32_t>(now);
         r.flash = 1;
-      }
-      if (judge.assistTick && n.kind != kRemoved && !n.tickDone && n.holdCounter == 0 && offset < kTickWindowMs) {
-        n.tickDone = 1;
-        judge.sounds.clap = 1;
       }
     }
     if (n.grade != kNotJudged) continue;

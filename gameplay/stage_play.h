@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/run_time_settings.h"
+#include "gameplay/assist_tick.h"
 #include "gameplay/judge.h"
 #include "gameplay/stage_devices.h"
 #include "gameplay/timing.h"
@@ -129,6 +130,7 @@ struct StagePlay {
   std::int64_t fadeStart = -1;
   TimingState timing;
   StageJudge judge;
+  AssistTicks assistTicks;
   StageMessage message;
   std::unique_ptr<StageMusic> music;
   std::string digest;

@@ -36,6 +36,13 @@ struct PlaySimulationOptions {
   // that offsets are exact; off: presses wait for the next regular frame.
   bool exactPresses = true;
   std::uint32_t musicRate = 48000;
+  bool assistTick = false;     // the assist tick on ("/tick:1")
+  // System keys pressed at stage-clock times (kSysF1.., kSysPause).
+  struct KeyPress {
+    std::uint32_t clockMs = 0;
+    int systemKey = 0;
+  };
+  std::vector<KeyPress> keys;
 };
 
 struct NoteTiming {
@@ -57,6 +64,13 @@ struct PressRecord {
   int arrowGrade = 0;   // grade of this arrow when it was hit
 };
 
+// An assist tick as the stage asked for it. Output frames count at the
+// music's native rate from stage clock 0 (frame = clock ms x rate / 1000).
+struct TickRecord {
+  std::int64_t frame = 0;   // where it sounds
+  std::int64_t askedAt = 0; // the output frame being mixed when it was asked for
+};
+
 struct FreezeRecord {
   int player = 0;
   int body = 0;
@@ -67,6 +81,7 @@ struct PlaySimulationResult {
   std::vector<NoteTiming> notes;   // the notes the chart reached while the stage was played
   std::vector<PressRecord> presses;
   std::vector<FreezeRecord> freezes;
+  std::vector<TickRecord> ticks;   // every tick that sounded (cancelled ones left out)
   StageResult results[2];
   int frames = 0;                  // frames until the stage began to end
   double endMusicTime = 0.0;       // music ms when it began to end
