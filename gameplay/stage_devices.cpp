@@ -110,6 +110,7 @@ StageDevices GameStageDevices() {
   StageDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
+  d.waitForFrameSampling = [](const std::function<void()>& sample) { GameFrameClock().WaitForTick(sample); };
   d.present = [] { PresentFrame(); };
   d.steps = &steps;
   d.keys = &keys;

@@ -58,6 +58,9 @@ class StageSounds {
 struct StageDevices {
   const Clock* clock = nullptr;
   std::function<void()> waitForFrame;   // the FrameClock tick
+  // The same wait in 1 ms steps, calling the function at each step (the
+  // stage stamps presses there); waitForFrame when empty.
+  std::function<void(const std::function<void()>&)> waitForFrameSampling;
   std::function<void()> present;        // shows the back buffer
   StepInputSource* steps = nullptr;
   StageKeys* keys = nullptr;

@@ -131,6 +131,7 @@ struct StagePlay {
   TimingState timing;
   StageJudge judge;
   AssistTicks assistTicks;
+  PressStamps pressStamps;
   StageMessage message;
   std::unique_ptr<StageMusic> music;
   std::string digest;

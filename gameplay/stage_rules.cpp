@@ -153,7 +153,7 @@ void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   for (int i = 0; i < 2; ++i) {
     PlayerSetup& p = play.players[i];
     if (!p.joined) continue;
-    if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now);
+    if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now, &play.pressStamps);
     FinishNotes(p, judge, play.timing, now);
     if (play.state == kStagePlaying && !p.done && !play.timing.paused) JudgePlayer(p, judge, play.timing, now);
     ChooseAnnouncement(p, judge, now);

@@ -16,6 +16,7 @@
 #include "gameplay/timing.h"
 #include "library/song.h"
 #include "platform/clock.h"
+#include "platform/frame_clock.h"
 
 namespace kv {
 namespace {
@@ -56,12 +57,16 @@ class SilentStageMusic final : public StageMusic {
 // System keys pressed once each at planned clock times.
 class ScriptedSystemKeys final : public StageKeys {
  public:
-  ScriptedSystemKeys(const Clock& clock, std::vector<PlaySimulationOptions::KeyPress> presses)
-      : clock_(clock), presses_(std::move(presses)), used_(presses_.size(), false) {}
+  ScriptedSystemKeys(const Clock& clock, std::vector<PlaySimulationOptions::KeyPress> presses,
+                     std::vector<std::uint32_t>& taken)
+      : clock_(clock), presses_(std::move(presses)), used_(presses_.size(), false), taken_(taken) {
+    taken_.assign(presses_.size(), 0);
+  }
   bool Pressed(int key) override {
     for (std::size_t i = 0; i < presses_.size(); ++i) {
       if (!used_[i] && presses_[i].systemKey == key && presses_[i].clockMs <= clock_.Milliseconds()) {
         used_[i] = true;
+        taken_[i] = clock_.Milliseconds();
         return true;
       }
     }
@@ -73,6 +78,7 @@ class ScriptedSystemKeys final : public StageKeys {
   const Clock& clock_;
   std::vector<PlaySimulationOptions::KeyPress> presses_;
   std::vector<bool> used_;
+  std::vector<std::uint32_t>& taken_;
 };
 
 // The simulated output: mixed as it is heard, one frame per clock tick of
@@ -268,7 +274,13 @@ class Recorder final : public JudgeObserver {
   Recorder(PlaySimulationResult& result, const PlayerSetup* players) : result_(result), players_(players) {}
   void Start(const TimingState& timing) { timing_ = &timing; }
   void OnArrowGraded(const PlayerSetup& p, int note, double offset, int grade) override {
-    const double time = timing_ ? CurrentMusicTime(*timing_) : 0.0;
+    double time = timing_ ? CurrentMusicTime(*timing_) : 0.0;
+    // A press of this frame happened at its stamp (the clock runs at the
+    // music's pace here).
+    const int column = p.chart.notes[static_cast<std::size_t>(note)].column;
+    if (timing_ && column < kMaxColumns && (p.pressedSet & ColumnBit(column))) {
+      time -= p.pressAge[static_cast<std::size_t>(column)];
+    }
     result_.presses.push_back(PressRecord{PlayerIndex(p), note, time, offset, grade});
   }
   void OnFreezeDecided(const PlayerSetup& p, int body, bool ok) override {
@@ -328,7 +340,7 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   SimulatedClock clock(0);
   SimulatedFrames frames(clock, std::clamp(options.fps, 1, 1000), options.exactPresses);
   ScriptedPanels panels(clock);
-  ScriptedSystemKeys keys(clock, options.keys);
+  ScriptedSystemKeys keys(clock, options.keys, result.keyClocks);
   RunTimeSettings runTime;
   runTime.assistTick = options.assistTick ? 1 : 0;
   TickRecorder ticks(clock, static_cast<int>(options.musicRate), result.ticks);
@@ -375,6 +387,17 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   StageDevices devices;
   devices.clock = &clock;
   devices.waitForFrame = [&] { frames.Wait(panels); };
+  // The game's own pacing on a simulated timer.
+  SimulatedTickSource timer(clock);
+  FrameClock frameClock(clock, timer);
+  if (!options.exactPresses) {
+    frameClock.SetFramesPerSecond(options.fps);
+    frameClock.Start();
+    devices.waitForFrame = [&] { frameClock.WaitForTick(); };
+    if (options.stampPresses) {
+      devices.waitForFrameSampling = [&](const std::function<void()>& sample) { frameClock.WaitForTick(sample); };
+    }
+  }
   devices.steps = &panels;
   devices.keys = &keys;
   devices.ticks = &ticks;

@@ -33,8 +33,13 @@ struct PlaySimulationOptions {
   bool course = false;         // a one-song nonstop course
   Settings settings;
   // Each press and release also gets a frame of its own at its instant, so
-  // that offsets are exact; off: presses wait for the next regular frame.
+  // that offsets are exact; off: the frames are paced by the game's own
+  // FrameClock (on a simulated timer) and presses happen between them.
   bool exactPresses = true;
+  // With exactPresses off: the stage samples the panels every millisecond
+  // while it waits for a frame and judges each press at its moment; off:
+  // a press is seen by the next frame's poll.
+  bool stampPresses = true;
   std::uint32_t musicRate = 48000;
   bool assistTick = false;     // the assist tick on ("/tick:1")
   // System keys pressed at stage-clock times (kSysF1.., kSysPause).
@@ -59,7 +64,7 @@ struct NoteTiming {
 struct PressRecord {
   int player = 0;
   int note = 0;
-  double time = 0.0;    // music ms of the frame that judged the press
+  double time = 0.0;    // music ms at which the press happened
   double offset = 0.0;  // note - press in ms (positive: early)
   int arrowGrade = 0;   // grade of this arrow when it was hit
 };
@@ -82,6 +87,7 @@ struct PlaySimulationResult {
   std::vector<PressRecord> presses;
   std::vector<FreezeRecord> freezes;
   std::vector<TickRecord> ticks;   // every tick that sounded (cancelled ones left out)
+  std::vector<std::uint32_t> keyClocks;  // stage clock at which each of options.keys was taken
   StageResult results[2];
   int frames = 0;                  // frames until the stage began to end
   double endMusicTime = 0.0;       // music ms when it began to end
