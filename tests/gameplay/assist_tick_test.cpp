@@ -3,6 +3,7 @@
 // music speed changes and a pause, early enough never to miss its buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -39,6 +40,7 @@ struct TickStage {
     options.fps = fps;
     options.autoPlay = true;
     options.assistTick = true;
+    options.exactPresses = false;  // frames paced by the game's FrameClock
     options.musicRate = kRate;
   }
   void Run() { ASSERT_EQ(RunPlaySimulation(players, 2, lists, options, result), 1); }
@@ -99,20 +101,18 @@ TEST(AssistTick, FallsOnTheNotesThroughTempoChangesAndStops) {
 
 TEST(AssistTick, SpeedChangesAndPausesMoveTheTicksStillAhead) {
   // Music from clock 0 at 120 BPM: a note at position p is at music ms
-  // p x 125. The keys are pressed on frames at whole seconds (a frame at
-  // every rate), one note 50 ms after them, inside the ticks' lead.
+  // p x 125. The keys take effect on the first frame from their time on
+  // (result.keyClocks); one note lies 50 ms after them, inside the lead.
   struct Case {
     const char* name;
     std::vector<PlaySimulationOptions::KeyPress> keys;
-    double (*heardAt)(double musicMs);
+    double rate;  // music speed after the first key
+    bool pause;   // the keys pause and resume
   };
   const Case cases[] = {
-      {"faster (F4) at 3000", {{3000, kSysF1 + 3}},
-       [](double m) { return m < 3000 ? m : 3000 + (m - 3000) / 1.1; }},
-      {"slower (F3) at 3000", {{3000, kSysF1 + 2}},
-       [](double m) { return m < 3000 ? m : 3000 + (m - 3000) / 0.9; }},
-      {"paused from 3000 to 4000", {{3000, kSysPause}, {4000, kSysPause}},
-       [](double m) { return m < 3000 ? m : m + 1000; }},
+      {"faster (F4) at 3000", {{3000, kSysF1 + 3}}, 1.1, false},
+      {"slower (F3) at 3000", {{3000, kSysF1 + 2}}, 0.9, false},
+      {"paused from 3000 to 4000", {{3000, kSysPause}, {4000, kSysPause}}, 1.0, true},
   };
   std::vector<double> positions = EveryEighth(8, 40);
   positions.push_back(24.4);  // music ms 3050
@@ -123,10 +123,17 @@ TEST(AssistTick, SpeedChangesAndPausesMoveTheTicksStillAhead) {
       TickStage s(positions, Tempo(120), fps);
       s.options.keys = c.keys;
       s.Run();
+      ASSERT_EQ(s.result.keyClocks.size(), c.keys.size());
+      const double changed = s.result.keyClocks[0];  // music ms then = clock ms
       std::vector<double> heard;
-      for (double p : positions) heard.push_back(c.heardAt(p * 125.0));
+      for (double p : positions) {
+        const double m = p * 125.0;
+        if (m < changed) heard.push_back(m);
+        else if (c.pause) heard.push_back(s.result.keyClocks[1] + (m - changed));
+        else heard.push_back(changed + (m - changed) / c.rate);
+      }
       std::set<double> retimed;
-      for (const auto& k : c.keys) retimed.insert(k.clockMs);
+      for (std::uint32_t k : s.result.keyClocks) retimed.insert(k);
       ExpectTicksOn(s, heard, retimed);
     }
   }
@@ -141,9 +148,10 @@ TEST(AssistTick, OffMeansNoTicks) {
   TickStage half(EveryEighth(8, 24), Tempo(120), 60);
   half.options.keys = {{2000, kSysF12}};
   half.Run();
+  ASSERT_EQ(half.result.keyClocks.size(), 1u);
   std::vector<double> heard;
   for (double p : half.positions) {
-    if (p * 125.0 < 2000) heard.push_back(p * 125.0);
+    if (p * 125.0 < half.result.keyClocks[0]) heard.push_back(p * 125.0);
   }
   ExpectTicksOn(half, heard);
 }
