@@ -5,6 +5,17 @@ the game recorded while playing it.
   make FOLDER            writes click.kvr and click.wav (clicks on the left
                          channel only, one on every beat of the chart)
   measure RECORDING CLAP prints the tick onsets minus the click onsets in ms
+  steady FOLDER          writes steps.kvr and steps.wav: 120 BPM, a Left arrow
+                         on every eighth note, for presses sent every beat
+  press COUNT PERIOD_MS   presses Left (key "a") COUNT times, PERIOD_MS apart on
+                         the monotonic clock, each from its own xdotool call
+  offsets LOG            prints the count and spread of the step offsets that
+                         "/log2" wrote to kvr2.log. The presses come on the
+                         wall clock and the music runs on the sound driver's
+                         clock (SDL's dummy driver runs a little fast), so the
+                         offsets drift in a straight line: the spread is the
+                         sd around that line, after unwrapping the offsets to
+                         the nearest of the arrows 250 ms apart.
 
 The recording is SDL's disk driver output: 16-bit stereo at 44100 Hz. The
 clap sample is mono, so the right channel holds the ticks alone and
@@ -102,9 +113,61 @@ def measure(recording, clap):
     return 0
 
 
+def steady(folder):
+    frames = RATE * 26
+    with wave.open(f"{folder}/steps.wav", "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"\0\0\0\0" * frames)
+    with open(f"{folder}/steps.kvr", "w") as f:
+        f.write("#TITLE:Steady Steps;\n#ARTIST:Sync Test;\n#BPM:120;\n#GAP:500;\n#FILE:steps.wav;\n")
+        f.write("#SINGLE:BASIC:1:" + "4" * 96 + ";\n")
+
+
+def offsets(log):
+    found = []
+    with open(log, errors="replace") as f:
+        for line in f:
+            if line.startswith("LOG2 Step graded:"):
+                found.append(float(line.split("offset")[1].split("ms")[0]))
+    print(f"steps {len(found)}")
+    if len(found) < 3:
+        return
+    spacing = 250.0
+    unwrapped = [found[0]]
+    for o in found[1:]:
+        o += spacing * round((unwrapped[-1] - o) / spacing)
+        unwrapped.append(o)
+    n = len(unwrapped)
+    xs = range(n)
+    mx, my = (n - 1) / 2, sum(unwrapped) / n
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, unwrapped)) / sum((x - mx) ** 2 for x in xs)
+    residuals = [y - (my + slope * (x - mx)) for x, y in zip(xs, unwrapped)]
+    sd = math.sqrt(sum(r * r for r in residuals) / n)
+    print(f"drift {slope:.3f} sd {sd:.3f} min {min(residuals):.3f} max {max(residuals):.3f}")
+
+
+def press(count, period_ms):
+    import subprocess
+    import time
+    start = time.monotonic() + 0.2
+    for i in range(count):
+        deadline = start + i * period_ms / 1000.0
+        while time.monotonic() < deadline:
+            time.sleep(min(0.0005, max(0.0, deadline - time.monotonic())))
+        subprocess.run(["xdotool", "key", "--delay", "0", "a"], check=False)
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         make(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "steady":
+        steady(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "press":
+        press(int(sys.argv[2]), float(sys.argv[3]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "offsets":
+        offsets(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "measure":
         sys.exit(measure(sys.argv[2], sys.argv[3]))
     else:
