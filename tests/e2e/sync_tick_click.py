@@ -7,7 +7,7 @@ the game recorded while playing it.
   measure RECORDING CLAP prints the tick onsets minus the click onsets in ms
   steady FOLDER          writes steps.kvr and steps.wav: 120 BPM, a Left arrow
                          on every eighth note, for presses sent every beat
-  press COUNT PERIOD_MS   presses Left (key "a") COUNT times, PERIOD_MS apart on
+  press COUNT PERIOD_MS   presses Left (key "a", held 40 ms) COUNT times, PERIOD_MS apart on
                          the monotonic clock, each from its own xdotool call
   offsets LOG            prints the count and spread of the step offsets that
                          "/log2" wrote to kvr2.log. The presses come on the
@@ -156,7 +156,7 @@ def press(count, period_ms):
         deadline = start + i * period_ms / 1000.0
         while time.monotonic() < deadline:
             time.sleep(min(0.0005, max(0.0, deadline - time.monotonic())))
-        subprocess.run(["xdotool", "key", "--delay", "0", "a"], check=False)
+        subprocess.run(["xdotool", "keydown", "--delay", "0", "a", "sleep", "0.04", "keyup", "--delay", "0", "a"], check=False)
 
 
 if __name__ == "__main__":
