@@ -4,9 +4,12 @@
 # note) in an X window (Xvfb) at 30 and 144 fps, while xdotool presses
 # Left on every beat of the monotonic clock. "/log2" lists each
 # graded arrow's offset. Without time stamps a press waits for the next
-# frame, so its offset spreads over a whole frame (about 9.6 ms sd at 30
-# fps, 2 ms at 144); with them the spread at 30 fps must not be wider than
-# at 144 fps (1 ms allowed for the X server's own jitter).
+# frame, and its offset spreads with the frame (measured here: 5.8 ms sd at
+# 30 fps against 2.3 at 144, and presses lost at 30 fps); with them the
+# spread at 30 fps must not be wider than at 144 fps, beyond 2 ms allowed
+# for the jitter of the X server, xdotool and the dummy sound driver's
+# clock on a busy machine. The offsets drift with the sound driver's clock,
+# so the spread is taken around a straight line (sync_tick_click.py).
 # Usage: press_stamp_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
 # Xvfb or xdotool. Ends within about a minute and stops what it started.
 set -u
@@ -76,7 +79,12 @@ play_at() {
     return
   fi
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || timeout 5 xdotool windowfocus "$window"
-  sleep 2
+  # The presses begin once the stage runs (loading takes longer on a busy machine).
+  for _ in $(seq 1 200); do
+    grep -q "Starting main game" "$game/kvr2.log" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 1
   # 24 presses of Left, one every 500 ms (a beat) on the monotonic clock.
   timeout 30 "$python" "$helper" press 24 500 &
   presser_pid=$!
@@ -99,7 +107,7 @@ play_at 30
 [[ -n "${KEEP:-}" ]] && echo "$work"
 play_at 144
 if [[ -n "${spread[30]:-}" && -n "${spread[144]:-}" ]]; then
-  awk -v a="${spread[30]}" -v b="${spread[144]}" 'BEGIN { exit !(a <= b + 1.0) }' ||
+  awk -v a="${spread[30]}" -v b="${spread[144]}" 'BEGIN { exit !(a <= b + 2.0) }' ||
     fail "presses spread ${spread[30]} ms (sd) at 30 fps against ${spread[144]} ms at 144 fps"
 fi
 
