@@ -39,7 +39,7 @@ cleanup() {
   [[ -n "$presser_pid" ]] && wait "$presser_pid" 2>/dev/null
   [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null
-  [[ -n "${KEEP:-}" ]] || rm -rf "$work"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -104,7 +104,6 @@ play_at() {
 }
 
 play_at 30
-[[ -n "${KEEP:-}" ]] && echo "$work"
 play_at 144
 if [[ -n "${spread[30]:-}" && -n "${spread[144]:-}" ]]; then
   awk -v a="${spread[30]}" -v b="${spread[144]}" 'BEGIN { exit !(a <= b + 2.0) }' ||
