@@ -11,6 +11,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/stage.h"
@@ -238,6 +239,15 @@ Song* PickDemoSong(Players& players) {
   return nullptr;
 }
 
+// Test play with "/log2" lists every graded arrow with its offset, so that a
+// song author sees how far off the steps were (positive: early).
+class StepOffsetLog final : public JudgeObserver {
+ public:
+  void OnArrowGraded(const PlayerSetup&, int note, double offset, int grade) override {
+    LogPrintf("LOG2 Step graded: note %d, offset %+.2f ms, grade %d\n", note, offset, grade);
+  }
+};
+
 }  // namespace
 
 int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
@@ -266,6 +276,8 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
     setup.song = PickDemoSong(players);
   } else if (setup.testPlayMode != TestPlayMode::Off) {
     setup.song = CurrentSong();
+    static StepOffsetLog offsetLog;
+    setup.hooks.judgeObserver = &offsetLog;
   } else {
     setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
   }

@@ -321,6 +321,24 @@ AudioChannel AudioSamplePlay(AudioSample sample) {
   return AudioChannel{e->mixer->PlaySample(sample.id)};
 }
 
+AudioChannel AudioSamplePlayAt(AudioSample sample, std::int64_t outputFrame) {
+  Engine* e = Ready();
+  if (!e || !sample) return {};
+  std::lock_guard lock(e->mutex);
+  if (outputFrame < e->handed) {
+    LogPrintf("Sample asked for output frame %lld is late: playing at %lld\n", static_cast<long long>(outputFrame),
+              static_cast<long long>(e->handed));
+  }
+  return AudioChannel{e->mixer->PlaySampleAt(sample.id, outputFrame)};
+}
+
+int AudioSampleCancelPending(AudioSample sample) {
+  Engine* e = Ready();
+  if (!e || !sample) return 0;
+  std::lock_guard lock(e->mutex);
+  return e->mixer->CancelPending(sample.id);
+}
+
 int AudioSampleStop(AudioSample sample) {
   Engine* e = Ready();
   if (!e || !sample) return 0;
@@ -465,6 +483,15 @@ int AudioChannelStop(AudioChannel channel) {
   if (!e || !channel) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->StopChannel(channel.id, e->Heard()) ? 1 : 0;
+}
+
+double AudioChannelOutputFrameAt(AudioChannel channel, double seconds) {
+  Engine* e = Ready();
+  if (!e || !channel || !(seconds >= 0)) return -1;
+  std::lock_guard lock(e->mutex);
+  const int rate = e->mixer->NativeRate(channel.id);
+  if (!e->started || rate <= 0) return -1;
+  return e->mixer->OutputFrameOfSource(channel.id, seconds * rate, e->handed);
 }
 
 int AudioChannelGetFlags(AudioChannel channel) {

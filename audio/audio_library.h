@@ -133,6 +133,14 @@ AudioSample AudioSampleLoad(std::string_view path, int maxPlaybacks, std::uint32
 // Starts a playback at volume 100 (the sample's default rate); returns its
 // channel, or none.
 AudioChannel AudioSamplePlay(AudioSample sample);
+// Starts a playback whose first frame is output frame `outputFrame` (the
+// frame counting of AudioFramesHanded), from the right place inside the
+// buffer it falls in. A frame already handed to the device plays at once
+// and is logged as late.
+AudioChannel AudioSamplePlayAt(AudioSample sample, std::int64_t outputFrame);
+// Drops the playbacks of AudioSamplePlayAt that have not begun to sound;
+// returns how many.
+int AudioSampleCancelPending(AudioSample sample);
 int AudioSampleStop(AudioSample sample);  // stops all its playbacks
 int AudioSampleFree(AudioSample sample);  // stops and releases it
 
@@ -172,6 +180,10 @@ int AudioChannelGetAttributes(AudioChannel channel, int* frequency, int* volume,
 // kAudioKeep* leaves a value unchanged.
 int AudioChannelSetAttributes(AudioChannel channel, int frequency, int volume, int pan);
 int AudioChannelStop(AudioChannel channel);
+// Output frame (fractional, the counting of AudioFramesHanded) at which the
+// playing channel reaches `seconds` of its data, at its current rate; -1
+// when it is not playing or output is not running.
+double AudioChannelOutputFrameAt(AudioChannel channel, double seconds);
 // kAudioChannelMono when the data is mono; -1 for a bad handle.
 int AudioChannelGetFlags(AudioChannel channel);
 

@@ -32,6 +32,7 @@ struct AudioMixer::Channel {
   int nativeRate = 0;
   int sourceChannels = 1;
   bool loop = false;
+  std::int64_t startFrame = -1;  // output frame of its first frame; -1 once sounding
 
   int rate = 0;
   int volume = 100;
@@ -128,6 +129,26 @@ std::uint32_t AudioMixer::PlaySample(std::uint32_t sample) {
   channels_[id] = std::move(channel);
   entry.playbacks.push_back(id);
   return id;
+}
+
+std::uint32_t AudioMixer::PlaySampleAt(std::uint32_t sample, std::int64_t outputFrame) {
+  const std::uint32_t id = PlaySample(sample);
+  if (id != 0) channels_.at(id)->startFrame = std::max<std::int64_t>(outputFrame, 0);
+  return id;
+}
+
+int AudioMixer::CancelPending(std::uint32_t sample) {
+  const auto it = samples_.find(sample);
+  if (it == samples_.end()) return 0;
+  int cancelled = 0;
+  std::erase_if(it->second.playbacks, [&](std::uint32_t c) {
+    const auto found = channels_.find(c);
+    if (found == channels_.end() || found->second->startFrame < 0) return false;
+    channels_.erase(found);
+    ++cancelled;
+    return true;
+  });
+  return cancelled;
 }
 
 bool AudioMixer::StopSample(std::uint32_t sample) {
@@ -239,6 +260,14 @@ std::int64_t AudioMixer::Position(std::uint32_t channel, std::int64_t heard) {
   return frame;
 }
 
+double AudioMixer::OutputFrameOfSource(std::uint32_t channel, double sourceFrame,
+                                       std::int64_t nextOutputFrame) const {
+  const Channel* c = Find(channel);
+  if (!c || !c->playing || c->rate <= 0) return -1;
+  const double step = static_cast<double>(c->rate) / outputRate_;
+  return static_cast<double>(nextOutputFrame) + (sourceFrame - c->pos) / step;
+}
+
 bool AudioMixer::SetPosition(std::uint32_t channel, std::int64_t frame) {
   Channel* c = Find(channel);
   if (!c || frame < 0 || frame > c->TotalFrames()) return false;
@@ -344,7 +373,16 @@ void AudioMixer::SetMasterVolume(int volume) { masterVolume_ = std::clamp(volume
 
 // ---- Mixing -----------------------------------------------------------------
 
-void AudioMixer::RenderChannel(Channel& c, int frames, std::int64_t firstFrame) {
+void AudioMixer::RenderChannel(Channel& c, int frames, std::int64_t firstFrame, int mixOffset) {
+  if (c.startFrame >= 0) {
+    // A scheduled playback sounds from its own frame, wherever in the block.
+    const std::int64_t wait = c.startFrame - firstFrame;
+    if (wait >= frames) return;
+    const int skip = static_cast<int>(std::max<std::int64_t>(wait, 0));
+    c.startFrame = -1;
+    RenderChannel(c, frames - skip, firstFrame + skip, mixOffset + skip);
+    return;
+  }
   const double step = static_cast<double>(c.rate) / outputRate_;
   const float panL = PanLeft(c.pan);
   const float panR = PanRight(c.pan);
@@ -404,8 +442,8 @@ void AudioMixer::RenderChannel(Channel& c, int frames, std::int64_t firstFrame) 
     const std::size_t slot = static_cast<std::size_t>((firstFrame + done) % kRingFrames);
     c.ringLeft[slot] = left;
     c.ringRight[slot] = right;
-    mixLeft_[static_cast<std::size_t>(done)] += left * c.gain * panL;
-    mixRight_[static_cast<std::size_t>(done)] += right * c.gain * panR;
+    mixLeft_[static_cast<std::size_t>(mixOffset + done)] += left * c.gain * panL;
+    mixRight_[static_cast<std::size_t>(mixOffset + done)] += right * c.gain * panR;
     c.pos += step;
   }
   c.ringEnd = firstFrame + done;

@@ -29,6 +29,13 @@ class AudioMixer {
   // Samples. Ids are never 0 and never reused.
   std::uint32_t AddSample(std::shared_ptr<const PcmData> pcm, int maxPlaybacks, bool loop);
   std::uint32_t PlaySample(std::uint32_t sample);  // a new channel id, or 0
+  // A playback whose first frame is output frame `outputFrame`, even when
+  // that falls inside a block; a frame before the next block mixed starts
+  // with that block. A new channel id, or 0.
+  std::uint32_t PlaySampleAt(std::uint32_t sample, std::int64_t outputFrame);
+  // Drops the sample's playbacks that have not started sounding; returns
+  // how many.
+  int CancelPending(std::uint32_t sample);
   bool StopSample(std::uint32_t sample);
   bool FreeSample(std::uint32_t sample);
   bool HasSample(std::uint32_t sample) const;
@@ -45,6 +52,10 @@ class AudioMixer {
   int SourceChannels(std::uint32_t channel) const;  // 0 when none
   std::int64_t Position(std::uint32_t channel, std::int64_t heard);  // -1 when none
   bool SetPosition(std::uint32_t channel, std::int64_t frame);
+  // Output frame (fractional) at which the playing channel reaches source
+  // frame `sourceFrame` at its current rate, when its next source frame is
+  // mixed at output frame `nextOutputFrame`; -1 when it is not playing.
+  double OutputFrameOfSource(std::uint32_t channel, double sourceFrame, std::int64_t nextOutputFrame) const;
   // 0 stopped, 1 playing (or still being heard).
   int IsActive(std::uint32_t channel, std::int64_t heard) const;
   bool GetAttributes(std::uint32_t channel, int* frequency, int* volume, int* pan) const;
@@ -83,7 +94,8 @@ class AudioMixer {
 
   Channel* Find(std::uint32_t channel);
   const Channel* Find(std::uint32_t channel) const;
-  void RenderChannel(Channel& channel, int frames, std::int64_t firstFrame);
+  // `mixOffset`: the block's frame into which the first frame is mixed.
+  void RenderChannel(Channel& channel, int frames, std::int64_t firstFrame, int mixOffset = 0);
   void EraseChannel(std::uint32_t channel);
   // Stops a playing channel through a short fade instead of a click: its
   // next few milliseconds are mixed into the tail the next blocks start with.

@@ -16,7 +16,6 @@ namespace {
 constexpr double kFreezeGraceBeats = 0.768;
 constexpr double kFreezeFinishBeats = 0.256;
 constexpr double kEarliestJudgedPosition = -8.0;
-constexpr double kTickWindowMs = 20.0;
 constexpr int kComboLimit = 9999;
 constexpr int kComboBreakShown = 50;
 constexpr int kGrooveTop = 9;
@@ -286,6 +285,19 @@ void BeginJudgeFrame(StageJudge& judge, std::uint32_t now) {
   }
 }
 
+namespace {
+
+// Music ms from a column's press to this frame: a press is judged at the
+// moment it happened, not at the frame that reads it.
+double PressLateMs(const PlayerSetup& p, int column, const TimingState& timing) {
+  constexpr std::int32_t kLongestWaitMs = 1000;
+  const std::int32_t age = p.pressAge[static_cast<std::size_t>(column)];
+  const double speed = timing.musicMode ? (timing.musicSpeed + 5) * 0.1 : 1.0;
+  return static_cast<double>(std::clamp(age, 0, kLongestWaitMs)) * speed;
+}
+
+}  // namespace
+
 void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, std::uint32_t now) {
   judge.now = now;
   if (timing.position < kEarliestJudgedPosition) return;
@@ -304,11 +316,13 @@ void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, s
     }
     if (n.heldByStop) continue;
     bool candidate = false;
+    double pressLate = 0.0;
     if (p.pressedSet && n.kind == kTap && n.grade == kNotJudged && n.visible && n.column < kMaxColumns) {
       const std::uint16_t used = static_cast<std::uint16_t>(1u << n.column);
       if ((p.pressedSet & ColumnBit(n.column)) && !(usedColumns & used)) {
         candidate = true;
         usedColumns |= used;
+        pressLate = PressLateMs(p, n.column, timing);
       }
     }
     if (judge.autoPlay && offset < w.perfect) offset = 0.0;
@@ -323,14 +337,11 @@ void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, s
         r.pressTime = static_cast<std::int32_t>(now);
         r.flash = 1;
       }
-      if (judge.assistTick && n.kind != kRemoved && !n.tickDone && n.holdCounter == 0 && offset < kTickWindowMs) {
-        n.tickDone = 1;
-        judge.sounds.clap = 1;
-      }
     }
     if (n.grade != kNotJudged) continue;
-    if (candidate && !n.passedOver && offset > -w.boo && offset < w.boo && i > p.lastHitIndex) {
-      HitNote(p, i, offset, first, judge);
+    const double pressOffset = offset + pressLate;
+    if (candidate && !n.passedOver && pressOffset > -w.boo && pressOffset < w.boo && i > p.lastHitIndex) {
+      HitNote(p, i, pressOffset, first, judge);
     } else if (offset < -w.boo && n.kind == kTap) {
       MissNote(p, i, judge, false);
     }

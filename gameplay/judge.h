@@ -33,7 +33,6 @@ int GradeForOffset(double offset, const JudgeWindows& windows);
 
 // Sounds the judgement asks for this frame; the stage plays them.
 struct JudgeSounds {
-  int clap = 0;      // the assist tick (at most one is played per frame)
   int loseLife = 0;  // "loselife"
   int cheer = 0;
   int boo = 0;
@@ -62,7 +61,6 @@ struct StageJudge {
   bool demo = false;           // stage number 0
   bool nonstop = false;        // a nonstop course: BOO and Miss never take dance points
   bool batteryCourse = false;  // a lives course
-  bool assistTick = false;
   bool announcer = true;
   bool testPlay = false;
   bool ending = false;         // the stage's end sequence runs

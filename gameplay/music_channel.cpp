@@ -30,6 +30,9 @@ int AudioMusicChannel::SetRate(int hertz) {
 int AudioMusicChannel::SetVolume(int volume) {
   return AudioChannelSetAttributes(channel_, kAudioKeepFrequency, volume, kAudioKeepPan);
 }
+double AudioMusicChannel::OutputFrameAt(double seconds) const {
+  return AudioChannelOutputFrameAt(channel_, seconds);
+}
 void AudioMusicChannel::PauseOutput(bool pause) {
   if (pause) {
     AudioPause();
@@ -95,6 +98,16 @@ void SimulatedMusicChannel::PauseOutput(bool pause) {
   if (pause == paused_) return;
   Rebase();
   paused_ = pause;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+double SimulatedMusicChannel::OutputFrameAt(double seconds) const {
+  if (paused_ || seconds < 0) return -1.0;
+  const double clockMs = static_cast<double>(baseClock_) + (seconds * nativeRate_ - baseFrames_) * 1000.0 / rate_;
+  return clockMs * nativeRate_ / 1000.0;
 }
 
 }  // namespace kv

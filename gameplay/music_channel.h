@@ -25,6 +25,9 @@ class MusicChannel {
   virtual int SetVolume(int volume) = 0;
   // Pauses or resumes all sound output (the pause key).
   virtual void PauseOutput(bool pause) = 0;
+  // Output frame (fractional) at which the channel will play `seconds` of
+  // its data at its current rate; negative when not known (not playing).
+  virtual double OutputFrameAt(double /*seconds*/) const { return -1.0; }
 };
 
 // The audio layer's stream channel.
@@ -40,6 +43,7 @@ class AudioMusicChannel final : public MusicChannel {
   int SetRate(int hertz) override;
   int SetVolume(int volume) override;
   void PauseOutput(bool pause) override;
+  double OutputFrameAt(double seconds) const override;
 
  private:
   AudioChannel channel_;
@@ -49,6 +53,8 @@ class AudioMusicChannel final : public MusicChannel {
 // position advances with `clock` at the channel's rate while it plays.
 // It starts playing when it is created (as the stage starts its stream) and
 // stops once `lengthMs` of music have played (a negative length never ends).
+// Its output runs at the native rate from clock 0: output frame = clock ms
+// x native rate / 1000.
 class SimulatedMusicChannel final : public MusicChannel {
  public:
   static constexpr int kBytesPerFrame = 4;
@@ -63,6 +69,7 @@ class SimulatedMusicChannel final : public MusicChannel {
   int SetRate(int hertz) override;
   int SetVolume(int volume) override;
   void PauseOutput(bool pause) override;
+  double OutputFrameAt(double seconds) const override;
 
   int Rate() const { return rate_; }
   int Volume() const { return volume_; }

@@ -89,6 +89,7 @@ struct PlayerSetup {
   std::int32_t songIndex = 0;
   std::int32_t batteryLives = 0;
   std::array<std::uint8_t, 10> held{};
+  std::array<std::int32_t, 10> pressAge{};  // per column: ms from this frame's press to the frame
   std::int32_t pressCounter = 0;
   std::int32_t lastHitIndex = 0;
   std::uint16_t pressedSet = 0;

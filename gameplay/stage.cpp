@@ -204,7 +204,11 @@ int Stage::StartPlayback() {
 }
 
 void Stage::Present() {
-  if (d_.waitForFrame) d_.waitForFrame();
+  if (d_.waitForFrameSampling && d_.steps && !play_.demo) {
+    d_.waitForFrameSampling([this] { play_.pressStamps.Sample(*d_.steps, ReadStageClock(*d_.clock, play_.startClock)); });
+  } else if (d_.waitForFrame) {
+    d_.waitForFrame();
+  }
   std::unique_lock lock(MovieMutex(), std::defer_lock);
   if (lock.try_lock_for(std::chrono::milliseconds(50))) {
     if (d_.present) d_.present();

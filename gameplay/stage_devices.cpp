@@ -5,6 +5,7 @@
 #include "audio/sound_effects_queue.h"
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
+#include "gameplay/assist_tick.h"
 #include "gameplay/stage.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
@@ -82,20 +83,40 @@ class SoundSetSounds final : public StageSounds {
   void Announcer(int line) override { PlayAnnouncerLine(line, true); }
 };
 
+// The sound set's clap, asked of the mixer for an exact output frame.
+class EngineTicks final : public TickOutput {
+ public:
+  int OutputRate() const override { return Info().frequency > 0 ? Info().frequency : 44100; }
+  std::int64_t NextMixedFrame() const override { return AudioFramesHanded(); }
+  std::int64_t LeadFrames() const override { return Info().bufferFrames + Info().latencyFrames; }
+  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(SoundEffect(kSfxClap), frame); }
+  void CancelPending() override { AudioSampleCancelPending(SoundEffect(kSfxClap)); }
+
+ private:
+  static AudioInfo Info() {
+    AudioInfo info;
+    AudioGetInfo(info);
+    return info;
+  }
+};
+
 }  // namespace
 
 StageDevices GameStageDevices() {
   static KeyMapSteps steps;
   static SystemKeys keys;
   static SoundSetSounds sounds;
+  static EngineTicks ticks;
   StageDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
+  d.waitForFrameSampling = [](const std::function<void()>& sample) { GameFrameClock().WaitForTick(sample); };
   d.present = [] { PresentFrame(); };
   d.steps = &steps;
   d.keys = &keys;
   d.openMusic = [] { return std::make_unique<EngineMusic>(); };
   d.sounds = &sounds;
+  d.ticks = &ticks;
   return d;
 }
 

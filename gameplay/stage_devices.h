@@ -15,6 +15,7 @@
 namespace kv {
 
 class Clock;
+class TickOutput;
 
 // Keys the stage reads besides the step panels.
 class StageKeys {
@@ -57,6 +58,9 @@ class StageSounds {
 struct StageDevices {
   const Clock* clock = nullptr;
   std::function<void()> waitForFrame;   // the FrameClock tick
+  // The same wait in 1 ms steps, calling the function at each step (the
+  // stage stamps presses there); waitForFrame when empty.
+  std::function<void(const std::function<void()>&)> waitForFrameSampling;
   std::function<void()> present;        // shows the back buffer
   StepInputSource* steps = nullptr;
   StageKeys* keys = nullptr;
@@ -65,6 +69,7 @@ struct StageDevices {
   // ReadMusicImage when empty. A simulated music device may read nothing.
   std::function<int(const std::string& path, std::vector<std::uint8_t>& image)> readMusic;
   StageSounds* sounds = nullptr;
+  TickOutput* ticks = nullptr;          // the assist tick, scheduled to the output frame
   bool movieThread = true;              // start the movie and animation thread
   // Called after each frame, before it is presented; returning false ends
   // the stage at once (tools that take one picture).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/run_time_settings.h"
+#include "gameplay/assist_tick.h"
 #include "gameplay/judge.h"
 #include "gameplay/stage_devices.h"
 #include "gameplay/timing.h"
@@ -130,6 +131,8 @@ struct StagePlay {
   TimingState timing;
   StopShift stopShift;            // what this frame's stops did (the background events follow it)
   StageJudge judge;
+  AssistTicks assistTicks;
+  PressStamps pressStamps;
   StageMessage message;
   std::unique_ptr<StageMusic> music;
   std::string digest;

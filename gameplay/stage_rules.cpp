@@ -55,7 +55,6 @@ void SetUpJudge(StagePlay& play, int joined) {
   judge.demo = play.demo;
   judge.nonstop = play.courseMode == 1;
   judge.batteryCourse = play.LivesCourse();
-  judge.assistTick = play.setup.runTime->assistTick != 0;
   judge.announcer = settings.announcer != 0;
   judge.testPlay = play.testPlay;
   judge.reviveOption = settings.revive != 0;
@@ -81,10 +80,14 @@ bool ReadRestartKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
   return true;
 }
 
-void ReadSyncKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
+// True when a key moved the music against the chart (speed, tempo, GAP,
+// pause), so that ticks asked for earlier would be off.
+bool ReadSyncKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
   MusicChannel* channel = play.Channel();
   TimingState& timing = play.timing;
+  bool retimed = false;
   auto show = [&](const SyncMessage& m) {
+    retimed = true;
     if (!m.text.empty()) SetStageMessage(play.message, m.text, now, m.milliseconds);
   };
   if (k.Pressed(kSysF1 + 2)) show(ChangeMusicSpeed(timing, channel, -1));
@@ -95,7 +98,24 @@ void ReadSyncKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
   }
   if (k.Repeated(kSysF1 + 8, now)) show(ChangeGap(timing, channel, -5));
   if (k.Repeated(kSysF1 + 9, now)) show(ChangeGap(timing, channel, +5));
-  if (k.Pressed(kSysPause)) TogglePause(timing, channel);  // the channel pauses all sound output
+  if (k.Pressed(kSysPause)) {
+    TogglePause(timing, channel);  // the channel pauses all sound output
+    retimed = true;
+  }
+  return retimed;
+}
+
+// Ticks are asked for while the stage plays with the tick on, and dropped
+// when it stops playing or the tick goes off.
+void UpdateAssistTicks(StagePlay& play, const StageDevices& d) {
+  if (d.ticks == nullptr) return;
+  const MusicChannel* channel = play.Channel();
+  const bool on = play.setup.runTime->assistTick != 0 && play.state == kStagePlaying && channel != nullptr;
+  if (on) {
+    ScheduleAssistTicks(play.assistTicks, play.players, 2, play.timing, *channel, *d.ticks);
+  } else if (!play.assistTicks.pending.empty()) {
+    CancelAssistTicks(play.assistTicks, play.players, *d.ticks);
+  }
 }
 
 void GiveUp(StagePlay& play, std::uint32_t now) {
@@ -130,17 +150,15 @@ void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   StageJudge& judge = play.judge;
   BeginJudgeFrame(judge, now);
   judge.ending = play.state == kStageEnding;
-  judge.assistTick = play.setup.runTime->assistTick != 0;
   for (int i = 0; i < 2; ++i) {
     PlayerSetup& p = play.players[i];
     if (!p.joined) continue;
-    if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now);
+    if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now, &play.pressStamps);
     FinishNotes(p, judge, play.timing, now);
     if (play.state == kStagePlaying && !p.done && !play.timing.paused) JudgePlayer(p, judge, play.timing, now);
     ChooseAnnouncement(p, judge, now);
   }
   const int code = FinishJudgeFrame(judge, play.timing.position < play.timing.lastNotePosition, now);
-  if (judge.sounds.clap) PlaySound(d, kSfxClap);
   if (judge.sounds.loseLife) PlaySound(d, kSfxLoseLife);
   if (judge.sounds.cheer) PlaySound(d, kSfxCheer);
   if (judge.sounds.boo) PlaySound(d, kSfxBoo);
@@ -299,7 +317,7 @@ void SetUpStagePlayers(StagePlay& play) {
 bool RunStageRules(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   play.now = now;
   if (play.testPlay && d.keys && ReadRestartKeys(play, *d.keys, now)) return false;
-  if (d.keys) ReadSyncKeys(play, *d.keys, now);
+  if (d.keys && ReadSyncKeys(play, *d.keys, now) && d.ticks) CancelAssistTicks(play.assistTicks, play.players, *d.ticks);
   AdvanceTiming(play, now);
   CheckEscape(play, d, now);
   for (int i = 0; i < 2; ++i) {
@@ -313,6 +331,7 @@ bool RunStageRules(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   ReadyAndGo(play, d, now);
   PlayersStep(play, d, now);
   EndConditions(play, now);
+  UpdateAssistTicks(play, d);
   EndSequence(play, d, now);
   return true;
 }

@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 
+#include "common/run_time_settings.h"
+#include "gameplay/assist_tick.h"
 #include "gameplay/judge.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
@@ -14,6 +16,7 @@
 #include "gameplay/timing.h"
 #include "library/song.h"
 #include "platform/clock.h"
+#include "platform/frame_clock.h"
 
 namespace kv {
 namespace {
@@ -51,10 +54,54 @@ class SilentStageMusic final : public StageMusic {
   bool stopped_ = false;
 };
 
-class NoSystemKeys final : public StageKeys {
+// System keys pressed once each at planned clock times.
+class ScriptedSystemKeys final : public StageKeys {
  public:
-  bool Pressed(int) override { return false; }
+  ScriptedSystemKeys(const Clock& clock, std::vector<PlaySimulationOptions::KeyPress> presses,
+                     std::vector<std::uint32_t>& taken)
+      : clock_(clock), presses_(std::move(presses)), used_(presses_.size(), false), taken_(taken) {
+    taken_.assign(presses_.size(), 0);
+  }
+  bool Pressed(int key) override {
+    for (std::size_t i = 0; i < presses_.size(); ++i) {
+      if (!used_[i] && presses_[i].systemKey == key && presses_[i].clockMs <= clock_.Milliseconds()) {
+        used_[i] = true;
+        taken_[i] = clock_.Milliseconds();
+        return true;
+      }
+    }
+    return false;
+  }
   std::uint32_t MenuButtons(std::uint32_t) override { return 0; }
+
+ private:
+  const Clock& clock_;
+  std::vector<PlaySimulationOptions::KeyPress> presses_;
+  std::vector<bool> used_;
+  std::vector<std::uint32_t>& taken_;
+};
+
+// The simulated output: mixed as it is heard, one frame per clock tick of
+// 1000 / rate ms, with the game's default buffer as the lead.
+class TickRecorder final : public TickOutput {
+ public:
+  TickRecorder(const Clock& clock, int rate, std::vector<TickRecord>& ticks) : clock_(clock), rate_(rate), ticks_(ticks) {}
+  int OutputRate() const override { return rate_; }
+  std::int64_t NextMixedFrame() const override {
+    return static_cast<std::int64_t>(clock_.Milliseconds()) * rate_ / 1000;
+  }
+  std::int64_t LeadFrames() const override { return kBufferFrames; }
+  void PlayAt(std::int64_t frame) override { ticks_.push_back(TickRecord{frame, NextMixedFrame()}); }
+  void CancelPending() override {
+    const std::int64_t next = NextMixedFrame();
+    std::erase_if(ticks_, [next](const TickRecord& t) { return t.frame >= next; });
+  }
+
+ private:
+  static constexpr std::int64_t kBufferFrames = 1024;
+  const Clock& clock_;
+  int rate_;
+  std::vector<TickRecord>& ticks_;
 };
 
 // The simulated player's feet: each panel goes down and up at planned
@@ -227,7 +274,13 @@ class Recorder final : public JudgeObserver {
   Recorder(PlaySimulationResult& result, const PlayerSetup* players) : result_(result), players_(players) {}
   void Start(const TimingState& timing) { timing_ = &timing; }
   void OnArrowGraded(const PlayerSetup& p, int note, double offset, int grade) override {
-    const double time = timing_ ? CurrentMusicTime(*timing_) : 0.0;
+    double time = timing_ ? CurrentMusicTime(*timing_) : 0.0;
+    // A press of this frame happened at its stamp (the clock runs at the
+    // music's pace here).
+    const int column = p.chart.notes[static_cast<std::size_t>(note)].column;
+    if (timing_ && column < kMaxColumns && (p.pressedSet & ColumnBit(column))) {
+      time -= p.pressAge[static_cast<std::size_t>(column)];
+    }
     result_.presses.push_back(PressRecord{PlayerIndex(p), note, time, offset, grade});
   }
   void OnFreezeDecided(const PlayerSetup& p, int body, bool ok) override {
@@ -287,7 +340,10 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   SimulatedClock clock(0);
   SimulatedFrames frames(clock, std::clamp(options.fps, 1, 1000), options.exactPresses);
   ScriptedPanels panels(clock);
-  NoSystemKeys keys;
+  ScriptedSystemKeys keys(clock, options.keys, result.keyClocks);
+  RunTimeSettings runTime;
+  runTime.assistTick = options.assistTick ? 1 : 0;
+  TickRecorder ticks(clock, static_cast<int>(options.musicRate), result.ticks);
   Recorder recorder(result, players);
   std::vector<DueTracker> trackers(2);
   Chart played[2];
@@ -303,6 +359,7 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   setup.players = players;
   setup.results = result.results;
   setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.loadCharts = [&lists](PlayerSetup*, TempoLists& out) {
     out = lists;  // the charts are in the players already
     return 1;
@@ -330,8 +387,20 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   StageDevices devices;
   devices.clock = &clock;
   devices.waitForFrame = [&] { frames.Wait(panels); };
+  // The game's own pacing on a simulated timer.
+  SimulatedTickSource timer(clock);
+  FrameClock frameClock(clock, timer);
+  if (!options.exactPresses) {
+    frameClock.SetFramesPerSecond(options.fps);
+    frameClock.Start();
+    devices.waitForFrame = [&] { frameClock.WaitForTick(); };
+    if (options.stampPresses) {
+      devices.waitForFrameSampling = [&](const std::function<void()>& sample) { frameClock.WaitForTick(sample); };
+    }
+  }
   devices.steps = &panels;
   devices.keys = &keys;
+  devices.ticks = &ticks;
   devices.readMusic = [](const std::string&, std::vector<std::uint8_t>& image) {
     image.clear();
     return 1;

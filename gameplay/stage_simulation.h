@@ -33,9 +33,21 @@ struct PlaySimulationOptions {
   bool course = false;         // a one-song nonstop course
   Settings settings;
   // Each press and release also gets a frame of its own at its instant, so
-  // that offsets are exact; off: presses wait for the next regular frame.
+  // that offsets are exact; off: the frames are paced by the game's own
+  // FrameClock (on a simulated timer) and presses happen between them.
   bool exactPresses = true;
+  // With exactPresses off: the stage samples the panels every millisecond
+  // while it waits for a frame and judges each press at its moment; off:
+  // a press is seen by the next frame's poll.
+  bool stampPresses = true;
   std::uint32_t musicRate = 48000;
+  bool assistTick = false;     // the assist tick on ("/tick:1")
+  // System keys pressed at stage-clock times (kSysF1.., kSysPause).
+  struct KeyPress {
+    std::uint32_t clockMs = 0;
+    int systemKey = 0;
+  };
+  std::vector<KeyPress> keys;
 };
 
 struct NoteTiming {
@@ -52,9 +64,16 @@ struct NoteTiming {
 struct PressRecord {
   int player = 0;
   int note = 0;
-  double time = 0.0;    // music ms of the frame that judged the press
+  double time = 0.0;    // music ms at which the press happened
   double offset = 0.0;  // note - press in ms (positive: early)
   int arrowGrade = 0;   // grade of this arrow when it was hit
+};
+
+// An assist tick as the stage asked for it. Output frames count at the
+// music's native rate from stage clock 0 (frame = clock ms x rate / 1000).
+struct TickRecord {
+  std::int64_t frame = 0;   // where it sounds
+  std::int64_t askedAt = 0; // the output frame being mixed when it was asked for
 };
 
 struct FreezeRecord {
@@ -67,6 +86,8 @@ struct PlaySimulationResult {
   std::vector<NoteTiming> notes;   // the notes the chart reached while the stage was played
   std::vector<PressRecord> presses;
   std::vector<FreezeRecord> freezes;
+  std::vector<TickRecord> ticks;   // every tick that sounded (cancelled ones left out)
+  std::vector<std::uint32_t> keyClocks;  // stage clock at which each of options.keys was taken
   StageResult results[2];
   int frames = 0;                  // frames until the stage began to end
   double endMusicTime = 0.0;       // music ms when it began to end

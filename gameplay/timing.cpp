@@ -192,9 +192,10 @@ void UpdateSongTime(TimingState& t, std::uint32_t stageClock, const MusicChannel
       source = t.stageGap < 0 ? s : s + t.gapAdjustment - static_cast<double>(t.stageGap);
     } else {
       std::int64_t bytes = music ? music->PositionBytes() : -1;
-      std::int64_t ms = bytes < 0 ? -1 : static_cast<std::int64_t>(music->BytesToSeconds(bytes) * 1000.0);
+      // Whole ms would put the chart up to 1 ms behind the music.
+      const double ms = bytes < 0 ? -1.0 : music->BytesToSeconds(bytes) * 1000.0;
       if (ms >= 0) t.lastMusicTime = ms;
-      source = static_cast<double>(t.lastMusicTime) + t.musicOffset;
+      source = t.lastMusicTime + t.musicOffset;
       if (ms < 0 || !music->IsPlaying()) {
         // The song goes on with the clock once the music has ended.
         if (!t.musicEnded) {
@@ -225,7 +226,7 @@ int StartMusic(TimingState& t, MusicChannel& music) {
   music.SetPositionBytes(music.SecondsToBytes(startAt / 1000.0));
   t.musicMode = true;
   t.musicOffset = offset;
-  t.lastMusicTime = static_cast<std::int64_t>(startAt);
+  t.lastMusicTime = startAt;
   return 1;
 }
 
@@ -431,7 +432,7 @@ void TogglePause(TimingState& t, MusicChannel* music) {
 void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicChannel& music, double startMs) {
   t.musicMode = true;
   t.musicOffset = MusicStartOffset(t);
-  t.lastMusicTime = static_cast<std::int64_t>(startMs);
+  t.lastMusicTime = startMs;
   for (;;) {
     const int stopsBefore = t.nextStop;
     const bool insideBefore = t.insideStop;

@@ -42,7 +42,7 @@ struct TimingState {
   bool musicMode = false;
   double musicOffset = 0.0;
   double segmentBaseTime = 0.0;
-  std::int64_t lastMusicTime = 0;
+  double lastMusicTime = 0.0;  // ms, to the channel's own sample
   bool musicEnded = false;
   std::uint32_t musicEndTime = 0;
   double tempo = 120.0;

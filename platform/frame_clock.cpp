@@ -112,6 +112,63 @@ void FrameClock::WaitForTick() {
   lastTick_ = clock_.Milliseconds();
 }
 
+void FrameClock::WaitForTick(const std::function<void()>& meanwhile) {
+  if (fps_ == 0) {
+    meanwhile();
+    return;
+  }
+  const std::uint32_t now = clock_.Milliseconds();
+  if (period_ < 0 || now - lastTick_ >= static_cast<std::uint32_t>(period_)) {
+    meanwhile();
+    lastTick_ = now;
+    return;
+  }
+  do {
+    meanwhile();
+  } while (!ticks_.WaitAndResetFor(event_, 1));
+  lastTick_ = clock_.Milliseconds();
+}
+
+bool SimulatedTickSource::StartPeriodic(int delayMs, std::uint32_t, FrameEvent&) {
+  if (delayMs <= 0) return false;
+  start_ = consumed_ = clock_.Milliseconds();
+  delay_ = delayMs;
+  return true;
+}
+
+std::uint32_t SimulatedTickSource::NextTick() const {
+  const std::uint32_t d = static_cast<std::uint32_t>(delay_);
+  return start_ + ((consumed_ - start_) / d + 1) * d;
+}
+
+void SimulatedTickSource::Consume() {
+  // Every tick up to now is taken by this one wait.
+  consumed_ = clock_.Milliseconds();
+}
+
+void SimulatedTickSource::WaitAndReset(FrameEvent&) {
+  if (delay_ <= 0) return;
+  const std::uint32_t next = NextTick();
+  if (next > clock_.Milliseconds()) clock_.Set(next);
+  Consume();
+}
+
+bool SimulatedTickSource::WaitAndResetFor(FrameEvent&, int ms) {
+  if (delay_ <= 0) {
+    clock_.Advance(static_cast<std::uint32_t>(ms));
+    return false;
+  }
+  const std::uint32_t now = clock_.Milliseconds();
+  const std::uint32_t next = NextTick();
+  if (next <= now + static_cast<std::uint32_t>(ms)) {
+    if (next > now) clock_.Set(next);
+    Consume();
+    return true;
+  }
+  clock_.Set(now + static_cast<std::uint32_t>(ms));
+  return false;
+}
+
 void FrameClock::Stop() {
   if (timerRunning_) ticks_.StopPeriodic();
   timerRunning_ = false;

@@ -5,6 +5,7 @@
 // slow frame is never followed by an extra wait and the pace never drifts.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +47,34 @@ class TickSource {
     event.Wait();
     event.Reset();
   }
+  // Waits at most ms for the event; when it came, resets it and returns true.
+  virtual bool WaitAndResetFor(FrameEvent& event, int ms) {
+    if (!event.WaitFor(ms)) return false;
+    event.Reset();
+    return true;
+  }
+};
+
+// The periodic timer on a simulated clock (headless stages, tests): its
+// ticks fall at start + k x delay of that clock, and waiting moves the
+// clock on to them. Ticks passed while nobody waited count as one, as with
+// the event of TimerThread.
+class SimulatedTickSource final : public TickSource {
+ public:
+  explicit SimulatedTickSource(SimulatedClock& clock) : clock_(clock) {}
+  bool StartPeriodic(int delayMs, std::uint32_t resolutionMs, FrameEvent& event) override;
+  void StopPeriodic() override { delay_ = 0; }
+  void WaitAndReset(FrameEvent& event) override;
+  bool WaitAndResetFor(FrameEvent& event, int ms) override;
+
+ private:
+  // The first tick after the last one waited for.
+  std::uint32_t NextTick() const;
+  void Consume();
+  SimulatedClock& clock_;
+  std::uint32_t start_ = 0;
+  int delay_ = 0;
+  std::uint32_t consumed_ = 0;  // ticks up to this clock time have been waited for
 };
 
 // A thread that sleeps to fixed steady-clock deadlines (start + k x delay)
@@ -87,6 +116,10 @@ class FrameClock {
   int Restart(int delayMs);
   // Once per frame, after drawing and before presenting.
   void WaitForTick();
+  // The same wait in steps of at most 1 ms, calling `meanwhile` before each
+  // step (and once when there is nothing to wait for): the stage reads the
+  // step panels there, so each press is known to the millisecond.
+  void WaitForTick(const std::function<void()>& meanwhile);
   // Kills the timer.
   void Stop();
 

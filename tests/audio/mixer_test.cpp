@@ -278,5 +278,107 @@ TEST(Mixer, HeardPositionFollowsTheOutputFrames) {
   EXPECT_EQ(mixer.Position(999999, 0), -1);
 }
 
+// A short click whose frames can be told apart: 1000, 2000, ... 8000.
+std::shared_ptr<const PcmData> Click() {
+  std::vector<std::int16_t> frames;
+  for (int i = 1; i <= 8; ++i) frames.push_back(static_cast<std::int16_t>(1000 * i));
+  return MakePcm(44100, 1, frames);
+}
+
+int FirstSoundingFrame(const std::vector<float>& out, int channels) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0.0f) return static_cast<int>(i) / channels;
+  }
+  return -1;
+}
+
+TEST(Mixer, ScheduledSampleStartsAtItsOutputFrame) {
+  struct Case {
+    const char* name;
+    std::int64_t asked;     // output frame asked for
+    std::int64_t mixedFrom; // first frame of the next block mixed
+    int block;
+    std::int64_t expected;  // first frame that sounds
+  };
+  const Case cases[] = {
+      {"at a block's first frame", 2048, 0, 1024, 2048},
+      {"inside a later block", 3000, 0, 1024, 3000},
+      {"inside the next block", 1500, 1024, 1024, 1500},
+      {"last frame of a block", 1023, 0, 1024, 1023},
+      {"odd block sizes", 777, 0, 100, 777},
+      {"already past: at once", 400, 1024, 1024, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioMixer mixer(44100, 2);
+    const auto sample = mixer.AddSample(Click(), 4, false);
+    std::int64_t at = c.mixedFrom;
+    ASSERT_NE(mixer.PlaySampleAt(sample, c.asked), 0u);
+    const auto out = Render(mixer, 5000, at, c.block);
+    const int first = FirstSoundingFrame(out, 2);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(c.mixedFrom + first, c.expected);
+    // The whole sample from its first frame on, on both sides.
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(ToS16(out[static_cast<std::size_t>(2 * (first + i))]), 1000 * (i + 1));
+      EXPECT_EQ(ToS16(out[static_cast<std::size_t>(2 * (first + i) + 1)]), 1000 * (i + 1));
+    }
+    EXPECT_EQ(SoundingFrames(out, 2), first + 8);
+  }
+}
+
+TEST(Mixer, ScheduledPlaybacksOfOneSampleOverlapAtTheirFrames) {
+  AudioMixer mixer(44100, 1);
+  const auto sample = mixer.AddSample(Click(), 4, false);
+  mixer.PlaySampleAt(sample, 100);
+  mixer.PlaySampleAt(sample, 104);  // inside the first one's eight frames
+  std::int64_t at = 0;
+  const auto out = Render(mixer, 300, at, 64);
+  EXPECT_EQ(ToS16(out[100]), 1000);
+  EXPECT_EQ(ToS16(out[103]), 4000);
+  EXPECT_EQ(ToS16(out[104]), 5000 + 1000);
+  EXPECT_EQ(ToS16(out[107]), 8000 + 4000);
+  EXPECT_EQ(ToS16(out[111]), 8000);
+  EXPECT_EQ(ToS16(out[112]), 0);
+}
+
+TEST(Mixer, CancelDropsOnlyPlaybacksNotYetSounding) {
+  AudioMixer mixer(44100, 1);
+  const auto sample = mixer.AddSample(MakePcm(44100, 1, std::vector<std::int16_t>(2000, 1000)), 4, false);
+  mixer.PlaySampleAt(sample, 10);     // sounding after the first block
+  mixer.PlaySampleAt(sample, 5000);   // still ahead
+  std::int64_t at = 0;
+  Render(mixer, 512, at);
+  EXPECT_EQ(mixer.CancelPending(sample), 1);
+  const auto out = Render(mixer, 8000, at);
+  // The first playback goes on to its end; nothing sounds at 5000.
+  EXPECT_EQ(ToS16(out[0]), 1000);
+  EXPECT_EQ(SoundingFrames(out, 1), 10 + 2000 - 512);
+  EXPECT_EQ(mixer.CancelPending(sample), 0);
+}
+
+TEST(Mixer, OutputFrameOfASourceFrameFollowsTheRate) {
+  struct Case {
+    int rate;
+    double source;
+    double expected;  // output frame, after 1024 frames were mixed
+  };
+  // At 44100 the source frame mixed next is 1024; at 1.5x it is 1536.
+  const Case cases[] = {{44100, 1024, 1024}, {44100, 45124, 45124}, {66150, 1536, 1024}, {66150, 1536 + 300, 1224},
+                        {22050, 512 + 10.5, 1045}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    AudioMixer mixer(44100, 2);
+    const auto stream = mixer.AddSample(MakePcm(44100, 2, test::TestSignal(100000, 2)), 1, false);
+    const auto channel = mixer.PlaySample(stream);
+    mixer.SetAttributes(channel, c.rate, -1, -101);
+    std::int64_t at = 0;
+    Render(mixer, 1024, at);
+    EXPECT_NEAR(mixer.OutputFrameOfSource(channel, c.source, at), c.expected, 1e-6);
+  }
+  AudioMixer idle(44100, 2);
+  EXPECT_EQ(idle.OutputFrameOfSource(12345, 0, 0), -1);
+}
+
 }  // namespace
 }  // namespace kv

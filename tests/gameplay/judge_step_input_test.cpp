@@ -1,6 +1,9 @@
 // Reading the step panels: new presses, held panels, focus, DOUBLE and SOLO.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "gameplay/judge.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/step_input.h"
@@ -78,6 +81,59 @@ TEST(JudgeStepInput, DoubleAndSoloPanels) {
       EXPECT_EQ(p.receptors[static_cast<std::size_t>(ReceptorOfColumn(c.column))].pressTime, 10);
     }
   }
+}
+
+TEST(JudgeStepInput, StampedPressesTakeTheirMoment) {
+  // Samples between two frames (clock, Left down?), then the frame at 200.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, bool>> samples;
+    bool downAtFrame;
+    int presses;
+    std::int32_t pressTime;  // receptor press time when pressed
+  };
+  const Case cases[] = {
+      {"pressed at 187 and held", {{185, false}, {186, false}, {187, true}, {188, true}}, true, 1, 187},
+      {"a tap already up again", {{190, true}, {191, true}, {192, false}}, false, 1, 190},
+      {"first of two taps counts", {{181, true}, {182, false}, {195, true}}, true, 1, 181},
+      {"seen only by the frame", {{198, false}, {199, false}}, true, 1, 200},
+      {"never down", {{190, false}}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerSetup p;
+    Keys keys;
+    PressStamps stamps;
+    ReadStepInput(p, keys, 180, &stamps);
+    for (const auto& [clock, down] : c.samples) {
+      keys.down[0][kLeft] = down;
+      stamps.Sample(keys, clock);
+    }
+    keys.down[0][kLeft] = c.downAtFrame;
+    EXPECT_EQ(ReadStepInput(p, keys, 200, &stamps), c.presses);
+    if (c.presses == 0) {
+      EXPECT_EQ(p.pressedSet, 0);
+      continue;
+    }
+    EXPECT_EQ(p.pressedSet, 0x4);
+    EXPECT_EQ(p.receptors[0].pressTime, c.pressTime);
+    EXPECT_EQ(p.pressAge[0], 200 - c.pressTime);
+    // A stamp is used once: the next frame sees no new press and no age.
+    EXPECT_EQ(ReadStepInput(p, keys, 216, &stamps), 0);
+    EXPECT_EQ(p.pressAge[0], 0);
+  }
+}
+
+TEST(JudgeStepInput, StampsOfTheOtherPadInDouble) {
+  PlayerSetup p;
+  p.panels = 8;
+  Keys keys;
+  PressStamps stamps;
+  keys.down[1][kUp] = true;  // player 2's Up drives the second pad's Up (column 8)
+  stamps.Sample(keys, 93);
+  EXPECT_EQ(ReadStepInput(p, keys, 100, &stamps), 1);
+  EXPECT_EQ(p.pressedSet, ColumnBit(8));
+  EXPECT_EQ(p.pressAge[8], 7);
 }
 
 }  // namespace

@@ -209,6 +209,31 @@ TEST(TimingMusicEnd, TheSongGoesOnWithTheClock) {
   EXPECT_NEAR(t.songTime, 2000, 21);
 }
 
+TEST(TimingMusicPosition, SongTimeKeepsTheFractionOfTheChannelPosition) {
+  // Channel frames at 44100 Hz that fall between whole ms, and the song
+  // time each gives (GAP 0, no latency: song time = music time).
+  struct Case {
+    std::int64_t frame;
+    double expectedMs;
+  };
+  const Case cases[] = {{44, 44 / 44.1}, {441, 10.0}, {485, 485 / 44.1}, {44099, 44099 / 44.1}, {1000001, 1000001 / 44.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    SimulatedClock clock(0);
+    SimulatedMusicChannel music(clock, 44100, -1.0);
+    TimingState t;
+    PlayerSetup players[2];
+    SetUpPlayer(players[0], 1, 120);
+    ResetTiming(t, Tempo(120), 120, 0, 0, kNormalMusicSpeed, players, 2);
+    UpdateSongTime(t, 0, &music);
+    StartMusic(t, music);
+    music.SetPositionBytes(c.frame * SimulatedMusicChannel::kBytesPerFrame);
+    UpdateSongTime(t, 0, &music);
+    EXPECT_NEAR(t.songTime, c.expectedMs, 1e-9);
+    EXPECT_NEAR(t.position, c.expectedMs * 4.0 / 500.0, 1e-12);
+  }
+}
+
 TEST(TimingNegativeGap, MusicStartsWhenTheChartReachesIt) {
   TimingRun run;
   StartRun(run, Tempo(120, -250), {{8, 0}});

@@ -161,6 +161,57 @@ TEST(FrameClock, ClockWrapAroundStillPaces) {
   EXPECT_EQ(clock.Milliseconds(), 0xFFFFFFF0u + 20u);
 }
 
+TEST(FrameClock, WaitingInMillisecondStepsKeepsThePaceAndSamplesEveryStep) {
+  // Frames whose work takes `workMs`: the steps wait on the same grid as the
+  // plain wait, and between frames every millisecond is sampled once.
+  struct Case {
+    int fps;
+    std::uint32_t workMs;
+  };
+  for (const Case c : {Case{30, 5}, Case{60, 3}, Case{144, 1}, Case{144, 0}, Case{60, 40}}) {
+    SCOPED_TRACE(::testing::Message() << c.fps << " fps, " << c.workMs << " ms of work");
+    SimulatedClock stepClock(1000), plainClock(1000);
+    SimulatedTickSource stepTicks(stepClock), plainTicks(plainClock);
+    FrameClock stepped(stepClock, stepTicks), plain(plainClock, plainTicks);
+    for (FrameClock* f : {&stepped, &plain}) {
+      f->SetFramesPerSecond(c.fps);
+      ASSERT_EQ(f->Start(), 1);
+    }
+    for (int frame = 0; frame < 50; ++frame) {
+      stepClock.Advance(c.workMs);
+      plainClock.Advance(c.workMs);
+      std::vector<std::uint32_t> samples;
+      const std::uint32_t waitFrom = stepClock.Milliseconds();
+      stepped.WaitForTick([&] { samples.push_back(stepClock.Milliseconds()); });
+      plain.WaitForTick();
+      ASSERT_EQ(stepClock.Milliseconds(), plainClock.Milliseconds()) << "frame " << frame;
+      ASSERT_FALSE(samples.empty());
+      EXPECT_EQ(samples.front(), waitFrom);
+      for (std::size_t i = 1; i < samples.size(); ++i) EXPECT_EQ(samples[i], samples[i - 1] + 1);
+      EXPECT_LE(stepClock.Milliseconds() - samples.back(), 1u);
+    }
+  }
+}
+
+TEST(FrameClock, SimulatedTickSourceSkipsMissedTicksInsteadOfBunching) {
+  SimulatedClock clock(0);
+  SimulatedTickSource ticks(clock);
+  FrameEvent event;
+  ASSERT_TRUE(ticks.StartPeriodic(10, 1, event));
+  ticks.WaitAndReset(event);
+  EXPECT_EQ(clock.Milliseconds(), 10u);
+  clock.Set(37);  // ticks at 20 and 30 passed: one wait is free, then 40
+  EXPECT_TRUE(ticks.WaitAndResetFor(event, 1));
+  EXPECT_EQ(clock.Milliseconds(), 37u);
+  EXPECT_FALSE(ticks.WaitAndResetFor(event, 1));
+  EXPECT_EQ(clock.Milliseconds(), 38u);
+  EXPECT_FALSE(ticks.WaitAndResetFor(event, 1));
+  EXPECT_TRUE(ticks.WaitAndResetFor(event, 1));
+  EXPECT_EQ(clock.Milliseconds(), 40u);
+  ticks.WaitAndReset(event);
+  EXPECT_EQ(clock.Milliseconds(), 50u);
+}
+
 TEST(TimerThread, SetsTheEventRepeatedlyAndStops) {
   TimerThread timer;
   FrameEvent event;

@@ -1,0 +1,83 @@
+// Presses judged at the moment they happened: on the simulated clock, with
+// the game's own FrameClock pacing the frames, a press injected at a known
+// clock time is graded by its own offset at every frame rate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gameplay/stage_simulation.h"
+#include "tests/gameplay/play_test_charts.h"
+
+namespace kv {
+namespace {
+
+using testing::FinishHandChart;
+using testing::HandNote;
+using testing::SetUpPlayer;
+using testing::Tempo;
+
+struct PressStage {
+  PlayerSetup players[2];
+  TempoLists lists = Tempo(120);  // notes at music (= clock) ms 1000, 1500, 2000, 2500
+  PlaySimulationOptions options;
+  PlaySimulationResult result;
+
+  PressStage(int fps, double offsetMs, bool stamp) {
+    SetUpPlayer(players[0], 1, lists.startBpm);
+    FinishHandChart(players[0], {{8, 0}, {12, 1}, {16, 0}, {20, 3}});
+    options.settings.gameOver = 0;
+    options.fps = fps;
+    options.exactPresses = false;
+    options.stampPresses = stamp;
+    options.player.offsetMs = offsetMs;
+  }
+  void Run() { ASSERT_EQ(RunPlaySimulation(players, 2, lists, options, result), 1); }
+};
+
+TEST(PressTiming, EachPressIsJudgedAtItsOwnMoment) {
+  struct Case {
+    double offset;  // press clock - note time (positive: late)
+    int grade;
+  };
+  const Case cases[] = {{0, kPerfect}, {7, kPerfect}, {-23, kPerfect}, {49, kPerfect}, {-50, kGreat},
+                        {61, kGreat},  {-96, kGood},  {113, kGood},    {-115, kBoo},  {139, kBoo}};
+  for (const Case& c : cases) {
+    for (int fps : {30, 60, 144}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " at " << fps << " fps");
+      PressStage s(fps, c.offset, true);
+      s.Run();
+      ASSERT_EQ(s.result.presses.size(), 4u);
+      for (const PressRecord& p : s.result.presses) {
+        const double due = s.result.notes[static_cast<std::size_t>(p.note)].due;
+        EXPECT_NEAR(p.offset, -c.offset, 1.0);
+        EXPECT_NEAR(p.time, due + c.offset, 1.0);
+        EXPECT_EQ(p.arrowGrade, c.grade);
+      }
+      EXPECT_EQ(s.result.results[0].Count(c.grade), 4);
+    }
+  }
+}
+
+TEST(PressTiming, WithoutStampsThePressWaitsForTheNextFrame) {
+  // The same presses read only by the frames: late by up to a frame, which
+  // is what the stamps take away (and what this simulation must show).
+  for (int fps : {30, 60}) {
+    SCOPED_TRACE(fps);
+    double worst = 0;
+    for (double offset : {1.0, 5.0, 11.0, 17.0}) {
+      PressStage s(fps, offset, false);
+      s.Run();
+      ASSERT_EQ(s.result.presses.size(), 4u);
+      for (const PressRecord& p : s.result.presses) {
+        const double lateBy = -p.offset - offset;
+        EXPECT_GE(lateBy, -1.0);
+        EXPECT_LE(lateBy, 1000.0 / fps + 1.0);
+        worst = std::max(worst, lateBy);
+      }
+    }
+    EXPECT_GT(worst, 5.0);
+  }
+}
+
+}  // namespace
+}  // namespace kv
