@@ -14,6 +14,8 @@ namespace kv {
 namespace {
 
 inline constexpr std::size_t kRecordBatch = 2048;
+// A damaged slot count must not reserve gigabytes before the reads fail.
+inline constexpr std::int32_t kReserveLimit = 1 << 16;
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -43,17 +45,13 @@ bool ReadDatabase(std::vector<Song>& out) {
   const std::int32_t slots = r.I32();
   LogPrintf("%d records\n", slots);
   std::array<std::uint8_t, kSongSize> raw{};
-  int leftOut = 0;
+  // The table grows with the library: every live record is listed.
+  if (slots > 0) out.reserve(static_cast<std::size_t>(std::min<std::int32_t>(slots, kReserveLimit)));
   for (std::int32_t slot = 0; slot < slots; ++slot) {
     if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) break;
     if (raw[0] != 0) continue;
-    if (out.size() >= static_cast<std::size_t>(kMaxSongs)) {
-      ++leftOut;
-      continue;
-    }
     out.push_back(DecodeSong(raw));
   }
-  if (leftOut > 0) LogPrintf("Song table full: %d songs left out (at most %d)\n", leftOut, kMaxSongs);
   return true;
 }
 
@@ -120,10 +118,6 @@ int addName(std::vector<std::string>& list, std::string_view name) {
   auto at = std::lower_bound(list.begin(), list.end(), name,
                              [](const std::string& a, std::string_view b) { return CompareIgnoringCase(a, b) < 0; });
   if (at != list.end() && CompareIgnoringCase(*at, name) == 0) return static_cast<int>(list.size());
-  if (list.size() >= static_cast<std::size_t>(kMaxNames)) {
-    LogPrintf("Name list full: '%.*s' left out\n", static_cast<int>(name.size()), name.data());
-    return static_cast<int>(list.size());
-  }
   list.insert(at, std::string(name));
   return static_cast<int>(list.size());
 }
