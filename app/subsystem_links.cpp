@@ -10,6 +10,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/stage.h"
@@ -288,6 +289,13 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   // The records screen and the options menu are not built yet: their
   // entries run nothing.
   ScreenDevices devices = GameScreenDevices();
+  // The first frame shown marks the end of the start-up in the log (the
+  // start-up benchmark waits for it).
+  devices.present = [present = devices.present, shown = false]() mutable {
+    if (present) present();
+    if (!shown) LogWrite("Title frame shown\n");
+    shown = true;
+  };
   return kv::TitleMenu(players, cursorRow, setup, TitleMenuHooks{}, devices);
 }
 
