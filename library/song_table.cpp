@@ -63,9 +63,11 @@ void FillNameLists(SongTable& table) {
   }
 }
 
-void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool writeRecords) {
-  if (batch.empty()) return;
-  if (writeRecords) {
+// A full batch joins the record table in memory; the last one is written
+// with everything before it, so a large library is written once and not
+// once per batch.
+void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool writeRecords, bool last) {
+  if (writeRecords && last) {
     AppendAndReload(records, batch);
   } else {
     records.entries.insert(records.entries.end(), batch.begin(), batch.end());
@@ -76,6 +78,7 @@ void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool write
 void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeRecords) {
   RecordsSet& records = SystemRecords();
   std::vector<RecordEntry> batch;
+  bool pendingWrite = false;  // full batches added in memory, not yet written
   for (Song& song : table.songs) {
     const std::string key = song.group + "\\" + song.folder;
     const int index = FindEntry(records, key);
@@ -96,7 +99,10 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
     entry.firstSeen = static_cast<std::uint32_t>(firstRun ? now - kFirstRunBackdate : now);
     LogPrintf("NR: %s\n", key.c_str());
     batch.push_back(std::move(entry));
-    if (batch.size() == kRecordBatch) AddRecords(records, batch, writeRecords);
+    if (batch.size() == kRecordBatch) {
+      AddRecords(records, batch, writeRecords, false);
+      pendingWrite = writeRecords;
+    }
     if (firstRun) {
       song.newMark = stored == 3 ? 1 : 0;
     } else {
@@ -104,7 +110,7 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
       ++table.newSongCount;
     }
   }
-  AddRecords(records, batch, writeRecords);
+  if (!batch.empty() || pendingWrite) AddRecords(records, batch, writeRecords, true);
 }
 
 }  // namespace
