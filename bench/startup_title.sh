@@ -30,6 +30,9 @@ trap cleanup EXIT
 game="$work/game"
 bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
 "$build_dir/bench/bench_library_scan" "$songs" --make "$game" 2>/dev/null
+# The database is made beforehand (kvrtool's scan does not wait for frames),
+# so that the game's own first run only checks it.
+"$build_dir/kvrtool" scan "$game" >/dev/null 2>&1
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
