@@ -305,6 +305,14 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.versionText = kVersionText;
   // The records screen is not built yet: its entry runs nothing.
   ScreenDevices devices = GameScreenDevices();
+  // The first frame shown marks the end of the start-up in the log (the
+  // start-up benchmark waits for it).
+  devices.present = [present = devices.present, shown = false]() mutable {
+    if (present) present();
+    if (!shown) LogWrite("Title frame shown
+");
+    shown = true;
+  };
   TitleMenuHooks hooks;
   hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
     return RunGameOptionsMenu(titlePicture, players, devices);

@@ -1,11 +1,17 @@
-// Measures the song library on a generated library of 2000 songs in 40
-// groups (a song file of 4 charts, a music file stub and two images each):
+// Measures the song library on a generated library (2000 songs by default,
+// 50 to a group; a song file of 4 charts, a music file and two images each):
 // a cold scan, a warm scan, a scan after touching 10 songs, loadTable plus
-// the collections build, and reading every file of the library once (the
-// bound a cold scan is measured against).
+// the collections build, a sort change, and reading every song file once
+// (the bound every figure is given as a ratio to, measured in the same run).
+//
+//   bench_library_scan [SONGS]
+//   bench_library_scan SONGS --make GAMEFOLDER   (only writes the songs into
+//       GAMEFOLDER/Songs, with the demo song's music, for the start-up script)
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kGroups = 40;
 constexpr int kSongsPerGroup = 50;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -51,32 +56,42 @@ std::string SongText(int group, int song) {
   return text;
 }
 
-void MakeLibrary(const fs::path& root) {
+fs::path GroupFolder(const fs::path& root, int group) { return root / "Songs" / ("Group " + std::to_string(100 + group)); }
+
+// music: a real music file to link into every song, or empty for a stub.
+void MakeLibrary(const fs::path& root, int songs, const fs::path& music) {
   const fs::path banner = root / "banner-template.png", background = root / "bg-template.png";
   SaveImage(banner, 256, 80);
   SaveImage(background, 640, 480);
-  for (int g = 0; g < kGroups; ++g) {
-    for (int s = 0; s < kSongsPerGroup; ++s) {
-      const fs::path folder = root / "Songs" / ("Group " + std::to_string(100 + g)) / ("Song " + std::to_string(1000 + s));
-      fs::create_directories(folder);
-      std::ofstream(folder / "song.kvr") << SongText(g, s);
+  for (int i = 0; i < songs; ++i) {
+    const int g = i / kSongsPerGroup, s = i % kSongsPerGroup;
+    const fs::path folder = GroupFolder(root, g) / ("Song " + std::to_string(1000 + s));
+    fs::create_directories(folder);
+    std::ofstream(folder / "song.kvr") << SongText(g, s);
+    if (music.empty()) {
       std::ofstream(folder / "music.ogg") << "stub";
-      fs::copy_file(banner, folder / "banner.png");
-      fs::copy_file(background, folder / "bg.png");
+    } else {
+      fs::create_hard_link(music, folder / "music.ogg");
     }
+    fs::create_hard_link(banner, folder / "banner.png");
+    fs::create_hard_link(background, folder / "bg.png");
   }
+  fs::remove(banner);
+  fs::remove(background);
 }
 
-double ReadEveryFile(const fs::path& songs) {
+// Reads every song file (".kvr") once: the least any scan has to do.
+double ReadEverySongFile(const fs::path& songs) {
   const auto start = std::chrono::steady_clock::now();
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(songs)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().extension() != ".kvr") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     bytes += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()).size();
+    ++files;
   }
   const double t = Seconds(start);
-  std::fprintf(stderr, "read every file once: %.3f s (%zu bytes)\n", t, bytes);
+  std::fprintf(stderr, "read every song file once: %.3f s (%zu files, %zu bytes)\n", t, files, bytes);
   return t;
 }
 
@@ -93,20 +108,29 @@ double Scan(const char* label) {
 
 }  // namespace
 
-int main() {
-  const fs::path root = fs::temp_directory_path() / "kv_library_bench";
+int main(int argc, char** argv) {
+  const int songs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+  if (argc > 3 && std::string(argv[2]) == "--make") {
+    const fs::path game = argv[3];
+    const fs::path music = fs::path(KELVARA_SOURCE_DIR) / "data/Songs/Kelvara Demo/First Steps/first-steps.ogg";
+    fs::create_directories(game);
+    MakeLibrary(fs::absolute(game), songs, music);
+    std::fprintf(stderr, "%d songs written under %s/Songs\n", songs, game.c_str());
+    return 0;
+  }
+  const fs::path root = fs::temp_directory_path() / ("kv_library_bench_" + std::to_string(songs));
   fs::remove_all(root);
   fs::create_directories(root);
   fs::current_path(root);
-  MakeLibrary(root);
+  MakeLibrary(root, songs, {});
   // The scan writes its progress lines to standard output; keep the figures
   // on standard error readable.
   if (!std::freopen("/dev/null", "w", stdout)) return 1;
-  const double read = ReadEveryFile(root / "Songs");
+  const double read = ReadEverySongFile(root / "Songs");
   const double cold = Scan("cold scan (empty database)");
   const double warm = Scan("warm scan (nothing changed)");
   for (int i = 0; i < 10; ++i) {
-    const fs::path song = root / "Songs" / ("Group " + std::to_string(100 + i)) / "Song 1000" / "song.kvr";
+    const fs::path song = GroupFolder(root, i * (songs / kSongsPerGroup) / 10) / "Song 1000" / "song.kvr";
     fs::last_write_time(song, fs::file_time_type::clock::now() + std::chrono::minutes(1));
   }
   const double touched = Scan("scan after touching 10 songs");
@@ -131,9 +155,28 @@ int main() {
   const double load = Seconds(start);
   std::fprintf(stderr, "loadTable + collections build: %.1f ms (%d songs, %d collections)\n", load * 1000,
                table.Count(), list.Count());
-  std::fprintf(stderr, "ratios: cold/read %.1f, warm/read %.2f, touched/read %.2f\n", cold / read, warm / read,
-               touched / read);
-  std::fprintf(stderr, "goals: cold < 2 s, warm < 0.1 s, loadTable + build < 50 ms\n");
+  // A sort change on song select: a rebuild keeping the open folder, for
+  // each method in turn (the slowest is the one a player waits for).
+  double slowest = 0.0;
+  std::string slowestName;
+  for (int method = 0; method <= 6; ++method) {
+    runTime.currentSortMethod = static_cast<std::uint8_t>(method);
+    kv::BuildRequest change;
+    change.mode = 2;
+    change.stage = 1;
+    const auto at = std::chrono::steady_clock::now();
+    kv::BuildCollections(list, context, change);
+    const double t = Seconds(at);
+    std::fprintf(stderr, "sort change to method %d: %.2f ms (%d collections, %d entries)\n", method, t * 1000,
+                 list.Count(), list.totalEntries);
+    if (t > slowest) {
+      slowest = t;
+      slowestName = std::to_string(method);
+    }
+  }
+  std::fprintf(stderr, "ratios to reading every song file once: cold %.2f, warm %.3f, touched %.3f, "
+               "load+build %.3f, slowest sort change (method %s) %.4f\n",
+               cold / read, warm / read, touched / read, load / read, slowestName.c_str(), slowest / read);
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(root);
   return 0;

@@ -22,15 +22,13 @@ struct Positioning {
   std::string folderName;
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
+// Names compared ignoring (ASCII) case meet under this key.
+std::string FoldedCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
-  return true;
+  return out;
 }
 
 std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
@@ -99,13 +97,15 @@ void LinkRecords(SongTable& table, CollectionContext& context) {
 void ApplyFolderColours(SongTable& table, const CollectionContext& context) {
   if (context.folderColours.empty()) return;
   const std::size_t n = context.folderColours.size();
-  for (std::size_t i = 0; i < table.folders.size(); ++i) {
-    for (Song& song : table.songs) {
-      if (EqualsIgnoringCase(song.group, table.folders[i])) {
-        song.titleColour = static_cast<std::int32_t>(context.folderColours[i % n]);
-        song.selectable = 1;
-      }
-    }
+  // The folder list holds each name once ignoring case, so a song matches
+  // at most one folder: look it up instead of comparing with every folder.
+  std::unordered_map<std::string, std::size_t> folderIndex;
+  for (std::size_t i = 0; i < table.folders.size(); ++i) folderIndex.emplace(FoldedCase(table.folders[i]), i);
+  for (Song& song : table.songs) {
+    auto it = folderIndex.find(FoldedCase(song.group));
+    if (it == folderIndex.end()) continue;
+    song.titleColour = static_cast<std::int32_t>(context.folderColours[it->second % n]);
+    song.selectable = 1;
   }
 }
 
@@ -151,11 +151,6 @@ void MakeEmptyCollections(CollectionList& list, const SongTable& table, int meth
   } else {
     names.push_back(method == kSortBpm ? "(BPM)" : "(Player's Best)");
   }
-  if (names.size() > static_cast<std::size_t>(kMaxCollections)) {
-    LogPrintf("Too many collections: %d left out (at most %d)\n", static_cast<int>(names.size()) - kMaxCollections,
-              kMaxCollections);
-    names.resize(kMaxCollections);
-  }
   for (const std::string& name : names) {
     Collection c;
     c.name = name;
@@ -174,25 +169,41 @@ void FillCollections(CollectionList& list, SongTable& table, int method, bool by
                      int counted, bool checkCharts) {
   auto listed = [&](const Song& song) { return !checkCharts || HasChart(song, style, counted); };
   const int n = table.Count();
+  // Each song goes to its collections through a look-up made once per
+  // build, so a build stays linear in the library for every method but the
+  // genre one (whose names match anywhere inside the genre field).
+  std::unordered_map<std::string, std::vector<int>> byGroup;
+  std::unordered_map<std::string, std::vector<int>> byArtist;
+  std::unordered_map<char, std::vector<int>> byLetter;
+  if (method <= kSortDifficulty && byFolder) {
+    for (int i = 0; i < n; ++i) byGroup[table.songs[static_cast<std::size_t>(i)].group].push_back(i);
+  } else if (method == kSortTitle) {
+    for (int i = 0; i < n; ++i) byLetter[SortLetter(table.songs[static_cast<std::size_t>(i)].title)].push_back(i);
+  } else if (method == kSortArtist) {
+    for (int i = 0; i < n; ++i) byArtist[FoldedCase(table.songs[static_cast<std::size_t>(i)].artist)].push_back(i);
+  }
+  auto addListed = [&](Collection& c, const std::vector<int>& songs) {
+    for (int i : songs) {
+      if (listed(table.songs[static_cast<std::size_t>(i)])) AddSong(c, i);
+    }
+  };
   for (Collection& c : list.collections) {
-    if (method <= kSortDifficulty) {
+    if (method <= kSortDifficulty && byFolder) {
+      auto it = byGroup.find(c.name);
+      if (it != byGroup.end()) addListed(c, it->second);
+    } else if (method <= kSortDifficulty) {
       for (int i = 0; i < n; ++i) {
         const Song& song = table.songs[static_cast<std::size_t>(i)];
-        const bool member = byFolder ? song.group == c.name : song.genres.find(c.name) != std::string::npos;
-        if (member && listed(song)) AddSong(c, i);
+        if (song.genres.find(c.name) != std::string::npos && listed(song)) AddSong(c, i);
       }
     } else if (method == kSortTitle) {
-      for (int i = 0; i < n; ++i) {
-        const Song& song = table.songs[static_cast<std::size_t>(i)];
-        if (SortLetter(song.title) == c.name[0] && listed(song)) AddSong(c, i);
-      }
+      auto it = byLetter.find(c.name[0]);
+      if (it != byLetter.end()) addListed(c, it->second);
     } else if (method == kSortArtist) {
       for (const std::string& artist : table.artists) {
         if (SortLetter(artist) != c.name[0]) continue;
-        for (int i = 0; i < n; ++i) {
-          const Song& song = table.songs[static_cast<std::size_t>(i)];
-          if (EqualsIgnoringCase(song.artist, artist) && listed(song)) AddSong(c, i);
-        }
+        auto it = byArtist.find(FoldedCase(artist));
+        if (it != byArtist.end()) addListed(c, it->second);
       }
     } else if (method == kSortBpm) {
       for (int i = 0; i < n; ++i) {

@@ -18,7 +18,6 @@
 
 namespace kv {
 
-inline constexpr int kMaxCollections = 512;
 inline constexpr int kPlayersBestLimit = 32;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kBonusRed = 0xFF0000;

@@ -170,7 +170,10 @@ int AttachProfileRecords(Profile& profile, std::span<const std::string> courseNa
   }
   std::unordered_set<std::string> known;
   for (const RecordEntry& entry : set.entries) known.insert(entry.key);
+  // Full batches join the set in memory and the file is written once with
+  // the last, so a large library costs one write, not one per batch.
   std::vector<RecordEntry> batch;
+  bool added = false;
   for (const std::string& key : songKeys) {
     if (known.count(key)) continue;
     RecordEntry entry;
@@ -179,11 +182,12 @@ int AttachProfileRecords(Profile& profile, std::span<const std::string> courseNa
     known.insert(key);
     batch.push_back(std::move(entry));
     if (batch.size() == kAppendBatch) {
-      AppendAndReload(set, batch);
+      set.entries.insert(set.entries.end(), batch.begin(), batch.end());
       batch.clear();
+      added = true;
     }
   }
-  if (!batch.empty()) AppendAndReload(set, batch);
+  if (added || !batch.empty()) AppendAndReload(set, batch);
   return 1;
 }
 

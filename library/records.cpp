@@ -140,6 +140,7 @@ RecordsSet& SystemRecords() {
 
 int LoadRecords(RecordsSet& set) {
   set.entries.clear();
+  set.keyIndex.Forget();
   const std::string path = RecordsPath(set);
   bool exists = false;
   std::vector<std::uint8_t> bytes = ReadWholeFile(path, &exists);
@@ -169,6 +170,7 @@ int LoadRecords(RecordsSet& set) {
 
 int LoadRecordsReadOnly(RecordsSet& set) {
   set.entries.clear();
+  set.keyIndex.Forget();
   bool exists = false;
   std::vector<std::uint8_t> bytes = ReadWholeFile(RecordsPath(set), &exists);
   if (!exists) return 1;
@@ -239,14 +241,31 @@ int MergeRecord(RecordEntry& entry, int style, int difficulty, bool always, cons
   return 0;
 }
 
+namespace {
+
+void MakeKeyIndex(RecordsSet& set) {
+  RecordKeyIndex& index = set.keyIndex;
+  index.Forget();
+  index.positions.reserve(set.entries.size());
+  for (std::size_t i = 0; i < set.entries.size(); ++i) index.positions.emplace(set.entries[i].key, i);
+  index.size = set.entries.size();
+  index.storage = set.entries.data();
+}
+
+}  // namespace
+
 int FindEntry(RecordsSet& set, std::string_view key) {
-  for (std::size_t i = 0; i < set.entries.size(); ++i) {
-    if (set.entries[i].key == key) {
-      set.entries[i].inUse = 1;
-      return static_cast<int>(i);
-    }
+  RecordKeyIndex& index = set.keyIndex;
+  if (index.size != set.entries.size() || index.storage != set.entries.data()) MakeKeyIndex(set);
+  auto it = index.positions.find(std::string(key));
+  if (it != index.positions.end() && set.entries[it->second].key != key) {
+    // An entry was renamed in place: the index is out of date.
+    MakeKeyIndex(set);
+    it = index.positions.find(std::string(key));
   }
-  return -1;
+  if (it == index.positions.end()) return -1;
+  set.entries[it->second].inUse = 1;
+  return static_cast<int>(it->second);
 }
 
 void RaisePlayCounter(RecordEntry& entry, int styleIndex) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -42,9 +43,24 @@ struct RecordEntry {
   std::vector<RecordSub> subs;
 };
 
+// Where FindEntry finds each key (the first entry of that key). It is made
+// again whenever the entries have changed in number or storage since it was
+// made; code that renames an entry's key in place calls Forget.
+struct RecordKeyIndex {
+  std::unordered_map<std::string, std::size_t> positions;
+  std::size_t size = 0;
+  const RecordEntry* storage = nullptr;
+  void Forget() {
+    positions.clear();
+    size = 0;
+    storage = nullptr;
+  }
+};
+
 struct RecordsSet {
   std::vector<RecordEntry> entries;
   std::string owner;             // profile name; empty for the system set
+  RecordKeyIndex keyIndex;
   int Count() const { return static_cast<int>(entries.size()); }
 };
 

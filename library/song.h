@@ -16,7 +16,6 @@ namespace kv {
 inline constexpr std::size_t kSongSize = 4608;
 inline constexpr int kFeetRatings = 14;
 inline constexpr int kRadarValues = 5;
-inline constexpr int kMaxSongs = 2048;
 
 class Sprite;
 struct RecordEntry;

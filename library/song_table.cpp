@@ -14,6 +14,8 @@ namespace kv {
 namespace {
 
 inline constexpr std::size_t kRecordBatch = 2048;
+// A damaged slot count must not reserve gigabytes before the reads fail.
+inline constexpr std::int32_t kReserveLimit = 1 << 16;
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -43,17 +45,13 @@ bool ReadDatabase(std::vector<Song>& out) {
   const std::int32_t slots = r.I32();
   LogPrintf("%d records\n", slots);
   std::array<std::uint8_t, kSongSize> raw{};
-  int leftOut = 0;
+  // The table grows with the library: every live record is listed.
+  if (slots > 0) out.reserve(static_cast<std::size_t>(std::min<std::int32_t>(slots, kReserveLimit)));
   for (std::int32_t slot = 0; slot < slots; ++slot) {
     if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) break;
     if (raw[0] != 0) continue;
-    if (out.size() >= static_cast<std::size_t>(kMaxSongs)) {
-      ++leftOut;
-      continue;
-    }
     out.push_back(DecodeSong(raw));
   }
-  if (leftOut > 0) LogPrintf("Song table full: %d songs left out (at most %d)\n", leftOut, kMaxSongs);
   return true;
 }
 
@@ -65,9 +63,11 @@ void FillNameLists(SongTable& table) {
   }
 }
 
-void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool writeRecords) {
-  if (batch.empty()) return;
-  if (writeRecords) {
+// A full batch joins the record table in memory; the last one is written
+// with everything before it, so a large library is written once and not
+// once per batch.
+void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool writeRecords, bool last) {
+  if (writeRecords && last) {
     AppendAndReload(records, batch);
   } else {
     records.entries.insert(records.entries.end(), batch.begin(), batch.end());
@@ -78,6 +78,7 @@ void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool write
 void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeRecords) {
   RecordsSet& records = SystemRecords();
   std::vector<RecordEntry> batch;
+  bool pendingWrite = false;  // full batches added in memory, not yet written
   for (Song& song : table.songs) {
     const std::string key = song.group + "\\" + song.folder;
     const int index = FindEntry(records, key);
@@ -98,7 +99,10 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
     entry.firstSeen = static_cast<std::uint32_t>(firstRun ? now - kFirstRunBackdate : now);
     LogPrintf("NR: %s\n", key.c_str());
     batch.push_back(std::move(entry));
-    if (batch.size() == kRecordBatch) AddRecords(records, batch, writeRecords);
+    if (batch.size() == kRecordBatch) {
+      AddRecords(records, batch, writeRecords, false);
+      pendingWrite = writeRecords;
+    }
     if (firstRun) {
       song.newMark = stored == 3 ? 1 : 0;
     } else {
@@ -106,7 +110,7 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
       ++table.newSongCount;
     }
   }
-  AddRecords(records, batch, writeRecords);
+  if (!batch.empty() || pendingWrite) AddRecords(records, batch, writeRecords, true);
 }
 
 }  // namespace
@@ -120,10 +124,6 @@ int addName(std::vector<std::string>& list, std::string_view name) {
   auto at = std::lower_bound(list.begin(), list.end(), name,
                              [](const std::string& a, std::string_view b) { return CompareIgnoringCase(a, b) < 0; });
   if (at != list.end() && CompareIgnoringCase(*at, name) == 0) return static_cast<int>(list.size());
-  if (list.size() >= static_cast<std::size_t>(kMaxNames)) {
-    LogPrintf("Name list full: '%.*s' left out\n", static_cast<int>(name.size()), name.data());
-    return static_cast<int>(list.size());
-  }
   list.insert(at, std::string(name));
   return static_cast<int>(list.size());
 }

@@ -12,7 +12,6 @@
 
 namespace kv {
 
-inline constexpr int kMaxNames = 2048;
 inline constexpr std::int64_t kNewSongAge = 1209600;    // 14 days, seconds
 inline constexpr std::int64_t kFirstRunBackdate = 2419200;  // 28 days
 
@@ -28,8 +27,8 @@ struct SongTable {
 
 SongTable& GameSongTable();
 
-// Sorted-unique insertion ignoring case; returns the new count. A full list
-// (kMaxNames) takes no more names.
+// Sorted-unique insertion ignoring case; returns the new count. The lists
+// grow with the library.
 int addName(std::vector<std::string>& list, std::string_view name);
 
 // Seconds since 1970; tests pass their own.

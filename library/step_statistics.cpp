@@ -16,7 +16,7 @@ namespace {
 constexpr int kColumns = 10;
 
 struct ArrowEvent {
-  double position = 0.0;
+  std::int64_t units = 0;  // position in units of kUnitsPerSixteenth
   bool freeze = false;
   double durationMs = 0.0;
 };
@@ -38,7 +38,7 @@ class StepWalk {
         case StepEvent::kStep: Step(e); break;
         case StepEvent::kFreezeMarker: Marker(e); break;
         case StepEvent::kSecondHalf:
-          AdvanceTo(e.position);
+          AdvanceTo(e.units);
           if (!twoPads || secondPad_) {
             ended = true;
           } else {
@@ -48,47 +48,53 @@ class StepWalk {
         case StepEvent::kIgnored: break;
       }
     }
-    if (!ended) AdvanceTo(reader.Position());
+    if (!ended) AdvanceTo(reader.PositionUnits());
   }
 
-  double SongLengthMs() const { return songLength_; }
+  double SongLengthMs() const { return secondPad_ ? songLength_ : Time(); }
 
  private:
-  void AdvanceTo(double position) {
-    if (!(position > clock_)) return;
-    while (changeIndex_ < tempo_.changes.size() && tempo_.changes[changeIndex_].position <= clock_) {
-      bpm_ = tempo_.changes[changeIndex_++].value;
-    }
-    double ms = (bpm_ > 0 && std::isfinite(bpm_)) ? (position - clock_) * (60000.0 / bpm_) / 4.0 : 0.0;
-    if (!std::isfinite(ms)) ms = 0.0;
-    Add(ms);
-    while (stopIndex_ < tempo_.stops.size() && tempo_.stops[stopIndex_].position < position) {
-      Add(tempo_.stops[stopIndex_++].value);
-    }
-    clock_ = position;
+  // The time at the clock: whole stretches at one tempo are converted at
+  // once, so that many short steps add no rounding of their own.
+  double Time() const { return base_ + Span(clock_ - baseUnits_); }
+
+  double Span(std::int64_t units) const {
+    if (!(bpm_ > 0) || !std::isfinite(bpm_)) return 0.0;
+    const double ms = UnitsToPosition(units) * (60000.0 / bpm_) / 4.0;
+    return std::isfinite(ms) ? ms : 0.0;
   }
 
-  void Add(double ms) {
-    time_ += ms;
-    if (!secondPad_) songLength_ += ms;
+  void AdvanceTo(std::int64_t units) {
+    if (units <= clock_) return;
+    const double from = UnitsToPosition(clock_);
+    while (changeIndex_ < tempo_.changes.size() && tempo_.changes[changeIndex_].position <= from) {
+      base_ = Time();
+      baseUnits_ = clock_;
+      bpm_ = tempo_.changes[changeIndex_++].value;
+    }
+    clock_ = units;
+    const double position = UnitsToPosition(units);
+    while (stopIndex_ < tempo_.stops.size() && tempo_.stops[stopIndex_].position < position) {
+      base_ += tempo_.stops[stopIndex_++].value;
+    }
   }
 
   int Column(int bit) const { return (secondPad_ && bit < 4) ? bit + 6 : bit; }
 
   void Step(const StepEvent& e) {
-    AdvanceTo(e.position);
+    AdvanceTo(e.units);
     for (int bit = 0; bit < kPanelCount; ++bit) {
       if (!(e.panels & (1 << bit))) continue;
       int column = Column(bit);
       if (open_[column] >= 0) {
-        (*events_)[static_cast<std::size_t>(open_[column])].durationMs = time_ - openStart_[column];
+        (*events_)[static_cast<std::size_t>(open_[column])].durationMs = Time() - openStart_[column];
         open_[column] = -1;
         continue;
       }
-      events_->push_back(ArrowEvent{e.position, false, 0.0});
+      events_->push_back(ArrowEvent{e.units, false, 0.0});
     }
     lastPanels_ = e.panels;
-    lastPosition_ = e.position;
+    lastUnits_ = e.units;
   }
 
   // The marker names the arrows of the step before "!" that start freezes.
@@ -98,15 +104,17 @@ class StepWalk {
       if (!(panels & (1 << bit))) continue;
       int column = Column(bit);
       open_[column] = static_cast<int>(events_->size());
-      openStart_[column] = time_;
-      events_->push_back(ArrowEvent{lastPosition_, true, 0.0});
+      openStart_[column] = Time();
+      events_->push_back(ArrowEvent{lastUnits_, true, 0.0});
     }
   }
 
   void StartSecondPad() {
+    songLength_ = Time();
     secondPad_ = true;
-    clock_ = 0.0;
-    time_ = 0.0;
+    clock_ = 0;
+    baseUnits_ = 0;
+    base_ = 0.0;
     bpm_ = startBpm_;
     changeIndex_ = 0;
     stopIndex_ = 0;
@@ -117,28 +125,31 @@ class StepWalk {
   const StatisticsTempo& tempo_;
   std::vector<ArrowEvent>* events_ = nullptr;
   double bpm_;
-  double clock_ = 0.0;
-  double time_ = 0.0;
-  double songLength_ = 0.0;
+  std::int64_t clock_ = 0;  // units
+  std::int64_t baseUnits_ = 0;  // where the current tempo's stretch began
+  double base_ = 0.0;           // the time there, ms
+  double songLength_ = 0.0;     // the first pad's, once the second starts
   std::size_t changeIndex_ = 0;
   std::size_t stopIndex_ = 0;
   bool secondPad_ = false;
   int open_[kColumns] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   double openStart_[kColumns] = {};
   int lastPanels_ = 0;
-  double lastPosition_ = 0.0;
+  std::int64_t lastUnits_ = 0;
 };
 
 void Tally(const std::vector<ArrowEvent>& events, ChartStatistics& s) {
   const ArrowEvent* previous = nullptr;
   for (const ArrowEvent& e : events) {
-    const bool sameAsPrevious = previous && std::fabs(e.position - previous->position) < 0.01;
+    // Two different positions are at least one unit (1/12) apart, so the
+    // 0.01 tolerances of the rules come down to whole-unit comparisons.
+    const bool sameAsPrevious = previous && e.units == previous->units;
     previous = &e;
     if (sameAsPrevious && !e.freeze) {
       ++s.jumps;
       continue;
     }
-    double inBeat = std::fmod(e.position + 0.01, 4.0);
+    const double inBeat = UnitsToPosition(e.units % kUnitsPerBeat) + 0.01;
     bool offbeat = inBeat > 0.02;
     if (offbeat) {
       s.offbeatWeight += 1.0;
@@ -186,7 +197,7 @@ ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startB
   walk.Run(steps, twoPads, events);
   if (twoPads) {
     std::stable_sort(events.begin(), events.end(),
-                     [](const ArrowEvent& a, const ArrowEvent& b) { return a.position < b.position; });
+                     [](const ArrowEvent& a, const ArrowEvent& b) { return a.units < b.units; });
   }
   Tally(events, s);
   s.songLengthMs = SaturateToInt32(walk.SongLengthMs());

@@ -71,6 +71,7 @@ std::size_t CountArrows(std::string_view steps, bool twoPads) {
 }
 
 bool StepTextReader::Next(StepEvent& event) {
+  constexpr std::int64_t kEighth = 2 * kUnitsPerSixteenth;
   while (at_ < text_.size()) {
     const std::size_t offset = at_;
     const char c = text_[at_++];
@@ -78,19 +79,19 @@ bool StepTextReader::Next(StepEvent& event) {
     marker_ = false;
     const int panels = StepPanels(c);
     if (panels >= 0) {
-      event = StepEvent{marker ? StepEvent::kFreezeMarker : StepEvent::kStep, c, panels, position_, offset};
+      event = StepEvent{marker ? StepEvent::kFreezeMarker : StepEvent::kStep, c, panels, Position(), position_, offset};
       if (!marker && length_ > 0) position_ += length_;
       return true;
     }
     switch (c) {
-      case '(': length_ = 1.0; break;
-      case '[': length_ = 2.0 / 3.0; break;
-      case '{': length_ = 0.25; break;
-      case '`': length_ = 1.0 / 12.0; break;
-      case ')': case ']': case '}': case '\'': length_ = 2.0; break;
+      case '(': length_ = kUnitsPerSixteenth; break;
+      case '[': length_ = kUnitsPerSixteenth * 2 / 3; break;
+      case '{': length_ = kUnitsPerSixteenth / 4; break;
+      case '`': length_ = 1; break;
+      case ')': case ']': case '}': case '\'': length_ = kEighth; break;
       case '<':
         saved_ = length_;
-        length_ = 0.0;
+        length_ = 0;
         break;
       case '>':
         length_ = saved_;
@@ -98,12 +99,12 @@ bool StepTextReader::Next(StepEvent& event) {
         break;
       case '!': marker_ = true; break;
       case ':':
-        event = StepEvent{StepEvent::kSecondHalf, c, 0, position_, offset};
-        position_ = 0.0;
-        length_ = 2.0;
+        event = StepEvent{StepEvent::kSecondHalf, c, 0, Position(), position_, offset};
+        position_ = 0;
+        length_ = kEighth;
         return true;
       default:
-        event = StepEvent{StepEvent::kIgnored, c, 0, position_, offset};
+        event = StepEvent{StepEvent::kIgnored, c, 0, Position(), position_, offset};
         return true;
     }
   }

@@ -40,6 +40,16 @@ NoteCounts CountNotes(std::string_view steps, bool splitAtColon);
 // without twoPads a ":" ends the count.
 std::size_t CountArrows(std::string_view steps, bool twoPads);
 
+// Positions are counted in whole units of the smallest step, a twelfth of a
+// sixteenth (the grave accent): every step length is a whole number of them,
+// so a long run of short steps lands exactly where the file says, where
+// adding up fractions would drift below it.
+inline constexpr std::int64_t kUnitsPerSixteenth = 12;
+inline constexpr std::int64_t kUnitsPerBeat = 4 * kUnitsPerSixteenth;
+inline constexpr double UnitsToPosition(std::int64_t units) {
+  return static_cast<double>(units) / static_cast<double>(kUnitsPerSixteenth);
+}
+
 struct StepEvent {
   enum Type : std::uint8_t {
     kStep,          // a step character; panels may be 0 (an empty step)
@@ -51,11 +61,12 @@ struct StepEvent {
   char character = 0;
   int panels = 0;
   double position = 0.0;      // where the step falls; for ":" the position reached before it
+  std::int64_t units = 0;     // the same position in units of kUnitsPerSixteenth
   std::size_t offset = 0;     // offset of the character in the text
 };
 
-// Walks a step text. Step lengths: "(" 1.0, "[" 2/3, "{" 0.25, grave accent
-// 1/12; ")" "]" "}" "'" back to 2.0; "<" saves the length and sets 0 (the
+// Walks a step text. Step lengths (in sixteenths): "(" 1.0, "[" 2/3,
+// "{" 0.25, grave accent 1/12; ")" "]" "}" "'" back to 2.0; "<" saves the length and sets 0 (the
 // steps up to ">" share one position); ">" restores the saved length and
 // advances by it once. A step advances the position by the current length;
 // a freeze marker does not.
@@ -64,15 +75,16 @@ class StepTextReader {
   explicit StepTextReader(std::string_view steps) : text_(steps) {}
   // Next event; false at the end of the text.
   bool Next(StepEvent& event);
-  double Position() const { return position_; }
-  double StepLength() const { return length_; }
+  double Position() const { return UnitsToPosition(position_); }
+  std::int64_t PositionUnits() const { return position_; }
+  double StepLength() const { return UnitsToPosition(length_); }
 
  private:
   std::string_view text_;
   std::size_t at_ = 0;
-  double position_ = 0.0;
-  double length_ = 2.0;
-  double saved_ = 2.0;
+  std::int64_t position_ = 0;  // units
+  std::int64_t length_ = 2 * kUnitsPerSixteenth;
+  std::int64_t saved_ = 2 * kUnitsPerSixteenth;
   bool marker_ = false;
 };
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/path_resolve.h"
 #include "render/image_loading.h"
+#include "render/image_size.h"
 #include "render/sdl/scaler.h"
 #include "render/video.h"
 
@@ -647,6 +649,11 @@ int DrawPart(Sprite& sprite, int x, int y, int w, int h, int ox, int oy) {
 }
 
 int GetImageFileSize(const std::string& path, int& width, int& height) {
+  const ImageFormat format = ImageFormatForPath(path);
+  if (format == ImageFormat::kNone) return 0;
+  // The header alone gives the size; the decoder is asked only for files
+  // whose header this reader does not take.
+  if (ReadImageHeaderSize(ResolvePath(path), format, width, height)) return 1;
   BitmapPtr bitmap = DecodeImageHeader(path);
   if (!bitmap) return 0;
   width = static_cast<int>(FreeImage_GetWidth(bitmap.get()));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@ struct VideoContext {
   // Screen-saver variable as found before Window_Init switched it off.
   std::optional<std::string> savedScreenSaver;
   bool screenSaverSaved = false;
+  std::array<bool, 3> softwarePathSet{};  // which software-path variables Window_Init set
 };
 
 VideoContext& Context() {
@@ -72,6 +74,17 @@ void ApplyWindowScale(double scale) {
   setenv("SDL12COMPAT_WINDOW_SCALING", text, 1);
 }
 
+// A window at its natural 640 x 480 needs no scaling: SDL's software
+// renderer shows the screen straight from the window's frame buffer, so the
+// OpenGL stack (tens of megabytes, and time to load) is never loaded. Full
+// screen and "/scale:N" keep the scaling path. Variables the user has set
+// are left as they are.
+constexpr std::array<std::array<const char*, 2>, 3> kSoftwarePath = {{
+    {"SDL12COMPAT_OPENGL_SCALING", "0"},
+    {"SDL_RENDER_DRIVER", "software"},
+    {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+}};
+
 int DesktopDepth() {
   const SDL_VideoInfo* info = SDL_GetVideoInfo();
   if (info == nullptr || info->vfmt == nullptr) return 32;
@@ -79,6 +92,29 @@ int DesktopDepth() {
 }
 
 }  // namespace
+
+bool ScalingAsked(const VideoOptions& options) {
+  if (options.fullScreen) return true;
+  if (options.windowScale > 0.0) return options.windowScale != 1.0;
+  const char* scale = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+  return scale != nullptr && *scale != '\0' && std::strtod(scale, nullptr) != 1.0;
+}
+
+bool ChooseDrawingPath(const VideoOptions& options) {
+  VideoContext& context = Context();
+  // Undo what an earlier start set, so that a switch to full screen scales.
+  for (std::size_t i = 0; i < kSoftwarePath.size(); ++i) {
+    if (context.softwarePathSet[i]) unsetenv(kSoftwarePath[i][0]);
+    context.softwarePathSet[i] = false;
+  }
+  if (ScalingAsked(options)) return false;
+  for (std::size_t i = 0; i < kSoftwarePath.size(); ++i) {
+    if (std::getenv(kSoftwarePath[i][0]) != nullptr) continue;
+    setenv(kSoftwarePath[i][0], kSoftwarePath[i][1], 1);
+    context.softwarePathSet[i] = true;
+  }
+  return true;
+}
 
 std::uint8_t MultiplyTable(std::uint8_t a, std::uint8_t b) { return BuildTable()[a * 256 + b]; }
 const std::uint8_t* MultiplyTableRow(std::uint8_t a) { return BuildTable().data() + a * 256; }
@@ -97,6 +133,7 @@ std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
   context.started = true;
   context.videoThread = std::this_thread::get_id();
   ApplyWindowScale(options.windowScale);
+  LogWrite(ChooseDrawingPath(options) ? "Drawing path: software (natural size)\n" : "Drawing path: scaled\n");
   SwitchScreenSaverOff();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogPrintf("SDL video could not start: %s\n", SDL_GetError());

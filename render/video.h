@@ -36,6 +36,13 @@ struct AppWindow {
 int OpenAppWindow(bool sdlBackEnd, bool fullScreen);
 // Opens the 640 x 480 video mode. 0 on success, kVideoInitFailed otherwise.
 std::int32_t Window_Init(AppWindow& window, const VideoOptions& options);
+// Whether the screen is shown scaled: full screen, "/scale:N" other than 1,
+// or SDL12COMPAT_WINDOW_SCALING other than 1 in the environment.
+bool ScalingAsked(const VideoOptions& options);
+// Sets up the drawing path for the next video start: the software path
+// (no OpenGL) for a window at its natural size, the scaling path otherwise.
+// Leaves variables the user has set alone. True for the software path.
+bool ChooseDrawingPath(const VideoOptions& options);
 // Fills the whole back buffer.
 void ClearScreen(int r, int g, int b);
 // Shows the frame: unlocks the screen, hands every pending SDL event to

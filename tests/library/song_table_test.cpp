@@ -125,8 +125,13 @@ TEST(SongNameLists, AddNameIsSortedUniqueIgnoringCase) {
   EXPECT_EQ(addName(list, "BETA"), 2);
   EXPECT_EQ(addName(list, "gamma"), 3);
   EXPECT_EQ(list, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
-  for (int i = 0; i < kMaxNames; ++i) addName(list, "n" + std::to_string(i));
-  EXPECT_EQ(static_cast<int>(list.size()), kMaxNames);
+  // The list grows past the old 2048 names; every name is kept, in order.
+  for (int i = 0; i < 2100; ++i) addName(list, "n" + std::to_string(i));
+  EXPECT_EQ(static_cast<int>(list.size()), 3 + 2100);
+  EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+  }));
 }
 
 }  // namespace
