@@ -309,8 +309,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
     if (present) present();
-    if (!shown) LogWrite("Title frame shown
-");
+    if (!shown) LogWrite("Title frame shown\n");
     shown = true;
   };
   TitleMenuHooks hooks;
