@@ -19,12 +19,6 @@ void ClearCurrentProfileName() {}
 void InitMovieLibrary() {}
 // Stands in until the song list export is wired in.
 void WriteSongList() {}
-// Stands in until courses are wired in: none read.
-int LoadCourses() { return 0; }
-// Stands in until courses are wired in.
-int CountAvailableCourses(int) { return 0; }
-// Stands in until courses are wired in.
-void DefineBonusStages() {}
 
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
