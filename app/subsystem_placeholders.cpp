@@ -37,10 +37,6 @@ int ProfileSelect(Players&, int) { return 1; }
 void SaveProfileRecords(PlayerSetup&) {}
 // Stands in until records and profiles are wired in.
 void ReleaseProfileData(PlayerSetup&) {}
-// Stands in until course select is wired in: backs out.
-int CourseSelect(Players&) { return 0; }
-// Stands in until the nonstop run is wired in.
-void PlayNonstopGame(Players&, int) {}
 
 
 // Stand in until their subsystems are wired in: nothing to release.

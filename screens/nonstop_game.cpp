@@ -99,6 +99,7 @@ void PrepareStageCourse(const Course& course, StageCourse& stageCourse) {
   // "#COMBO:PERFECT": only PERFECT keeps the combo going.
   stageCourse.comboThreshold = course.comboPerfect ? 1 : 2;
   stageCourse.dancePointTotal = course.dancePointTotal;
+  stageCourse.name = course.name;
 }
 
 int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
@@ -108,7 +109,11 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
   for (Song& song : game.table->songs) song.pickedByCourse = 0;
   const int factor = StyleFactor(ActivePanels(players));
   LogWrite("Starting Nonstop...\n");
-  if (game.stageCourse) PrepareStageCourse(course, *game.stageCourse);
+  if (game.stageCourse) {
+    PrepareStageCourse(course, *game.stageCourse);
+    game.stageCourse->systemEntry = game.systemEntry;
+    game.stageCourse->playerEntries = game.playerEntries;
+  }
   int stage = 1, entryIndex = 0, played = 0;
   bool playing = true;
   const int count = course.EntryCount();

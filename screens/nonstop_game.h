@@ -40,6 +40,9 @@ struct NonstopGame {
   CollectionList* list = nullptr;   // where random entries pick from
   int breakStageAfter = 0;          // the Break Stage After setting
   StageCourse* stageCourse = nullptr;
+  // The course's "COURSE|name" entries the results merge into.
+  RecordEntry* systemEntry = nullptr;
+  std::array<RecordEntry*, 2> playerEntries{};
 };
 
 struct NonstopCalls {
