@@ -188,7 +188,8 @@ void CourseSelectView::DrawCoursePlate(const CourseSelectScreen& screen, WheelPo
   const std::string title = course.hasDisplayTitle ? course.displayTitle : course.name;
   DrawTitle(kTitleSize, 0x000000, x + 37, y + 5, kTitleSize, 200, title, alpha);
   DrawTitle(kTitleSize, 0xFFFFFF, x + 35, y + 3, kTitleSize, 200, title, alpha);
-  const std::string detail = Format("%d songs  %s", course.EntryCount(), course.KindText().c_str());
+  const std::string detail = Format(course.EntryCount() == 1 ? "%d song  %s" : "%d songs  %s", course.EntryCount(),
+                                    course.KindText().c_str());
   DrawTitle(kDetailSize, 0x000000, x + 37, y + 28, kDetailSize, 200, detail, alpha);
   DrawTitle(kDetailSize, 0xFFC0F0, x + 35, y + 26, kDetailSize, 200, detail, alpha);
 }
