@@ -90,6 +90,8 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   std::vector<Course>& courses = GameCourses().courses;
   if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
   Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
+  // Random entries pick from the songs playable in the players' style.
+  GameCollectionContext().player1Panels = CoursePanelsOf(players);
   RebuildCollections();
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
   course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style) : 0;
