@@ -29,6 +29,12 @@ void ShadowedText(int size, std::uint32_t colour, int x, int y, std::string_view
   DrawText(size, static_cast<int>(colour), x, y, text);
 }
 
+// The same inside the text clip (the scrolling song list).
+void ShadowedClippedText(int size, std::uint32_t colour, int x, int y, std::string_view text) {
+  DrawTextClipped(size, 0x000000, x + 1, y + 1, text, 255);
+  DrawTextClipped(size, static_cast<int>(colour), x, y, text, 255);
+}
+
 void CutSlider(std::array<Sprite, 4>& cells) {
   BitmapPtr sheet = LoadPNGtoFI("kvr2-slider.png", 0);
   if (!sheet) return;
@@ -206,12 +212,12 @@ void CourseSelectView::DrawCourseSongs(const CourseSelectScreen& screen, const C
     const int e = (scroll.first + r) % count;
     const CourseSongRow row = CourseSongRowOf(course.entries[static_cast<std::size_t>(e)], e + 1, *table, panels);
     const int y = kCourseSongsTop + kCourseSongRowHeight * r - scroll.slide;
-    ShadowedText(kTitleSize, 0xFFFFFF, 25 - TextWidth(kTitleSize, row.number) / 2, y + 10, row.number);
+    ShadowedClippedText(kTitleSize, 0xFFFFFF, 25 - TextWidth(kTitleSize, row.number) / 2, y + 10, row.number);
     DrawTitle(kDetailSize, 0x000000, 46, y + 5, kDetailSize, 205, row.title, 255);
     DrawTitle(kDetailSize, static_cast<int>(row.colour), 45, y + 4, kDetailSize, 205, row.title, 255);
     const std::uint32_t detailColour = row.title == "RANDOM" ? kRandomEntryColour : kEntryModifierColour;
-    if (!row.detail.empty()) ShadowedText(kDetailSize, detailColour, 45, y + 22, row.detail);
-    ShadowedText(kDetailSize, 0xFFFFFF, 260, y + 22, row.feet);
+    if (!row.detail.empty()) ShadowedClippedText(kDetailSize, detailColour, 45, y + 22, row.detail);
+    ShadowedClippedText(kDetailSize, 0xFFFFFF, 260, y + 22, row.feet);
   }
   SetTextClip(0, 0, kScreenWidth, kScreenHeight);
 }
