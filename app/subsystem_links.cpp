@@ -250,7 +250,11 @@ class StepOffsetLog final : public JudgeObserver {
 
 }  // namespace
 
-int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
+namespace {
+
+// The game's stage set-up for the players: settings, version and the
+// screens the stage hands over to.
+StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = GameStageSetup();
   setup.players = players.data();
   setup.settings = &GameSettings();
@@ -272,6 +276,14 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
     ScreenDevices devices = GameScreenDevices();
     ShowCredits(devices);
   };
+  setup.altCombo = GameRunState().commandLine.altCombo;
+  return setup;
+}
+
+}  // namespace
+
+int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
+  StageSetup& setup = PrepareGameStageSetup(players);
   if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
     setup.song = PickDemoSong(players);
   } else if (setup.testPlayMode != TestPlayMode::Off) {
@@ -281,10 +293,16 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   } else {
     setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
   }
-  setup.altCombo = GameRunState().commandLine.altCombo;
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
   return ToInt(PlayGameStage(stage, courseMode, courseLength));
+}
+
+int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
+  StageSetup& setup = PrepareGameStageSetup(players);
+  setup.song = &song;
+  setup.collectionName = song.group;
+  return ToInt(PlayGameStage(stage, 1, courseLength));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }

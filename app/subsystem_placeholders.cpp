@@ -17,12 +17,6 @@ int DiscoverVisPlugins() { return 0; }
 void ClearCurrentProfileName() {}
 // Stands in until movie playback is wired in.
 void InitMovieLibrary() {}
-// Stands in until courses are wired in: none read.
-int LoadCourses() { return 0; }
-// Stands in until courses are wired in.
-int CountAvailableCourses(int) { return 0; }
-// Stands in until courses are wired in.
-void DefineBonusStages() {}
 
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
@@ -41,11 +35,6 @@ int ProfileSelect(Players&, int) { return 1; }
 void SaveProfileRecords(PlayerSetup&) {}
 // Stands in until records and profiles are wired in.
 void ReleaseProfileData(PlayerSetup&) {}
-// Stands in until course select is wired in: backs out.
-int CourseSelect(Players&) { return 0; }
-// Stands in until the nonstop run is wired in.
-void PlayNonstopGame(Players&, int) {}
-
 
 // Stand in until their subsystems are wired in: nothing to release.
 void ReleaseCourseBanners() {}

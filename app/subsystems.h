@@ -11,6 +11,10 @@
 #include "gameplay/player_setup.h"
 #include "screens/title_choice.h"
 
+namespace kv {
+struct Song;
+}
+
 namespace kv::subsystem {
 
 using Players = std::array<PlayerSetup, 2>;
@@ -128,6 +132,8 @@ int SongSelect(Players& players, int stage);
 // the start time). The stage may lower the stage number (a song whose music
 // is missing does not count).
 int PlayStage(Players& players, int& stage, int courseMode, int courseLength);
+// One stage of a nonstop course with its song (courseLength 0: repeating).
+int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength);
 // Either player earned an extra stage on the stage just played.
 bool ExtraStageEarned(const Players& players);
 void SaveProfileRecords(PlayerSetup& player);

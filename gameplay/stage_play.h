@@ -3,6 +3,7 @@
 // stage's rules keep from frame to frame (StagePlay). The rules
 // (stage_rules.h) are the only code that changes a StagePlay during the
 // frame loop; the stage's layers read it to draw.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ struct StageScreens {
   std::function<bool(const PlayerSetup* players)> extraStageEarned;
 };
 
+struct RecordEntry;
+
 struct StageCourse {
   bool livesCourse = false;
   bool repeating = false;
@@ -69,6 +72,10 @@ struct StageCourse {
   double previousSongMs = 0.0;       // added to the elapsed time from the second stage on
   std::int32_t dancePointTotal = 0;
   double musicLengthMs = 0.0;        // written back: this song's length (lives courses)
+  // For the course's results: its name and its "COURSE|name" records.
+  std::string name;
+  RecordEntry* systemEntry = nullptr;
+  std::array<RecordEntry*, 2> playerEntries{};
 };
 
 // For kvrtool and the tests: watching a stage from outside. All optional.

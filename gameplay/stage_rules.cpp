@@ -302,7 +302,8 @@ void SetUpStagePlayers(StagePlay& play) {
     p.difficultyName = kDifficultyLooks[diff].name;
     p.difficultyColour = kDifficultyLooks[diff].colour;
     if (play.courseMode == 1) {
-      if (play.LivesCourse()) p.batteryLives = course.batteryLives;
+      // Lives carry over from song to song; the course sets them at its start.
+      if (play.LivesCourse() && play.firstCourseStage) p.batteryLives = course.batteryLives;
       if (course.comboType) p.comboType = course.comboType;
       if (course.comboThreshold) p.comboThreshold = course.comboThreshold;
     }

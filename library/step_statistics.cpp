@@ -173,6 +173,11 @@ void Radar(ChartStatistics& s) {
   if (s.songLengthMs != 0) {
     for (int i = 0; i < 4; ++i) s.radar[static_cast<std::size_t>(i)] *= 90000.0 / s.songLengthMs;
   }
+  // A stop of "1e999" ms (or stops adding up beyond a double) must not put
+  // an infinite value into the song's record.
+  for (double& v : s.radar) {
+    if (!std::isfinite(v)) v = 0.0;
+  }
 }
 
 void LogReport(const std::string& title, const std::string& header, const ChartStatistics& s) {

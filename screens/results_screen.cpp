@@ -243,6 +243,9 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
   setup.course.dancePointTotal = stage.course.dancePointTotal;
+  setup.course.name = stage.course.name;
+  setup.course.systemEntry = stage.course.systemEntry;
+  setup.course.playerEntries = stage.course.playerEntries;
   setup.systemRecords = &SystemRecords();
   return setup;
 }

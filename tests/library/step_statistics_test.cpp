@@ -101,6 +101,21 @@ TEST(StepStatisticsTest, BrokenTemposGiveFiniteFigures) {
   }
 }
 
+TEST(StepStatisticsTest, BrokenStopsGiveFiniteFigures) {
+  const std::vector<std::vector<NumberPair>> stops = {
+      {{4, INFINITY}}, {{4, -INFINITY}}, {{4, NAN}}, {{4, 1e308}, {8, 1e308}}, {{4, -1e308}, {8, 1e308}}};
+  for (const auto& list : stops) {
+    StatisticsTempo tempo;
+    tempo.stops = list;
+    const ChartStatistics s = Steps("2222!2222(2222)2222", 120, false, tempo);
+    for (double v : s.radar) EXPECT_TRUE(std::isfinite(v)) << list[0].value;
+  }
+  Song song;
+  song.feet[0] = 1;
+  analyseSongText("#BPM:120;\n#FREEZE:4=1e999;\n#SINGLE:BASIC:1:2222!2222;\n", song);
+  for (double v : song.radar[0]) EXPECT_TRUE(std::isfinite(v));
+}
+
 TEST(StepStatisticsTest, AnalyseChartFailures) {
   Song song;
   song.bpm = 120;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "library/courses.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/game_folder.h"
 #include "tools/kvrtool/library_json.h"
@@ -48,6 +49,13 @@ int RunCollections(const std::vector<std::string>& args) {
   library.runTime.currentSortMethod = static_cast<std::uint8_t>(sort);
   library.context.player1Panels = style;
   library.context.showSm = showSm;
+  // The extra stages offer the bonus courses' songs, as in the game.
+  kv::CourseLoadContext courseContext;
+  courseContext.table = &library.table;
+  courseContext.collections = &library.collections;
+  kv::CourseLibrary courses;
+  kv::LoadBonusCourses(courses, courseContext);
+  library.context.bonusCourses = {kv::BonusCourseEntries(courses, 0), kv::BonusCourseEntries(courses, 1)};
   kv::BuildRequest request;
   request.mode = 1;
   request.stage = stage;

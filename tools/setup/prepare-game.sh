@@ -12,4 +12,9 @@ for folder in Skins Sounds Songs Courses Genres Movies Vis; do
     cp -a "$data/$folder/." "$game/$folder/"
   fi
 done
+# The extra stages' bonus courses live at the game folder's top; a player's
+# own edited ones are kept.
+for bonus in "$data"/bonus-*.crs; do
+  [[ -f "$bonus" ]] && cp -n "$bonus" "$game/"
+done
 mkdir -p "$game/Profiles"

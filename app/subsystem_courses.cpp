@@ -1,0 +1,131 @@
+// The course hooks of app/subsystems.h: the course files read at start-up,
+// the bonus courses that feed the extra stages, the count of courses that
+// makes NONSTOP MODE available, course select and the nonstop game.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/subsystems.h"
+#include "common/log.h"
+#include "common/run_time_settings.h"
+#include "common/settings.h"
+#include "gameplay/chart_loader.h"
+#include "gameplay/stage.h"
+#include "library/courses.h"
+#include "library/game_library.h"
+#include "library/profiles.h"
+#include "library/records.h"
+#include "screens/break_screen.h"
+#include "screens/course_select.h"
+#include "screens/menu_pieces.h"
+#include "screens/nonstop_game.h"
+#include "screens/screen_loop.h"
+
+namespace kv::subsystem {
+namespace {
+
+CourseLoadContext GameCourseLoadContext() {
+  CourseLoadContext context;
+  context.table = &GameSongTable();
+  context.collections = &GameCollections();
+  context.systemRecords = &SystemRecords();
+  context.defaultComboMode = GameSettings().comboType + 1;
+  return context;
+}
+
+int CoursePanelsOf(const Players& players) { return players[0].joined ? players[0].panels : players[1].panels; }
+
+// The course's entry in a profile's records, added when missing.
+RecordEntry* ProfileCourseEntry(PlayerSetup& player, const Course& course) {
+  Profile* profile = ProfileAt(player.profileIndex);
+  if (profile == nullptr) return nullptr;
+  std::vector<int> entries;
+  const std::string name = course.name;
+  AttachProfileRecords(*profile, std::span<const std::string>(&name, 1), {}, &entries);
+  if (entries.empty() || entries[0] < 0) return nullptr;
+  return &profile->records.entries[static_cast<std::size_t>(entries[0])];
+}
+
+}  // namespace
+
+int LoadCourses() {
+  // Fixed entries find their songs in the collection list.
+  RebuildCollections();
+  return kv::LoadCourses(GameCourses(), GameCourseLoadContext());
+}
+
+int CountAvailableCourses(int panels) {
+  return static_cast<int>(AvailableCourses(GameCourses(), GameSongTable(), panels, true).size());
+}
+
+void DefineBonusStages() {
+  RebuildCollections();
+  CourseLoadContext context = GameCourseLoadContext();
+  context.systemRecords = nullptr;  // bonus courses keep no course records
+  LoadBonusCourses(GameCourses(), context);
+  GameCollectionContext().bonusCourses = {BonusCourseEntries(GameCourses(), 0), BonusCourseEntries(GameCourses(), 1)};
+}
+
+int CourseSelect(Players& players) {
+  GameRunTimeSettings().currentSortMethod = 0;
+  CourseSelectSetup setup;
+  setup.players = &players;
+  setup.courses = &GameCourses();
+  setup.table = &GameSongTable();
+  setup.listed = AvailableCourses(GameCourses(), GameSongTable(), CoursePanelsOf(players), true);
+  setup.timeLimitOn = GameSettings().timeLimit != 0;
+  setup.runTime = &GameRunTimeSettings();
+  setup.musicSpeed = &MenuMusicSpeed();
+  ScreenDevices devices = GameScreenDevices();
+  int chosen = -1;
+  if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
+  // Each entry sets the difficulty; the main flow only needs one chosen.
+  for (PlayerSetup& p : players) {
+    if (p.joined) p.difficulty = 0;
+  }
+  return chosen + 1;
+}
+
+void PlayNonstopGame(Players& players, int courseNumber) {
+  std::vector<Course>& courses = GameCourses().courses;
+  if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
+  Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
+  // Random entries pick from the songs playable in the players' style.
+  GameCollectionContext().player1Panels = CoursePanelsOf(players);
+  RebuildCollections();
+  const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
+  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style) : 0;
+  GameStageSetup().musicSpeed = MenuMusicSpeed();
+
+  NonstopGame game;
+  game.course = &course;
+  game.players = &players;
+  game.table = &GameSongTable();
+  game.list = &GameCollections();
+  game.breakStageAfter = GameSettings().breakStageAfter;
+  game.stageCourse = &GameStageSetup().course;
+  RecordsSet& records = SystemRecords();
+  if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
+  if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
+    game.systemEntry = &records.entries[static_cast<std::size_t>(course.systemRecord)];
+  }
+  for (std::size_t p = 0; p < 2; ++p) {
+    if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
+  }
+  ScreenDevices devices = GameScreenDevices();
+  NonstopCalls calls;
+  calls.playStage = [&players](Song& song, int& stage, int courseLength) {
+    return PlayCourseStage(players, song, stage, courseLength);
+  };
+  calls.pickRandom = [](const CourseEntry& entry) {
+    return pickRandomSong(GameCollections(), GameCollectionContext(), entry);
+  };
+  calls.showBreak = [&devices] { ShowBreak(devices); };
+  calls.random = [] { return std::rand() % 32768; };
+  // The results screen writes the records it improved; the profiles' are
+  // saved after the game by the main flow.
+  DoMainGame(game, calls);
+  GameStageSetup().course = StageCourse{};
+}
+
+}  // namespace kv::subsystem

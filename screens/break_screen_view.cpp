@@ -1,0 +1,45 @@
+#include "screens/break_screen_view.h"
+
+#include "render/font.h"
+#include "render/image_loading.h"
+#include "render/video.h"
+
+namespace kv {
+namespace {
+
+constexpr int kTitleSize = 28;
+constexpr int kPromptSize = 20;
+
+}  // namespace
+
+BreakScreenView::BreakScreenView(bool loadImages) {
+  if (!loadImages) return;
+  LoadPNG("kvr2-break.png", picture_, 0, 1);
+  cover_.Create(kScreenWidth, kScreenHeight, kCreateArgb32);
+  cover_.SetColour(0x000000);
+}
+
+BreakScreenView::~BreakScreenView() {
+  picture_.Free();
+  cover_.Free();
+}
+
+void BreakScreenView::Draw(const BreakScreen& screen, std::uint32_t now) {
+  ClearScreen(0, 0, 0);
+  if (picture_.Loaded()) {
+    picture_.SetPosition(0, 0);
+    picture_.Draw();
+  }
+  const int titleX = 320 - TextWidth(kTitleSize, kBreakTitle) / 2;
+  DrawText(kTitleSize, 0x000000, titleX + 2, 392, kBreakTitle);
+  DrawText(kTitleSize, 0xFFFF00, titleX, 390, kBreakTitle);
+  DrawText(kPromptSize, 0xFFFFFF, 320 - TextWidth(kPromptSize, kBreakPrompt) / 2, 415, kBreakPrompt);
+  const int alpha = screen.CoverAlpha(now);
+  if (alpha > 0 && cover_.Loaded()) {
+    cover_.SetAlpha(alpha);
+    cover_.SetPosition(0, 0);
+    cover_.Draw();
+  }
+}
+
+}  // namespace kv
