@@ -17,9 +17,21 @@
 namespace kv {
 namespace {
 
+// The keyboard is polled once per stage frame: each player's step read and
+// the system keys ask for a poll, and a second poll in the same frame would
+// end a short tap before the other reader saw it.
+unsigned g_stageFrame = 1;
+unsigned g_polledFrame = 0;
+
+void PollOncePerFrame() {
+  if (g_polledFrame == g_stageFrame) return;
+  g_polledFrame = g_stageFrame;
+  PollKeyboard();
+}
+
 class KeyMapSteps final : public StepInputSource {
  public:
-  void Poll() override { PollKeyboard(); }
+  void Poll() override { PollOncePerFrame(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool IsDown(int player, Control control) const override {
     return ControlHeld(GameKeyMap().For(player & 1, control)) != 0;
@@ -28,7 +40,7 @@ class KeyMapSteps final : public StepInputSource {
 
 class SystemKeys final : public StageKeys {
  public:
-  void Poll() override { PollKeyboard(); }
+  void Poll() override { PollOncePerFrame(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool Pressed(int key) override {
     if (key == kSysEscape && WindowQuitRequested()) return true;
@@ -90,7 +102,10 @@ StageDevices GameStageDevices() {
   static SoundSetSounds sounds;
   StageDevices d;
   d.clock = &SystemClock();
-  d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
+  d.waitForFrame = [] {
+    GameFrameClock().WaitForTick();
+    ++g_stageFrame;
+  };
   d.present = [] { PresentFrame(); };
   d.steps = &steps;
   d.keys = &keys;

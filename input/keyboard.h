@@ -31,7 +31,8 @@ bool KeyboardOpen();
 
 // Pumps the window's events (so that the key state is current even when the
 // renderer has not pumped this frame). A key pressed and released since the
-// previous poll reads as down until the next one.
+// previous poll, through this pump or any other (presenting a frame pumps),
+// reads as down until the next poll.
 void PollKeyboard();
 
 // 0x80 when the key is down, else 0 (also for codes outside 1..255).
