@@ -540,7 +540,8 @@ def draw_images(song, folder):
     layer = layer.filter(ImageFilter.GaussianBlur(2))
     bg = Image.blend(bg, layer, 0.45)
     d = ImageDraw.Draw(bg)
-    d.text((24, 430), title.upper(), font=ImageFont.truetype(FONT_BOLD, 30), fill=tuple(v // 2 + 40 for v in c2))
+    # Kept above the stage's bottom bar (y 416 on), which would cover it.
+    d.text((24, 376), title.upper(), font=ImageFont.truetype(FONT_BOLD, 30), fill=tuple(v // 2 + 40 for v in c2))
     bg.save(os.path.join(folder, "bg.png"), optimize=True)
 
 
