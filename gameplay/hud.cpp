@@ -476,9 +476,21 @@ void DrawFrameRate(std::uint32_t now) {
   DrawText(17, kWhite, 638 - w, 2, text);
 }
 
-void DrawMessage(const StageMessage& message) {
+void DrawMessage(const StageMessage& message, bool testPlay) {
+  if (testPlay) {
+    constexpr int kScoreBoxLeft = 12, kScoreBoxWidth = 214, kScoreBoxTextY = 449;
+    DrawTitle(14, kWhite, kScoreBoxLeft, kScoreBoxTextY, 14, kScoreBoxWidth, message.text, 255);
+    return;
+  }
   DrawText(17, 0x000000, 4, 4, message.text);
   DrawText(17, kWhite, 2, 2, message.text);
+}
+
+void DrawAutoPlaySign(bool receptorsAtBottom) {
+  constexpr const char* kSign = "AUTO PLAY";
+  const int w = TextWidth(17, kSign);
+  const int y = receptorsAtBottom ? PanelTop() + 50 : 396;
+  DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
 }
 
 void DrawOverlays(const HudFrame& f) {
@@ -534,8 +546,13 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
+  if (f.autoPlay) {
+    bool reverse = false;
+    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
+    DrawAutoPlaySign(reverse);
+  }
   if (f.showFps) DrawFrameRate(f.now);
-  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message);
+  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
 
 }  // namespace kv
