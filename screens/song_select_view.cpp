@@ -341,7 +341,7 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     icon.SetAlpha(255);
     icon.ResetSize();
   }
-  const bool bestMarks = w.sortMethod == kSortPlayersBest && item >= 0 && item < 3;
+  const bool bestMarks = w.sortMethod == kSortPlayersBest && PlayersBestMedal(song, w.panels, item) != 0;
   if (bestMarks && images.best.Loaded()) {
     images.best.SetPosition(x + 6 - 30 * item, y + 2);
     images.best.DrawClipped(x + 6, std::max(y + 2, kWheelClipTop), x + 36, std::min(y + 32, kWheelClipBottom));
