@@ -129,7 +129,7 @@ void ClearProfileInUseFlags() {
 SongScan SearchForSongs() {
   ScreenDevices devices = GameScreenDevices();
   const SearchCounts counts = search(devices);
-  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted};
+  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
 }
 
@@ -280,6 +280,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     setup.added = LastScan().counts.added;
     setup.updated = LastScan().counts.updated;
     setup.deleted = LastScan().counts.deleted;
+    setup.skippedFolders = LastScan().counts.skipped;
     LastScan().shown = true;
   }
   setup.modes = state.availableModes;
