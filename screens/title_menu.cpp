@@ -34,6 +34,7 @@ TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settin
   setup.folderCount = static_cast<int>(table.folders.size());
   setup.modes = AvailableModes(table);
   setup.attractDemo = settings.attractDemo != 0;
+  setup.showFps = settings.ShowFpsOn();
   return setup;
 }
 

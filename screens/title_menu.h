@@ -47,6 +47,7 @@ struct TitleMenuSetup {
   AvailableModeSet modes{};
   bool coursesAvailable = false;
   bool attractDemo = true;   // "Attract/Demo" ON
+  bool showFps = false;      // "Show FPS" ON: the loop draws the frame rate at the top right
   std::string versionText;
 };
 
