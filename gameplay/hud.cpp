@@ -103,8 +103,9 @@ void DrawTextBoxed(int size, std::uint32_t colour, int x, int y, const std::stri
 void DrawTestReadouts(const HudFrame& f) {
   const TimingState& t = *f.timing;
   const int top = PanelTop();
-  DrawText(17, 0x000000, 14, top + 10, "BPM");
-  DrawText(17, kWhite, 13, top + 9, "BPM");
+  // The label sits in the lower half of the bar, under the message line.
+  DrawText(17, 0x000000, 14, top + 25, "BPM");
+  DrawText(17, kWhite, 13, top + 24, "BPM");
   const std::string tempo = Format("%.2f", t.tempo);
   const int tw = TextWidth(23, tempo);
   DrawText(23, 0x000000, 271 - tw, top + 7, tempo);
@@ -478,8 +479,9 @@ void DrawFrameRate(std::uint32_t now) {
 
 void DrawMessage(const StageMessage& message, bool testPlay) {
   if (testPlay) {
-    constexpr int kScoreBoxLeft = 12, kScoreBoxWidth = 214, kScoreBoxTextY = 449;
-    DrawTitle(14, kWhite, kScoreBoxLeft, kScoreBoxTextY, 14, kScoreBoxWidth, message.text, 255);
+    constexpr int kLeftOfTempo = 186;
+    DrawTitle(17, 0x000000, 4, 4, 17, kLeftOfTempo, message.text, 255);
+    DrawTitle(17, kWhite, 2, 2, 17, kLeftOfTempo, message.text, 255);
     return;
   }
   DrawText(17, 0x000000, 4, 4, message.text);

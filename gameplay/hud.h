@@ -101,8 +101,8 @@ void DrawBatteryLives(int playerIndex, const PlayerSetup& player, double positio
 void DrawScore(int playerIndex, const PlayerSetup& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
 void DrawFrameRate(std::uint32_t now);
-// The message line, top left; in test play, whose top bar holds the BPM and
-// GAP read-outs, in the bottom bar's empty score box instead.
+// The message line, top left; in test play fitted to the width left of the
+// tempo read-out (the BPM label sits below it there).
 void DrawMessage(const StageMessage& message, bool testPlay = false);
 // "AUTO PLAY", centred just above the bottom bar (below the top bar when the
 // receptors are at the bottom), while the machine plays.

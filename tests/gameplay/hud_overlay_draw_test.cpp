@@ -77,10 +77,10 @@ struct MessageCase {
 
 TEST_F(HudOverlayDrawTest, TheMessageLineStaysClearOfTheReadOuts) {
   const MessageCase cases[] = {
-      // Test play: the top bar holds BPM, tempo, Test and GAP; the empty
-      // score box at the bottom left takes the message.
-      {"test play, version line", true, "KVR Kelvara 0.1.0 (test mode)", {6, 440, 234, 474}},
-      {"test play, a long line is fitted", true, "Speed = 6/5, Assist Ticks ON, GAP = 400 ms, tempo x 1.02", {6, 440, 234, 474}},
+      // Test play: the top bar holds BPM, tempo, Test and GAP; the message
+      // keeps left of the tempo and above the BPM label.
+      {"test play, version line", true, "KVR Kelvara 0.1.0 (test mode)", {0, 0, 192, 24}},
+      {"test play, a long line is fitted", true, "Speed = 6/5, Assist Ticks ON, GAP = 400 ms, tempo x 1.02", {0, 0, 192, 24}},
       {"normal stage: top left, as it was", false, "Assist Ticks ON", {0, 0, 200, 24}},
   };
   for (const MessageCase& c : cases) {
@@ -95,6 +95,25 @@ TEST_F(HudOverlayDrawTest, TheMessageLineStaysClearOfTheReadOuts) {
     EXPECT_GT(inside, 100) << c.name;
     EXPECT_EQ(outside, 0) << c.name;
   }
+}
+
+TEST_F(HudOverlayDrawTest, TestPlayReadOutsLeaveTheMessageLineFree) {
+  HudFrame f = Frame(true);
+  ClearScreen(0, 0, 0);
+  DrawOverlays(f);
+  // The read-outs' white label text must not stand in the message's band
+  // (the bar itself is dark there).
+  SDL_Surface* screen = ScreenSurface();
+  int white = 0;
+  const std::vector<std::uint32_t> pixels = Snapshot();
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 192; ++x) {
+      Uint8 r, g, b;
+      SDL_GetRGB(pixels[static_cast<std::size_t>(y * 640 + x)], screen->format, &r, &g, &b);
+      white += r > 200 && g > 200 && b > 200;
+    }
+  }
+  EXPECT_EQ(white, 0);
 }
 
 TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) {
