@@ -71,6 +71,11 @@ int KeyDown(int code) {
   return g_keyState[code] & 0x80;
 }
 
+bool KeyTapShown(int code) {
+  if (code < 1 || code >= kKeyCodeCount) return false;
+  return (g_keyState[code] & 0x80) != 0 && g_releaseAfterPoll[code];
+}
+
 int LearnKey() {
   for (int code = 1; code <= 254; ++code) {
     if (KeyDown(code) && !IsReservedKey(code)) return code;

@@ -37,6 +37,9 @@ void PollKeyboard();
 
 // 0x80 when the key is down, else 0 (also for codes outside 1..255).
 int KeyDown(int code);
+// True when the key reads as down only because a tap (pressed and already
+// let go) is being shown until the next poll.
+bool KeyTapShown(int code);
 
 // The first key down among codes 1..254 that is not reserved, or 0.
 int LearnKey();

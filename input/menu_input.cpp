@@ -20,8 +20,9 @@ bool g_hadFocus = true;
 // control that goes down during a screen is a press and reports at once,
 // even when the repeat clock was cleared (the clock alone would swallow the
 // first tap of every screen); one already held when the screen began is
-// left to the repeat clock. Presses made during the first 160 ms are kept
-// and reported when that time is over.
+// left to the repeat clock, unless it was only tapped (pressed and let go
+// before the first read, while the screen was loading). Presses made during
+// the first 160 ms are kept and reported when that time is over.
 std::uint32_t g_heldAtLastRead = 0;
 bool g_haveLastRead = false;
 std::uint32_t g_pendingPresses = 0;
@@ -42,7 +43,15 @@ constexpr MenuBit kMenuBits[] = {
 struct PlayerRead {
   std::uint32_t fired = 0;
   std::uint32_t held = 0;
+  std::uint32_t tapped = 0;  // held only through taps already let go
 };
+
+bool TappedOnly(const KeyBinding& binding) {
+  const bool key1 = binding.key1 > 0 && KeyDown(binding.key1);
+  const bool key2 = binding.key2 > 0 && KeyDown(binding.key2);
+  if (!key1 && !key2) return false;
+  return (!key1 || KeyTapShown(binding.key1)) && (!key2 || KeyTapShown(binding.key2));
+}
 
 PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs) {
   PlayerRead read;
@@ -52,6 +61,7 @@ PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs)
     const bool freshOnly = mode == kMenuModeFreshUpDown && (entry.control == kUp || entry.control == kDown);
     const int fired = freshOnly ? ControlPressed(binding) : ControlRepeat(binding, repeatMs);
     if (ControlHeld(binding)) read.held |= bit;
+    if (TappedOnly(binding)) read.tapped |= bit;
     if (!fired) continue;
     read.fired |= bit;
     if (entry.clearsRepeatClock) ControlRepeat(binding, 0);
@@ -60,8 +70,8 @@ PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs)
 }
 
 // The bits of controls that went down since the previous read of this screen.
-std::uint32_t FreshPresses(std::uint32_t held) {
-  const std::uint32_t fresh = g_haveLastRead ? held & ~g_heldAtLastRead : 0;
+std::uint32_t FreshPresses(std::uint32_t held, std::uint32_t tapped) {
+  const std::uint32_t fresh = g_haveLastRead ? held & ~g_heldAtLastRead : tapped;
   g_heldAtLastRead = held;
   g_haveLastRead = true;
   return fresh;
@@ -126,7 +136,7 @@ std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding&
     reads[1] = ReadPlayer(map, 1, mode, repeatMs);
   }
   std::uint32_t mask = reads[0].fired | reads[1].fired;
-  g_pendingPresses |= FreshPresses(reads[0].held | reads[1].held);
+  g_pendingPresses |= FreshPresses(reads[0].held | reads[1].held, reads[0].tapped | reads[1].tapped);
   if (repeatMs > kRepeatHoldOffMs) {
     const std::uint32_t late = g_pendingPresses & ~mask;
     mask |= g_pendingPresses;

@@ -163,6 +163,8 @@ TEST_F(MenuInputTest, EveryTapOfAScreenCountsOnce) {
       {"first Up of player 2", SDLK_UP, 408, 408, kMenuUp << kMenuPlayer2Shift},
       {"Start tapped during the first 160 ms", SDLK_SPACE, 51, 170, kMenuStart},
       {"Left tapped during the first 160 ms", SDLK_a, 102, 170, kMenuLeft},
+      {"Start tapped while the screen was loading", SDLK_SPACE, 0, 170, kMenuStart},
+      {"Down tapped while the screen was loading", SDLK_s, 0, 170, kMenuDown},
   };
   for (const FreshPressCase& c : cases) {
     ResetMenuInput();
