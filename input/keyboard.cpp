@@ -17,6 +17,7 @@ std::array<std::uint8_t, kKeyCodeCount> g_keyState{};
 // tap is "shown" by the first poll after it, not by the poll that pumped it.
 std::array<bool, kKeyCodeCount> g_notYetPolled{};
 std::array<bool, kKeyCodeCount> g_releaseAfterPoll{};
+std::array<bool, kKeyCodeCount> g_pressedAtLastPoll{};
 bool g_open = false;
 
 void KeyEventHandler(const SDL_Event& event) { HandleKeyboardEvent(event); }
@@ -63,12 +64,18 @@ void PollKeyboard() {
     }
   }
   PumpAndDispatchWindowEvents();
+  g_pressedAtLastPoll = g_notYetPolled;
   g_notYetPolled.fill(false);
 }
 
 int KeyDown(int code) {
   if (code < 1 || code >= kKeyCodeCount) return 0;
   return g_keyState[code] & 0x80;
+}
+
+bool KeyPressedAtLastPoll(int code) {
+  if (code < 1 || code >= kKeyCodeCount) return false;
+  return (g_keyState[code] & 0x80) != 0 && g_pressedAtLastPoll[code];
 }
 
 bool KeyTapShown(int code) {
@@ -106,6 +113,7 @@ void ClearKeyState() {
   g_keyState.fill(0);
   g_notYetPolled.fill(false);
   g_releaseAfterPoll.fill(false);
+  g_pressedAtLastPoll.fill(false);
 }
 
 }  // namespace kv

@@ -40,6 +40,9 @@ int KeyDown(int code);
 // True when the key reads as down only because a tap (pressed and already
 // let go) is being shown until the next poll.
 bool KeyTapShown(int code);
+// True when the key went down since the poll before the last one (its press
+// was first shown by the last poll).
+bool KeyPressedAtLastPoll(int code);
 
 // The first key down among codes 1..254 that is not reserved, or 0.
 int LearnKey();

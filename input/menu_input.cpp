@@ -26,6 +26,11 @@ bool g_hadFocus = true;
 std::uint32_t g_heldAtLastRead = 0;
 bool g_haveLastRead = false;
 std::uint32_t g_pendingPresses = 0;
+// Controls found held at a screen's first read that went down only just
+// before it (a press made while the screen was loading, not one held over
+// from the screen before): one let go before the repeat clock reports it
+// was a tap and counts once.
+std::uint32_t g_loadingPresses = 0;
 
 struct MenuBit {
   Control control;
@@ -44,7 +49,15 @@ struct PlayerRead {
   std::uint32_t fired = 0;
   std::uint32_t held = 0;
   std::uint32_t tapped = 0;  // held only through taps already let go
+  std::uint32_t pressedJustNow = 0;  // held only through keys that went down at the last poll
 };
+
+bool PressedJustNow(const KeyBinding& binding) {
+  const bool key1 = binding.key1 > 0 && KeyDown(binding.key1);
+  const bool key2 = binding.key2 > 0 && KeyDown(binding.key2);
+  if (!key1 && !key2) return false;
+  return (!key1 || KeyPressedAtLastPoll(binding.key1)) && (!key2 || KeyPressedAtLastPoll(binding.key2));
+}
 
 bool TappedOnly(const KeyBinding& binding) {
   const bool key1 = binding.key1 > 0 && KeyDown(binding.key1);
@@ -62,6 +75,7 @@ PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs)
     const int fired = freshOnly ? ControlPressed(binding) : ControlRepeat(binding, repeatMs);
     if (ControlHeld(binding)) read.held |= bit;
     if (TappedOnly(binding)) read.tapped |= bit;
+    if (PressedJustNow(binding)) read.pressedJustNow |= bit;
     if (!fired) continue;
     read.fired |= bit;
     if (entry.clearsRepeatClock) ControlRepeat(binding, 0);
@@ -70,8 +84,20 @@ PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs)
 }
 
 // The bits of controls that went down since the previous read of this screen.
-std::uint32_t FreshPresses(std::uint32_t held, std::uint32_t tapped) {
-  const std::uint32_t fresh = g_haveLastRead ? held & ~g_heldAtLastRead : tapped;
+std::uint32_t FreshPresses(std::uint32_t held, std::uint32_t tapped, std::uint32_t pressedJustNow,
+                           std::uint32_t fired, bool pastHoldOff) {
+  std::uint32_t fresh = 0;
+  if (g_haveLastRead) {
+    fresh = held & ~g_heldAtLastRead;
+    fresh |= g_loadingPresses & ~held;  // let go: it was a tap
+    g_loadingPresses &= held & ~fired;  // reported by the repeat clock: a hold
+  } else if (pastHoldOff) {
+    // The first read comes late (no screen start): what just went down is a press.
+    fresh = tapped | pressedJustNow;
+  } else {
+    fresh = tapped;
+    g_loadingPresses = pressedJustNow & ~tapped;
+  }
   g_heldAtLastRead = held;
   g_haveLastRead = true;
   return fresh;
@@ -101,6 +127,7 @@ void ResetMenuInput() {
   g_heldAtLastRead = 0;
   g_haveLastRead = false;
   g_pendingPresses = 0;
+  g_loadingPresses = 0;
   KeyBinding any;
   ControlRepeat(any, 0);
 }
@@ -136,7 +163,9 @@ std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding&
     reads[1] = ReadPlayer(map, 1, mode, repeatMs);
   }
   std::uint32_t mask = reads[0].fired | reads[1].fired;
-  g_pendingPresses |= FreshPresses(reads[0].held | reads[1].held, reads[0].tapped | reads[1].tapped);
+  g_pendingPresses |= FreshPresses(reads[0].held | reads[1].held, reads[0].tapped | reads[1].tapped,
+                                   reads[0].pressedJustNow | reads[1].pressedJustNow, mask,
+                                   repeatMs > kRepeatHoldOffMs);
   if (repeatMs > kRepeatHoldOffMs) {
     const std::uint32_t late = g_pendingPresses & ~mask;
     mask |= g_pendingPresses;

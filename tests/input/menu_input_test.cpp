@@ -185,6 +185,29 @@ TEST_F(MenuInputTest, EveryTapOfAScreenCountsOnce) {
   }
 }
 
+TEST_F(MenuInputTest, APressMadeWhileLoadingAndLetGoSoonCountsOnce) {
+  // Down before the screen's first read, up a few frames later (the key-up
+  // came in a later pump): a short press, not a key held over.
+  struct Case {
+    std::uint32_t upMs;
+    std::uint32_t reportMs;
+  };
+  for (const Case& c : {Case{34, 170}, Case{153, 170}, Case{204, 204}}) {
+    ResetMenuInput();
+    PushKey(SDLK_SPACE, true);
+    int reports = 0;
+    for (std::uint32_t ms = 0; ms <= 612; ms += 17) {
+      if (ms == c.upMs) PushKey(SDLK_SPACE, false);
+      const std::uint32_t mask = ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+      if (mask & kMenuStart) {
+        ++reports;
+        EXPECT_EQ(ms, c.reportMs) << "up at " << c.upMs;
+      }
+    }
+    EXPECT_EQ(reports, 1) << "up at " << c.upMs;
+  }
+}
+
 TEST_F(MenuInputTest, AFreshStartHeldDoesNotRepeatButTheNextPressCounts) {
   ReadMenuInput(kMenuModeBoth, 300, map_, escape_);
   PushKey(SDLK_SPACE, true);
