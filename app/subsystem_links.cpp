@@ -132,7 +132,7 @@ void ClearProfileInUseFlags() {
 SongScan SearchForSongs() {
   ScreenDevices devices = GameScreenDevices();
   const SearchCounts counts = search(devices);
-  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted};
+  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
 }
 
@@ -316,6 +316,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     setup.added = LastScan().counts.added;
     setup.updated = LastScan().counts.updated;
     setup.deleted = LastScan().counts.deleted;
+    setup.skippedFolders = LastScan().counts.skipped;
     LastScan().shown = true;
   }
   setup.modes = state.availableModes;

@@ -84,6 +84,7 @@ struct SongScan {
   int added = 0;
   int updated = 0;
   int deleted = 0;
+  int skipped = 0;  // song folders the scan could not read
 };
 // Runs the Songs folder search with its progress screen.
 SongScan SearchForSongs();

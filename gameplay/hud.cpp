@@ -103,8 +103,9 @@ void DrawTextBoxed(int size, std::uint32_t colour, int x, int y, const std::stri
 void DrawTestReadouts(const HudFrame& f) {
   const TimingState& t = *f.timing;
   const int top = PanelTop();
-  DrawText(17, 0x000000, 14, top + 10, "BPM");
-  DrawText(17, kWhite, 13, top + 9, "BPM");
+  // The label sits in the lower half of the bar, under the message line.
+  DrawText(17, 0x000000, 14, top + 25, "BPM");
+  DrawText(17, kWhite, 13, top + 24, "BPM");
   const std::string tempo = Format("%.2f", t.tempo);
   const int tw = TextWidth(23, tempo);
   DrawText(23, 0x000000, 271 - tw, top + 7, tempo);
@@ -476,9 +477,22 @@ void DrawFrameRate(std::uint32_t now) {
   DrawText(17, kWhite, 638 - w, 2, text);
 }
 
-void DrawMessage(const StageMessage& message) {
+void DrawMessage(const StageMessage& message, bool testPlay) {
+  if (testPlay) {
+    constexpr int kLeftOfTempo = 186;
+    DrawTitle(17, 0x000000, 4, 4, 17, kLeftOfTempo, message.text, 255);
+    DrawTitle(17, kWhite, 2, 2, 17, kLeftOfTempo, message.text, 255);
+    return;
+  }
   DrawText(17, 0x000000, 4, 4, message.text);
   DrawText(17, kWhite, 2, 2, message.text);
+}
+
+void DrawAutoPlaySign(bool receptorsAtBottom) {
+  constexpr const char* kSign = "AUTO PLAY";
+  const int w = TextWidth(17, kSign);
+  const int y = receptorsAtBottom ? PanelTop() + 50 : 396;
+  DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
 }
 
 void DrawOverlays(const HudFrame& f) {
@@ -534,8 +548,13 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
+  if (f.autoPlay) {
+    bool reverse = false;
+    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
+    DrawAutoPlaySign(reverse);
+  }
   if (f.showFps) DrawFrameRate(f.now);
-  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message);
+  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
 
 }  // namespace kv

@@ -73,6 +73,7 @@ struct HudFrame {
   bool dangerDisplay = false;   // Settings "Danger Display" ON
   bool showBeat = false;        // Settings "Show Beat" ON
   bool showFps = false;         // Settings "Show FPS" ON
+  bool autoPlay = false;        // Settings "Auto Play" ON: the machine plays
   bool altCombo = false;        // "/altcombo"
   std::int32_t gapShown = 0;    // stage GAP + GAP adjustment (test play)
   double musicTimeMs = 0.0;     // test-play timer
@@ -100,7 +101,12 @@ void DrawBatteryLives(int playerIndex, const PlayerSetup& player, double positio
 void DrawScore(int playerIndex, const PlayerSetup& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
 void DrawFrameRate(std::uint32_t now);
-void DrawMessage(const StageMessage& message);
+// The message line, top left; in test play fitted to the width left of the
+// tempo read-out (the BPM label sits below it there).
+void DrawMessage(const StageMessage& message, bool testPlay = false);
+// "AUTO PLAY", centred just above the bottom bar (below the top bar when the
+// receptors are at the bottom), while the machine plays.
+void DrawAutoPlaySign(bool receptorsAtBottom);
 
 // Gauge geometry of a shown life s (0..1700).
 struct GaugeGeometry {

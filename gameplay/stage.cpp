@@ -52,7 +52,8 @@ void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, Stage
   const std::uint32_t start = d.clock->Milliseconds();
   for (;;) {
     if (view && view->drawMusicError) view->drawMusicError(error, lines);
-    if (d.keys) d.keys->Poll();
+    // MenuButtons polls the devices itself; a second poll in the frame would
+    // end a short tap before it was read.
     const std::uint32_t buttons = d.keys ? d.keys->MenuButtons(d.clock->Milliseconds() - start) : kMenuEscape;
     const std::uint32_t confirm = kMenuStart | kMenuUpRight | (kMenuStart | kMenuUpRight) << kMenuPlayer2Shift;
     if (buttons & confirm) {

@@ -18,9 +18,22 @@
 namespace kv {
 namespace {
 
+// The keyboard is polled once per stage frame: each player's step read and
+// the system keys ask for a poll, and a second poll in the same frame would
+// end a short tap before the other reader saw it.
+unsigned g_stageFrame = 1;
+unsigned g_polledFrame = 0;
+
+void PollOncePerFrame() {
+  if (g_polledFrame == g_stageFrame) return;
+  g_polledFrame = g_stageFrame;
+  PollKeyboard();
+}
+
 class KeyMapSteps final : public StepInputSource {
  public:
-  void Poll() override { PollKeyboard(); }
+  void Poll() override { PollOncePerFrame(); }
+  void Peek() override { PeekKeyboard(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool IsDown(int player, Control control) const override {
     return ControlHeld(GameKeyMap().For(player & 1, control)) != 0;
@@ -29,7 +42,7 @@ class KeyMapSteps final : public StepInputSource {
 
 class SystemKeys final : public StageKeys {
  public:
-  void Poll() override { PollKeyboard(); }
+  void Poll() override { PollOncePerFrame(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool Pressed(int key) override {
     if (key == kSysEscape && WindowQuitRequested()) return true;
@@ -109,8 +122,14 @@ StageDevices GameStageDevices() {
   static EngineTicks ticks;
   StageDevices d;
   d.clock = &SystemClock();
-  d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
-  d.waitForFrameSampling = [](const std::function<void()>& sample) { GameFrameClock().WaitForTick(sample); };
+  d.waitForFrame = [] {
+    GameFrameClock().WaitForTick();
+    ++g_stageFrame;
+  };
+  d.waitForFrameSampling = [](const std::function<void()>& sample) {
+    GameFrameClock().WaitForTick(sample);
+    ++g_stageFrame;
+  };
   d.present = [] { PresentFrame(); };
   d.steps = &steps;
   d.keys = &keys;

@@ -36,6 +36,7 @@ HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDispl
   f.dangerDisplay = play.settings.dangerDisplay != 0;
   f.showBeat = play.settings.ShowBeatOn();
   f.showFps = play.settings.ShowFpsOn();
+  f.autoPlay = play.judge.autoPlay;
   f.altCombo = play.setup.altCombo;
   f.gapShown = static_cast<std::int32_t>(play.timing.stageGap) + play.timing.gapAdjustment;
   f.musicTimeMs = play.MusicTimeMs();

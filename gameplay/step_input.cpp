@@ -45,7 +45,7 @@ std::array<std::array<std::int64_t, kControlsPerPlayer>, 2> PressStamps::Unstamp
 
 void PressStamps::Sample(StepInputSource& source, std::uint32_t now) {
   if (!source.HasFocus()) return;
-  source.Poll();
+  source.Peek();
   for (int s = 0; s < 2; ++s) {
     for (int c = 0; c < kControlsPerPlayer; ++c) {
       const bool down = source.IsDown(s, static_cast<Control>(c));

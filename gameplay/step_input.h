@@ -16,6 +16,9 @@ class StepInputSource {
   virtual ~StepInputSource() = default;
   // Reads the devices; called once per ReadStepInput.
   virtual void Poll() {}
+  // Reads the devices between two frames' polls without ending what the
+  // next poll must still show; the same as Poll unless a source needs it.
+  virtual void Peek() { Poll(); }
   // The program window has the keyboard focus.
   virtual bool HasFocus() const { return true; }
   // `player` 0 or 1; `control` one of its panels.

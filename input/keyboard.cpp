@@ -12,9 +12,12 @@ namespace {
 
 std::array<std::uint8_t, kKeyCodeCount> g_keyState{};
 // A key pressed and let go between two polls would never be seen down; its
-// release is held back until the next poll so that every tap counts once.
-std::array<bool, kKeyCodeCount> g_downSincePoll{};
-std::array<bool, kKeyCodeCount> g_releaseAtPoll{};
+// release is held back until a poll has shown it, so that every tap counts
+// once. Events arrive through any pump (presenting a frame pumps too), so a
+// tap is "shown" by the first poll after it, not by the poll that pumped it.
+std::array<bool, kKeyCodeCount> g_notYetPolled{};
+std::array<bool, kKeyCodeCount> g_releaseAfterPoll{};
+std::array<bool, kKeyCodeCount> g_pressedAtLastPoll{};
 bool g_open = false;
 
 void KeyEventHandler(const SDL_Event& event) { HandleKeyboardEvent(event); }
@@ -53,17 +56,33 @@ void CloseKeyboard() {
 bool KeyboardOpen() { return g_open; }
 
 void PollKeyboard() {
+  // Taps that the previous poll showed are over now.
   for (int code = 0; code < kKeyCodeCount; ++code) {
-    if (g_releaseAtPoll[code]) g_keyState[code] = 0;
-    g_releaseAtPoll[code] = false;
-    g_downSincePoll[code] = false;
+    if (g_releaseAfterPoll[code] && !g_notYetPolled[code]) {
+      g_keyState[code] = 0;
+      g_releaseAfterPoll[code] = false;
+    }
   }
   PumpAndDispatchWindowEvents();
+  g_pressedAtLastPoll = g_notYetPolled;
+  g_notYetPolled.fill(false);
 }
+
+void PeekKeyboard() { PumpAndDispatchWindowEvents(); }
 
 int KeyDown(int code) {
   if (code < 1 || code >= kKeyCodeCount) return 0;
   return g_keyState[code] & 0x80;
+}
+
+bool KeyPressedAtLastPoll(int code) {
+  if (code < 1 || code >= kKeyCodeCount) return false;
+  return (g_keyState[code] & 0x80) != 0 && g_pressedAtLastPoll[code];
+}
+
+bool KeyTapShown(int code) {
+  if (code < 1 || code >= kKeyCodeCount) return false;
+  return (g_keyState[code] & 0x80) != 0 && g_releaseAfterPoll[code];
 }
 
 int LearnKey() {
@@ -79,10 +98,10 @@ void HandleKeyboardEvent(const SDL_Event& event) {
     if (code <= 0) return;
     if (event.type == SDL_KEYDOWN) {
       g_keyState[code] = 0x80;
-      g_downSincePoll[code] = true;
-      g_releaseAtPoll[code] = false;
-    } else if (g_downSincePoll[code]) {
-      g_releaseAtPoll[code] = true;
+      g_notYetPolled[code] = true;
+      g_releaseAfterPoll[code] = false;
+    } else if (g_notYetPolled[code]) {
+      g_releaseAfterPoll[code] = true;
     } else {
       g_keyState[code] = 0;
     }
@@ -94,8 +113,9 @@ void HandleKeyboardEvent(const SDL_Event& event) {
 
 void ClearKeyState() {
   g_keyState.fill(0);
-  g_downSincePoll.fill(false);
-  g_releaseAtPoll.fill(false);
+  g_notYetPolled.fill(false);
+  g_releaseAfterPoll.fill(false);
+  g_pressedAtLastPoll.fill(false);
 }
 
 }  // namespace kv

@@ -31,11 +31,23 @@ bool KeyboardOpen();
 
 // Pumps the window's events (so that the key state is current even when the
 // renderer has not pumped this frame). A key pressed and released since the
-// previous poll reads as down until the next one.
+// previous poll, through this pump or any other (presenting a frame pumps),
+// reads as down until the next poll.
 void PollKeyboard();
+// Takes in the window's key events without ending the taps the last poll
+// showed: for a reader that watches the keys between two polls (the stage
+// stamping presses while it waits for the next frame), so that the frame's
+// own readers still see every tap.
+void PeekKeyboard();
 
 // 0x80 when the key is down, else 0 (also for codes outside 1..255).
 int KeyDown(int code);
+// True when the key reads as down only because a tap (pressed and already
+// let go) is being shown until the next poll.
+bool KeyTapShown(int code);
+// True when the key went down since the poll before the last one (its press
+// was first shown by the last poll).
+bool KeyPressedAtLastPoll(int code);
 
 // The first key down among codes 1..254 that is not reserved, or 0.
 int LearnKey();

@@ -633,4 +633,10 @@ RandomPick pickRandomSong(CollectionList& list, CollectionContext& context, cons
   return pick;
 }
 
+int PlayersBestMedal(const Song& song, int panels, int item) {
+  if (item < 0 || item >= 3 || song.systemRecord == nullptr) return 0;
+  const StyleInfo style = StyleOf(panels);
+  return song.systemRecord->playCounters[static_cast<std::size_t>(style.recordStyle)] > 0 ? item + 1 : 0;
+}
+
 }  // namespace kv

@@ -19,6 +19,10 @@
 namespace kv {
 
 inline constexpr int kPlayersBestLimit = 32;
+// The Player's Best medal of the song at list place item (0 first) for a
+// style of that many panels: 1..3 for the three most played, 0 past them and
+// for a song nobody has played in the style (the sort lists those too).
+int PlayersBestMedal(const Song& song, int panels, int item);
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kBonusRed = 0xFF0000;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "common/log.h"
 #include "library/dir_walker.h"
@@ -77,12 +78,17 @@ int ClassifyImage(int width, int height) {
   return kNoImage;
 }
 
-int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime) {
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    std::string* whyNot) {
+  auto refuse = [whyNot](std::string reason) {
+    if (whyNot) *whyNot = std::move(reason);
+    return -1;
+  };
   LogPrintf("processSongFldr('%s')\n", path.c_str());
   DirWalker walker;
   if (walker.openDir(path, "*", DirWalker::kFiles) < 0) {
     LogPrintf("'%s' - Folder has no files.\n", path.c_str());
-    return -1;
+    return refuse("the folder has no files");
   }
   const bool known = databaseTime != std::filesystem::file_time_type::min();
   if (known && databaseTime >= walker.Newest() && FileOpens(record.musicFile) &&
@@ -110,7 +116,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
       }
       if (!parser.parseFile(file)) {
         LogPrintf("Error parsing '%s'\n", path.c_str());
-        return -1;
+        return refuse("the song file " + entry.name + " cannot be read (kvrtool header shows why)");
       }
       songFileRead = true;
       tagMusic = MusicFromTag(path, parser.header().musicFile);
@@ -133,7 +139,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
   if (!ownMusic.empty()) musicFound = true;
   if (!songFileFound || !musicFound) {
     LogPrintf("'%s' - Folder doesn't have all necessary files\n", path.c_str());
-    return -1;
+    return refuse(!songFileFound ? "no song file (.kvr)" : "no music file (.ogg, .mp3 or .wav, or a #FILE: tag naming one)");
   }
   if (songFileRead) {
     const std::string group = ParentName(path);
@@ -165,6 +171,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
 
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status) {
   int added = 0, updated = 0, deleted = 0;
+  std::vector<ScanStatus::SkippedFolder> skipped;
   SongDatabase db;
   const bool opened = db.open(databaseName);
   if (opened) {
@@ -202,17 +209,22 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
         if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
           SetStatusText(status, groupName + "/" + songName, progress);
           Song work;
-          if (processSongFldr(songPath, work, std::filesystem::file_time_type::min()) == 1) {
+          std::string whyNot;
+          if (processSongFldr(songPath, work, std::filesystem::file_time_type::min(), &whyNot) == 1) {
             LogPrintf("Adding '%s'\n", work.title.c_str());
             db.write(work, true);
             ++added;
+          } else {
+            skipped.push_back({groupName + "/" + songName, whyNot});
           }
           continue;
         }
         Song work = db.Current();
         const Song reference = work;
-        const int result = processSongFldr(songPath, work, db.FileTime());
+        std::string whyNot;
+        const int result = processSongFldr(songPath, work, db.FileTime(), &whyNot);
         if (result < 0) {
+          skipped.push_back({groupName + "/" + songName, whyNot});
           LogPrintf("Error: %s\n", songPath.c_str());
           deleteCurrent();
           continue;
@@ -239,6 +251,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
     status.added = added;
     status.updated = updated;
     status.deleted = deleted;
+    status.skipped = std::move(skipped);
     status.text = "(done)";
   }
   HandOver(status);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "library/song.h"
 
@@ -19,6 +20,12 @@ struct ScanStatus {
   int added = 0;
   int updated = 0;
   int deleted = 0;
+  // Song folders the scan refused, with the reason, in scan order.
+  struct SkippedFolder {
+    std::string folder;  // "group/song"
+    std::string reason;
+  };
+  std::vector<SkippedFolder> skipped;
   double progress = 0.0;
   std::atomic<bool> frameDrawn{false};
   // When no screen shows the status (kvrtool, tests), the scan does not wait
@@ -32,7 +39,9 @@ inline constexpr const char* kSongsFolder = "Songs";
 // `record` is the stored record on input (for a known song) and the new one
 // on output. `databaseTime` is the database's last write, or min() for new
 // songs.
-int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime);
+// When it returns -1, `whyNot` (if given) says why, for the player.
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    std::string* whyNot = nullptr);
 
 // Runs the whole scan of songsFolder against the database file.
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status);

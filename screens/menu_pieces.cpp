@@ -63,10 +63,10 @@ void DrawScreenMessage(std::string_view text) {
   DrawText(kSmallFontSize, static_cast<int>(kMessageColour), x, 445, text);
 }
 
-void DrawRightAlignedStatus(int blackRight, std::string_view text) {
+void DrawRightAlignedStatus(int blackRight, std::string_view text, int y) {
   const int w = TextWidth(kSmallFontSize, text);
-  DrawText(kSmallFontSize, 0x000000, blackRight - w, 4, text);
-  DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, 2, text);
+  DrawText(kSmallFontSize, 0x000000, blackRight - w, y + 2, text);
+  DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, y, text);
 }
 
 void DrawMenuFrameRate(const MenuFrameRate& rate) { DrawRightAlignedStatus(640, Format("%.1f fps", rate.fps)); }

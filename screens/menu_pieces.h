@@ -55,7 +55,7 @@ void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std
 // at (x + 2, 447).
 void DrawScreenMessage(std::string_view text);
 // Black with its right edge at blackRight, y 4; white at blackRight - 2, y 2.
-void DrawRightAlignedStatus(int blackRight, std::string_view text);
+void DrawRightAlignedStatus(int blackRight, std::string_view text, int y = 2);
 // "%.1f fps", right-aligned to the screen's edge.
 void DrawMenuFrameRate(const MenuFrameRate& rate);
 

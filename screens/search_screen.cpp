@@ -110,7 +110,7 @@ SearchCounts search(ScreenDevices& devices) {
     RunScreenLoop(screen, view, searchDevices);
   }
   worker.join();
-  return {status.added, status.updated, status.deleted};
+  return {status.added, status.updated, status.deleted, static_cast<int>(status.skipped.size())};
 }
 
 }  // namespace kv

@@ -16,6 +16,7 @@ struct SearchCounts {
   int added = 0;
   int updated = 0;
   int deleted = 0;
+  int skipped = 0;  // song folders refused (not a change of the database)
   bool Changed() const { return added + updated + deleted > 0; }
 };
 

@@ -341,25 +341,33 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     icon.SetAlpha(255);
     icon.ResetSize();
   }
-  const bool bestMarks = w.sortMethod == kSortPlayersBest && item >= 0 && item < 3;
+  const bool bestMarks = w.sortMethod == kSortPlayersBest && PlayersBestMedal(song, w.panels, item) != 0;
   if (bestMarks && images.best.Loaded()) {
     images.best.SetPosition(x + 6 - 30 * item, y + 2);
     images.best.DrawClipped(x + 6, std::max(y + 2, kWheelClipTop), x + 36, std::min(y + 32, kWheelClipBottom));
   }
-  if (song.newMark) ShadowText(kSmallFontSize, 0xFFFF00, 0x000000, x + 6, bestMarks ? y + 30 : y + 15, "NEW!");
+  if (song.newMark) {
+    // Clipped like the plate: a plate half out of the wheel must not put its
+    // mark over the style emblem or the help line.
+    const int markY = bestMarks ? y + 30 : y + 15;
+    DrawTextClipped(kSmallFontSize, 0x000000, x + 7, markY + 1, "NEW!", alpha);
+    DrawTextClipped(kSmallFontSize, 0xFFFF00, x + 6, markY, "NEW!", alpha);
+  }
 }
 
 void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha) {
   const SkinRecord& skin = CurrentSkin();
-  Sprite& plate = w.sortMethod > kSortDifficulty ? images.letterFolder : images.folder;
+  const bool roulette = c.Count() > 0 && c.songs.front() < 0;
+  // The letter-folder plate's circle holds a letter; a roulette plate spells
+  // its name from there, so it keeps the plain folder plate in every sort.
+  Sprite& plate = w.sortMethod > kSortDifficulty && !roulette ? images.letterFolder : images.folder;
   plate.SetColour(c.colour);
   plate.SetAlpha(alpha);
   plate.SetPosition(x + 5, y);
   plate.DrawClipped(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
   plate.SetColour(0xFFFFFF);
   plate.SetAlpha(255);
-  const bool roulette = c.Count() > 0 && c.songs.front() < 0;
   if (!roulette) {
     DrawTitle(kFolderNameSize, static_cast<int>(skin.shadowTitle), x + 41, y + 8, kFolderNameSize, 224, c.name, alpha);
     DrawTitle(kFolderNameSize, static_cast<int>(skin.folderNameColour), x + 40, y + 7, kFolderNameSize, 224, c.name, alpha);

@@ -34,6 +34,7 @@ TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settin
   setup.folderCount = static_cast<int>(table.folders.size());
   setup.modes = AvailableModes(table);
   setup.attractDemo = settings.attractDemo != 0;
+  setup.showFps = settings.ShowFpsOn();
   return setup;
 }
 
@@ -123,6 +124,10 @@ std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
   if (t >= kTitleStatusMs) return {};
   if (setup_.showScanCounts && t < kTitleScanCountsMs) {
     return Format("%d Added,  %d Updated,  %d Deleted", setup_.added, setup_.updated, setup_.deleted);
+  }
+  if (setup_.showScanCounts && setup_.skippedFolders > 0) {
+    return Format("%d song folder%s could not be read; start with /log to see why", setup_.skippedFolders,
+                  setup_.skippedFolders == 1 ? "" : "s");
   }
   return Format("%d songs available in %d folders.", setup_.songCount, setup_.folderCount);
 }

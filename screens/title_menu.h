@@ -41,11 +41,13 @@ struct TitleMenuSetup {
   // The folder scan's counts, shown by the first title screen of a run only.
   bool showScanCounts = false;
   int added = 0, updated = 0, deleted = 0;
+  int skippedFolders = 0;  // song folders the scan could not read
   int songCount = 0;
   int folderCount = 0;
   AvailableModeSet modes{};
   bool coursesAvailable = false;
   bool attractDemo = true;   // "Attract/Demo" ON
+  bool showFps = false;      // "Show FPS" ON: the loop draws the frame rate at the top right
   std::string versionText;
 };
 
@@ -80,7 +82,8 @@ class TitleMenuScreen {
   std::uint32_t IdleStart() const { return idleStart_; }
   // The message running at t, or empty.
   std::string MessageAt(std::uint32_t t) const;
-  // The status line at the top left at t, or empty.
+  // The status line at the top left at t, or empty: the scan's counts, then
+  // (when the scan refused song folders) how many, else the song count.
   std::string StatusLineAt(std::uint32_t t) const;
   bool ShowsVersionAt(std::uint32_t t) const { return t < kTitleStatusMs; }
   const TitleMenuSetup& Setup() const { return setup_; }

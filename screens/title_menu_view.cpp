@@ -36,6 +36,12 @@ void ReloadTitleSelector(TitleMenuImages& images) {
   SizeSelector(images.selector);
 }
 
+int TitleVersionY(const TitleMenuSetup& setup) {
+  // The frame rate takes the top right corner: the version goes under the
+  // top border line then.
+  return setup.showFps ? 26 : 2;
+}
+
 void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.title.Draw();
@@ -44,15 +50,19 @@ void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::
     DrawText(kSmallFontSize, 0x000000, 4, 4, status);
     DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, status);
   }
-  if (screen.ShowsVersionAt(t)) DrawRightAlignedStatus(638, screen.Setup().versionText);
-  const int creditX = 320 - TextWidth(kSmallFontSize, kTitleCreditLine) / 2;
-  DrawTextAlpha(kSmallFontSize, static_cast<int>(kCreditColour), creditX, 457, kTitleCreditLine, kCreditAlpha);
+  if (screen.ShowsVersionAt(t)) DrawRightAlignedStatus(638, screen.Setup().versionText, TitleVersionY(screen.Setup()));
+  const std::string message = screen.MessageAt(t);
+  // A message (a refused choice) takes the bottom line while it runs; the
+  // credit line would sit under it.
+  if (message.empty()) {
+    const int creditX = 320 - TextWidth(kSmallFontSize, kTitleCreditLine) / 2;
+    DrawTextAlpha(kSmallFontSize, static_cast<int>(kCreditColour), creditX, 457, kTitleCreditLine, kCreditAlpha);
+  }
   images.selector.SetPosition(30, 273 + 30 * screen.Cursor());
   images.selector.Draw();
   for (int row = 0; row < kTitleRows; ++row) {
     DrawShadowedCentred(kLargeFontSize, 0xFFFFFF, 320, 284 + 30 * row, kTitleEntries[row]);
   }
-  const std::string message = screen.MessageAt(t);
   if (!message.empty()) DrawScreenMessage(message);
 }
 

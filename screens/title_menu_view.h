@@ -8,6 +8,7 @@
 namespace kv {
 
 class TitleMenuScreen;
+struct TitleMenuSetup;
 
 struct TitleMenuImages {
   Sprite title;     // kvr2-title.png, at its own size and place
@@ -18,5 +19,7 @@ void LoadTitleMenuImages(TitleMenuImages& images);
 void ReloadTitleSelector(TitleMenuImages& images);
 
 void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t);
+// y of the version text at the top right: under the frame rate when that shows.
+int TitleVersionY(const TitleMenuSetup& setup);
 
 }  // namespace kv

@@ -510,9 +510,16 @@ def draw_images(song, folder):
         pts = {0: [(x, y + 7), (x + 12, y), (x + 12, y + 14)], 1: [(x, y), (x + 14, y), (x + 7, y + 12)],
                2: [(x + 7, y), (x, y + 12), (x + 14, y + 12)], 3: [(x + 12, y + 7), (x, y), (x, y + 14)]}[k]
         d.polygon(pts, fill=c2)
-    f = ImageFont.truetype(FONT_BOLD, 26)
-    d.text((13, 13), title, font=f, fill=(0, 0, 0))
-    d.text((11, 11), title, font=f, fill=(255, 255, 255))
+    # The title stays clear of what the results screen draws over a banner:
+    # the difficulty frames over its top corners and the stage text over its
+    # top edge.
+    size = 20
+    while size > 12 and d.textlength(title, font=ImageFont.truetype(FONT_BOLD, size)) > 134:
+        size -= 1
+    f = ImageFont.truetype(FONT_BOLD, size)
+    tx = 147 - int(d.textlength(title, font=f)) // 2
+    d.text((tx + 2, 22), title, font=f, fill=(0, 0, 0))
+    d.text((tx, 20), title, font=f, fill=(255, 255, 255))
     d.text((96, 58), ARTIST, font=ImageFont.truetype(FONT, 12), fill=(230, 230, 230))
     ban.save(os.path.join(folder, "banner.png"), optimize=True)
 
@@ -541,7 +548,8 @@ def draw_images(song, folder):
     layer = layer.filter(ImageFilter.GaussianBlur(2))
     bg = Image.blend(bg, layer, 0.45)
     d = ImageDraw.Draw(bg)
-    d.text((24, 430), title.upper(), font=ImageFont.truetype(FONT_BOLD, 30), fill=tuple(v // 2 + 40 for v in c2))
+    # Kept above the stage's bottom bar (y 416 on), which would cover it.
+    d.text((24, 376), title.upper(), font=ImageFont.truetype(FONT_BOLD, 30), fill=tuple(v // 2 + 40 for v in c2))
     bg.save(os.path.join(folder, "bg.png"), optimize=True)
 
 

@@ -105,10 +105,11 @@ TEST_F(LearnTest, LearnedBindingsSurviveTheKeyMapFileAndStillRead) {
 
   // The loaded map reads the learned key and button.
   KeyBinding escape = DefaultSystemBindings()[kSysEscape];
-  ReadMenuInput(kMenuModeBoth, 1000, loaded, escape);  // starts the repeat clock
+  ReadMenuInput(kMenuModeBoth, 1000, loaded, escape);
   PushKey(SDLK_KP_ENTER, true);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1200, loaded, escape), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1400, loaded, escape), kMenuStart << kMenuPlayer2Shift);
+  // The press counts at once; Start clears the repeat clock, so it does not repeat.
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1200, loaded, escape), kMenuStart << kMenuPlayer2Shift);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1400, loaded, escape), 0u);
   PushKey(SDLK_KP_ENTER, false);
   ReadMenuInput(kMenuModeBoth, 1420, loaded, escape);
   JoystickStates()[0].buttons = 1u << 3;

@@ -146,6 +146,96 @@ TEST_F(MenuInputTest, ATapShorterThanAFrameStillCounts) {
   EXPECT_EQ(Read(kMenuModeBoth), 0u);
 }
 
+// Presses made during a screen, read from its start with ResetMenuInput (as
+// the screen loop does) and no warm-up tap: each must report exactly once.
+struct FreshPressCase {
+  const char* name;
+  SDLKey symbol;
+  std::uint32_t pressMs;   // the tap: pushed before the read at this time
+  std::uint32_t reportMs;  // the one read that must report it
+  std::uint32_t bit;
+};
+
+TEST_F(MenuInputTest, EveryTapOfAScreenCountsOnce) {
+  const FreshPressCase cases[] = {
+      {"first Start of the screen", SDLK_SPACE, 612, 612, kMenuStart},
+      {"first Down of the screen", SDLK_s, 612, 612, kMenuDown},
+      {"first Up of player 2", SDLK_UP, 408, 408, kMenuUp << kMenuPlayer2Shift},
+      {"Start tapped during the first 160 ms", SDLK_SPACE, 51, 170, kMenuStart},
+      {"Left tapped during the first 160 ms", SDLK_a, 102, 170, kMenuLeft},
+      {"Start tapped while the screen was loading", SDLK_SPACE, 0, 170, kMenuStart},
+      {"Down tapped while the screen was loading", SDLK_s, 0, 170, kMenuDown},
+  };
+  for (const FreshPressCase& c : cases) {
+    ResetMenuInput();
+    std::uint32_t reports = 0;
+    for (std::uint32_t ms = 0; ms <= 1020; ms += 17) {
+      if (ms == c.pressMs) {
+        PushKey(c.symbol, true);
+        PushKey(c.symbol, false);  // shorter than a frame
+      }
+      const std::uint32_t mask = ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+      if (mask & c.bit) {
+        ++reports;
+        EXPECT_EQ(ms, c.reportMs) << c.name;
+      }
+      EXPECT_EQ(mask & ~c.bit, 0u) << c.name << " at " << ms;
+    }
+    EXPECT_EQ(reports, 1u) << c.name;
+  }
+}
+
+TEST_F(MenuInputTest, APressMadeWhileLoadingAndLetGoSoonCountsOnce) {
+  // Down before the screen's first read, up a few frames later (the key-up
+  // came in a later pump): a short press, not a key held over.
+  struct Case {
+    std::uint32_t upMs;
+    std::uint32_t reportMs;
+  };
+  for (const Case& c : {Case{34, 170}, Case{153, 170}, Case{204, 204}}) {
+    ResetMenuInput();
+    PushKey(SDLK_SPACE, true);
+    int reports = 0;
+    for (std::uint32_t ms = 0; ms <= 612; ms += 17) {
+      if (ms == c.upMs) PushKey(SDLK_SPACE, false);
+      const std::uint32_t mask = ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+      if (mask & kMenuStart) {
+        ++reports;
+        EXPECT_EQ(ms, c.reportMs) << "up at " << c.upMs;
+      }
+    }
+    EXPECT_EQ(reports, 1) << "up at " << c.upMs;
+  }
+}
+
+TEST_F(MenuInputTest, AFreshStartHeldDoesNotRepeatButTheNextPressCounts) {
+  ReadMenuInput(kMenuModeBoth, 300, map_, escape_);
+  PushKey(SDLK_SPACE, true);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 317, map_, escape_), kMenuStart);
+  std::uint32_t seen = 0;
+  for (std::uint32_t ms = 334; ms < 1000; ms += 17) seen |= ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+  EXPECT_EQ(seen, 0u) << "a held Start neither repeats nor reports again";
+  PushKey(SDLK_SPACE, false);
+  ReadMenuInput(kMenuModeBoth, 1003, map_, escape_);
+  PushKey(SDLK_w, true);
+  PushKey(SDLK_w, false);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1020, map_, escape_), kMenuUp);
+}
+
+TEST_F(MenuInputTest, ATapPumpedWhileAFrameWasPresentedStillCounts) {
+  Arm(kMenuModeBoth);
+  // Presenting a frame pumps the event queue before the next read polls.
+  PushKey(SDLK_s, true);
+  PushKey(SDLK_s, false);
+  PumpAndDispatchWindowEvents();
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuDown);
+  EXPECT_EQ(Read(kMenuModeBoth), 0u);
+  PushKey(SDLK_ESCAPE, true);
+  PushKey(SDLK_ESCAPE, false);
+  PumpAndDispatchWindowEvents();
+  EXPECT_EQ(Read(kMenuModeBoth), kMenuEscape);
+}
+
 TEST_F(MenuInputTest, NoFocusReadsNothingNorTheFirstFrameAfterItReturns) {
   Arm(kMenuModeBoth);
   PushFocus(false);
@@ -176,9 +266,12 @@ TEST_F(MenuInputTest, ProgramKeyMapIsReadByDefault) {
   GameKeyMap().For(0, kStart).key2 = kKeyKeypadEnter;
   ReadMenuInput(kMenuModeBoth, 0);
   PushKey(SDLK_KP_ENTER, true);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000), 0u);  // first press after a clear
+  // A press made during the screen counts at once, even the first one after
+  // the repeat clock was cleared; Start then clears the clock, so holding it
+  // does not repeat.
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000), kMenuStart);
   EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1125), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126), kMenuStart);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126), 0u);
   GameKeyMap() = DefaultKeyMap();
 }
 

@@ -98,6 +98,42 @@ TEST(Collections, PlayersBestKeepsThirtyTwoMostPlayed) {
   EXPECT_EQ(f.records.entries[0].inUse, 1);  // linked records are marked present
 }
 
+struct MedalCase {
+  const char* name;
+  std::vector<int> plays;        // SINGLE play count of each song, -1 for no record
+  std::vector<int> medals;       // medal of each listed place, in list order
+};
+
+TEST(Collections, PlayersBestMedalsGoOnlyToPlayedSongs) {
+  const MedalCase cases[] = {
+      {"nobody has played", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"no records at all", {-1, -1, -1}, {0, 0, 0}},
+      {"one song played", {0, 5, 0, 0}, {1, 0, 0, 0}},
+      {"two played, two not", {2, 0, 7, -1}, {1, 2, 0, 0}},
+      {"four played: three medals", {1, 4, 3, 2}, {1, 2, 3, 0}},
+  };
+  for (const MedalCase& c : cases) {
+    Fixture f;
+    for (std::size_t i = 0; i < c.plays.size(); ++i) {
+      f.Add(MakeSong("G", "Song" + std::to_string(i)));
+      if (c.plays[i] < 0) continue;
+      RecordEntry e;
+      e.key = "G\\Song" + std::to_string(i);
+      e.playCounters[0] = c.plays[i];
+      f.records.entries.push_back(e);
+    }
+    f.Build(kSortPlayersBest);
+    const Collection* list = f.Named("(Player's Best)");
+    ASSERT_NE(list, nullptr) << c.name;
+    std::vector<int> medals;
+    for (int place = 0; place < list->Count(); ++place) {
+      const Song& song = f.table.songs[static_cast<std::size_t>(list->songs[static_cast<std::size_t>(place)])];
+      medals.push_back(PlayersBestMedal(song, 4, place));
+    }
+    EXPECT_EQ(medals, c.medals) << c.name;
+  }
+}
+
 TEST(Collections, ChartCheckAndSmaniac) {
   struct Case { const char* name; bool showSm; int stage; bool listed; };
   for (const Case& c : {Case{"normal", false, 1, false}, Case{"showsm", true, 1, true}, Case{"extra stage", false, 4, true}}) {

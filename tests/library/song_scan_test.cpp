@@ -206,6 +206,45 @@ TEST(SongScan, FolderContents) {
   EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
 }
 
+TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
+  TempWorkingFolder folder;
+  MakeSong("G", "Good", "Fine");
+  WriteText("Songs/G/NoMusic/song.kvr", SongText("Silent"));
+  WriteText("Songs/G/Broken/song.kvr", "#TITLE:Only a title;\n");
+  WriteText("Songs/G/Broken/tune.wav", "x");
+  WriteText("Songs/G/OnlyMusic/tune.ogg", "x");
+  fs::create_directories("Songs/G/Empty");
+  WriteText("Songs/G/BadTag/song.kvr", SongText("Tagged") + "#FILE:missing.ogg;\n");
+  struct Expected {
+    const char* folder;
+    const char* reasonPart;
+  };
+  const Expected expected[] = {
+      {"G/BadTag", "no music file"},          {"G/Broken", "song.kvr cannot be read"},
+      {"G/Empty", "has no files"},            {"G/NoMusic", "no music file"},
+      {"G/OnlyMusic", "no song file"},
+  };
+  for (int run = 0; run < 2; ++run) {  // refused again on the next start: never stored
+    ScanStatus status;
+    status.waitForFrames = false;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    EXPECT_EQ(status.added, run == 0 ? 1 : 0);
+    ASSERT_EQ(status.skipped.size(), std::size(expected)) << "run " << run;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      EXPECT_EQ(status.skipped[i].folder, expected[i].folder);
+      EXPECT_NE(status.skipped[i].reason.find(expected[i].reasonPart), std::string::npos)
+          << expected[i].folder << ": " << status.skipped[i].reason;
+    }
+  }
+  // A stored song whose folder turns bad is deleted and listed as skipped.
+  fs::remove("Songs/G/Good/music.ogg");
+  ScanStatus status;
+  status.waitForFrames = false;
+  RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+  EXPECT_EQ(status.deleted, 1);
+  EXPECT_EQ(status.skipped.size(), std::size(expected) + 1);
+}
+
 TEST(SongScan, EmptyOrMissingSongsFolder) {
   TempWorkingFolder folder;
   MakeSong("G", "A", "A");

@@ -136,6 +136,42 @@ TEST_F(DrawnFrames, EverySortAndTheRouletteDraw) {
   EXPECT_EQ(screen->State(), WheelState::kRoulette);
 }
 
+TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
+  // Enough songs that plates stand half out of the wheel at both ends.
+  const char* titles[] = {"Apple", "Banana", "Cherry", "Date", "Elder", "Fig", "Grape", "Hazel", "Iris", "Juniper",
+                          "Kiwi", "Lemon", "Mango", "Nectar"};
+  for (const char* title : titles) AddSong("Fruit", title, SingleFeet(1, 3, 5));
+  Join(0);
+  Start();
+  for (int i = 0; i < 6; ++i) Press(kMenuRight);  // well inside the list
+  SongSelectView view(&media);
+  auto rows = [](bool inWheel) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 480; ++y) {
+      if ((y >= kWheelClipTop && y < kWheelClipBottom) != inWheel) continue;
+      for (int x = 300; x < 640; ++x) pixels.push_back(ScreenPixel(x, y));
+    }
+    return pixels;
+  };
+  auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  struct Case {
+    std::uint32_t t;
+  };
+  for (const Case& c : {Case{now}, Case{now + 250}}) {
+    for (const char* title : titles) SongNamed(title).newMark = 0;
+    view.Draw(*screen, c.t);
+    const std::vector<std::uint32_t> plainOut = rows(false), plainIn = rows(true);
+    for (const char* title : titles) SongNamed(title).newMark = 1;
+    view.Draw(*screen, c.t);
+    EXPECT_EQ(differing(plainOut, rows(false)), 0u) << "NEW! marks drawn above or below the wheel at " << c.t;
+    EXPECT_GT(differing(plainIn, rows(true)), 200u) << "the marks are drawn on the plates";
+  }
+}
+
 TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
   Join(0);
   Start();

@@ -230,5 +230,31 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   EXPECT_FALSE(later.ShowsVersionAt(5000));
 }
 
+TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {
+  struct Case {
+    bool firstScreen;
+    int skipped;
+    std::uint32_t t;
+    const char* line;
+  };
+  const Case cases[] = {
+      {true, 2, 0, "0 Added,  0 Updated,  0 Deleted"},
+      {true, 2, 1500, "2 song folders could not be read; start with /log to see why"},
+      {true, 2, 4999, "2 song folders could not be read; start with /log to see why"},
+      {true, 1, 2000, "1 song folder could not be read; start with /log to see why"},
+      {true, 2, 5000, ""},
+      {true, 0, 2000, "12 songs available in 3 folders."},
+      {false, 2, 2000, "12 songs available in 3 folders."},  // told once, on the first title
+  };
+  std::array<PlayerSetup, 2> players{};
+  for (const Case& c : cases) {
+    TitleMenuSetup setup = MenuSetup();
+    setup.showScanCounts = c.firstScreen;
+    setup.skippedFolders = c.skipped;
+    const TitleMenuScreen screen(setup, 0, players);
+    EXPECT_EQ(screen.StatusLineAt(c.t), c.line) << c.skipped << " at " << c.t;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# kvrtool check GAMEFOLDER on a game folder with good and refused song
+# folders: it lists exactly the refused ones with a reason each, exits 1
+# while any is refused and 0 once none is, and leaves the game's own song
+# database untouched.
+# Usage: kvrtool_check.sh BUILD_DIR SOURCE_DIR
+set -u
+
+build_dir=${1:-build}
+source_dir=${2:-.}
+kvrtool="$build_dir/kvrtool"
+python=/usr/bin/python3
+[[ -x "$kvrtool" ]] || { echo "FAIL: $kvrtool not built"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+game="$work/game"
+mkdir -p "$game/Songs/Mine"
+cp -a "$source_dir/data/Songs/Kelvara Demo/First Steps" "$game/Songs/Mine/Good"
+mkdir -p "$game/Songs/Mine/No Music" "$game/Songs/Mine/Bad Song File" "$game/Songs/Mine/Empty" "$game/Songs/Mine/No Song File"
+cp "$source_dir/data/Songs/Kelvara Demo/First Steps/first-steps.kvr" "$game/Songs/Mine/No Music/"
+printf '#TITLE:Only a title;\n' >"$game/Songs/Mine/Bad Song File/song.kvr"
+cp "$source_dir/data/Songs/Kelvara Demo/First Steps/first-steps.ogg" "$game/Songs/Mine/Bad Song File/"
+cp "$source_dir/data/Songs/Kelvara Demo/First Steps/first-steps.ogg" "$game/Songs/Mine/No Song File/"
+
+# check GAMEFOLDER EXPECTED_STATUS: runs the check; its JSON goes to $work/check.json.
+check() {
+  timeout 60 "$kvrtool" check "$game" >"$work/out.txt" 2>"$work/err.txt"
+  local rc=$?
+  (( rc == $1 )) || fail "kvrtool check exited with $rc, expected $1"
+  # The scan's progress lines come first; the JSON document ends the output.
+  sed -n '/^{/,$p' "$work/out.txt" >"$work/check.json"
+}
+
+check 1
+listed=$("$python" - "$work/check.json" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+assert doc["skippedCount"] == len(doc["skipped"]), doc
+for entry in doc["skipped"]:
+    assert entry["reason"], entry
+    print("%s|%s" % (entry["folder"], entry["reason"].split(" ")[0]))
+PY
+) || fail "the check printed no valid JSON: $(cat "$work/out.txt")"
+expected="Mine/Bad Song File|the
+Mine/Empty|the
+Mine/No Music|no
+Mine/No Song File|no"
+[[ "$listed" == "$expected" ]] || fail "listed folders: [$listed], expected [$expected]"
+grep -q '"reason": "no music file' "$work/check.json" || fail "no music-file reason"
+grep -q '"reason": "no song file' "$work/check.json" || fail "no song-file reason"
+[[ -e "$game/kvr2.sng" ]] && fail "the check wrote the game's song database"
+
+# Mend the folders: nothing is skipped any more.
+rm -rf "$game/Songs/Mine/No Music" "$game/Songs/Mine/Bad Song File" "$game/Songs/Mine/Empty" \
+       "$game/Songs/Mine/No Song File"
+check 0
+grep -q '"skippedCount": 0' "$work/check.json" || fail "skipped folders left: $(cat "$work/check.json")"
+
+timeout 10 "$kvrtool" check "$work/nowhere" >/dev/null 2>&1 && fail "a missing game folder passed the check"
+
+if (( failures == 0 )); then echo "PASS: kvrtool check lists refused song folders"; fi
+exit $(( failures > 0 ))

@@ -1,0 +1,137 @@
+// The heads-up display's overlays on the dummy screen with the Default skin:
+// the message line and the AUTO PLAY sign land where nothing else of the
+// display is drawn.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gameplay/hud.h"
+#include "gameplay/timing.h"
+#include "stage_test_support.h"
+
+namespace kv::test {
+namespace {
+
+struct Box {
+  int x0, y0, x1, y1;  // x1, y1 past the end
+  bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+class HudOverlayDrawTest : public StageTest {
+ protected:
+  std::vector<std::uint32_t> Snapshot() {
+    SDL_Surface* screen = ScreenSurface();
+    UnlockScreen();
+    SDL_LockSurface(screen);
+    std::vector<std::uint32_t> pixels(640 * 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        std::uint32_t raw = 0;
+        std::memcpy(&raw, static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch +
+                              x * screen->format->BytesPerPixel,
+                    screen->format->BytesPerPixel);
+        pixels[static_cast<std::size_t>(y * 640 + x)] = raw;
+      }
+    }
+    SDL_UnlockSurface(screen);
+    return pixels;
+  }
+  std::vector<std::uint32_t> Overlays(const HudFrame& f) {
+    ClearScreen(0, 0, 0);
+    DrawOverlays(f);
+    return Snapshot();
+  }
+  // Pixels that differ between two frames: how many, and how many outside the box.
+  static void Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const Box& box,
+                      int& inside, int& outside) {
+    inside = outside = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * 640 + x);
+        if (a[i] == b[i]) continue;
+        (box.Holds(x, y) ? inside : outside) += 1;
+      }
+    }
+  }
+  HudFrame Frame(bool testPlay) {
+    JoinSingle(0, 0, 3);
+    HudFrame f;
+    f.now = 3000;  // after the opening shutters
+    f.timing = &timing_;
+    f.players = players_;
+    f.playerCount = 2;
+    f.testPlay = testPlay;
+    f.state = kStagePlaying;
+    return f;
+  }
+  TimingState timing_;
+};
+
+struct MessageCase {
+  const char* name;
+  bool testPlay;
+  const char* text;
+  Box allowed;  // where the message may change pixels
+};
+
+TEST_F(HudOverlayDrawTest, TheMessageLineStaysClearOfTheReadOuts) {
+  const MessageCase cases[] = {
+      // Test play: the top bar holds BPM, tempo, Test and GAP; the message
+      // keeps left of the tempo and above the BPM label.
+      {"test play, version line", true, "KVR Kelvara 0.1.0 (test mode)", {0, 0, 192, 24}},
+      {"test play, a long line is fitted", true, "Speed = 6/5, Assist Ticks ON, GAP = 400 ms, tempo x 1.02", {0, 0, 192, 24}},
+      {"normal stage: top left, as it was", false, "Assist Ticks ON", {0, 0, 200, 24}},
+  };
+  for (const MessageCase& c : cases) {
+    HudFrame f = Frame(c.testPlay);
+    const std::vector<std::uint32_t> without = Overlays(f);
+    StageMessage m;
+    SetStageMessage(m, c.text, f.now - 10, 5000);
+    f.message = &m;
+    const std::vector<std::uint32_t> with = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(without, with, c.allowed, inside, outside);
+    EXPECT_GT(inside, 100) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
+TEST_F(HudOverlayDrawTest, TestPlayReadOutsLeaveTheMessageLineFree) {
+  HudFrame f = Frame(true);
+  ClearScreen(0, 0, 0);
+  DrawOverlays(f);
+  // The read-outs' white label text must not stand in the message's band
+  // (the bar itself is dark there).
+  SDL_Surface* screen = ScreenSurface();
+  int white = 0;
+  const std::vector<std::uint32_t> pixels = Snapshot();
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 192; ++x) {
+      Uint8 r, g, b;
+      SDL_GetRGB(pixels[static_cast<std::size_t>(y * 640 + x)], screen->format, &r, &g, &b);
+      white += r > 200 && g > 200 && b > 200;
+    }
+  }
+  EXPECT_EQ(white, 0);
+}
+
+TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) {
+  for (bool reverse : {false, true}) {
+    HudFrame f = Frame(false);
+    players_[0].modifiers[kModScroll] = reverse ? kReverse : 0;
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.autoPlay = true;
+    const std::vector<std::uint32_t> on = Overlays(f);
+    // Receptors stand 55..119 from the top (or as far from the bottom when
+    // reversed); the sign sits between them and the far bar.
+    const Box allowed = reverse ? Box{250, 48, 390, 70} : Box{250, 392, 390, 416};
+    int inside = 0, outside = 0;
+    Changed(off, on, allowed, inside, outside);
+    EXPECT_GT(inside, 100) << "reverse " << reverse;
+    EXPECT_EQ(outside, 0) << "reverse " << reverse;
+  }
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,78 @@
+// kvrtool check GAMEFOLDER: runs the game's folder scan over the Songs folder
+// there against a copy of the song database (so the game's own database is
+// left as it is) and lists every song folder the scan would skip, with the
+// reason. Exit 0 when every folder can be read, 1 when some are skipped.
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "library/song_database.h"
+#include "library/song_scan.h"
+#include "tools/kvrtool/command.h"
+#include "tools/kvrtool/game_folder.h"
+#include "tools/kvrtool/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private copy of the database, removed at the end.
+class DatabaseCopy {
+ public:
+  DatabaseCopy() {
+    std::error_code error;
+    path_ = fs::temp_directory_path(error) / ("kvrtool-check-" + std::to_string(std::random_device{}()) + ".sng");
+    if (fs::exists(kv::kSongDatabaseFile, error)) {
+      fs::copy_file(kv::kSongDatabaseFile, path_, fs::copy_options::overwrite_existing, error);
+    }
+  }
+  ~DatabaseCopy() {
+    std::error_code error;
+    fs::remove(path_, error);
+  }
+  DatabaseCopy(const DatabaseCopy&) = delete;
+  DatabaseCopy& operator=(const DatabaseCopy&) = delete;
+  std::string Path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+int RunCheck(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: kvrtool check GAMEFOLDER\n");
+    return 2;
+  }
+  kvrtool::InGameFolder folder(args[0]);
+  if (!folder.ok()) return 1;
+  std::error_code error;
+  if (!fs::is_directory(kv::kSongsFolder, error)) {
+    std::fprintf(stderr, "kvrtool check: no %s folder in '%s'\n", kv::kSongsFolder, args[0].c_str());
+    return 1;
+  }
+  kv::ScanStatus status;
+  status.waitForFrames = false;
+  {
+    const DatabaseCopy database;
+    kv::RunSongScan(kv::kSongsFolder, database.Path(), status);
+  }
+  kvrtool::Json json;
+  json.BeginObject();
+  json.Value("skippedCount", static_cast<int>(status.skipped.size()));
+  json.BeginArray("skipped");
+  for (const kv::ScanStatus::SkippedFolder& skipped : status.skipped) {
+    json.BeginObject().Value("folder", skipped.folder).Value("reason", skipped.reason).End();
+  }
+  json.End();
+  json.End();
+  std::fflush(stdout);
+  json.Print();
+  return status.skipped.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+KVRTOOL_COMMAND(check, "check GAMEFOLDER", RunCheck);
