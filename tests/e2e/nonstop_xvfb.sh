@@ -73,9 +73,8 @@ wait_log() {
   fail "no '$text' in the log within ${secs}s"
 }
 shot() { import -window root "$artifacts/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-# A press held long enough for the menus' key repeat to report it once (a
-# screen's first press is reported after 125 ms held).
-press() { xdotool keydown "$1"; sleep "${2:-0.17}"; xdotool keyup "$1"; sleep 0.3; }
+# A press short of the menus' key repeat (125 ms), so that it counts once.
+press() { xdotool keydown "$1"; sleep "${2:-0.08}"; xdotool keyup "$1"; sleep 0.3; }
 
 wait_log "Loading 'kvr2-title.png'" 1 60
 window=$(timeout 5 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
