@@ -230,7 +230,8 @@ bool SongDatabase::WriteIndex() {
   }
   const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(header_.slotCount) * kSongSize);
   if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  if (std::fwrite(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
+  // No live songs: an empty index (and no write of an empty buffer).
+  if (!raw.empty() && std::fwrite(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
   std::fflush(file_.get());
   // Drop a longer index left over from an earlier close.
   if (!TruncateOpenFile(file_.get(), static_cast<std::uint64_t>(offset) + raw.size())) return false;
