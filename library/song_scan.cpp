@@ -211,7 +211,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
         }
         Song work = db.Current();
         const Song reference = work;
-        const int result = processSongFldr(songPath, work, db.FileTime());
+        const int result = processSongFldr(songPath, work, db.ReferenceTime());
         if (result < 0) {
           LogPrintf("Error: %s\n", songPath.c_str());
           deleteCurrent();
