@@ -72,14 +72,15 @@ void SongDatabase::StartScanMark() {
   }
   const std::string text = EncodeScanMark(referenceTime_);
   markWritten_ = WriteFileSafely(mark, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  scanStart_ = markWritten_ ? std::filesystem::last_write_time(mark, error) : std::filesystem::file_time_type::clock::now();
+  if (markWritten_) scanStart_ = std::filesystem::last_write_time(mark, error);
   if (!markWritten_ || error) {
     scanStart_ = std::filesystem::file_time_type::clock::now();
     return;
   }
   // File times advance in ticks. Wait until the mark's time moves on, so that
   // every change from now on is strictly newer than scanStart_, while a file
-  // written before the scan is not (at most ~2 s on coarse file systems).
+  // written before the scan is not (at most ~2 s on coarse file systems). A
+  // mark torn by a kill here reads as no time: every song is read again.
   for (int attempt = 0; attempt < 2500; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::ofstream(mark, std::ios::binary | std::ios::trunc) << text;
