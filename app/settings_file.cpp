@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/log.h"
@@ -25,6 +26,18 @@ File OpenRegularFile(const std::string& path, long long& size) {
 
 std::string InFolder(const std::string& folder, const char* name) {
   return folder.empty() ? std::string(name) : folder + "/" + name;
+}
+
+// A file that is there but was refused would be replaced by the defaults at
+// the next exit: move it to ".bad" first so that nothing in it is lost.
+void KeepRefusedFile(const std::string& path, const char* what) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return;
+  if (KeepFileAside(path)) {
+    LogPrintf("%s %s could not be read; kept as %s.bad\n", what, path.c_str(), path.c_str());
+  } else {
+    LogPrintf("%s %s could not be read\n", what, path.c_str());
+  }
 }
 
 }  // namespace
@@ -58,10 +71,12 @@ void LoadSettings(int pluginCount, const std::string& folder) {
   GameSettings() = Settings{};
   GameKeyMap() = DefaultKeyMap();
   GameSystemBindings() = DefaultSystemBindings();
-  ReadSettingsFile(InFolder(folder, kSettingsFileName), GameSettings(), pluginCount);
+  const std::string settingsPath = InFolder(folder, kSettingsFileName);
+  if (!ReadSettingsFile(settingsPath, GameSettings(), pluginCount)) KeepRefusedFile(settingsPath, "Settings file");
   GameRunTimeSettings() = RunTimeSettings{};
   GameRunTimeSettings().currentSortMethod = StoredSortMethod(GameSettings());
-  ReadKeyMapFile(InFolder(folder, kKeyMapFileName), GameKeyMap());
+  const std::string keyMapPath = InFolder(folder, kKeyMapFileName);
+  if (!ReadKeyMapFile(keyMapPath, GameKeyMap())) KeepRefusedFile(keyMapPath, "Key map file");
 }
 
 int SaveSettings(const std::string& folder) {

@@ -22,7 +22,9 @@ int ReadKeyMapFile(const std::string& path, KeyMap& map);
 
 // Start-up load: logs "Loading settings...", sets the defaults of the game's
 // Settings, KeyMap and system bindings, then reads both files from folder
-// (empty = the working folder). Always succeeds.
+// (empty = the working folder). A file that is there but refused (wrong
+// marker, wrong size) is renamed to "<name>.bad" with a log line, so the next
+// save cannot destroy it. Always succeeds.
 void LoadSettings(int pluginCount, const std::string& folder = "");
 // Normal-exit save of both records into folder. Each file is replaced whole
 // or not at all; one that cannot be written is skipped. Returns the number of

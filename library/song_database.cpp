@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "common/bytes.h"
 #include "library/dir_walker.h"
@@ -38,6 +43,72 @@ int CompareKeys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::string EncodeScanMark(std::filesystem::file_time_type reference) {
+  return std::to_string(static_cast<long long>(reference.time_since_epoch().count())) + "\n";
+}
+
+std::filesystem::file_time_type DecodeScanMark(std::string_view text) {
+  using Time = std::filesystem::file_time_type;
+  long long ticks = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
+  if (error != std::errc{} || end == text.data() || (end != text.data() + text.size() && *end != '\n')) {
+    return Time::min();
+  }
+  return Time(Time::duration(ticks));
+}
+
+// Before anything is written: the reference time of this scan goes into the
+// mark, and the mark's own time (the file system's clock) is when the scan
+// started.
+void SongDatabase::StartScanMark() {
+  const std::string mark = name_ + kScanMarkSuffix;
+  std::error_code error;
+  markWasThere_ = std::filesystem::exists(mark, error);
+  if (markWasThere_) {
+    std::ifstream in(mark, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    referenceTime_ = std::min(referenceTime_, DecodeScanMark(text));
+    std::printf(" The last scan did not finish: checking against the time before it.\n");
+  }
+  const std::string text = EncodeScanMark(referenceTime_);
+  markWritten_ = WriteFileSafely(mark, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (markWritten_) scanStart_ = std::filesystem::last_write_time(mark, error);
+  if (!markWritten_ || error) {
+    scanStart_ = std::filesystem::file_time_type::clock::now();
+    return;
+  }
+  // File times advance in ticks. Wait until the mark's time moves on, so that
+  // every change from now on is strictly newer than scanStart_, while a file
+  // written before the scan is not (at most ~2 s on coarse file systems). A
+  // mark torn by a kill here reads as no time: every song is read again.
+  for (int attempt = 0; attempt < 2500; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ofstream(mark, std::ios::binary | std::ios::trunc) << text;
+    const auto now = std::filesystem::last_write_time(mark, error);
+    if (error || now != scanStart_) break;
+  }
+}
+
+// After the database is complete on disk: it takes the scan's start time
+// (a change made during the scan is newer, so the next scan sees it), then
+// the mark goes. A kill before that leaves the mark and its older time.
+void SongDatabase::FinishScanMark() {
+  std::error_code error;
+  if (rebuilt_) {
+    const std::string temp = name_ + kRebuildSuffix;
+    std::filesystem::last_write_time(temp, scanStart_, error);
+    std::filesystem::rename(temp, name_, error);
+    if (error) {
+      std::printf("Error\nCouldn't replace DB '%s'.\n", name_.c_str());
+      return;  // the mark stays: the old database is checked against its old time
+    }
+  } else if (changed_ || markWasThere_) {
+    std::filesystem::last_write_time(name_, scanStart_, error);
+    if (error) return;
+  }
+  if (markWritten_ || markWasThere_) std::filesystem::remove(name_ + kScanMarkSuffix, error);
+}
+
 double SongDatabase::Slack(const SongDatabaseHeader& header) {
   if (header.slotCount <= 0) return 0.0;
   return 100.0 - static_cast<double>(header.liveCount) * 100.0 / header.slotCount;
@@ -47,12 +118,18 @@ SongDatabase::~SongDatabase() { close(); }
 
 bool SongDatabase::open(const std::string& name) {
   std::printf("Using DB '%s'\n Checking for existing DB...", name.c_str());
+  name_ = name;
+  rebuilt_ = false;
   std::error_code error;
   if (!std::filesystem::exists(name, error)) {
     std::printf("NOT FOUND\n");
-    return Rebuild(name);
+    referenceTime_ = std::filesystem::file_time_type::min();
+    StartScanMark();
+    return Rebuild();
   }
-  fileTime_ = std::filesystem::last_write_time(name, error);
+  referenceTime_ = std::filesystem::last_write_time(name, error);
+  if (error) referenceTime_ = std::filesystem::file_time_type::min();
+  StartScanMark();
   std::printf("OK\n Opening current DB...");
   file_.reset(std::fopen(name.c_str(), "r+b"));
   if (!file_) {
@@ -75,13 +152,13 @@ bool SongDatabase::open(const std::string& name) {
     // A damaged header is treated like an old format: the scan rebuilds it.
     std::printf("Error\n Outdated DB found.\n");
     file_.reset();
-    return Rebuild(name);
+    return Rebuild();
   }
   std::printf("OK\n %d songs in DB\n DB slack space: %.2f%%\n", header_.liveCount, Slack(header_));
   if (Slack(header_) >= 10.0) {
     std::printf(" Slack is too high. Forcing full rebuild.\n");
     file_.reset();
-    return Rebuild(name);
+    return Rebuild();
   }
   std::printf(" Loading current songs...");
   list_.clear();
@@ -100,9 +177,12 @@ bool SongDatabase::open(const std::string& name) {
   return true;
 }
 
-bool SongDatabase::Rebuild(const std::string& name) {
+// The new database is written beside the old one, which stays whole until
+// the new one is complete and renamed over it.
+bool SongDatabase::Rebuild() {
   std::printf(" Creating new DB...");
-  file_.reset(std::fopen(name.c_str(), "w+b"));
+  const std::string temp = name_ + kRebuildSuffix;
+  file_.reset(std::fopen(temp.c_str(), "w+b"));
   if (!file_) {
     std::printf("Error creating DB\n");
     return false;
@@ -113,8 +193,8 @@ bool SongDatabase::Rebuild(const std::string& name) {
   cursor_ = 0;
   changed_ = false;
   rebuilt_ = true;
-  fileTime_ = {};
-  // An empty database must still be a valid one if the scan stops early.
+  referenceTime_ = std::filesystem::file_time_type::min();
+  // An empty database is still a valid one, even when no song is found.
   WriteHeader();
   return true;
 }
@@ -230,7 +310,8 @@ bool SongDatabase::WriteIndex() {
   }
   const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(header_.slotCount) * kSongSize);
   if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  if (std::fwrite(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
+  // No live songs: an empty index (and no write of an empty buffer).
+  if (!raw.empty() && std::fwrite(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
   std::fflush(file_.get());
   // Drop a longer index left over from an earlier close.
   if (!TruncateOpenFile(file_.get(), static_cast<std::uint64_t>(offset) + raw.size())) return false;
@@ -248,8 +329,11 @@ void SongDatabase::close() {
     WriteHeader();
     FlushToDisk(file_.get());
     std::printf("OK\n");
+  } else if (rebuilt_) {
+    FlushToDisk(file_.get());
   }
   file_.reset();
+  FinishScanMark();
   changed_ = false;
 }
 

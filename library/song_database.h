@@ -16,6 +16,17 @@ namespace kv {
 inline constexpr std::uint8_t kSongDatabaseVersion = 15;
 inline constexpr std::size_t kSongDatabaseHeaderSize = 12;
 inline constexpr const char* kSongDatabaseFile = "kvr2.sng";
+// Beside the database while a scan runs: the quick check's reference time
+// from before the scan. A scan that was killed leaves it behind, and the next
+// scan checks against that older time, so no change is missed.
+inline constexpr const char* kScanMarkSuffix = ".scan";
+// A rebuild is written here and renamed over the database when it is done.
+inline constexpr const char* kRebuildSuffix = ".new";
+
+// The scan mark's text: the reference time in file-clock ticks.
+std::string EncodeScanMark(std::filesystem::file_time_type reference);
+// min() (every song is read again) for a text that is not a mark.
+std::filesystem::file_time_type DecodeScanMark(std::string_view text);
 
 // Order key of a song: upper-case group, character 1, upper-case song folder.
 std::string SongKey(std::string_view group, std::string_view folder);
@@ -49,7 +60,9 @@ class SongDatabase {
   const std::string& CurrentKey() const { return list_[cursor_].key; }
   const SongDatabaseHeader& Header() const { return header_; }
   bool Changed() const { return changed_; }
-  std::filesystem::file_time_type FileTime() const { return fileTime_; }
+  // What the quick check compares a song folder's times with: the database
+  // file's time, or the older time a killed scan left in the scan mark.
+  std::filesystem::file_time_type ReferenceTime() const { return referenceTime_; }
   bool Rebuilt() const { return rebuilt_; }
   // Slack in percent: 100 - live x 100 / slots.
   static double Slack(const SongDatabaseHeader& header);
@@ -63,7 +76,9 @@ class SongDatabase {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
 
-  bool Rebuild(const std::string& name);
+  bool Rebuild();
+  void StartScanMark();
+  void FinishScanMark();
   bool ReadSlot(std::int32_t slot, Song& out);
   bool WriteSlot(std::int32_t slot, const Song& record);
   bool WriteHeader();
@@ -71,7 +86,13 @@ class SongDatabase {
   void ReadCurrent();
 
   std::unique_ptr<std::FILE, FileCloser> file_;
-  std::filesystem::file_time_type fileTime_{};
+  std::string name_;
+  std::filesystem::file_time_type referenceTime_{};
+  // The file-system time at which this scan started (the mark's own time);
+  // the database takes it at a clean close.
+  std::filesystem::file_time_type scanStart_{};
+  bool markWasThere_ = false;
+  bool markWritten_ = false;
   bool changed_ = false;
   bool rebuilt_ = false;
   SongDatabaseHeader header_;

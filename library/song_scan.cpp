@@ -222,7 +222,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
         Song work = db.Current();
         const Song reference = work;
         std::string whyNot;
-        const int result = processSongFldr(songPath, work, db.FileTime(), &whyNot);
+        const int result = processSongFldr(songPath, work, db.ReferenceTime(), &whyNot);
         if (result < 0) {
           skipped.push_back({groupName + "/" + songName, whyNot});
           LogPrintf("Error: %s\n", songPath.c_str());

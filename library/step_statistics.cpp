@@ -26,7 +26,8 @@ struct ArrowEvent {
 // while the chart passes it.
 class StepWalk {
  public:
-  StepWalk(double startBpm, const StatisticsTempo& tempo) : startBpm_(startBpm), tempo_(tempo), bpm_(startBpm) {}
+  StepWalk(double startBpm, const StatisticsTempo& tempo)
+      : startBpm_(HeldBpm(startBpm)), tempo_(tempo), bpm_(startBpm_) {}
 
   void Run(std::string_view steps, bool twoPads, std::vector<ArrowEvent>& events) {
     events_ = &events;
@@ -70,12 +71,12 @@ class StepWalk {
     while (changeIndex_ < tempo_.changes.size() && tempo_.changes[changeIndex_].position <= from) {
       base_ = Time();
       baseUnits_ = clock_;
-      bpm_ = tempo_.changes[changeIndex_++].value;
+      bpm_ = HeldBpm(tempo_.changes[changeIndex_++].value);
     }
     clock_ = units;
     const double position = UnitsToPosition(units);
     while (stopIndex_ < tempo_.stops.size() && tempo_.stops[stopIndex_].position < position) {
-      base_ += tempo_.stops[stopIndex_++].value;
+      base_ += HeldStopMs(tempo_.stops[stopIndex_++].value);
     }
   }
 
@@ -193,6 +194,33 @@ void LogReport(const std::string& title, const std::string& header, const ChartS
 }
 
 }  // namespace
+
+double HeldBpm(double bpm) {
+  if (!(bpm > 0.0)) return std::isnan(bpm) ? 0.0 : bpm;
+  return std::clamp(bpm, kMinStatisticsBpm, kMaxStatisticsBpm);
+}
+
+double HeldStopMs(double ms) {
+  if (std::isnan(ms)) return 0.0;
+  return std::clamp(ms, 0.0, kMaxStatisticsStopMs);
+}
+
+std::vector<std::string> TempoLimitNotes(const StatisticsTempo& tempo) {
+  std::vector<std::string> notes;
+  auto bpmNote = [&](const char* where, double position, double bpm) {
+    const double held = HeldBpm(bpm);
+    if (held != bpm) notes.push_back(Format("%s tempo at %g of %g BPM is held to %g BPM", where, position, bpm, held));
+  };
+  if (tempo.startBpm) bpmNote("#BPM:", 0.0, *tempo.startBpm);
+  for (const NumberPair& change : tempo.changes) bpmNote("#CHANGEBPM:", change.position, change.value);
+  for (const NumberPair& stop : tempo.stops) {
+    const double held = HeldStopMs(stop.value);
+    if (held != stop.value) {
+      notes.push_back(Format("#FREEZE: stop at %g of %g ms is held to %g ms", stop.position, stop.value, held));
+    }
+  }
+  return notes;
+}
 
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo) {
   ChartStatistics s;

@@ -35,6 +35,20 @@ struct StatisticsTempo {
   std::optional<double> startBpm;   // the file's "#BPM:"; song.bpm when absent
 };
 
+// Tempos and stops of a song file are held to these limits before they are
+// summed, so that no figure the database keeps can overflow: a tempo above 0
+// and below the lowest is raised to it, a higher one than the highest
+// lowered; a stop is held to 0..kMaxStatisticsStopMs.
+inline constexpr double kMinStatisticsBpm = 1.0;
+inline constexpr double kMaxStatisticsBpm = 100000.0;
+inline constexpr double kMaxStatisticsStopMs = 600000.0;
+// A tempo of 0 or below stays as it is (no time passes under it).
+double HeldBpm(double bpm);
+double HeldStopMs(double ms);
+// One line per tempo or stop of the lists that the limits change, for a song
+// author ("#FREEZE: stop at 2 of 1e+308 ms is held to 600000 ms").
+std::vector<std::string> TempoLimitNotes(const StatisticsTempo& tempo);
+
 // Analyses every chart of the song whose feet rating is above 0 and stores
 // the radar values and the song length in song. The start tempo is the
 // file's "#BPM:" (song.bpm when the file has none); song.title names the

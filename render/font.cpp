@@ -75,13 +75,8 @@ void ResetFont() {
   font.shadowColour = 0;
 }
 
-int LoadFont(const std::string& folder, const std::string& name) {
-  std::ifstream def(ResolvePath(folder + "/" + name + ".def"), std::ios::binary);
-  if (!def) return 0;
-  std::ostringstream buffer;
-  buffer << def.rdbuf();
-  const std::string text = buffer.str();
-  Font& font = MainFont();
+int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs>& advances) {
+  advances.fill(0);
   int count = 0;
   std::string_view rest(text);
   while (count < kMaxGlyphs && !rest.empty()) {
@@ -89,12 +84,26 @@ int LoadFont(const std::string& folder, const std::string& name) {
     const std::string item(rest.substr(0, comma));
     // A trailing comma (or line break) leaves an empty item: not a glyph.
     if (item.find_first_not_of(" \t\r\n") == std::string::npos && comma == std::string_view::npos) break;
-    font.glyphs[count].advance = static_cast<std::int32_t>(std::strtol(item.c_str(), nullptr, 10));
+    // Held to a width no glyph needs, so that sums of widths cannot overflow.
+    const long advance = std::clamp(std::strtol(item.c_str(), nullptr, 10), -kMaxGlyphAdvance, kMaxGlyphAdvance);
+    advances[static_cast<std::size_t>(count)] = static_cast<std::int32_t>(advance);
     ++count;
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  for (int k = count; k < kMaxGlyphs; ++k) font.glyphs[k].advance = 0;
+  return count;
+}
+
+int LoadFont(const std::string& folder, const std::string& name) {
+  std::ifstream def(ResolvePath(folder + "/" + name + ".def"), std::ios::binary);
+  if (!def) return 0;
+  std::ostringstream buffer;
+  buffer << def.rdbuf();
+  const std::string text = buffer.str();
+  Font& font = MainFont();
+  std::array<std::int32_t, kMaxGlyphs> advances{};
+  const int count = ParseFontAdvances(text, advances);
+  for (int k = 0; k < kMaxGlyphs; ++k) font.glyphs[k].advance = advances[static_cast<std::size_t>(k)];
   font.glyphCount = count;
   BitmapPtr picture = DecodePng(folder + "/" + name + ".png");
   for (int k = 0; k < count; ++k) {

@@ -15,6 +15,7 @@
 namespace kv {
 
 inline constexpr int kMaxGlyphs = 100;
+inline constexpr long kMaxGlyphAdvance = 1000;  // pixels at the design size
 inline constexpr int kGlyphCell = 51;        // cell pitch in the font picture
 inline constexpr int kGlyphCellHeight = 50;
 inline constexpr int kGlyphsPerRow = 10;
@@ -51,6 +52,9 @@ Font& MainFont();
 
 // Shadow off, offset (2, 2), shadow colour 0.
 void ResetFont();
+// The advance widths of a .def text: comma-separated numbers, at most
+// kMaxGlyphs (the rest 0). Returns the glyph count.
+int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs>& advances);
 // Reads <folder>/<name>.def and .png and cuts the glyphs. 0 when the .def
 // file cannot be opened, else 1 (a glyph that cannot be cut shows a message
 // and stays empty).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "library/records.h"
 #include "tests/app/temp_folder.h"
 
 namespace kv {
@@ -84,6 +85,29 @@ TEST(Programs, KvrtoolSettingsAndKeymapOnDamagedFiles) {
   EXPECT_EQ(k.status, 0);
   EXPECT_NE(k.out.find("\"loaded\": false"), std::string::npos);
   EXPECT_NE(k.out.find("\"Up\": {\"key1\": 17,"), std::string::npos) << k.out;
+}
+
+TEST(Programs, KvrtoolRecordsWritesUtf8ForAnyKeyBytes) {
+  const std::string kvrtool = Program("kvrtool");
+  if (kvrtool.empty()) GTEST_SKIP() << "kvrtool not built";
+  TempFolder folder;
+  RecordsSet set;
+  for (const char* key : {"Grp\\Caf\xE9", "\xFF\xFEkey", "Grp\\Caf\xC3\xA9"}) {
+    RecordEntry entry;
+    entry.key = key;
+    set.entries.push_back(entry);
+  }
+  folder.Write("kvr2.rec", EncodeRecordsFile(set));
+  const Result r = RunCommand("'" + kvrtool + "' records '" + folder.File("kvr2.rec") + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* expected : {"Caf\\u00e9", "\\u00ff\\u00fekey", "Caf\xC3\xA9"}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+  }
+  // No byte of the output is a lone high byte: every one above 127 belongs
+  // to the one valid two-byte sequence written through.
+  std::size_t high = 0;
+  for (unsigned char c : r.out) high += c >= 0x80;
+  EXPECT_EQ(high, 2u) << r.out;
 }
 
 }  // namespace

@@ -158,6 +158,55 @@ TEST_F(GameSettingsFiles, LoadLogsAndResetsEverythingBeforeReading) {
   EXPECT_EQ(std::string(log.begin(), log.end()), "Starting log...\nLoading settings...\n");
 }
 
+TEST_F(GameSettingsFiles, RefusedFilesAreKeptAsBadWithALogLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> settings;  // empty: no kvr2.cfg
+    std::size_t keyMapSize;              // 0: no kvr2.inp
+    bool settingsKept;
+    bool keyMapKept;
+  } cases[] = {
+      {"wrong marker", [] { auto b = StoredSettings(); b[0] = 27; return b; }(), 0, true, false},
+      {"key map of 340 bytes", {}, 340, false, true},
+      {"key map of 10 bytes", {}, 10, false, true},
+      {"both refused", [] { auto b = StoredSettings(); b[0] = 0; return b; }(), 319, true, true},
+      {"both good", StoredSettings(), 320, false, false},
+      {"none there", {}, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    LogSetFolder(folder.Path().string());
+    LogStart(0);
+    if (!c.settings.empty()) folder.Write("kvr2.cfg", c.settings);
+    const std::vector<std::uint8_t> keys(c.keyMapSize, 0x11);
+    if (c.keyMapSize) folder.Write("kvr2.inp", keys);
+    LoadSettings(0, folder.Path().string());
+    LogDisable();
+    const auto raw = folder.Read("kvr2.log");
+    const std::string log(raw.begin(), raw.end());
+    EXPECT_EQ(std::filesystem::exists(folder.Path() / "kvr2.cfg.bad"), c.settingsKept) << c.what;
+    EXPECT_EQ(std::filesystem::exists(folder.Path() / "kvr2.inp.bad"), c.keyMapKept) << c.what;
+    if (c.settingsKept) {
+      EXPECT_EQ(folder.Read("kvr2.cfg.bad"), c.settings) << c.what;
+      EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kvr2.cfg")) << c.what;
+    }
+    if (c.keyMapKept) {
+      EXPECT_EQ(folder.Read("kvr2.inp.bad"), keys) << c.what;
+    }
+    EXPECT_EQ(log.find("kvr2.cfg could not be read; kept as") != std::string::npos, c.settingsKept) << c.what << log;
+    EXPECT_EQ(log.find("kvr2.inp could not be read; kept as") != std::string::npos, c.keyMapKept) << c.what << log;
+    // The defaults are in use, and the save after it leaves the copies alone.
+    if (c.settingsKept) {
+      EXPECT_EQ(GameSettings().difficulty, 4) << c.what;
+    }
+    SaveSettings(folder.Path().string());
+    if (c.settingsKept) {
+      EXPECT_EQ(folder.Read("kvr2.cfg.bad"), c.settings) << c.what;
+    }
+    LogSetFolder("");
+  }
+}
+
 TEST_F(GameSettingsFiles, SaveThenLoadRoundTrip) {
   TempFolder folder;
   GameSettings().maxStage = 6;

@@ -2,12 +2,14 @@
 # Builds the libFuzzer targets in a separate build folder with clang
 # (address and undefined-behaviour sanitizers on) and runs each for a few
 # seconds. Skips when clang or libFuzzer is not there.
-# Usage: fuzz_smoke.sh BUILD_DIR SOURCE_DIR [SECONDS]
+# Usage: fuzz_smoke.sh BUILD_DIR SOURCE_DIR [SECONDS] [TARGET...]
+# (KELVARA_FUZZ_SECONDS overrides SECONDS; naming targets runs only those.)
 set -u
 
 build_dir=${1:-build}
 source_dir=${2:-.}
-seconds=${3:-5}
+seconds=${KELVARA_FUZZ_SECONDS:-${3:-5}}
+only=("${@:4}")
 fuzz_dir="$build_dir/fuzz-build"
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -30,12 +32,15 @@ if ! cmake -S "$source_dir" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDe
   exit 1
 fi
 targets=$(cd "$source_dir/tests/fuzz" && ls ./*.cpp 2>/dev/null | sed 's|^\./|fuzz_|; s|\.cpp$||')
+if [[ ${#only[@]} -gt 0 ]]; then
+  targets=$(printf 'fuzz_%s\n' "${only[@]#fuzz_}")
+fi
 if [[ -z "$targets" ]]; then
   echo "SKIP: no fuzz targets"
   exit 0
 fi
 # shellcheck disable=SC2086
-if ! ninja -C "$fuzz_dir" $targets >>"$fuzz_dir.log" 2>&1; then
+if ! ninja -C "$fuzz_dir" -j "${KELVARA_JOBS:-2}" $targets >>"$fuzz_dir.log" 2>&1; then
   echo "FAIL: fuzz build (see $fuzz_dir.log)"
   exit 1
 fi
@@ -43,8 +48,17 @@ status=0
 for target in $targets; do
   corpus="$fuzz_dir/corpus-$target"
   mkdir -p "$corpus"
+  # A target's own dictionary (tests/fuzz/<name>.dict), else the song file
+  # tokens for the readers of song files, else none.
+  name=${target#fuzz_}
+  dict=()
+  if [[ -f "$source_dir/tests/fuzz/$name.dict" ]]; then
+    dict=(-dict="$source_dir/tests/fuzz/$name.dict")
+  elif [[ "$name" == library_kvr_parser || "$name" == library_step_statistics || "$name" == gameplay_* ]]; then
+    dict=(-dict="$source_dir/tests/fuzz/song_file.dict")
+  fi
   if ASAN_OPTIONS=detect_leaks=0 "$fuzz_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-       -timeout=10 -dict="$source_dir/tests/fuzz/song_file.dict" "$corpus" >"$fuzz_dir/$target.log" 2>&1; then
+       -timeout=10 -artifact_prefix="$fuzz_dir/$target-" "${dict[@]}" "$corpus" >"$fuzz_dir/$target.log" 2>&1; then
     echo "ok: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_dir/$target.log" | tail -1)"
   else
     echo "FAIL: $target (see $fuzz_dir/$target.log)"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 namespace kv {
@@ -26,7 +27,7 @@ struct Fixture {
   RecordsSet records;
   CollectionList list;
   CollectionContext context;
-  int seed = 12345;
+  std::uint32_t seed = 12345;
 
   Fixture() {
     settings.sortBy = 1;  // FOLDER
@@ -35,8 +36,8 @@ struct Fixture {
     context.runTime = &runTime;
     context.systemRecords = &records;
     context.random = [this] {
-      seed = seed * 1103515245 + 12345;
-      return (seed >> 16) & 0x7fff;
+      seed = seed * 1103515245u + 12345u;  // unsigned: wraps without overflow
+      return static_cast<int>((seed >> 16) & 0x7fff);
     };
   }
   void Add(const Song& s) {

@@ -114,6 +114,57 @@ TEST(SongDatabaseFile, SlackRebuildThreshold) {
   }
 }
 
+TEST(SongDatabaseFile, ARebuildIsWrittenBesideTheOldDatabase) {
+  TempWorkingFolder folder;
+  {
+    SongDatabase db;
+    ASSERT_TRUE(db.open("kvr2.sng"));
+    for (int i = 0; i < 4; ++i) db.write(MakeSong("G", "Old" + std::to_string(i)), true);
+    ASSERT_TRUE(db.first());
+    db.remove();  // slack 25 %: the next open rebuilds
+    db.close();
+  }
+  const auto old = TempWorkingFolder::ReadBytes("kvr2.sng");
+  SongDatabase db;
+  ASSERT_TRUE(db.open("kvr2.sng"));
+  ASSERT_TRUE(db.Rebuilt());
+  db.write(MakeSong("G", "New"), true);
+  // Until the rebuild is closed the old database is whole: a kill now would
+  // leave it as it was.
+  EXPECT_EQ(TempWorkingFolder::ReadBytes("kvr2.sng"), old);
+  EXPECT_TRUE(std::filesystem::exists(std::string("kvr2.sng") + kRebuildSuffix));
+  db.close();
+  EXPECT_FALSE(std::filesystem::exists(std::string("kvr2.sng") + kRebuildSuffix));
+  EXPECT_FALSE(std::filesystem::exists(std::string("kvr2.sng") + kScanMarkSuffix));
+  SongDatabase again;
+  ASSERT_TRUE(again.open("kvr2.sng"));
+  EXPECT_FALSE(again.Rebuilt());
+  ASSERT_TRUE(again.first());
+  EXPECT_EQ(again.Current().folder, "New");
+  EXPECT_FALSE(again.next());
+}
+
+TEST(SongDatabaseFile, AnEmptyChangedDatabaseClosesValid) {
+  TempWorkingFolder folder;
+  {
+    SongDatabase db;
+    ASSERT_TRUE(db.open("kvr2.sng"));
+    db.write(MakeSong("G", "Only"), true);
+    db.close();
+  }
+  {
+    SongDatabase db;
+    ASSERT_TRUE(db.open("kvr2.sng"));
+    ASSERT_TRUE(db.first());
+    db.remove();  // no live song left: an empty index
+    db.close();
+  }
+  EXPECT_EQ(TempWorkingFolder::ReadBytes("kvr2.sng").size(), kSongDatabaseHeaderSize + kSongSize);
+  SongDatabase db;
+  ASSERT_TRUE(db.open("kvr2.sng"));
+  EXPECT_FALSE(db.first());
+}
+
 TEST(SongDatabaseFile, DamagedFilesAreRebuilt) {
   struct Case { const char* name; std::vector<std::uint8_t> bytes; };
   std::vector<std::uint8_t> oldVersion(12, 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "library/song_database.h"
 #include "library/records.h"
@@ -149,6 +150,90 @@ TEST(SongScan, UnchangedFolderIsSettledByTheQuickCheck) {
   fs::last_write_time("Songs/Demo/One/bg.bmp", fs::file_time_type::clock::now());
   EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
   EXPECT_EQ(LiveRecords()[0].backgroundFile, "");
+}
+
+TEST(SongScan, AKilledScanLeavesItsOlderTimeForTheNext) {
+  // A scan killed after writing to the database leaves the database newer
+  // than the song changes it had not reached, and the scan mark behind.
+  struct Case {
+    const char* what;
+    bool mark;
+    std::string markText;  // empty: the time from before the killed scan
+    Counts next;
+  } cases[] = {
+      {"mark with the old time", true, "", Counts{0, 1, 0}},
+      {"unreadable mark: every song is read again", true, "garbage", Counts{0, 1, 0}},
+      {"no mark: the database time is trusted", false, "", Counts{0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    MakeSong("Demo", "One", "First");
+    MakeSong("Demo", "Two", "Second");
+    ASSERT_EQ(Scan(), (Counts{2, 0, 0})) << c.what;
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(kSongDatabaseFile, before);
+    for (const char* file : {"Songs/Demo/One/song.kvr", "Songs/Demo/One/music.ogg", "Songs/Demo/One/banner.bmp",
+                             "Songs/Demo/One/bg.bmp", "Songs/Demo/Two/music.ogg", "Songs/Demo/Two/banner.bmp",
+                             "Songs/Demo/Two/bg.bmp"}) {
+      fs::last_write_time(file, before - std::chrono::minutes(1));
+    }
+    WriteText("Songs/Demo/Two/song.kvr", SongText("Second (remix)"));
+    fs::last_write_time("Songs/Demo/Two/song.kvr", before + std::chrono::minutes(10));
+    if (c.mark) WriteText(std::string(kSongDatabaseFile) + kScanMarkSuffix, c.markText.empty() ? EncodeScanMark(before) : c.markText);
+    fs::last_write_time(kSongDatabaseFile, before + std::chrono::minutes(20));
+
+    EXPECT_EQ(Scan(), c.next) << c.what;
+    EXPECT_FALSE(fs::exists(std::string(kSongDatabaseFile) + kScanMarkSuffix)) << c.what;
+    if (c.next.updated) {
+      EXPECT_EQ(LiveRecords()[1].title, "Second (remix)") << c.what;
+      EXPECT_EQ(Scan(), (Counts{0, 0, 0})) << c.what;
+    }
+  }
+}
+
+TEST(SongScan, ScanMarkText) {
+  const auto time = fs::file_time_type::clock::now();
+  EXPECT_EQ(DecodeScanMark(EncodeScanMark(time)), time);
+  EXPECT_EQ(DecodeScanMark(EncodeScanMark(fs::file_time_type::min())), fs::file_time_type::min());
+  for (const char* bad : {"", "x12", "12x", "99999999999999999999999", "-"}) {
+    EXPECT_EQ(DecodeScanMark(bad), fs::file_time_type::min()) << bad;
+  }
+}
+
+TEST(SongScan, AChangeMadeWhileTheScanRunsIsSeenByTheNext) {
+  TempWorkingFolder folder;
+  MakeSong("Demo", "One", "First");
+  ASSERT_EQ(Scan(), (Counts{1, 0, 0}));
+  MakeSong("Demo", "Two", "Second");
+  // Act as the progress screen: while the scan shows the new song, One has
+  // been checked already; its song file changes then.
+  ScanStatus status;
+  std::atomic<bool> finished{false};
+  std::thread scan([&] {
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    finished = true;
+  });
+  bool edited = false;
+  while (!finished) {
+    if (!status.frameDrawn) {
+      std::string text;
+      {
+        std::lock_guard lock(status.mutex);
+        text = status.text;
+      }
+      if (text == "Demo/Two" && !edited) {
+        WriteText("Songs/Demo/One/song.kvr", SongText("First (edited)"));
+        edited = true;
+      }
+      status.frameDrawn = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  scan.join();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(status.added, 1);
+  EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
+  EXPECT_EQ(LiveRecords()[0].title, "First (edited)");
 }
 
 TEST(SongScan, RenameIsADeletionAndAnAddition) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/log.h"
 #include "library/song.h"
@@ -114,6 +115,41 @@ TEST(StepStatisticsTest, BrokenStopsGiveFiniteFigures) {
   song.feet[0] = 1;
   analyseSongText("#BPM:120;\n#FREEZE:4=1e999;\n#SINGLE:BASIC:1:2222!2222;\n", song);
   for (double v : song.radar[0]) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(StepStatisticsTest, HugeStopsAndTemposAreHeldToTheirLimits) {
+  struct Case {
+    const char* tempoTags;
+    double freezeMs;  // of "8!8000008" (a freeze held from 0 to 12)
+    double lengthMs;
+    std::size_t notes;
+  } cases[] = {
+      {"#BPM:120;", 1500, 1750, 0},
+      {"#BPM:120;#FREEZE:2=1e308,4=1e308;", 1500 + 2 * kMaxStatisticsStopMs, 1750 + 2 * kMaxStatisticsStopMs, 2},
+      {"#BPM:120;#FREEZE:2=1e999;", 1500 + kMaxStatisticsStopMs, 1750 + kMaxStatisticsStopMs, 1},
+      {"#BPM:120;#FREEZE:2=-1e308;", 1500, 1750, 1},
+      // 1e-300 BPM is held to the lowest tempo: 15 s per sixteenth.
+      {"#BPM:1e-300;", 12 * 60000.0 / kMinStatisticsBpm / 4, 14 * 60000.0 / kMinStatisticsBpm / 4, 1},
+      {"#BPM:120;#CHANGEBPM:4=1e-300;", 500 + 8 * 60000.0 / kMinStatisticsBpm / 4,
+       500 + 10 * 60000.0 / kMinStatisticsBpm / 4, 1},
+      {"#BPM:1e308;", 12 * 60000.0 / kMaxStatisticsBpm / 4, 14 * 60000.0 / kMaxStatisticsBpm / 4, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.tempoTags) + "#SINGLE:BASIC:1:8!8000008;";
+    StatisticsTempo tempo;
+    const std::size_t start = ChartSearchStart(text, &tempo);
+    EXPECT_EQ(TempoLimitNotes(tempo).size(), c.notes) << c.tempoTags;
+    Song song;
+    song.bpm = 120;
+    song.feet[0] = 1;
+    std::vector<ChartStatistics> results;
+    analyseSongText(text, song, &results);
+    ASSERT_EQ(results.size(), 1u) << c.tempoTags;
+    EXPECT_TRUE(results[0].found) << c.tempoTags << " from " << start;
+    EXPECT_NEAR(results[0].freezeMs, c.freezeMs, 1e-6) << c.tempoTags;
+    EXPECT_EQ(song.songLength, static_cast<std::int32_t>(std::lround(c.lengthMs))) << c.tempoTags;
+    for (double v : song.radar[0]) EXPECT_TRUE(std::isfinite(v)) << c.tempoTags;
+  }
 }
 
 TEST(StepStatisticsTest, AnalyseChartFailures) {

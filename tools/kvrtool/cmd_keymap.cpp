@@ -8,6 +8,7 @@
 #include "app/settings_file.h"
 #include "common/keymap.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
 
 namespace {
 
@@ -15,18 +16,7 @@ constexpr const char* kControlNames[kv::kControlsPerPlayer] = {"Up",       "Down
                                                                "Up Left", "Up Right", "Select", "Start"};
 
 std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return kvrtool::Json::Quote(text);
 }
 
 void PrintBinding(const char* name, const kv::KeyBinding& b, bool last) {

@@ -40,6 +40,7 @@
 #include "screens/title_menu.h"
 #include "screens/title_menu_view.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
 #include "tools/kvrtool/screen_capture.h"
 
 namespace {
@@ -94,7 +95,8 @@ std::array<kv::PlayerSetup, 2> Players(const MenuShot& shot) {
 
 int Saved(const MenuShot& shot, const std::string& extra) {
   const int saved = kvrtool::SaveScreenPng(shot.out);
-  std::printf("{\"saved\": %s%s, \"out\": \"%s\"}\n", saved ? "true" : "false", extra.c_str(), shot.out.c_str());
+  std::printf("{\"saved\": %s%s, \"out\": %s}\n", saved ? "true" : "false", extra.c_str(),
+              kvrtool::Json::Quote(shot.out).c_str());
   return saved ? 0 : 1;
 }
 

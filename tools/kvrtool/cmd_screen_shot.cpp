@@ -35,6 +35,7 @@
 #include "screens/menu_media.h"
 #include "screens/song_select_view.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
 #include "tools/kvrtool/screen_capture.h"
 
 namespace {
@@ -112,9 +113,10 @@ int ShotSongSelect(ShotContext& shot) {
     saved = kvrtool::SaveScreenPng(shot.out);
   }
   const kv::Song* song = screen.CurrentSong();
-  std::printf("{\"saved\": %s, \"state\": %d, \"song\": \"%s\", \"caption\": \"%s\", \"out\": \"%s\"}\n",
-              saved ? "true" : "false", static_cast<int>(screen.State()), song ? song->title.c_str() : "",
-              screen.List().caption.c_str(), shot.out.c_str());
+  std::printf("{\"saved\": %s, \"state\": %d, \"song\": %s, \"caption\": %s, \"out\": %s}\n",
+              saved ? "true" : "false", static_cast<int>(screen.State()),
+              kvrtool::Json::Quote(song ? song->title : std::string()).c_str(),
+              kvrtool::Json::Quote(screen.List().caption).c_str(), kvrtool::Json::Quote(shot.out).c_str());
   screen.Finish();
   return saved ? 0 : 1;
 }
@@ -144,8 +146,8 @@ int ShotGameOptions(ShotContext& shot) {
     saved = kvrtool::SaveScreenPng(shot.out);
   }
   screen.Finish();
-  std::printf("{\"saved\": %s, \"rows\": [%d, %d], \"out\": \"%s\"}\n", saved ? "true" : "false", screen.Row(0),
-              screen.Row(1), shot.out.c_str());
+  std::printf("{\"saved\": %s, \"rows\": [%d, %d], \"out\": %s}\n", saved ? "true" : "false", screen.Row(0),
+              screen.Row(1), kvrtool::Json::Quote(shot.out).c_str());
   return saved ? 0 : 1;
 }
 

@@ -11,22 +11,12 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
 
 namespace {
 
 std::string JsonText(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      out += kv::Format("\\u%04x", c);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return kvrtool::Json::Quote(text);
 }
 
 int RunSettings(const std::vector<std::string>& args) {

@@ -26,6 +26,7 @@
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "tools/kvrtool/command.h"
+#include "tools/kvrtool/json.h"
 #include "tools/kvrtool/screen_capture.h"
 
 namespace {
@@ -157,8 +158,8 @@ int RunStageShot(const std::vector<std::string>& args) {
   std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = kv::LastStageReport();
-  std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": \"%s\"}\n", saved ? "true" : "false",
-              report.frames, report.musicError, out.c_str());
+  std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
+              report.frames, report.musicError, kvrtool::Json::Quote(out).c_str());
   kv::FreeSkinImages();
   kv::FreeFont();
   kv::CloseVideo();

@@ -38,6 +38,7 @@ int RunStats(const std::vector<std::string>& args) {
   if (readable) {
     kv::StatisticsTempo tempo;
     const std::size_t start = kv::ChartSearchStart(text, &tempo);
+    for (const std::string& note : kv::TempoLimitNotes(tempo)) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
     const std::string_view rest = std::string_view(text).substr(std::min(start, text.size()));
     bool first = true;
     for (int i = 0; i < kv::kChartCount; ++i) {

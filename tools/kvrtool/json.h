@@ -10,25 +10,58 @@ namespace kvrtool {
 
 class Json {
  public:
+  // A JSON string of text. Valid UTF-8 passes through as it is; every byte
+  // that is not part of a valid UTF-8 sequence (old 8-bit names, damaged
+  // files) is written as the escaped Latin-1 character of that byte, \u00XX,
+  // so the output is valid UTF-8 for any input.
   static std::string Quote(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const std::size_t length = c < 0x80 ? 1 : Utf8SequenceLength(text.substr(i));
+      if (length > 1) {
+        out.append(text.substr(i, length));
+        i += length;
+        continue;
+      }
+      ++i;
       switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\t': out += "\\t"; break;
         default:
-          if (c < 0x20) {
+          if (c < 0x20 || c >= 0x80) {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
             out += buffer;
           } else {
-            out += static_cast<char>(c);  // other bytes pass through as they are
+            out += static_cast<char>(c);
           }
       }
     }
     return out + "\"";
+  }
+
+  // The length of the well-formed UTF-8 sequence at the start of text (2..4),
+  // or 0: no overlong forms, no surrogates, nothing above U+10FFFF.
+  static std::size_t Utf8SequenceLength(std::string_view text) {
+    auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    auto continuation = [&](std::size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
+      return byte(k) >= low && byte(k) <= high;
+    };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+      const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+      return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+      return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
   }
 
   Json& BeginObject(std::string_view key = {}) { return Open(key, '{'); }

@@ -23,6 +23,10 @@ std::map<std::string, Entry>& Commands() {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: kvrtool COMMAND [ARGS...]\ncommands:\n");
   for (const auto& [name, entry] : Commands()) std::fprintf(out, "  kvrtool %s\n", entry.usage);
+  std::fprintf(out,
+               "The output is JSON in UTF-8: a text's valid UTF-8 passes through, and every byte\n"
+               "that is not valid UTF-8 (or, in song-file texts, any byte above 126) is written\n"
+               "as the escaped Latin-1 character of that byte, \\u0080 to \\u00ff.\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test
+# (test adds clang: its libFuzzer and sanitizer runtimes build the fuzz
+# targets and the sanitized unit tests).
 # Quiet when everything is present already.
 set -euo pipefail
 
@@ -12,6 +14,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   lame vorbis-tools
+  clang
 )
 
 wanted=("${build_packages[@]}")
