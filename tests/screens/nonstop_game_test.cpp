@@ -82,10 +82,10 @@ TEST(NonstopRules, RandomModifiersDraw) {
     EXPECT_EQ(mods, c.after) << c.name;
   }
   // Seven draws always land on seven different slots (Dark and Scroll may share).
-  int seed = 99;
+  std::uint32_t seed = 99;
   auto lcg = [&seed] {
-    seed = seed * 1103515245 + 12345;
-    return (seed >> 16) & 0x7fff;
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) & 0x7fff);
   };
   for (int run = 0; run < 50; ++run) {
     Mods mods{};
