@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/log.h"
+#include "common/text.h"
 #include "gameplay/chart_loader.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
@@ -96,10 +97,7 @@ void Lyrics::Read(std::string_view text, int bgBrightness) {
   colours.fill(grey);
   std::int64_t offset = 0;
   while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view line = text.substr(0, feed);
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = NextLine(text);
     if (line.empty()) continue;
     if (StartsWith(line, "[COLOR]") || StartsWith(line, "[COLOUR]")) {
       ReadColourLine(line.substr(line.find(']') + 1), bgBrightness, colours);

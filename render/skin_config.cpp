@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/log.h"
+#include "common/text.h"
 
 namespace kv {
 namespace {
@@ -170,11 +171,7 @@ std::vector<std::uint32_t> ParseSkinList(std::string_view text, std::size_t limi
 void ApplySkinConfigText(SkinRecord& skin, std::string_view text) {
   Section section = Section::kNone;
   while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    std::string_view line = text.substr(0, feed);
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-    // Files written on Windows end their lines with a carriage return.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = NextLine(text);
     if (line.empty()) continue;
     LogWrite(line);
     LogWrite("\n");

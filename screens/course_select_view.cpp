@@ -254,17 +254,7 @@ void CourseSelectView::DrawPlayers(const CourseSelectScreen& screen, const Cours
 }
 
 void CourseSelectView::DrawScrollBar(const CourseSelectScreen& screen) {
-  std::array<Sprite, 4>& s = wheelImages_.slider;
-  if (!s[0].Loaded()) return;
-  s[0].SetPosition(623, 64);
-  s[0].Draw();
-  s[1].SetSize(16, 396 - 80, 0);
-  s[1].SetPosition(623, 80);
-  s[1].Draw();
-  s[2].SetPosition(623, 396);
-  s[2].Draw();
-  s[3].SetPosition(623, ScrollThumbY(screen.ScrollPosition(), screen.Wheel().totalEntries, true));
-  s[3].Draw();
+  DrawWheelScrollBar(wheelImages_, ScrollThumbY(screen.ScrollPosition(), screen.Wheel().totalEntries, true));
 }
 
 }  // namespace kv

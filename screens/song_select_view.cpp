@@ -469,7 +469,11 @@ void SongSelectView::DrawModifierBars(const SongSelectScreen& screen, std::uint3
 }
 
 void SongSelectView::DrawScrollBar(const SongSelectScreen& screen) {
-  std::array<Sprite, 4>& s = images_.slider;
+  DrawWheelScrollBar(images_, ScrollThumbY(screen.ScrollPosition(), screen.List().totalEntries, false));
+}
+
+void DrawWheelScrollBar(SongSelectImages& images, int thumbY) {
+  std::array<Sprite, 4>& s = images.slider;
   if (!s[0].Loaded()) return;
   s[0].SetPosition(623, 64);
   s[0].Draw();
@@ -478,7 +482,7 @@ void SongSelectView::DrawScrollBar(const SongSelectScreen& screen) {
   s[1].Draw();
   s[2].SetPosition(623, 396);
   s[2].Draw();
-  s[3].SetPosition(623, ScrollThumbY(screen.ScrollPosition(), screen.List().totalEntries, false));
+  s[3].SetPosition(623, thumbY);
   s[3].Draw();
 }
 

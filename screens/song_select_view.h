@@ -73,6 +73,8 @@ struct SongWheel {
 // The big banner, the difficulty frames and feet, and the eleven plates with
 // their shading, clipped to the wheel's area.
 void DrawSongWheel(const SongWheel& wheel, SongSelectImages& images);
+// The wheel's scroll bar at the right edge, its thumb at thumbY.
+void DrawWheelScrollBar(SongSelectImages& images, int thumbY);
 SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* media);
 
 class SongSelectView {

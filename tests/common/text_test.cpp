@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kv {
 namespace {
 
@@ -18,6 +21,22 @@ TEST(Text, CompareNoCaseOrdersLikeTheLowerCaseText) {
   for (const Case& c : cases) {
     const int r = CompareNoCase(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(Text, NextLineTakesLinesWithoutTheirEnds) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb", {"a", "b"}},       {"a\r\nb\r\n", {"a", "b"}}, {"\n\nx", {"", "", "x"}},
+      {"only", {"only"}},        {"cr\r", {"cr"}},
+  };
+  for (const Case& c : cases) {
+    std::string_view text = c.text;
+    std::vector<std::string> lines;
+    while (!text.empty()) lines.emplace_back(NextLine(text));
+    EXPECT_EQ(lines, c.lines) << c.text;
   }
 }
 
