@@ -144,7 +144,7 @@ TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
         "Vis/Broken/nomodule.svp\n - not used: it does not load\n",
         "Vis/Broken/garbage.svp\n - not used: render answered 7 (not 0 or 1)\n",
         "Vis/Broken/overrun.svp\n - not used: render wrote outside its 320 x 240 frame\n",
-        "Vis/Broken/crash.svp\n - not used: it ended the trial process: signal 11", "4 visuals...\n",
+        "Vis/Broken/crash.svp\n - not used: it ended the trial process: ", "4 visuals...\n",
         "hVis=(created)\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
   }

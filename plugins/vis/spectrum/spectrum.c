@@ -27,11 +27,11 @@ static uint32_t BarColour(float share, float light) {
   return Rgb(r, g, b);
 }
 
-/* The loudest bin of bar i: the bins spread logarithmically from 1 to 200
- * (86 Hz to 17 kHz at 44.1 kHz). */
+/* The loudest bin of bar i: the bins spread logarithmically from 1 to 128
+ * (86 Hz to 11 kHz at 44.1 kHz). */
 static float BarValue(const uint8_t* spectrum, int i) {
-  const float from = powf(200.0f, (float)i / BARS);
-  const float to = powf(200.0f, (float)(i + 1) / BARS);
+  const float from = powf(128.0f, (float)i / BARS);
+  const float to = powf(128.0f, (float)(i + 1) / BARS);
   int a = (int)from;
   int b = (int)to;
   float loudest = 0.0f;
@@ -42,7 +42,7 @@ static float BarValue(const uint8_t* spectrum, int i) {
     if (spectrum[k] > loudest) loudest = spectrum[k];
   }
   /* Higher bands carry less energy: lift them so the bars stay even. */
-  loudest *= 1.0f + 2.5f * (float)i / BARS;
+  loudest *= 1.0f + 4.0f * (float)i / BARS;
   return sqrtf(loudest / 255.0f);
 }
 

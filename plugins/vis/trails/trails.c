@@ -30,12 +30,25 @@ static uint32_t Hue(float h, float light) {
          (uint32_t)(b * light * 255.0f);
 }
 
-static void Dot(uint32_t* pixels, int32_t width, int32_t height, int32_t row, int x, int y, uint32_t colour) {
-  int dx, dy;
-  for (dy = 0; dy <= 1; ++dy) {
-    for (dx = 0; dx <= 1; ++dx) {
-      const int px = x + dx, py = y + dy;
-      if (px >= 0 && py >= 0 && px < width && py < height) pixels[py * row + px] = colour;
+/* A line of one-pixel dots from (x0, y0) to (x1, y1), brightest colour wins. */
+static void Line(uint32_t* pixels, int32_t width, int32_t height, int32_t row, int x0, int y0, int x1, int y1,
+                 uint32_t colour) {
+  const int dx = abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    if (x0 >= 0 && y0 >= 0 && x0 < width && y0 < height) pixels[y0 * row + x0] = colour;
+    if (x0 == x1 && y0 == y1) break;
+    {
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
     }
   }
 }
@@ -49,15 +62,24 @@ static int32_t Render(uint32_t* pixels, int32_t width, int32_t height, int32_t r
   for (i = 1; i < 12; ++i) bass += audio->spectrumLeft[i] + audio->spectrumRight[i];
   bass = sqrtf(bass / (22.0f * 255.0f));
   turn = t * 0.25f * (float)g_speed;
-  steps = width >= 64 ? KV_VIS_WAVE_SAMPLES : 128;
-  for (i = 0; i < steps; ++i) {
-    const int s = i * KV_VIS_WAVE_SAMPLES / steps;
-    const float a = turn + 2.0f * (float)M_PI * (float)i / (float)steps;
-    const float w = (audio->waveformLeft[s] + audio->waveformRight[s]) / 256.0f;
-    const float r = base * (1.0f + 0.6f * bass) + base * 0.7f * w;
-    const float x = cx + r * cosf(a);
-    const float y = cy + r * sinf(a) * 0.9f;
-    Dot(pixels, width, height, row, (int)x, (int)y, Hue(t * 0.05f + (float)i / (float)steps * 0.3f, 0.7f + 0.3f * bass));
+  steps = width >= 64 ? 256 : 64;
+  {
+    int px = 0, py = 0, first = 1;
+    for (i = 0; i <= steps; ++i) {
+      const int s = (i % steps) * KV_VIS_WAVE_SAMPLES / steps;
+      const float a = turn + 2.0f * (float)M_PI * (float)i / (float)steps;
+      const float w = (audio->waveformLeft[s] + audio->waveformRight[s]) / 256.0f;
+      const float r = base * (1.0f + 0.6f * bass) + base * 0.7f * w;
+      const int x = (int)(cx + r * cosf(a));
+      const int y = (int)(cy + r * sinf(a) * 0.9f);
+      if (!first) {
+        Line(pixels, width, height, row, px, py, x, y,
+             Hue(t * 0.05f + (float)i / (float)steps * 0.3f, 0.75f + 0.25f * bass));
+      }
+      px = x;
+      py = y;
+      first = 0;
+    }
   }
   return 1;
 }
