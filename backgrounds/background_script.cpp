@@ -210,9 +210,12 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       const std::string name(*vis);
       d.file = name;
       LogPrintf("Loading %s...\n", name.c_str());
-      if (options.svpQuality != 0 && LoadPluginDefinition(ScriptFilePath(options.songFolder, name), options, loader, d)) {
-        script.active = true;
-        return;
+      if (options.svpQuality != 0) {
+        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name), options, loader, d)) {
+          script.active = true;
+          return;
+        }
+        LogPrintf("Background %c: cannot load plug-in '%s'\n", line[line.find(':') - 1], name.c_str());
       }
     }
     if (Holds(line, "OFF") && d.layer > 0) d.kind = kBackgroundLayerOff;
