@@ -71,7 +71,9 @@ bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode) {
   }
   const std::string ini = VisIniPath();
   EnterFolder(plugin.folder);
-  if (!plugin.library.Open(plugin.file)) {
+  // By its whole path: a folder that cannot be entered must not make a
+  // file of the same name elsewhere load.
+  if (!plugin.library.Open(plugin.folder.empty() ? plugin.file : plugin.folder + "/" + plugin.file)) {
     LogPrintf("Error loading Library\n - %s\n", plugin.library.Error().c_str());
     RestoreProgramFolder();
     return false;

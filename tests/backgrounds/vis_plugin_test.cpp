@@ -530,6 +530,52 @@ TEST_F(VisTest, BackgroundScriptLoadsInstalledPluginsOnly) {
   for (BackgroundSlot& d : script.definitions) d = BackgroundSlot{};
 }
 
+TEST_F(VisTest, RandomBackgroundLoadsThePickedPlugins) {
+  Install("alpha", "A");
+  Install("beta", "B");
+  ASSERT_EQ(ScanVisPlugins(), 2);
+  struct Case {
+    int mode, numberToUse, pluginToUse;
+    std::vector<std::string> files;  // definitions 1.. in order
+  } cases[] = {
+      {kRandomVis, 0, 2, {"Vis/B/beta.svp"}},          // SINGLE, the second plug-in by name
+      {kRandomVis, 0, 1, {"Vis/A/alpha.svp"}},
+      {kRandomBoth, 1, 0, {"", ""}},                   // no movies: both plug-ins, in a drawn order
+  };
+  for (const Case& c : cases) {
+    BackgroundOptions options;
+    options.randomAnimations = c.mode;
+    options.numberToUse = c.numberToUse;
+    options.pluginToUse = c.pluginToUse;
+    options.svpQuality = 5;
+    options.lastNotePosition = 400;
+    options.pluginCount = VisPluginCount();
+    for (int i = 0; i < VisPluginCount(); ++i) options.pluginPaths.push_back(VisPluginPath(i));
+    GameImageLoader loader;
+    BackgroundScript script;
+    ReadBackgroundScript("#TITLE:x;\n", options, loader, script);
+    ASSERT_EQ(script.random.slots, static_cast<int>(c.files.size())) << c.mode;
+    std::vector<std::string> loaded;
+    for (std::size_t k = 0; k < c.files.size(); ++k) {
+      const BackgroundSlot& d = script.definitions[k + 1];
+      EXPECT_EQ(d.kind, kBackgroundPlugin) << c.mode << " slot " << k + 1;
+      EXPECT_TRUE(d.keepPosition);
+      ASSERT_TRUE(d.images);
+      EXPECT_TRUE(d.images->plugin.loaded);
+      EXPECT_EQ(d.images->plugin.path, d.file);
+      if (!c.files[k].empty()) {
+        EXPECT_EQ(d.file, c.files[k]) << c.mode;
+      }
+      loaded.push_back(d.file);
+    }
+    if (c.mode == kRandomBoth) {
+      EXPECT_NE(loaded[0], loaded[1]) << "a pick is never taken twice";
+    }
+    EXPECT_TRUE(script.active);
+    for (BackgroundSlot& d : script.definitions) d = BackgroundSlot{};
+  }
+}
+
 TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   const std::string path = Install("good", "G");
   ASSERT_EQ(ScanVisPlugins(), 1);
