@@ -22,6 +22,11 @@ std::vector<VisPluginEntry>& List() {
   return list;
 }
 
+std::vector<VisPluginSkipped>& Skipped() {
+  static std::vector<VisPluginSkipped> skipped;
+  return skipped;
+}
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -129,6 +134,7 @@ void AddIfPlugin(const std::string& path) {
   LogPrintf("%s\n", path.c_str());
   if (path.size() >= kVisListPathLimit) {
     LogWrite(" - the path is too long: skipped\n");
+    Skipped().push_back({path, "the path is too long"});
     return;
   }
   VisPluginEntry entry;
@@ -136,6 +142,7 @@ void AddIfPlugin(const std::string& path) {
   std::string reason;
   if (!ProbeVisPlugin(path, entry, reason)) {
     LogPrintf(" - not used: %s\n", reason.c_str());
+    Skipped().push_back({path, reason});
     return;
   }
   if (entry.name.size() >= kVisNameLimit) entry.name.resize(kVisNameLimit - 1);
@@ -187,6 +194,7 @@ std::string TryVisPlugin(const std::string& path, VisPluginEntry& entry) {
 
 int ScanVisPlugins(const std::string& folder) {
   List().clear();
+  Skipped().clear();
   SetVisProgramFolder(CurrentFolder());
   LogWrite("Searching for visualizations...\n");
   SearchFolder(folder);
@@ -213,6 +221,8 @@ std::string VisPluginPath(int index) {
 }
 
 const std::vector<VisPluginEntry>& VisPluginList() { return List(); }
+
+const std::vector<VisPluginSkipped>& SkippedVisPlugins() { return Skipped(); }
 
 std::string InstalledVisPluginPath(const std::string& path) {
   if (path.empty()) return "";

@@ -22,6 +22,12 @@ struct VisPluginEntry {
   unsigned flags = 0;
 };
 
+// A *.svp file the search left out, and why.
+struct VisPluginSkipped {
+  std::string path;
+  std::string reason;
+};
+
 // ScanVisPlugins: searches folder (the game's "Vis") recursively, tries each
 // *.svp out in a child process (a plug-in that crashes, hangs, has no
 // "QueryModule" or name, or answers garbage from render is logged and left
@@ -35,6 +41,8 @@ int VisPluginCount();
 std::string VisPluginName(int index);
 std::string VisPluginPath(int index);
 const std::vector<VisPluginEntry>& VisPluginList();
+// The files the last search left out (for kvrtool vis).
+const std::vector<VisPluginSkipped>& SkippedVisPlugins();
 // The installed plug-in that a background script names: the list entry with
 // that path, else the one with that file name (case ignored); "" when none.
 std::string InstalledVisPluginPath(const std::string& path);

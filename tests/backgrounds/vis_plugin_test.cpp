@@ -148,6 +148,7 @@ TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
         "hVis=(created)\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
   }
+  EXPECT_EQ(SkippedVisPlugins().size(), 5u);
   EXPECT_EQ(log.find(".hidden"), std::string::npos);
   EXPECT_EQ(log.find("a.folder"), std::string::npos);
 }
