@@ -8,6 +8,7 @@
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -85,6 +86,7 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players) {
   setup.skins = SkinList();
   ListSoundSets(GameSettings());
   setup.soundSets = SoundSetNames();
+  for (int i = 0; i < VisPluginCount(); ++i) setup.plugins.push_back(VisPluginName(i));
   setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
   setup.resetSongList = [&players] { ResetSongList(players); };
   setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };

@@ -108,6 +108,9 @@ int StartCoreServices(RunState& state) {
   LogDisable();
   if (c.logMode >= 0) LogStart(c.logMode);
   state.startFolder = CurrentFolder();
+  // The log stays in the game folder while plug-ins run with their own
+  // folder current.
+  if (!state.startFolder.empty()) LogSetFolder(state.startFolder);
   SetWorkingSet(c);
   RaisePriority();
   if (subsystem::AudioVersion() <= kRequiredAudioVersion) {

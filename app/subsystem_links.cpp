@@ -11,6 +11,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
@@ -63,6 +64,7 @@ ScanCounts& LastScan() {
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
 int DiscoverJoysticks() { return InitJoysticks(); }
+int DiscoverVisPlugins() { return ScanVisPlugins(); }
 int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
 int StartKeyboard(int cooperativeFlags, bool) { return InitKeyboard(cooperativeFlags); }
 
@@ -403,6 +405,7 @@ int TestSongFootRating(int index) {
 void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
 void ReleaseRecords() { SystemRecords().entries.clear(); }
 void ReleaseCommonImages() { FreeSkinImages(); }
+void ReleaseVisPlugins() { FreeVisFrame(); }
 void ReleaseKeyboard() { CloseKeyboard(); }
 void ReleaseJoysticks() { CloseJoysticks(); }
 

@@ -11,8 +11,6 @@ int g_runTimeSortBy = 1;
 
 }  // namespace
 
-// Stands in until the plug-in host is wired in: none found.
-int DiscoverVisPlugins() { return 0; }
 // Stands in until profiles are wired in.
 void ClearCurrentProfileName() {}
 // Stands in until movie playback is wired in.
@@ -38,7 +36,6 @@ void ReleaseProfileData(PlayerSetup&) {}
 
 // Stand in until their subsystems are wired in: nothing to release.
 void ReleaseCourseBanners() {}
-void ReleaseVisPlugins() {}
 void ReleaseMovieLibrary() {}
 
 }  // namespace kv::subsystem

@@ -42,6 +42,7 @@ AnimationThread::~AnimationThread() {
 void AnimationThread::Run() {
   while (!stop_) {
     RunAttachedActivations();
+    RenderAttachedPluginFrames();
     PlayQueuedSamples();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

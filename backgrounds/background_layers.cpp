@@ -6,9 +6,12 @@
 #include <mutex>
 
 #include "backgrounds/animation_thread.h"
+#include "backgrounds/vis_frame.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "gameplay/timing.h"
 #include "library/dir_walker.h"
+#include "platform/process.h"
 
 namespace kv {
 namespace {
@@ -151,9 +154,15 @@ int BackgroundLayers::RunActivations() {
   for (Activation& a : ring_) {
     if (!a.pending) continue;
     a.pending = false;
+    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
+    // A plug-in's first frame is made before the layer shows it.
+    if (d.kind == kBackgroundPlugin && d.images) {
+      SharedVisFrame().Render(d.images->plugin, static_cast<std::int32_t>(pluginClock_.load()),
+                              AudioChannel{pluginChannel_.load()});
+    }
     std::unique_lock lock(MovieMutex(), std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(50))) continue;
-    const BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
+    d.firstActivationPending = false;
     live_[d.layer] = d;
     ++done;
   }
@@ -174,6 +183,10 @@ void BackgroundLayers::DrawLayer(int layer, double songMs) {
     ShowStripFrame(strip, StripFrameAt(strip.durations, strip.totalDuration, songMs - l.startTime));
     sprite = &strip.frame;
   }
+  if (l.kind == kBackgroundPlugin) {
+    DrawPluginLayer(l);
+    return;
+  }
   if (sprite == nullptr || !sprite->Loaded()) return;
   ApplyLook(*sprite, l);
   for (const auto& [x, y] : tiles) {
@@ -181,6 +194,54 @@ void BackgroundLayers::DrawLayer(int layer, double songMs) {
     sprite->Draw();
   }
   if (l.moving) MoveSlot(l, songMs);
+}
+
+void BackgroundLayers::DrawPluginLayer(const BackgroundSlot& l) {
+  if (!l.images->plugin.loaded) return;
+  VisFrame& frame = SharedVisFrame();
+  std::lock_guard lock(frame.Mutex());
+  Sprite& image = frame.Image();
+  if (!image.Loaded()) return;
+  ApplyLook(image, l);
+  for (const auto& [x, y] : TileOrigins(l)) {
+    image.SetPosition(x, y);
+    image.Draw();
+  }
+}
+
+void BackgroundLayers::SetPluginSource(std::uint32_t stageClockMs, AudioChannel music) {
+  pluginClock_ = stageClockMs;
+  pluginChannel_ = music.id;
+}
+
+int BackgroundLayers::RenderPluginFrames() {
+  std::shared_ptr<BackgroundImages> images;
+  {
+    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(50))) return 0;
+    const BackgroundSlot& l = live_[0];
+    const bool plugin = l.kind == kBackgroundPlugin && l.images;
+    if (layer0WasPlugin_ && !plugin) SharedVisFrame().Clear();
+    layer0WasPlugin_ = plugin;
+    if (!plugin || l.keepTime || l.firstActivationPending) return 0;
+    images = l.images;
+  }
+  return SharedVisFrame().Render(images->plugin, static_cast<std::int32_t>(pluginClock_.load()),
+                                 AudioChannel{pluginChannel_.load()})
+             ? 1
+             : 0;
+}
+
+void BackgroundLayers::RenderFirstPluginFrames() {
+  bool rendered = false;
+  for (int id = 1; id < kBackgroundDefinitions; ++id) {
+    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(id)];
+    if (d.kind != kBackgroundPlugin || !d.images) continue;
+    LogPrintf("bg:%d, type:VIS\n", id);
+    LogPrintf("%s\n", VisPluginModuleName(d.images->plugin).c_str());
+    rendered = SharedVisFrame().Render(d.images->plugin, 0, AudioChannel{}) || rendered;
+  }
+  if (rendered) SharedVisFrame().Clear();
 }
 
 void BackgroundLayers::DrawLayers(double songMs) {
@@ -210,6 +271,36 @@ void AttachBackgroundLayers(BackgroundLayers* layers) {
 int RunAttachedActivations() {
   std::lock_guard lock(AttachMutex());
   return Attached() ? Attached()->RunActivations() : 0;
+}
+
+int RenderAttachedPluginFrames() {
+  thread_local bool ownFolder = false;
+  if (!ownFolder) {
+    ownFolder = true;
+    if (!MakeCurrentFolderThreadPrivate()) LogWrite("The plug-in thread shares the working folder\n");
+  }
+  std::lock_guard lock(AttachMutex());
+  return Attached() ? Attached()->RenderPluginFrames() : 0;
+}
+
+int GameImageLoader::LoadPlugin(const std::string& path, int quality, int brightness, BackgroundSlot& slot) {
+  const std::string installed = InstalledVisPluginPath(path);
+  if (installed.empty()) {
+    LogPrintf("'%s' is not a plug-in installed in the Vis folder: not loaded\n", path.c_str());
+    return 0;
+  }
+  if (!LoadVisPlugin(slot.images->plugin, installed, kVisModeStage)) return 0;
+  VisFrame& frame = SharedVisFrame();
+  if (!frame.Create(quality, true)) {
+    UnloadVisPlugin(slot.images->plugin);
+    return 0;
+  }
+  frame.SetLook(kScreenWidth, kScreenHeight, static_cast<float>(brightness) / 100.0f);
+  slot.tileWidth = kScreenWidth;
+  slot.tileHeight = kScreenHeight;
+  slot.drawWidth = kScreenWidth;
+  slot.drawHeight = kScreenHeight;
+  return 1;
 }
 
 int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) {

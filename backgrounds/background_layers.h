@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "audio/audio_library.h"
 #include "backgrounds/background_script.h"
 
 namespace kv {
@@ -58,8 +59,21 @@ class BackgroundLayers {
   // Frees every definition's images and empties the live layers.
   void ResetBackgrounds();
 
+  // What plug-in frames are rendered from: the stage clock (ms since the
+  // stage started) and the music channel, told by the frame loop each frame.
+  void SetPluginSource(std::uint32_t stageClockMs, AudioChannel music);
+  // One pass of plug-in frames (the movie and animation thread, or the
+  // frame loop when there is none): live layer 0's plug-in renders at the
+  // stage clock with the music's audio, and the shared frame is cleared
+  // when layer 0 stops showing a plug-in. Returns 1 when a frame rendered.
+  int RenderPluginFrames();
+  // The first frames after the set-up: each plug-in definition renders one
+  // frame at time 0 without audio; the frame is cleared again afterwards.
+  void RenderFirstPluginFrames();
+
  private:
   void Queue(int definition);
+  void DrawPluginLayer(const BackgroundSlot& layer);
   struct Activation {
     int definition = 0;
     std::atomic<bool> pending{false};
@@ -68,6 +82,9 @@ class BackgroundLayers {
   std::array<BackgroundSlot, kBackgroundLayers> live_;
   std::array<Activation, kActivationRing> ring_;
   int writeIndex_ = 0;
+  std::atomic<std::uint32_t> pluginClock_{0};
+  std::atomic<std::uint32_t> pluginChannel_{0};
+  bool layer0WasPlugin_ = false;  // seen by RenderPluginFrames
   int nextEvent_ = 0;
   double lastPosition_ = -1e300;
 };
@@ -77,6 +94,10 @@ class BackgroundLayers {
 void AttachBackgroundLayers(BackgroundLayers* layers);
 // Runs the attached layers' activations (the thread, each pass).
 int RunAttachedActivations();
+// Renders the attached layers' plug-in frames (the thread, each pass, after
+// the activations). The calling thread gets a working folder of its own
+// first, so that the plug-ins' folder changes leave the frame loop alone.
+int RenderAttachedPluginFrames();
 
 // Loads pictures and strips through the renderer, and lists movie folders.
 class GameImageLoader final : public BackgroundImageLoader {
@@ -84,6 +105,9 @@ class GameImageLoader final : public BackgroundImageLoader {
   int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
   int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
   std::vector<std::string> ListMovies(const std::string& folder) override;
+  // Only plug-ins installed in the Vis folder are loaded: a song's folder
+  // is content, not a place to run code from.
+  int LoadPlugin(const std::string& path, int quality, int brightness, BackgroundSlot& slot) override;
 };
 
 }  // namespace kv

@@ -146,6 +146,22 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
   }
 }
 
+// A plug-in on layer 0, its frame at SVP Quality x 10 %; kind -1 when it
+// does not load.
+bool LoadPluginDefinition(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                          BackgroundSlot& d) {
+  d.layer = 0;
+  d.images = std::make_shared<BackgroundImages>();
+  if (path.empty() || !loader.LoadPlugin(path, options.svpQuality * 10, options.bgBrightness, d)) {
+    d.kind = kBackgroundNone;
+    d.images.reset();
+    return false;
+  }
+  d.kind = kBackgroundPlugin;
+  d.firstActivationPending = true;
+  return true;
+}
+
 // A definition line; the id's layer number is kept from its earlier lines.
 void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options, BackgroundImageLoader& loader,
                     BackgroundScript& script) {
@@ -191,8 +207,16 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     return;
   } else {
     if (const auto vis = KeywordValue(line, "VIS:")) {
-      LogPrintf("Loading %s...\n", std::string(*vis).c_str());
-      if (options.svpQuality != 0) LogWrite("No visualization plug-ins: the definition stays empty\n");
+      const std::string name(*vis);
+      d.file = name;
+      LogPrintf("Loading %s...\n", name.c_str());
+      if (options.svpQuality != 0) {
+        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name), options, loader, d)) {
+          script.active = true;
+          return;
+        }
+        LogPrintf("Background %c: cannot load plug-in '%s'\n", line[line.find(':') - 1], name.c_str());
+      }
     }
     if (Holds(line, "OFF") && d.layer > 0) d.kind = kBackgroundLayerOff;
     return;
@@ -374,7 +398,7 @@ void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& op
                    [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
   if (!script.sectionRead && options.randomAnimations != kRandomOff) {
     LogWrite("Generating random background...\n");
-    GenerateRandomBackground(options, random, script);
+    GenerateRandomBackground(options, random, script, &loader);
   }
   LogWrite("defined background...\n");
 }
@@ -398,7 +422,8 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
   return 1;
 }
 
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script) {
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script,
+                              BackgroundImageLoader* loader) {
   RandomBackground& r = script.random;
   r = RandomBackground{};
   r.generated = true;
@@ -460,12 +485,17 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
     d.keepPosition = true;
     const RandomPick& pick = r.picks[static_cast<std::size_t>(k)];
     if (pick.plugin) {
-      LogPrintf("(%d) Loading VIS %d...\n", k + 1, pick.index);
+      const auto at = static_cast<std::size_t>(pick.index);
+      d.file = at < options.pluginPaths.size() ? options.pluginPaths[at] : "";
+      LogPrintf("(%d) Loading VIS %s...\n", k + 1, d.file.c_str());
+      if (loader != nullptr && options.svpQuality != 0 && LoadPluginDefinition(d.file, options, *loader, d)) {
+        script.active = true;
+      }
     } else {
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
+      LogPrintf("(%d) movie backgrounds are not played: the slot stays empty\n", k + 1);
     }
-    LogPrintf("(%d) movie and plug-in backgrounds are not played: the slot stays empty\n", k + 1);
   }
   LogWrite("set backgrounds...\n");
   int previous = -1;

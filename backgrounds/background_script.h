@@ -36,6 +36,7 @@ struct BackgroundOptions {
   std::uint32_t seed = 0;         // the generator's seed before any "#RANDSEED:"
   std::string songFolder;         // where the script's file names are looked for
   int pluginCount = 0;            // installed visualization plug-ins
+  std::vector<std::string> pluginPaths;  // their paths, by list index (random picks)
 };
 
 BackgroundOptions BackgroundOptionsFrom(const Settings& settings);
@@ -50,6 +51,12 @@ class BackgroundImageLoader {
   virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
   // The "*.avi" names of a folder, in listing order.
   virtual std::vector<std::string> ListMovies(const std::string& folder) = 0;
+  // A visualization plug-in at quality percent (its frame) and brightness;
+  // sets the slot's plug-in, tile and draw size. 1 when loaded.
+  virtual int LoadPlugin(const std::string& /*path*/, int /*quality*/, int /*brightness*/,
+                         BackgroundSlot& /*slot*/) {
+    return 0;
+  }
 };
 
 struct RandomPick {
@@ -94,8 +101,10 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
 std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script);
 
 // The random background's effects and event times, from the last note and
-// the random start; drawn with `random` (which the caller has seeded).
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script);
+// the random start; drawn with `random` (which the caller has seeded). With
+// a loader, the picked plug-ins are loaded into their definitions.
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script,
+                              BackgroundImageLoader* loader = nullptr);
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that

@@ -5,9 +5,12 @@
 
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
+#include "backgrounds/vis_frame.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
+#include "gameplay/music_channel.h"
 #include "gameplay/stage_play.h"
 #include "library/song.h"
 #include "platform/path_resolve.h"
@@ -22,15 +25,22 @@ class BackgroundScriptLayer final : public StageLayer {
     LogWrite("Loading Background...\n");
     const Song* song = play.setup.song;
     ResetDefinitions(layers_.Script());
+    SharedVisFrame().Clear();
     if (song != nullptr) {
       SetUpScript(play, *song);
       LoadSongPicture(play, *song);
     }
     layers_.Start();
+    layers_.SetPluginSource(0, AudioChannel{});
+    layers_.RenderFirstPluginFrames();
     AttachBackgroundLayers(&layers_);
   }
 
-  void Update(const StagePlay& play) override { layers_.ShiftEvents(play.stopShift); }
+  void Update(const StagePlay& play) override {
+    layers_.ShiftEvents(play.stopShift);
+    const MusicChannel* music = play.Channel();
+    layers_.SetPluginSource(play.timing.stageClock, music ? music->Audio() : AudioChannel{});
+  }
 
   void Draw(const StagePlay& play) override {
     const TimingState& t = play.timing;
@@ -45,8 +55,12 @@ class BackgroundScriptLayer final : public StageLayer {
       layers_.DrawLayers(frame.songMs);
       layers_.FireEvents(frame);
     }
-    // Without the thread (headless runs) the activations happen at once.
-    if (!AnimationThreadRunning()) layers_.RunActivations();
+    // Without the thread (headless runs) the activations and plug-in frames
+    // happen at once.
+    if (!AnimationThreadRunning()) {
+      layers_.RunActivations();
+      layers_.RenderPluginFrames();
+    }
   }
 
   void Unload() override {
@@ -63,6 +77,8 @@ class BackgroundScriptLayer final : public StageLayer {
     options.startBpm = play.timing.tempo > 0 ? play.timing.tempo : 120.0;
     options.lastNotePosition = play.timing.lastNotePosition;
     options.seed = static_cast<std::uint32_t>(std::rand());
+    options.pluginCount = VisPluginCount();
+    for (int i = 0; i < options.pluginCount; ++i) options.pluginPaths.push_back(VisPluginPath(i));
     options.songFolder = ResolvePath(ChartFilePath(song.group, song.folder, "", play.testPlay));
     if (!options.songFolder.empty() && options.songFolder.back() == '/') options.songFolder.pop_back();
     const std::string path = ResolvePath(ChartFilePath(song.group, song.folder, song.songFile, play.testPlay));

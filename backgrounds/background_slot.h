@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds/vis_plugin.h"
 #include "render/image_loading.h"
 #include "render/sprite.h"
 
@@ -41,6 +42,7 @@ struct AnimationStrip {
 struct BackgroundImages {
   Sprite picture;
   AnimationStrip strip;
+  VisPlugin plugin;  // kind 3; it draws into the shared plug-in frame
 };
 
 struct BackgroundSlot {

@@ -28,6 +28,9 @@ class MusicChannel {
   // Output frame (fractional) at which the channel will play `seconds` of
   // its data at its current rate; negative when not known (not playing).
   virtual double OutputFrameAt(double /*seconds*/) const { return -1.0; }
+  // The audio layer's channel behind it (its waveform and spectrum feed the
+  // visualization plug-ins); none for a channel without sound.
+  virtual AudioChannel Audio() const { return AudioChannel{}; }
 };
 
 // The audio layer's stream channel.
@@ -44,6 +47,7 @@ class AudioMusicChannel final : public MusicChannel {
   int SetVolume(int volume) override;
   void PauseOutput(bool pause) override;
   double OutputFrameAt(double seconds) const override;
+  AudioChannel Audio() const override { return channel_; }
 
  private:
   AudioChannel channel_;

@@ -66,6 +66,10 @@ std::string CurrentFolder() {
   return buffer;
 }
 
+bool SetCurrentFolder(const std::string& path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
+
+bool MakeCurrentFolderThreadPrivate() { return ::unshare(CLONE_FS) == 0; }
+
 std::vector<DirectoryEntry> ListDirectory(const std::string& path) {
   std::vector<DirectoryEntry> entries;
   DIR* dir = ::opendir(path.c_str());

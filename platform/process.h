@@ -31,6 +31,13 @@ bool DisablePriorityBoost(std::string& detail);
 
 // The working folder (at most 512 characters; empty when unknown).
 std::string CurrentFolder();
+// Makes path the working folder; false when it cannot.
+bool SetCurrentFolder(const std::string& path);
+// From now on the calling thread has a working folder of its own, so that
+// its SetCurrentFolder calls leave the other threads' folder alone (the
+// game's relative paths stay valid while a worker calls into plug-ins).
+// False when the system refuses; the folder then stays shared.
+bool MakeCurrentFolderThreadPrivate();
 
 struct DirectoryEntry {
   std::string name;

@@ -3,12 +3,15 @@
 # system header appears outside the services that may use it.
 #
 # Layers, lowest first (a file may include its own layer and those below):
-#   common < platform < audio | render | input < library < gameplay
+#   include | common < platform < audio | render | input < library < gameplay
 #   < backgrounds < stage (gameplay's stage files) < screens < app
+# include/ holds the C interface for plug-in authors: it uses nothing of the
+# program and no system header but <stdint.h>.
 # audio, render and input stand side by side and do not include each other.
 # System headers (C headers, SDL, FreeImage, FFmpeg, codec libraries) belong
 # to platform/, and SDL, FreeImage, FFmpeg and the codec libraries also to
 # the render, audio and input services (FFmpeg to backgrounds' movies too).
+# The dynamic loader (<dlfcn.h>) is platform's alone (platform/shared_library).
 # tools/, tests/ and bench/ sit above everything and are not checked.
 # Usage: check_layers.sh [SOURCE_DIR]
 set -u
@@ -34,7 +37,7 @@ layer_of() {  # file -> layer name
 
 rank_of() {  # layer -> rank
   case "$1" in
-    common) echo 0 ;; platform) echo 1 ;; audio | render | input) echo 2 ;; library) echo 3 ;;
+    common | include) echo 0 ;; platform) echo 1 ;; audio | render | input) echo 2 ;; library) echo 3 ;;
     gameplay) echo 4 ;; backgrounds) echo 5 ;; stage) echo 6 ;; screens) echo 7 ;; app) echo 8 ;;
     *) echo -1 ;;
   esac
@@ -43,6 +46,7 @@ rank_of() {  # layer -> rank
 system_header_allowed() {  # layer header -> 0 when allowed
   local layer=$1 header=$2
   [[ "$layer" == platform ]] && return 0
+  [[ "$layer" == include ]] && { [[ "$header" == stdint.h ]]; return; }
   case "$header" in
     SDL.h | SDL/*) [[ "$layer" =~ ^(render|audio|input)$ ]] ;;
     FreeImage.h | immintrin.h | emmintrin.h) [[ "$layer" == render ]] ;;
@@ -83,7 +87,7 @@ while IFS= read -r -d '' file; do
       fi
     fi
   done <"$file"
-done < <(find common platform audio render input library gameplay backgrounds screens app \
+done < <(find include common platform audio render input library gameplay backgrounds screens app \
   \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null)
 
 if ((failures > 0)); then

@@ -5,12 +5,29 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace kv {
 namespace {
 
 TEST(Process, CurrentFolderIsTheWorkingFolder) {
   EXPECT_EQ(CurrentFolder(), std::filesystem::current_path().string());
+}
+
+TEST(Process, AThreadWithAPrivateFolderChangesOnlyItsOwn) {
+  const std::string before = CurrentFolder();
+  std::string seenInThread;
+  std::thread worker([&] {
+    ASSERT_TRUE(MakeCurrentFolderThreadPrivate());
+    ASSERT_TRUE(SetCurrentFolder("/"));
+    seenInThread = CurrentFolder();
+  });
+  worker.join();
+  EXPECT_EQ(seenInThread, "/");
+  EXPECT_EQ(CurrentFolder(), before);
+  EXPECT_FALSE(SetCurrentFolder(before + "/no-such-folder"));
+  EXPECT_FALSE(SetCurrentFolder(""));
+  EXPECT_EQ(CurrentFolder(), before);
 }
 
 TEST(Process, ListDirectorySortedWithKinds) {

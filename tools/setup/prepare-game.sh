@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Copies the shipped content from DATA into the game folder GAME. The
 # shipped folders are refreshed; the player's own files (settings, database,
-# records, profiles, their own songs) are left alone.
+# records, profiles, their own songs and plug-ins) are left alone. With BUILD,
+# the plug-ins built there (BUILD/Vis) are copied into GAME/Vis too.
+# Usage: prepare-game.sh DATA GAME [BUILD]
 set -euo pipefail
 data=${1:?data folder}
 game=${2:?game folder}
+build=${3:-}
 mkdir -p "$game"
 for folder in Skins Sounds Songs Courses Genres Movies Vis; do
   mkdir -p "$game/$folder"
@@ -18,3 +21,6 @@ for bonus in "$data"/bonus-*.crs; do
   [[ -f "$bonus" ]] && cp -n "$bonus" "$game/"
 done
 mkdir -p "$game/Profiles"
+if [[ -n "$build" && -d "$build/Vis" ]]; then
+  cp -a "$build/Vis/." "$game/Vis/"
+fi
