@@ -146,6 +146,26 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
   }
 }
 
+// A movie definition (kind 2) at the options' quality, `startAt` seconds
+// in; empty (kind -1) when it cannot be played.
+bool LoadMovieDefinition(const std::string& path, double startAt, const BackgroundOptions& options,
+                         BackgroundImageLoader& loader, BackgroundSlot& d) {
+  d.images = std::make_shared<BackgroundImages>();
+  const auto offset = static_cast<std::int64_t>(startAt * 1000.0);
+  if (path.empty() || !loader.LoadMovie(path, options.aviQuality * 10, offset, options.bgBrightness, d)) {
+    d.kind = kBackgroundNone;
+    d.images.reset();
+    return false;
+  }
+  d.kind = kBackgroundMovie;
+  d.firstActivationPending = true;
+  d.tileWidth = kScreenWidth;
+  d.tileHeight = kScreenHeight;
+  d.drawWidth = kScreenWidth;
+  d.drawHeight = kScreenHeight;
+  return true;
+}
+
 // A definition line; the id's layer number is kept from its earlier lines.
 void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options, BackgroundImageLoader& loader,
                     BackgroundScript& script) {
@@ -181,14 +201,15 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.images.reset();
       return;
     }
-  } else if (KeywordValue(line, "MOVIE:")) {
-    d.file = std::string(*KeywordValue(line, "MOVIE:"));
+  } else if (const auto movie = KeywordValue(line, "MOVIE:")) {
+    if (options.aviQuality == 0) return;
+    d.file = std::string(*movie);
     d.keepTime = Holds(line, "KEEPTIME");
-    if (options.aviQuality != 0) {
-      LogPrintf("Background %c: movie '%s' is not played (no movie backgrounds)\n", line[line.find(':') - 1],
-                std::string(*KeywordValue(line, "MOVIE:")).c_str());
+    const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), 0.0, 1e9);
+    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie), startAt, options, loader, d)) {
+      LogPrintf("Background %c: cannot play the movie '%s'\n", line[line.find(':') - 1], d.file.c_str());
+      return;
     }
-    return;
   } else {
     if (const auto vis = KeywordValue(line, "VIS:")) {
       LogPrintf("Loading %s...\n", std::string(*vis).c_str());
@@ -374,7 +395,7 @@ void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& op
                    [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
   if (!script.sectionRead && options.randomAnimations != kRandomOff) {
     LogWrite("Generating random background...\n");
-    GenerateRandomBackground(options, random, script);
+    GenerateRandomBackground(options, random, loader, script);
   }
   LogWrite("defined background...\n");
 }
@@ -398,7 +419,8 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
   return 1;
 }
 
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script) {
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundImageLoader& loader,
+                              BackgroundScript& script) {
   RandomBackground& r = script.random;
   r = RandomBackground{};
   r.generated = true;
@@ -461,11 +483,17 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
     const RandomPick& pick = r.picks[static_cast<std::size_t>(k)];
     if (pick.plugin) {
       LogPrintf("(%d) Loading VIS %d...\n", k + 1, pick.index);
+      LogPrintf("(%d) plug-in backgrounds are not played: the slot stays empty\n", k + 1);
     } else {
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
+      if (options.aviQuality != 0 && LoadMovieDefinition(ResolvePath(d.file), 0.0, options, loader, d)) {
+        script.active = true;
+      } else {
+        LogPrintf("(%d) cannot play the movie: the slot stays empty\n", k + 1);
+      }
     }
-    LogPrintf("(%d) movie and plug-in backgrounds are not played: the slot stays empty\n", k + 1);
+    d.keepPosition = true;
   }
   LogWrite("set backgrounds...\n");
   int previous = -1;

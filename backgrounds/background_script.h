@@ -48,7 +48,11 @@ class BackgroundImageLoader {
   virtual int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
   // slot.images->strip holds the durations and scale already.
   virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
-  // The "*.avi" names of a folder, in listing order.
+  // A movie at `quality` percent, starting `startOffsetMs` in, shown at
+  // 640 x 480 (sets slot.images->frames and the tile and draw size).
+  virtual int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                        BackgroundSlot& slot) = 0;
+  // The movie files of a folder, in listing order.
   virtual std::vector<std::string> ListMovies(const std::string& folder) = 0;
 };
 
@@ -94,8 +98,10 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
 std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script);
 
 // The random background's effects and event times, from the last note and
-// the random start; drawn with `random` (which the caller has seeded).
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script);
+// the random start; drawn with `random` (which the caller has seeded). The
+// picked movies are loaded through `loader`.
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundImageLoader& loader,
+                              BackgroundScript& script);
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds/layer_frames.h"
 #include "render/image_loading.h"
 #include "render/sprite.h"
 
@@ -41,6 +42,7 @@ struct AnimationStrip {
 struct BackgroundImages {
   Sprite picture;
   AnimationStrip strip;
+  std::unique_ptr<LayerFrames> frames;  // movies and plug-ins
 };
 
 struct BackgroundSlot {

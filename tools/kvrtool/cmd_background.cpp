@@ -52,6 +52,11 @@ class SizeLoader final : public kv::BackgroundImageLoader {
     slot.drawHeight = slot.tileHeight;
     return 1;
   }
+  // Movies are opened (their size and length are read) but not decoded.
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                kv::BackgroundSlot& slot) override {
+    return game.LoadMovie(path, quality, startOffsetMs, brightness, slot);
+  }
   std::vector<std::string> ListMovies(const std::string& folder) override { return game.ListMovies(folder); }
 
  private:
