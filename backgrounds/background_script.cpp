@@ -205,7 +205,8 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     if (options.aviQuality == 0) return;
     d.file = std::string(*movie);
     d.keepTime = Holds(line, "KEEPTIME");
-    const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), 0.0, 1e9);
+    // A negative start holds the first frame that long.
+    const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), -1e9, 1e9);
     if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie), startAt, options, loader, d)) {
       LogPrintf("Background %c: cannot play the movie '%s'\n", line[line.find(':') - 1], d.file.c_str());
       return;

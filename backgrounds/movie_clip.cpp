@@ -87,7 +87,10 @@ bool MovieClip::OpenMovie(const std::string& path, int qualityPercent, bool opaq
 
 bool MovieClip::DecodeMovieFrame(std::int64_t timeMs, bool force) {
   if (!loaded_) return false;
-  const std::int64_t v = timeMs > std::numeric_limits<std::int64_t>::max() - startOffset_ ? timeMs : timeMs + startOffset_;
+  std::int64_t v = 0;
+  if (__builtin_add_overflow(timeMs, startOffset_, &v)) {
+    v = timeMs > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  }
   // Movies loop: the time is taken modulo the length.
   const std::int64_t d = v <= 0 ? 0 : v % lengthMs_;
   const int n = decoder_->FrameAtTime(d);

@@ -150,7 +150,7 @@ TEST(BackgroundScriptReader, MovieDefinitions) {
   } cases[] = {
       {"1:MOVIE:clip.avi", 5, kBackgroundMovie, 50, 0, false},
       {"1:MOVIE:\"my clip.mp4\" STARTAT:2.5 KEEPTIME", 10, kBackgroundMovie, 100, 2500, true},
-      {"1:MOVIE:clip.avi STARTAT:-4", 1, kBackgroundMovie, 10, 0, false},
+      {"1:MOVIE:clip.avi STARTAT:-4", 1, kBackgroundMovie, 10, -4000, false},
       {"1:MOVIE:missing.avi", 5, kBackgroundNone, 50, 0, false},
       {"1:MOVIE:clip.avi", 0, kBackgroundNone, 0, 0, false},  // AVI Quality OFF
       {"1:MOVIE:../../secret.avi", 5, kBackgroundNone, 0, 0, false},
