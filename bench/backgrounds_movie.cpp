@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "backgrounds/background_slot.h"
 #include "backgrounds/movie_clip.h"
+#include "render/video.h"
 #include "tests/backgrounds/movie_fixture.h"
 
 namespace {
@@ -76,6 +79,35 @@ void DemoMovie(benchmark::State& state) {
   }
 }
 BENCHMARK(DemoMovie)->Unit(benchmark::kMillisecond);
+
+// The main thread's part: the demo movie's 160 x 120 image drawn over the
+// whole screen at the BG brightness (the dummy video driver).
+void DrawMovieLayer(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  kv::OpenAppWindow(true, false);
+  kv::AppWindow window;
+  kv::VideoOptions options;
+  options.colourDepth = 32;
+  if (kv::Window_Init(window, options) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  kv::MovieFrames frames;
+  const std::string path = KELVARA_SOURCE_DIR "/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi";
+  if (!frames.Clip().OpenMovie(path, 50, true)) {
+    state.SkipWithError("no demo movie");
+    return;
+  }
+  frames.Clip().SetBrightness(0.8f);
+  frames.UpdateOnThread(1000, true);
+  kv::BackgroundSlot look;
+  look.kind = kv::kBackgroundMovie;
+  look.drawWidth = kv::kScreenWidth;
+  look.drawHeight = kv::kScreenHeight;
+  const std::vector<std::pair<int, int>> tiles{{0, 0}};
+  for (auto _ : state) frames.DrawTiles(look, tiles);
+}
+BENCHMARK(DrawMovieLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
