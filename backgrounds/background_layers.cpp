@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/movie_clip.h"

@@ -301,7 +301,9 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
   return out;
 }
 
-std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+namespace {
+// A content path that is absolute or climbs out of its folder: "" then.
+std::string RelativeContentPath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
     return "";
   }
@@ -312,8 +314,20 @@ std::string ScriptFilePath(const std::string& songFolder, std::string_view name)
     if (path.compare(start, end - start, "..") == 0) return "";
     start = end + 1;
   }
+  return path;
+}
+}  // namespace
+
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+  const std::string path = RelativeContentPath(name);
+  if (path.empty()) return "";
   if (name.front() == '.') return ResolvePath(path);
   return ResolvePath(songFolder + "/" + path);
+}
+
+std::string FileInFolder(const std::string& folder, std::string_view name) {
+  const std::string path = RelativeContentPath(name);
+  return path.empty() || folder.empty() ? std::string() : ResolvePath(folder + "/" + path);
 }
 
 void ResetDefinitions(BackgroundScript& script) {
@@ -488,7 +502,9 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
     } else {
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
-      if (options.aviQuality != 0 && LoadMovieDefinition(ResolvePath(d.file), 0.0, options, loader, d)) {
+      // "#RANDLIST:" names stay inside the folder.
+      const std::string path = FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)]);
+      if (options.aviQuality != 0 && LoadMovieDefinition(path, 0.0, options, loader, d)) {
         script.active = true;
       } else {
         LogPrintf("(%d) cannot play the movie: the slot stays empty\n", k + 1);

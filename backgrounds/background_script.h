@@ -107,6 +107,8 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
 // game folder as written, any other inside the song's folder. Names that
 // climb out ("..") or are absolute give "".
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name);
+// A "#RANDLIST:" name inside its folder ("" when it climbs out or is absolute).
+std::string FileInFolder(const std::string& folder, std::string_view name);
 
 // A comma-separated list: hexadecimal when a piece holds A-F, a-f or x,
 // else a decimal number (fractions kept, since MULT and MOVE need them).

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -100,7 +101,13 @@ bool MovieDecoder::Open(const std::string& path, std::string& error) {
   decodedFrame_ = -1;
   auto s = std::make_unique<Streams>();
   AVFormatContext* raw = nullptr;
-  if (const int code = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); code < 0) {
+  // Names come from song files: only local files are read, also by the
+  // playlist formats a file may pretend to be (no network, no pipes).
+  AVDictionary* openOptions = nullptr;
+  av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&raw, path.c_str(), nullptr, &openOptions);
+  av_dict_free(&openOptions);
+  if (const int code = opened; code < 0) {
     error = "cannot open the file (" + ErrorText(code) + ")";
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -264,6 +265,7 @@ TEST(RandomBackground, ProcessBgScriptsOffIgnoresTheSection) {
     o.processScripts = process;
     o.songFolder = "Songs/G/S";
     BackgroundScript s;
+    s.randomFolder = "Movies/Random";
     s.randomMovies = loader.movies;
     ReadBackgroundScript(text, o, loader, s);
     EXPECT_EQ(s.sectionRead, process);
@@ -366,6 +368,28 @@ TEST(RandomBackground, ConsecutiveEventsNameDifferentSlots) {
       }
     }
   }
+}
+
+TEST(RandomBackground, ListedMoviesLoadFromTheirFolderOnly) {
+  BackgroundOptions o;
+  o.lastNotePosition = 2000;
+  o.randomAnimations = kRandomAvi;
+  o.songFolder = "Songs/G/S";
+  FakeLoader loader;
+  BackgroundScript s;
+  s.randomFolder = "Movies/Random";
+  ReadBackgroundScript("#RANDLIST:good.avi,../../up.avi,/abs.avi,sub/ok.mp4;\n#SINGLE:BASIC:1:8;\n", o, loader, s);
+  ASSERT_EQ(s.random.slots, 4);
+  std::vector<std::string> loaded;
+  for (int k = 1; k <= 4; ++k) {
+    const BackgroundSlot& d = s.definitions[static_cast<std::size_t>(k)];
+    EXPECT_TRUE(d.keepPosition);
+    if (d.kind == kBackgroundMovie) loaded.push_back(d.file);
+  }
+  std::sort(loaded.begin(), loaded.end());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Movies/Random/good.avi", "Movies/Random/sub/ok.mp4"}));
+  EXPECT_EQ(loader.paths.size(), 2u);  // the others never reach the decoder
+  for (const std::string& p : loader.paths) EXPECT_EQ(p.rfind("Movies/Random/", 0), 0u) << p;
 }
 
 TEST(RandomBackground, SeedLinesMakeTheSameChoices) {

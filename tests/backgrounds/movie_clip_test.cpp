@@ -162,10 +162,14 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
     const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
     std::ofstream(Path("cut.avi"), std::ios::binary) << bytes.substr(0, 300);
     std::ofstream(Path("empty.avi"), std::ios::binary).flush();
+    // A playlist is no movie here: its segment on the network is refused
+    // (only local files are read).
+    std::ofstream(Path("playlist.avi")) << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nhttp://127.0.0.1:9/a.ts\n"
+                                         << "#EXT-X-ENDLIST\n";
   }
   LogSetFolder(folder_.string());
   LogStart(0);
-  for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi"}) {
+  for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi", "playlist.avi"}) {
     MovieClip clip;
     EXPECT_FALSE(clip.OpenMovie(Path(name), 100, true)) << name;
     EXPECT_FALSE(clip.Loaded());
@@ -184,7 +188,7 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   EXPECT_EQ(script.definitions[2].kind, kBackgroundMovie);
   std::ifstream in(folder_ / kLogFileName);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi"}) {
+  for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi", "playlist.avi"}) {
     EXPECT_NE(log.find(std::string("Cannot play the movie '") + Path(name) + "'"), std::string::npos) << name << log;
   }
   EXPECT_NE(log.find("Background 1: cannot play the movie 'notes.avi'"), std::string::npos) << log;
