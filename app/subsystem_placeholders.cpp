@@ -13,8 +13,6 @@ int g_runTimeSortBy = 1;
 
 // Stands in until profiles are wired in.
 void ClearCurrentProfileName() {}
-// Stands in until movie playback is wired in.
-void InitMovieLibrary() {}
 
 // Stands in until collections own the run-time sort-by value.
 void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
@@ -36,6 +34,5 @@ void ReleaseProfileData(PlayerSetup&) {}
 
 // Stand in until their subsystems are wired in: nothing to release.
 void ReleaseCourseBanners() {}
-void ReleaseMovieLibrary() {}
 
 }  // namespace kv::subsystem

@@ -8,9 +8,9 @@
 
 namespace kv {
 namespace {
-// The thread answers a stop within one pass; this only guards against a
-// thread that never answers.
-constexpr int kStopWaitMs = 1000;
+constexpr auto kPassSleep = std::chrono::milliseconds(5);
+// A stop is answered within one pass; past this the wait is logged once.
+constexpr int kSlowStopMs = 1000;
 std::atomic<int>& RunningThreads() {
   static std::atomic<int> count{0};
   return count;
@@ -25,28 +25,37 @@ std::timed_mutex& MovieMutex() {
 }
 
 AnimationThread::AnimationThread() {
+  GetAttachedFirstFrames();
   LogWrite("Starting AVI/Animation thread...\n");
   ++RunningThreads();
+  // A Linux thread starts with its creator's scheduling policy and nice
+  // value, so it runs at the main thread's priority.
   thread_ = std::thread([this] { Run(); });
 }
 
 AnimationThread::~AnimationThread() {
   LogWrite("Stopping AVI/Animation thread...\n");
-  stop_ = true;
-  for (int i = 0; i < kStopWaitMs && !acknowledged_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::lock_guard lock(MovieMutex());
-  if (thread_.joinable()) thread_.join();
+  run_ = 0;
+  for (int waited = 0; run_ != -1; ++waited) {
+    if (waited == kSlowStopMs) LogWrite("The AVI/Animation thread is slow to stop...\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  {
+    std::lock_guard lock(MovieMutex());
+    thread_.join();
+  }
   --RunningThreads();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void AnimationThread::Run() {
-  while (!stop_) {
-    RunAttachedActivations();
+  while (run_ > 0) {
+    RunAttachedThreadPass();
     RenderAttachedPluginFrames();
     PlayQueuedSamples();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(kPassSleep);
   }
-  acknowledged_ = true;
+  run_ = -1;
 }
 
 }  // namespace kv

@@ -1,9 +1,10 @@
 #pragma once
 // The stage's movie and animation thread, and the movie mutex it shares
-// with the frame loop (held by the loop while it presents a frame). Until
-// movies and plug-ins are played, the thread carries out the background
-// activations and plays the samples the stage queued, so the frame loop
-// never waits on the audio library.
+// with the frame loop (held by the loop while it draws the background
+// layers and presents a frame). Each pass the thread carries out the
+// queued background activations, makes the frames of the live movie and
+// plug-in layers, and plays the samples the stage queued, so the frame
+// loop never waits on a decoder or the audio library.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -13,12 +14,13 @@ namespace kv {
 std::timed_mutex& MovieMutex();
 
 // Whether a stage's thread is running now; without one (headless runs,
-// tools) the frame loop carries out the background activations itself.
+// tools) the frame loop does the thread's layer work itself.
 bool AnimationThreadRunning();
 
-// Started for the stage's duration: the constructor starts the thread, the
-// destructor asks it to stop, waits for its answer and ends it under the
-// movie mutex.
+// Started for the stage's duration, after the background set-up: the
+// constructor makes the first frames and starts the thread; the destructor
+// asks it to stop, waits for its answer and ends it under the movie mutex.
+// Both must run before the backgrounds are freed.
 class AnimationThread {
  public:
   AnimationThread();
@@ -26,10 +28,13 @@ class AnimationThread {
   AnimationThread(const AnimationThread&) = delete;
   AnimationThread& operator=(const AnimationThread&) = delete;
 
+  // 1 while the thread is to run, 0 once asked to stop, -1 when it has
+  // answered.
+  int RunFlag() const { return run_; }
+
  private:
   void Run();
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> acknowledged_{false};
+  std::atomic<int> run_{1};
   std::thread thread_;
 };
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/vis_frame.h"
 #include "backgrounds/vis_plugin_list.h"
+#include "backgrounds/movie_clip.h"
 #include "common/log.h"
 #include "gameplay/timing.h"
 #include "library/dir_walker.h"
@@ -37,8 +41,17 @@ void ShowStripFrame(AnimationStrip& strip, int frame) {
   strip.currentFrame = frame;
 }
 
+bool MakesFrames(const BackgroundSlot& slot) {
+  return (slot.kind == kBackgroundMovie || slot.kind == kBackgroundPlugin) && slot.images && slot.images->frames;
+}
+
+// Movie containers FFmpeg reads that players are likely to drop in.
+constexpr std::string_view kMovieExtensions[] = {"avi", "mp4", "m4v", "mkv", "webm", "mov", "mpg", "mpeg", "ogv", "wmv"};
+
+}  // namespace
+
 // Only what changed is set again: a new alpha rewrites a 32-bit image's pixels.
-void ApplyLook(Sprite& sprite, const BackgroundSlot& slot) {
+void ApplySlotLook(Sprite& sprite, const BackgroundSlot& slot) {
   const int alpha = static_cast<int>(std::clamp(slot.alpha, 0.0, 255.0));
   if (sprite.AlphaValue() != alpha) sprite.SetAlpha(alpha);
   if (sprite.Colour() != slot.tint) sprite.SetColour(slot.tint);
@@ -46,8 +59,6 @@ void ApplyLook(Sprite& sprite, const BackgroundSlot& slot) {
   const int h = static_cast<int>(slot.drawHeight);
   if (w > 0 && h > 0 && (sprite.Width() != w || sprite.Height() != h)) sprite.SetSize(w, h, 0);
 }
-
-}  // namespace
 
 int StripFrameAt(const std::vector<std::uint16_t>& durations, std::int32_t total, double elapsed) {
   if (durations.empty() || total <= 0) return 0;
@@ -99,6 +110,79 @@ void BackgroundLayers::Start() {
   nextEvent_ = 0;
   lastPosition_ = -1e300;
   live_[0] = script_.definitions[0];
+  ShowTimeZeroMovies();
+}
+
+void BackgroundLayers::ShowTimeZeroMovies() {
+  const auto count = static_cast<int>(script_.events.size());
+  while (nextEvent_ < count) {
+    const BackgroundEvent& e = script_.events[static_cast<std::size_t>(nextEvent_)];
+    if (e.time > 0.0 || e.id < 0 || e.id >= kBackgroundDefinitions) break;
+    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(e.id)];
+    if (d.kind != kBackgroundMovie || !MakesFrames(d)) break;
+    d.startTime = 0;
+    d.firstActivationPending = false;
+    d.images->frames->UpdateOnThread(0, true);
+    live_[d.layer] = d;
+    ++nextEvent_;
+  }
+}
+
+void BackgroundLayers::GetFirstFrames() {
+  LogWrite("Getting first frames of animation...\n");
+  std::vector<LayerFrames*> made;
+  for (int id = 1; id < kBackgroundDefinitions; ++id) {
+    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(id)];
+    if (!MakesFrames(d)) continue;
+    d.images->frames->FirstFrame(id);
+    made.push_back(d.images->frames.get());
+  }
+  for (LayerFrames* frames : made) frames->AfterFirstFrames();
+  LogWrite("done\n");
+}
+
+void BackgroundLayers::PublishClocks(const FrameClocks& clocks, bool tempoChangeFrame) {
+  songMs_ = clocks.songMs;
+  stageClock_ = clocks.stageClock;
+  tempoChangeFrame_ = tempoChangeFrame;
+}
+
+bool BackgroundLayers::ActivationsPending() const {
+  return std::any_of(ring_.begin(), ring_.end(), [](const Activation& a) { return a.pending.load(); });
+}
+
+void BackgroundLayers::RunThreadPass() {
+  if (!script_.active || tempoChangeFrame_) return;
+  if (ActivationsPending()) {
+    RunActivations();
+  } else {
+    RunFrameRequests(PublishedClocks());
+  }
+}
+
+int BackgroundLayers::RunFrameRequests(const FrameClocks& clocks) {
+  // The live layers are only looked at under the movie mutex; the frames
+  // are made after it is released, the images kept alive by the copies.
+  std::array<std::shared_ptr<BackgroundImages>, kBackgroundLayers> sources;
+  std::array<std::int64_t, kBackgroundLayers> times{};
+  {
+    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(50))) return 0;
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+      BackgroundSlot& l = live_[i];
+      if (!MakesFrames(l) || l.firstActivationPending) continue;
+      times[i] = l.images->frames->FrameTime(clocks, l.startTime);
+      l.frameRequestTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(times[i], INT32_MIN, INT32_MAX));
+      sources[i] = l.images;
+    }
+  }
+  int asked = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!sources[i]) continue;
+    sources[i]->frames->UpdateOnThread(times[i], false);
+    ++asked;
+  }
+  return asked;
 }
 
 void BackgroundLayers::ShiftEvents(const StopShift& shift) {
@@ -111,6 +195,7 @@ void BackgroundLayers::ShiftEvents(const StopShift& shift) {
 void BackgroundLayers::Queue(int definition) {
   Activation& a = ring_[static_cast<std::size_t>(writeIndex_)];
   a.definition = definition;
+  a.startTime = script_.definitions[static_cast<std::size_t>(definition)].startTime;
   a.pending = true;
   writeIndex_ = (writeIndex_ + 1) % kActivationRing;
 }
@@ -137,9 +222,11 @@ void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
       case kBackgroundMovie:
       case kBackgroundPlugin:
         if (!(d.keepTime && !d.firstActivationPending)) d.startTime = ClampedMs(f.songMs - lateness);
+        d.firstActivationPending = false;
         Queue(e.id);
         break;
       case kBackgroundLayerOff:
+        if (MakesFrames(live_[d.layer])) live_[d.layer].images->frames->LeftLiveLayer(d.layer);
         live_[d.layer] = BackgroundSlot{};
         break;
       default:
@@ -150,20 +237,25 @@ void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
 }
 
 int BackgroundLayers::RunActivations() {
+  const FrameClocks clocks = PublishedClocks();
   int done = 0;
   for (Activation& a : ring_) {
     if (!a.pending) continue;
     a.pending = false;
-    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
-    // A plug-in's first frame is made before the layer shows it.
+    const BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
+    // The frame for the activation is made before the layer shows it: a
+    // plug-in's in the shared plug-in frame, a movie's in its own image.
     if (d.kind == kBackgroundPlugin && d.images) {
       SharedVisFrame().Render(d.images->plugin, static_cast<std::int32_t>(pluginClock_.load()),
                               AudioChannel{pluginChannel_.load()});
     }
+    if (MakesFrames(d)) d.images->frames->UpdateOnThread(d.images->frames->FrameTime(clocks, a.startTime), true);
     std::unique_lock lock(MovieMutex(), std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(50))) continue;
-    d.firstActivationPending = false;
-    live_[d.layer] = d;
+    BackgroundSlot& l = live_[d.layer];
+    if (MakesFrames(l) && l.kind != d.kind) l.images->frames->LeftLiveLayer(d.layer);
+    l = d;
+    l.startTime = a.startTime;
     ++done;
   }
   return done;
@@ -187,8 +279,13 @@ void BackgroundLayers::DrawLayer(int layer, double songMs) {
     DrawPluginLayer(l);
     return;
   }
+  if (MakesFrames(l)) {
+    l.images->frames->DrawTiles(l, tiles);
+    if (l.moving) MoveSlot(l, songMs);
+    return;
+  }
   if (sprite == nullptr || !sprite->Loaded()) return;
-  ApplyLook(*sprite, l);
+  ApplySlotLook(*sprite, l);
   for (const auto& [x, y] : tiles) {
     sprite->SetPosition(x, y);
     sprite->Draw();
@@ -202,7 +299,7 @@ void BackgroundLayers::DrawPluginLayer(const BackgroundSlot& l) {
   std::lock_guard lock(frame.Mutex());
   Sprite& image = frame.Image();
   if (!image.Loaded()) return;
-  ApplyLook(image, l);
+  ApplySlotLook(image, l);
   for (const auto& [x, y] : TileOrigins(l)) {
     image.SetPosition(x, y);
     image.Draw();
@@ -268,9 +365,14 @@ void AttachBackgroundLayers(BackgroundLayers* layers) {
   Attached() = layers;
 }
 
-int RunAttachedActivations() {
+void RunAttachedThreadPass() {
   std::lock_guard lock(AttachMutex());
-  return Attached() ? Attached()->RunActivations() : 0;
+  if (Attached()) Attached()->RunThreadPass();
+}
+
+void GetAttachedFirstFrames() {
+  std::lock_guard lock(AttachMutex());
+  if (Attached()) Attached()->GetFirstFrames();
 }
 
 int RenderAttachedPluginFrames() {
@@ -336,11 +438,32 @@ int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brig
   return 1;
 }
 
+int GameImageLoader::LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                               BackgroundSlot& slot) {
+  auto frames = std::make_unique<MovieFrames>();
+  MovieClip& clip = frames->Clip();
+  // Only the SDL back end is built, and it always writes opaque frames.
+  if (!clip.OpenMovie(path, quality, true)) return 0;
+  clip.SetMovieStartOffset(startOffsetMs);
+  {
+    std::lock_guard lock(MovieImageMutex());
+    clip.SetBrightness(static_cast<float>(brightness) / 100.0f);
+    clip.SetSize(kScreenWidth, kScreenHeight);
+  }
+  slot.images->frames = std::move(frames);
+  return 1;
+}
+
 std::vector<std::string> GameImageLoader::ListMovies(const std::string& folder) {
   DirWalker walker;
   std::vector<std::string> names;
-  if (walker.openDir(folder, "*.avi", DirWalker::kFiles) < 0) return names;
-  for (const DirEntry& e : walker.Entries()) names.push_back(e.name);
+  if (walker.openDir(folder, "*", DirWalker::kFiles) < 0) return names;
+  for (const DirEntry& e : walker.Entries()) {
+    const std::string extension = LowerExtension(e.name);
+    if (std::find(std::begin(kMovieExtensions), std::end(kMovieExtensions), extension) != std::end(kMovieExtensions)) {
+      names.push_back(e.name);
+    }
+  }
   return names;
 }
 

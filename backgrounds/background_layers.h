@@ -26,6 +26,9 @@ void MoveSlot(BackgroundSlot& slot, double songMs);
 // Top-left corners of the tiles a live layer draws (none when its tile
 // size is 0 or below).
 std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot);
+// Gives a sprite the layer's alpha, tint and draw size (only what changed:
+// a new alpha rewrites a 32-bit image's pixels).
+void ApplySlotLook(Sprite& sprite, const BackgroundSlot& slot);
 
 // What the frame loop tells the background each frame.
 struct BackgroundFrame {
@@ -43,16 +46,33 @@ class BackgroundLayers {
   int NextEvent() const { return nextEvent_; }
 
   // Live layers empty, events from the start; layer 0 shows definition 0
-  // (the song's own background) until the first event.
+  // (the song's own background) until the first event. Movies whose
+  // events stand at the song's start are on show at once, at their first
+  // frame.
   void Start();
+  // The set-up's first frame of every movie and plug-in definition, made
+  // before the animation thread starts.
+  void GetFirstFrames();
+  // The frame loop's times, for the animation thread; no layer work is
+  // done in a frame that moves to a new tempo segment.
+  void PublishClocks(const FrameClocks& clocks, bool tempoChangeFrame);
+  FrameClocks PublishedClocks() const { return {songMs_.load(), stageClock_.load()}; }
+  // One pass of the animation thread's layer work: the queued activations,
+  // or, in a pass without any, the live movie and plug-in layers' frames.
+  void RunThreadPass();
+  // Makes the frames the live movie and plug-in layers show now (taking
+  // the movie mutex at most 50 ms to see them). Returns how many were asked.
+  int RunFrameRequests(const FrameClocks& clocks);
   // A stop that ended moves the later events with the chart's notes.
   void ShiftEvents(const StopShift& shift);
   // Fires the events the position has reached (call under the movie mutex).
   void FireEvents(const BackgroundFrame& frame);
   // Copies the queued definitions into their live layers, taking the movie
   // mutex for each (at most 50 ms; an activation that cannot get it is
-  // dropped). Returns the number carried out.
+  // dropped). A movie or plug-in first makes its frame for the activation.
+  // Returns the number carried out.
   int RunActivations();
+  bool ActivationsPending() const;
   // Draws live layers 0..3 and moves the moving ones (under the movie mutex).
   void DrawLayers(double songMs);
   void DrawLayer(int layer, double songMs);
@@ -74,8 +94,10 @@ class BackgroundLayers {
  private:
   void Queue(int definition);
   void DrawPluginLayer(const BackgroundSlot& layer);
+  void ShowTimeZeroMovies();
   struct Activation {
     int definition = 0;
+    std::int32_t startTime = 0;  // the definition's, when it was queued
     std::atomic<bool> pending{false};
   };
   BackgroundScript script_;
@@ -87,23 +109,31 @@ class BackgroundLayers {
   bool layer0WasPlugin_ = false;  // seen by RenderPluginFrames
   int nextEvent_ = 0;
   double lastPosition_ = -1e300;
+  std::atomic<double> songMs_{0.0};
+  std::atomic<std::uint32_t> stageClock_{0};
+  std::atomic<bool> tempoChangeFrame_{false};
 };
 
 // The movie and animation thread's work on the stage's background: the
 // stage's background layers register here while they are loaded.
 void AttachBackgroundLayers(BackgroundLayers* layers);
-// Runs the attached layers' activations (the thread, each pass).
-int RunAttachedActivations();
+// The attached layers' work on the animation thread: one pass, and the
+// first frames before the thread starts.
+void RunAttachedThreadPass();
+void GetAttachedFirstFrames();
 // Renders the attached layers' plug-in frames (the thread, each pass, after
 // the activations). The calling thread gets a working folder of its own
 // first, so that the plug-ins' folder changes leave the frame loop alone.
 int RenderAttachedPluginFrames();
 
-// Loads pictures and strips through the renderer, and lists movie folders.
+// Loads pictures, strips and movies through the renderer and the movie
+// decoder, and lists movie folders.
 class GameImageLoader final : public BackgroundImageLoader {
  public:
   int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
   int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                BackgroundSlot& slot) override;
   std::vector<std::string> ListMovies(const std::string& folder) override;
   // Only plug-ins installed in the Vis folder are loaded: a song's folder
   // is content, not a place to run code from.

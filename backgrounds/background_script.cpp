@@ -162,6 +162,26 @@ bool LoadPluginDefinition(const std::string& path, const BackgroundOptions& opti
   return true;
 }
 
+// A movie definition (kind 2) at the options' quality, `startAt` seconds
+// in; empty (kind -1) when it cannot be played.
+bool LoadMovieDefinition(const std::string& path, double startAt, const BackgroundOptions& options,
+                         BackgroundImageLoader& loader, BackgroundSlot& d) {
+  d.images = std::make_shared<BackgroundImages>();
+  const auto offset = static_cast<std::int64_t>(startAt * 1000.0);
+  if (path.empty() || !loader.LoadMovie(path, options.aviQuality * 10, offset, options.bgBrightness, d)) {
+    d.kind = kBackgroundNone;
+    d.images.reset();
+    return false;
+  }
+  d.kind = kBackgroundMovie;
+  d.firstActivationPending = true;
+  d.tileWidth = kScreenWidth;
+  d.tileHeight = kScreenHeight;
+  d.drawWidth = kScreenWidth;
+  d.drawHeight = kScreenHeight;
+  return true;
+}
+
 // A definition line; the id's layer number is kept from its earlier lines.
 void ReadDefinition(std::string_view line, int id, const BackgroundOptions& options, BackgroundImageLoader& loader,
                     BackgroundScript& script) {
@@ -197,14 +217,16 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.images.reset();
       return;
     }
-  } else if (KeywordValue(line, "MOVIE:")) {
-    d.file = std::string(*KeywordValue(line, "MOVIE:"));
+  } else if (const auto movie = KeywordValue(line, "MOVIE:")) {
+    if (options.aviQuality == 0) return;
+    d.file = std::string(*movie);
     d.keepTime = Holds(line, "KEEPTIME");
-    if (options.aviQuality != 0) {
-      LogPrintf("Background %c: movie '%s' is not played (no movie backgrounds)\n", line[line.find(':') - 1],
-                std::string(*KeywordValue(line, "MOVIE:")).c_str());
+    // A negative start holds the first frame that long.
+    const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), -1e9, 1e9);
+    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie), startAt, options, loader, d)) {
+      LogPrintf("Background %c: cannot play the movie '%s'\n", line[line.find(':') - 1], d.file.c_str());
+      return;
     }
-    return;
   } else {
     if (const auto vis = KeywordValue(line, "VIS:")) {
       const std::string name(*vis);
@@ -303,7 +325,9 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
   return out;
 }
 
-std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+namespace {
+// A content path that is absolute or climbs out of its folder: "" then.
+std::string RelativeContentPath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
     return "";
   }
@@ -314,8 +338,20 @@ std::string ScriptFilePath(const std::string& songFolder, std::string_view name)
     if (path.compare(start, end - start, "..") == 0) return "";
     start = end + 1;
   }
+  return path;
+}
+}  // namespace
+
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+  const std::string path = RelativeContentPath(name);
+  if (path.empty()) return "";
   if (name.front() == '.') return ResolvePath(path);
   return ResolvePath(songFolder + "/" + path);
+}
+
+std::string FileInFolder(const std::string& folder, std::string_view name) {
+  const std::string path = RelativeContentPath(name);
+  return path.empty() || folder.empty() ? std::string() : ResolvePath(folder + "/" + path);
 }
 
 void ResetDefinitions(BackgroundScript& script) {
@@ -398,7 +434,7 @@ void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& op
                    [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
   if (!script.sectionRead && options.randomAnimations != kRandomOff) {
     LogWrite("Generating random background...\n");
-    GenerateRandomBackground(options, random, script, &loader);
+    GenerateRandomBackground(options, random, loader, script);
   }
   LogWrite("defined background...\n");
 }
@@ -422,8 +458,8 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
   return 1;
 }
 
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script,
-                              BackgroundImageLoader* loader) {
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundImageLoader& loader,
+                              BackgroundScript& script) {
   RandomBackground& r = script.random;
   r = RandomBackground{};
   r.generated = true;
@@ -488,14 +524,21 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
       const auto at = static_cast<std::size_t>(pick.index);
       d.file = at < options.pluginPaths.size() ? options.pluginPaths[at] : "";
       LogPrintf("(%d) Loading VIS %s...\n", k + 1, d.file.c_str());
-      if (loader != nullptr && options.svpQuality != 0 && LoadPluginDefinition(d.file, options, *loader, d)) {
+      if (options.svpQuality != 0 && LoadPluginDefinition(d.file, options, loader, d)) {
         script.active = true;
       }
     } else {
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
-      LogPrintf("(%d) movie backgrounds are not played: the slot stays empty\n", k + 1);
+      // "#RANDLIST:" names stay inside the folder.
+      const std::string path = FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)]);
+      if (options.aviQuality != 0 && LoadMovieDefinition(path, 0.0, options, loader, d)) {
+        script.active = true;
+      } else {
+        LogPrintf("(%d) cannot play the movie: the slot stays empty\n", k + 1);
+      }
     }
+    d.keepPosition = true;
   }
   LogWrite("set backgrounds...\n");
   int previous = -1;

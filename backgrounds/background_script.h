@@ -49,7 +49,11 @@ class BackgroundImageLoader {
   virtual int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
   // slot.images->strip holds the durations and scale already.
   virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
-  // The "*.avi" names of a folder, in listing order.
+  // A movie at `quality` percent, starting `startOffsetMs` in, shown at
+  // 640 x 480 (sets slot.images->frames and the tile and draw size).
+  virtual int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                        BackgroundSlot& slot) = 0;
+  // The movie files of a folder, in listing order.
   virtual std::vector<std::string> ListMovies(const std::string& folder) = 0;
   // A visualization plug-in at quality percent (its frame) and brightness;
   // sets the slot's plug-in, tile and draw size. 1 when loaded.
@@ -101,15 +105,17 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
 std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script);
 
 // The random background's effects and event times, from the last note and
-// the random start; drawn with `random` (which the caller has seeded). With
-// a loader, the picked plug-ins are loaded into their definitions.
-void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundScript& script,
-                              BackgroundImageLoader* loader = nullptr);
+// the random start; drawn with `random` (which the caller has seeded). The
+// picked movies are loaded through `loader`.
+void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister& random, BackgroundImageLoader& loader,
+                              BackgroundScript& script);
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that
 // climb out ("..") or are absolute give "".
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name);
+// A "#RANDLIST:" name inside its folder ("" when it climbs out or is absolute).
+std::string FileInFolder(const std::string& folder, std::string_view name);
 
 // A comma-separated list: hexadecimal when a piece holds A-F, a-f or x,
 // else a decimal number (fractions kept, since MULT and MOVE need them).

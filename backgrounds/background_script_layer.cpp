@@ -49,16 +49,16 @@ class BackgroundScriptLayer final : public StageLayer {
     frame.songMs = t.songTime + t.segmentBaseTime;
     frame.msPerBeat = t.msPerBeat;
     frame.paused = t.paused;
+    layers_.PublishClocks({frame.songMs, t.stageClock}, t.tempoChangeFrame);
     ClearScreen(0, 0, 0);
     {
       std::lock_guard lock(MovieMutex());
       layers_.DrawLayers(frame.songMs);
       layers_.FireEvents(frame);
     }
-    // Without the thread (headless runs) the activations and plug-in frames
-    // happen at once.
+    // Without the thread (headless runs) its work is done here, each frame.
     if (!AnimationThreadRunning()) {
-      layers_.RunActivations();
+      layers_.RunThreadPass();
       layers_.RenderPluginFrames();
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backgrounds/vis_plugin.h"
+#include "backgrounds/layer_frames.h"
 #include "render/image_loading.h"
 #include "render/sprite.h"
 
@@ -43,6 +44,7 @@ struct BackgroundImages {
   Sprite picture;
   AnimationStrip strip;
   VisPlugin plugin;  // kind 3; it draws into the shared plug-in frame
+  std::unique_ptr<LayerFrames> frames;  // movies and plug-ins
 };
 
 struct BackgroundSlot {

@@ -298,8 +298,9 @@ int Stage::Evaluate(int dead) {
 StageOutcome Stage::Leave() {
   StagePlay& p = play_;
   LogWrite("Finished main game loop...\n");
-  if (view_) view_->Unload();
+  // The thread decodes into the backgrounds' images: it stops first.
   worker_.reset();
+  if (view_) view_->Unload();
   LogWrite("Freeing effects...\n");
   LogWrite("Unloading backgrounds...\n");
   LogWrite("Freeing BPM changes and Freezes...\n");

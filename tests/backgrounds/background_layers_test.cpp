@@ -92,6 +92,7 @@ class FakeSlots {
     s.definitions[3].keepPosition = true;
     s.definitions[3].x = 99;
     s.events = {{8, 1}, {16, 3}, {24, 2}, {40, 1}};
+    s.active = true;  // as the set-up marks it once a definition loaded
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -30,7 +31,15 @@ class FakeLoader final : public BackgroundImageLoader {
     slot.tileHeight = 128 / frames * slot.images->strip.scale;
     return 1;
   }
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, BackgroundSlot&) override {
+    paths.push_back(path);
+    qualities.push_back(quality);
+    offsets.push_back(startOffset);
+    return path.find("missing") == std::string::npos;
+  }
   std::vector<std::string> ListMovies(const std::string&) override { return movies; }
+  std::vector<int> qualities;
+  std::vector<std::int64_t> offsets;
   std::vector<std::string> paths;
   std::vector<bool> keys;
   std::vector<std::string> movies;
@@ -125,10 +134,53 @@ TEST(BackgroundScriptReader, DefinitionLines) {
   EXPECT_EQ(d[11].kind, kBackgroundLayerOff);
   EXPECT_EQ(d[11].layer, 1);
   EXPECT_EQ(d[12].kind, kBackgroundNone);  // OFF without a layer above 0
-  EXPECT_EQ(d[13].kind, kBackgroundNone);  // movies are not played
+  EXPECT_EQ(d[13].kind, kBackgroundMovie);
   EXPECT_TRUE(s.active);
   for (int i = 14; i < kBackgroundDefinitions; ++i)
     EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
+}
+
+TEST(BackgroundScriptReader, MovieDefinitions) {
+  struct Case {
+    const char* line;
+    int aviQuality;
+    int kind;
+    int quality;          // asked of the loader; 0 when not asked
+    std::int64_t offset;  // ms
+    bool keepTime;
+  } cases[] = {
+      {"1:MOVIE:clip.avi", 5, kBackgroundMovie, 50, 0, false},
+      {"1:MOVIE:\"my clip.mp4\" STARTAT:2.5 KEEPTIME", 10, kBackgroundMovie, 100, 2500, true},
+      {"1:MOVIE:clip.avi STARTAT:-4", 1, kBackgroundMovie, 10, -4000, false},
+      {"1:MOVIE:missing.avi", 5, kBackgroundNone, 50, 0, false},
+      {"1:MOVIE:clip.avi", 0, kBackgroundNone, 0, 0, false},  // AVI Quality OFF
+      {"1:MOVIE:../../secret.avi", 5, kBackgroundNone, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    FakeLoader loader;
+    BackgroundOptions o;
+    o.aviQuality = c.aviQuality;
+    o.songFolder = "Songs/G/S";
+    BackgroundScript s;
+    ReadBackgroundScript(Section(std::string(c.line) + "\nSCRIPT:1;"), o, loader, s);
+    const BackgroundSlot& d = s.definitions[1];
+    EXPECT_EQ(d.kind, c.kind) << c.line;
+    EXPECT_EQ(s.active, c.kind == kBackgroundMovie) << c.line;
+    if (c.quality == 0) {
+      EXPECT_TRUE(loader.qualities.empty()) << c.line;
+      continue;
+    }
+    ASSERT_EQ(loader.qualities.size(), 1u) << c.line;
+    EXPECT_EQ(loader.qualities[0], c.quality) << c.line;
+    EXPECT_EQ(loader.offsets[0], c.offset) << c.line;
+    if (c.kind != kBackgroundMovie) continue;
+    EXPECT_EQ(loader.paths[0].rfind("Songs/G/S/", 0), 0u) << loader.paths[0];
+    EXPECT_EQ(d.keepTime, c.keepTime) << c.line;
+    EXPECT_TRUE(d.firstActivationPending) << c.line;
+    EXPECT_EQ(d.tileWidth, 640);
+    EXPECT_EQ(d.tileHeight, 480);
+    EXPECT_EQ(d.drawWidth, 640);
+  }
 }
 
 TEST(BackgroundScriptReader, BrokenLinesAreSkippedAndOutOfRangeNumbersClamped) {
@@ -213,11 +265,12 @@ TEST(RandomBackground, ProcessBgScriptsOffIgnoresTheSection) {
     o.processScripts = process;
     o.songFolder = "Songs/G/S";
     BackgroundScript s;
+    s.randomFolder = "Movies/Random";
     s.randomMovies = loader.movies;
     ReadBackgroundScript(text, o, loader, s);
     EXPECT_EQ(s.sectionRead, process);
     EXPECT_EQ(s.random.generated, !process);
-    EXPECT_EQ(s.definitions[1].kind, process ? kBackgroundPicture : kBackgroundNone);
+    EXPECT_EQ(s.definitions[1].kind, process ? kBackgroundPicture : kBackgroundMovie);  // a random movie
   }
 }
 
@@ -227,8 +280,9 @@ TEST(RandomBackground, EventTimesForALastNoteAt200) {
   o.randomAnimations = kRandomAvi;
   BackgroundScript s;
   s.randomMovies = {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"};
+  FakeLoader loader;
   MersenneTwister mt(7);
-  GenerateRandomBackground(o, mt, s);
+  GenerateRandomBackground(o, mt, loader, s);
   EXPECT_EQ(s.random.effects, 6);
   EXPECT_EQ(s.random.slots, 4);
   std::vector<double> times;
@@ -265,8 +319,9 @@ TEST(RandomBackground, ModesCountTheirSources) {
     o.lastNotePosition = c.lastNote;
     BackgroundScript s;
     for (int i = 0; i < c.movies; ++i) s.randomMovies.push_back(std::to_string(i) + ".avi");
+    FakeLoader loader;
     MersenneTwister mt(3);
-    GenerateRandomBackground(o, mt, s);
+    GenerateRandomBackground(o, mt, loader, s);
     const std::string label = std::to_string(c.mode) + "/" + std::to_string(c.movies) + "/" + std::to_string(c.plugins);
     EXPECT_EQ(s.random.effects, c.effects) << label;
     EXPECT_EQ(s.random.slots, c.slots) << label;
@@ -284,8 +339,9 @@ TEST(RandomBackground, NoSourcesNoEffects) {
   BackgroundOptions o;
   o.lastNotePosition = 500;
   BackgroundScript s;
+  FakeLoader loader;
   MersenneTwister mt(1);
-  GenerateRandomBackground(o, mt, s);
+  GenerateRandomBackground(o, mt, loader, s);
   EXPECT_EQ(s.random.effects, 0);
   EXPECT_TRUE(s.events.empty());
 }
@@ -298,8 +354,9 @@ TEST(RandomBackground, ConsecutiveEventsNameDifferentSlots) {
       o.randomAnimations = kRandomAvi;
       BackgroundScript s;
       for (int i = 0; i < movies; ++i) s.randomMovies.push_back(std::to_string(i) + ".avi");
+      FakeLoader loader;
       MersenneTwister mt(seed);
-      GenerateRandomBackground(o, mt, s);
+      GenerateRandomBackground(o, mt, loader, s);
       ASSERT_GT(s.events.size(), 2u);
       for (std::size_t i = 1; i + 1 < s.events.size(); ++i) {
         if (movies == 1)
@@ -311,6 +368,28 @@ TEST(RandomBackground, ConsecutiveEventsNameDifferentSlots) {
       }
     }
   }
+}
+
+TEST(RandomBackground, ListedMoviesLoadFromTheirFolderOnly) {
+  BackgroundOptions o;
+  o.lastNotePosition = 2000;
+  o.randomAnimations = kRandomAvi;
+  o.songFolder = "Songs/G/S";
+  FakeLoader loader;
+  BackgroundScript s;
+  s.randomFolder = "Movies/Random";
+  ReadBackgroundScript("#RANDLIST:good.avi,../../up.avi,/abs.avi,sub/ok.mp4;\n#SINGLE:BASIC:1:8;\n", o, loader, s);
+  ASSERT_EQ(s.random.slots, 4);
+  std::vector<std::string> loaded;
+  for (int k = 1; k <= 4; ++k) {
+    const BackgroundSlot& d = s.definitions[static_cast<std::size_t>(k)];
+    EXPECT_TRUE(d.keepPosition);
+    if (d.kind == kBackgroundMovie) loaded.push_back(d.file);
+  }
+  std::sort(loaded.begin(), loaded.end());
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Movies/Random/good.avi", "Movies/Random/sub/ok.mp4"}));
+  EXPECT_EQ(loader.paths.size(), 2u);  // the others never reach the decoder
+  for (const std::string& p : loader.paths) EXPECT_EQ(p.rfind("Movies/Random/", 0), 0u) << p;
 }
 
 TEST(RandomBackground, SeedLinesMakeTheSameChoices) {

@@ -1,16 +1,22 @@
 // The background script as a layer of the real stage: the song's own
 // background picture is definition 0 on layer 0 from the start, the events
-// fire as the chart reaches them, and a stop moves the later events with
-// the chart's notes.
+// fire as the chart reaches them, a stop moves the later events with the
+// chart's notes, and a movie song's layer is decoded by the stage's
+// animation thread, stage after stage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "../gameplay/stage_test_support.h"
+#include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script_layer.h"
+#include "backgrounds/movie_clip.h"
 #include "gameplay/stage.h"
 
 namespace kv::test {
@@ -64,6 +70,48 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
   EXPECT_TRUE(sawLayer1);
   EXPECT_NEAR(firstShift, 8.0, 1e-3);
   EXPECT_NEAR(eventTimeAfterStop, 208.0, 1e-3);
+}
+
+TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {
+  Song song;
+  if (!CopyDemoSong("Gear Change", song)) GTEST_SKIP() << "Gear Change not shipped";
+  JoinSingle(0, 0, 3);
+  devices_.movieThread = true;
+  frameMs_ = 40;  // one movie frame a stage frame
+  // The tunnel movie (the event at 0) shows from the first frame and follows
+  // the song once it plays: frame 25 a second in.
+  for (int stage = 0; stage < 100; ++stage) {
+    StageSetup setup = MakeSetup(song);
+    const StagePlay* play = nullptr;
+    setup.hooks.chartsLoaded = [&](const StagePlay& p) { play = &p; };
+    StageView view;
+    auto layer = MakeBackgroundScriptLayer();
+    const BackgroundLayers* layers = BackgroundLayersOf(*layer);
+    view.Add(StageLayerSlot::Background, std::move(layer));
+    int frames = 0;
+    int shownFrame = -1;
+    bool movieLayer = false;
+    devices_.afterDraw = [&](std::uint32_t) {
+      {
+        std::lock_guard movie(MovieMutex());
+        const BackgroundSlot& live = layers->Live(0);
+        movieLayer = live.kind == kBackgroundMovie && live.images && live.images->frames;
+        if (movieLayer) {
+          std::lock_guard image(MovieImageMutex());
+          shownFrame = static_cast<MovieFrames&>(*live.images->frames).Clip().LastFrame();
+        }
+      }
+      // Time for the thread's passes (5 ms apart) while the clock stands.
+      if (play->timing.songTime > 0 && shownFrame < 25) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return ++frames < 1000 && shownFrame < 25;
+    };
+    int number = 1;
+    PlayStage(number, 0, -1, setup, devices_, &view);
+    EXPECT_FALSE(AnimationThreadRunning()) << "stage " << stage;
+    EXPECT_TRUE(movieLayer) << "stage " << stage;
+    EXPECT_GE(shownFrame, 25) << "stage " << stage << ": the thread did not follow the song";
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,18 @@ check random_distinct 'len({p["index"] for p in d["random"]["picks"]}) == 4'
 (cd "$work/game" && timeout 20 "$kvrtool" background "Songs/G/Song/random.kvr" --seed 99) >"$work/out.json"
 cmp -s "$work/out.json" <(sed 's/"seed": 1,/"seed": 99,/' "$work/first.json") || fail "the song's seed line does not fix the choices"
 
+# Movie definitions: a real movie (the demo's) and a file that is none.
+source_dir=$(cd "${2:-.}" && pwd)
+cp "$source_dir/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi" "$song/tunnel.avi"
+: >"$song/broken.avi"
+printf '#TITLE:M;\n#BPM:120;\n#SINGLE:BASIC:1:8080;\n#BACKGROUND:\n1:MOVIE:tunnel.avi STARTAT:1.5 KEEPTIME\n2:MOVIE:broken.avi\nSCRIPT:12;\n#END;\n' \
+  >"$song/movie.kvr"
+(cd "$work/game" && timeout 20 "$kvrtool" background "Songs/G/Song/movie.kvr") >"$work/out.json" || fail "movie exited $?"
+check movie_kinds '[(x["id"], x["kind"]) for x in d["definitions"]] == [(1, "movie"), (2, "none")]'
+check movie_sizes 'd["definitions"][0]["movieSize"] == "320x240" and d["definitions"][0]["decodedSize"] == "160x120"'
+check movie_times 'd["definitions"][0]["lengthMs"] == 8000 and d["definitions"][0]["startAtMs"] == 1500'
+check movie_keep 'd["definitions"][0]["keepTime"] is True'
+
 cat >"$song/song.lrc" <<'LRC'
 [ar:Someone]
 [COLOR]0xFF0000,0x00FF00

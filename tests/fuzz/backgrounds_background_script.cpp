@@ -22,6 +22,10 @@ class AcceptingLoader final : public kv::BackgroundImageLoader {
     slot.tileHeight = 16;
     return 1;
   }
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, kv::BackgroundSlot& slot) override {
+    if (path.empty() || quality < 10 || quality > 100 || startOffset < 0 || !slot.images) __builtin_trap();
+    return 1;
+  }
   std::vector<std::string> ListMovies(const std::string&) override { return {"a.avi", "b.avi", "c.avi"}; }
 };
 

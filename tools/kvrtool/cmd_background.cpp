@@ -11,6 +11,7 @@
 
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script.h"
+#include "backgrounds/movie_clip.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/timing.h"
@@ -51,6 +52,11 @@ class SizeLoader final : public kv::BackgroundImageLoader {
     slot.drawWidth = slot.tileWidth;
     slot.drawHeight = slot.tileHeight;
     return 1;
+  }
+  // Movies are opened (their size and length are read) but not decoded.
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                kv::BackgroundSlot& slot) override {
+    return game.LoadMovie(path, quality, startOffsetMs, brightness, slot);
   }
   std::vector<std::string> ListMovies(const std::string& folder) override { return game.ListMovies(folder); }
 
@@ -172,6 +178,17 @@ int RunBackground(const std::vector<std::string>& args) {
       j.Value("drawn", d.drawn);
       j.Value("alpha", d.alpha);
       j.Value("tint", static_cast<unsigned>(d.tint));
+      j.Value("keepPosition", d.keepPosition);
+    }
+    if (d.kind == kv::kBackgroundMovie && d.images) {
+      if (auto* movie = dynamic_cast<kv::MovieFrames*>(d.images->frames.get())) {
+        const kv::MovieClip& clip = movie->Clip();
+        j.Value("movieSize", std::to_string(clip.SourceWidth()) + "x" + std::to_string(clip.SourceHeight()));
+        j.Value("decodedSize", std::to_string(clip.Width()) + "x" + std::to_string(clip.Height()));
+        j.Value("lengthMs", static_cast<long long>(clip.LengthMs()));
+        j.Value("startAtMs", static_cast<long long>(clip.StartOffset()));
+      }
+      j.Value("keepTime", d.keepTime);
       j.Value("keepPosition", d.keepPosition);
     }
     if (d.kind == kv::kBackgroundStrip && d.images) {

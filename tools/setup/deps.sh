@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test
+# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test|content
 # (test adds clang: its libFuzzer and sanitizer runtimes build the fuzz
-# targets and the sanitized unit tests).
+# targets and the sanitized unit tests; content adds what only the content
+# generators of data/generators need, such as the ffmpeg command for
+# make_movies.sh).
 # Quiet when everything is present already.
 set -euo pipefail
 
@@ -17,9 +19,15 @@ test_packages=(
   clang
 )
 
+content_packages=(
+  ffmpeg
+)
+
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == "test" ]]; then
   wanted+=("${test_packages[@]}")
+elif [[ "${1:-build}" == "content" ]]; then
+  wanted+=("${content_packages[@]}")
 fi
 
 missing=()
