@@ -3,7 +3,7 @@
 # is prepared with the plug-ins of the build (as ./play does); the options
 # menu's Background page lists their names under "Plug-in to Use", the
 # choice is saved, and a test play of a demo song with "Random Animations"
-# BOTH and "Number to Use" SINGLE draws that plug-in behind the arrows,
+# VIS and "Number to Use" SINGLE draws that plug-in behind the arrows,
 # moving with the music. Shots are kept in BUILD_DIR/e2e_vis_plugins_shots.
 # Usage: vis_plugins_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
 # Xvfb, xdotool or ImageMagick. Ends within about 90 seconds.
@@ -86,7 +86,8 @@ focus() {
   xdotool windowfocus "$window" 2>/dev/null
 }
 
-# 1. The options menu: Background Options, "Number to Use" SINGLE, then the
+# 1. The options menu: Background Options, "Random Animations" VIS (the
+# random movies would share the picks with BOTH), "Number to Use" SINGLE, then the
 # first plug-in by name.
 (cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
    exec timeout 60 "$kelvara" /window /log2 /fps:60 /skipsearch) >"$work/menu.out" 2>"$work/menu.err" &
@@ -99,7 +100,8 @@ times 3 s                       # OPTIONS
 press space
 sleep 0.3; wake
 times 2 s; press space          # Background Options
-times 6 s; press a              # Number to Use: MULTIPLE -> SINGLE
+times 2 s; press a              # Random Animations: BOTH -> VIS (no random movies)
+times 4 s; press a              # Number to Use: MULTIPLE -> SINGLE
 press s; press d                # Plug-in to Use: (RANDOM) -> the first plug-in
 shot 1-options
 grep -q "3 visuals..." "$log" || fail "the log does not list the three plug-ins"
