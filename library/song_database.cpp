@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <thread>
 
 #include "common/bytes.h"
@@ -161,11 +162,19 @@ bool SongDatabase::open(const std::string& name) {
     return Rebuild();
   }
   std::printf(" Loading current songs...");
+  // The records are read in one pass and kept in memory until the close;
+  // only the names that order them are decoded here.
   list_.clear();
-  Song record;
+  slots_.assign(static_cast<std::size_t>(header_.slotCount) * kSongSize, 0);
+  dirty_.assign(static_cast<std::size_t>(header_.slotCount), false);
+  std::size_t got = 0;
+  if (std::fseek(file_.get(), static_cast<long>(kSongDatabaseHeaderSize), SEEK_SET) == 0 && !slots_.empty()) {
+    got = std::fread(slots_.data(), 1, slots_.size(), file_.get());
+  }
+  const auto readSlots = static_cast<std::int32_t>(got / kSongSize);
   int live = 0;
-  for (std::int32_t slot = 0; slot < header_.slotCount; ++slot) {
-    if (!ReadSlot(slot, record)) break;
+  for (std::int32_t slot = 0; slot < readSlots; ++slot) {
+    const SongRecordKey record = DecodeSongKey(SlotBytes(slot));
     if (record.deleted != 0) continue;
     list_.push_back({slot, SongKey(record.group, record.folder)});
     ++live;
@@ -190,6 +199,8 @@ bool SongDatabase::Rebuild() {
   std::printf("OK\n");
   header_ = SongDatabaseHeader{};
   list_.clear();
+  slots_.clear();
+  dirty_.clear();
   cursor_ = 0;
   changed_ = false;
   rebuilt_ = true;
@@ -199,22 +210,54 @@ bool SongDatabase::Rebuild() {
   return true;
 }
 
+std::span<const std::uint8_t, kSongSize> SongDatabase::SlotBytes(std::int32_t slot) const {
+  return std::span<const std::uint8_t, kSongSize>(slots_.data() + static_cast<std::size_t>(slot) * kSongSize,
+                                                  kSongSize);
+}
+
 bool SongDatabase::ReadSlot(std::int32_t slot, Song& out) {
-  std::array<std::uint8_t, kSongSize> raw{};
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
-  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  if (std::fread(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
-  out = DecodeSong(raw);
+  if (slot < 0 || static_cast<std::size_t>(slot) >= dirty_.size()) return false;
+  out = DecodeSong(SlotBytes(slot));
   return true;
 }
 
 bool SongDatabase::WriteSlot(std::int32_t slot, const Song& record) {
+  if (slot < 0) return false;
   Song stored = record;
   stored.deleted = 0;
   const auto raw = EncodeSong(stored);
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
-  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  return std::fwrite(raw.data(), 1, raw.size(), file_.get()) == raw.size();
+  const auto index = static_cast<std::size_t>(slot);
+  if (index >= dirty_.size()) {
+    slots_.resize((index + 1) * kSongSize, 0);
+    dirty_.resize(index + 1, false);
+  }
+  std::copy(raw.begin(), raw.end(), slots_.begin() + static_cast<std::ptrdiff_t>(index * kSongSize));
+  dirty_[index] = true;
+  return true;
+}
+
+// Every changed record goes to the file at the close, a run of neighbouring
+// slots in one write (a rebuild is a single write).
+bool SongDatabase::WriteChangedSlots() {
+  std::size_t slot = 0;
+  while (slot < dirty_.size()) {
+    if (!dirty_[slot]) {
+      ++slot;
+      continue;
+    }
+    std::size_t end = slot;
+    while (end < dirty_.size() && dirty_[end]) ++end;
+    const long offset = static_cast<long>(kSongDatabaseHeaderSize + slot * kSongSize);
+    const std::size_t bytes = (end - slot) * kSongSize;
+    if (std::fseek(file_.get(), offset, SEEK_SET) != 0 ||
+        std::fwrite(slots_.data() + slot * kSongSize, 1, bytes, file_.get()) != bytes) {
+      return false;
+    }
+    std::fill(dirty_.begin() + static_cast<std::ptrdiff_t>(slot), dirty_.begin() + static_cast<std::ptrdiff_t>(end),
+              false);
+    slot = end;
+  }
+  return true;
 }
 
 bool SongDatabase::WriteHeader() {
@@ -274,13 +317,13 @@ bool SongDatabase::write(const Song& record, bool append) {
 bool SongDatabase::remove() {
   if (!file_ || AtEnd()) return false;
   changed_ = true;
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(list_[cursor_].slot) * kSongSize);
-  const std::uint8_t deleted = 1;
-  bool ok = std::fseek(file_.get(), offset, SEEK_SET) == 0 && std::fwrite(&deleted, 1, 1, file_.get()) == 1;
+  const auto slot = static_cast<std::size_t>(list_[cursor_].slot);
+  slots_[slot * kSongSize] = 1;  // the record's deleted marker
+  dirty_[slot] = true;
   --header_.liveCount;
   list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   ReadCurrent();
-  return ok;
+  return true;
 }
 
 std::vector<std::vector<std::int32_t>> BuildSongIndexLists(const std::vector<std::pair<std::int32_t, Song>>& live) {
@@ -321,6 +364,14 @@ bool SongDatabase::WriteIndex() {
 void SongDatabase::close() {
   if (!file_) return;
   if (changed_) {
+    if (!WriteChangedSlots()) {
+      // The mark stays, and a rebuild is not put in place: the next scan
+      // checks every song against the time before this one.
+      std::printf("Writing song failed.\n");
+      file_.reset();
+      changed_ = false;
+      return;
+    }
     std::printf("\nReindexing DB... ");
     // Index first, header last: the header never claims records or an index
     // that are not on disk yet.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,10 @@ class SongDatabase {
   bool Rebuild();
   void StartScanMark();
   void FinishScanMark();
+  std::span<const std::uint8_t, kSongSize> SlotBytes(std::int32_t slot) const;
   bool ReadSlot(std::int32_t slot, Song& out);
   bool WriteSlot(std::int32_t slot, const Song& record);
+  bool WriteChangedSlots();
   bool WriteHeader();
   bool WriteIndex();
   void ReadCurrent();
@@ -98,6 +101,10 @@ class SongDatabase {
   SongDatabaseHeader header_;
   Song current_;
   std::vector<Entry> list_;  // live records by song key
+  // Every slot's bytes, read at the open; changed slots are written back at
+  // the close.
+  std::vector<std::uint8_t> slots_;
+  std::vector<bool> dirty_;
   std::size_t cursor_ = 0;
 };
 

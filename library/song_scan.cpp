@@ -103,6 +103,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
   std::string songFile, ownMusic, tagMusic, banner, background;
   std::uint8_t wide = 0;
   KVRParser parser;
+  std::string songText;  // read once: the header and the statistics both use it
   for (const DirEntry& entry : walker.Entries()) {
     const std::string ext = LowerExtension(entry.name);
     const std::string file = path + "/" + entry.name;
@@ -114,7 +115,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
         musicFound = FileOpens(stored.musicFile);
         continue;
       }
-      if (!parser.parseFile(file)) {
+      if (!parser.parseFile(file, songText)) {
         LogPrintf("Error parsing '%s'\n", path.c_str());
         return refuse("the song file " + entry.name + " cannot be read (kvrtool header shows why)");
       }
@@ -151,7 +152,9 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
     fresh.bannerFile = banner;
     fresh.backgroundFile = background;
     fresh.wideBanner = wide;
-    analyseSong(path + "/" + songFile, fresh);
+    LogWrite(path + "/" + songFile);
+    LogWrite("...\n");
+    analyseSongText(songText, fresh);
     record = fresh;
     return 1;
   }
