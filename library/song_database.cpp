@@ -71,8 +71,17 @@ void SongDatabase::StartScanMark() {
     referenceTime_ = std::min(referenceTime_, DecodeScanMark(text));
     std::printf(" The last scan did not finish: checking against the time before it.\n");
   }
+  // A plain write: the mark is put on disk only once the database is about
+  // to change (MakeScanMarkDurable), so a scan that finds nothing to do
+  // waits for no disk. A mark torn by a crash reads as no time, which is
+  // the safe side.
   const std::string text = EncodeScanMark(referenceTime_);
-  markWritten_ = WriteFileSafely(mark, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  {
+    std::ofstream out(mark, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    markWritten_ = static_cast<bool>(out);
+  }
   if (markWritten_) scanStart_ = std::filesystem::last_write_time(mark, error);
   if (!markWritten_ || error) {
     scanStart_ = std::filesystem::file_time_type::clock::now();
@@ -88,6 +97,15 @@ void SongDatabase::StartScanMark() {
     const auto now = std::filesystem::last_write_time(mark, error);
     if (error || now != scanStart_) break;
   }
+}
+
+// Before the first byte of the database is overwritten in place, the mark
+// with its older time is on disk, so that not even a power cut can leave a
+// half-written database with a time that hides the songs still to do.
+bool SongDatabase::MakeScanMarkDurable() {
+  if (!markWritten_) return true;
+  std::unique_ptr<std::FILE, FileCloser> mark(std::fopen((name_ + kScanMarkSuffix).c_str(), "rb"));
+  return mark && FlushToDisk(mark.get());
 }
 
 // After the database is complete on disk: it takes the scan's start time
@@ -162,16 +180,18 @@ bool SongDatabase::open(const std::string& name) {
     return Rebuild();
   }
   std::printf(" Loading current songs...");
-  // The records are read in one pass and kept in memory until the close;
-  // only the names that order them are decoded here.
+  // The records are mapped, not copied: only the names that order them are
+  // decoded here, and a record is decoded in full when the scan reaches it.
+  // Changed records are kept apart and written at the close.
   list_.clear();
-  slots_.assign(static_cast<std::size_t>(header_.slotCount) * kSongSize, 0);
-  dirty_.assign(static_cast<std::size_t>(header_.slotCount), false);
-  std::size_t got = 0;
-  if (std::fseek(file_.get(), static_cast<long>(kSongDatabaseHeaderSize), SEEK_SET) == 0 && !slots_.empty()) {
-    got = std::fread(slots_.data(), 1, slots_.size(), file_.get());
+  changedSlots_.clear();
+  const std::size_t wanted = static_cast<std::size_t>(header_.slotCount) * kSongSize;
+  readSlots_ = 0;
+  if (mapped_.Open(name) && mapped_.Bytes().size() >= kSongDatabaseHeaderSize) {
+    const std::size_t got = std::min(wanted, mapped_.Bytes().size() - kSongDatabaseHeaderSize);
+    readSlots_ = static_cast<std::int32_t>(got / kSongSize);
   }
-  const auto readSlots = static_cast<std::int32_t>(got / kSongSize);
+  const std::int32_t readSlots = readSlots_;
   int live = 0;
   for (std::int32_t slot = 0; slot < readSlots; ++slot) {
     const SongRecordKey record = DecodeSongKey(SlotBytes(slot));
@@ -199,8 +219,9 @@ bool SongDatabase::Rebuild() {
   std::printf("OK\n");
   header_ = SongDatabaseHeader{};
   list_.clear();
-  slots_.clear();
-  dirty_.clear();
+  mapped_.Close();
+  changedSlots_.clear();
+  readSlots_ = 0;
   cursor_ = 0;
   changed_ = false;
   rebuilt_ = true;
@@ -211,12 +232,17 @@ bool SongDatabase::Rebuild() {
 }
 
 std::span<const std::uint8_t, kSongSize> SongDatabase::SlotBytes(std::int32_t slot) const {
-  return std::span<const std::uint8_t, kSongSize>(slots_.data() + static_cast<std::size_t>(slot) * kSongSize,
-                                                  kSongSize);
+  if (auto changed = changedSlots_.find(slot); changed != changedSlots_.end()) return changed->second;
+  const std::size_t offset = kSongDatabaseHeaderSize + static_cast<std::size_t>(slot) * kSongSize;
+  return std::span<const std::uint8_t, kSongSize>(mapped_.Bytes().data() + offset, kSongSize);
+}
+
+bool SongDatabase::HasSlot(std::int32_t slot) const {
+  return slot >= 0 && (slot < readSlots_ || changedSlots_.count(slot) > 0);
 }
 
 bool SongDatabase::ReadSlot(std::int32_t slot, Song& out) {
-  if (slot < 0 || static_cast<std::size_t>(slot) >= dirty_.size()) return false;
+  if (!HasSlot(slot)) return false;
   out = DecodeSong(SlotBytes(slot));
   return true;
 }
@@ -225,37 +251,28 @@ bool SongDatabase::WriteSlot(std::int32_t slot, const Song& record) {
   if (slot < 0) return false;
   Song stored = record;
   stored.deleted = 0;
-  const auto raw = EncodeSong(stored);
-  const auto index = static_cast<std::size_t>(slot);
-  if (index >= dirty_.size()) {
-    slots_.resize((index + 1) * kSongSize, 0);
-    dirty_.resize(index + 1, false);
-  }
-  std::copy(raw.begin(), raw.end(), slots_.begin() + static_cast<std::ptrdiff_t>(index * kSongSize));
-  dirty_[index] = true;
+  changedSlots_[slot] = EncodeSong(stored);
   return true;
 }
 
-// Every changed record goes to the file at the close, a run of neighbouring
-// slots in one write (a rebuild is a single write).
+// Every changed record goes to the file at the close, neighbouring slots
+// together in writes of up to kWriteRun records.
 bool SongDatabase::WriteChangedSlots() {
-  std::size_t slot = 0;
-  while (slot < dirty_.size()) {
-    if (!dirty_[slot]) {
-      ++slot;
-      continue;
+  constexpr std::int32_t kWriteRun = 256;
+  std::vector<std::uint8_t> run;
+  auto at = changedSlots_.begin();
+  while (at != changedSlots_.end()) {
+    const std::int32_t first = at->first;
+    std::int32_t next = first;
+    run.clear();
+    for (; at != changedSlots_.end() && at->first == next && next - first < kWriteRun; ++at, ++next) {
+      run.insert(run.end(), at->second.begin(), at->second.end());
     }
-    std::size_t end = slot;
-    while (end < dirty_.size() && dirty_[end]) ++end;
-    const long offset = static_cast<long>(kSongDatabaseHeaderSize + slot * kSongSize);
-    const std::size_t bytes = (end - slot) * kSongSize;
+    const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::size_t>(first) * kSongSize);
     if (std::fseek(file_.get(), offset, SEEK_SET) != 0 ||
-        std::fwrite(slots_.data() + slot * kSongSize, 1, bytes, file_.get()) != bytes) {
+        std::fwrite(run.data(), 1, run.size(), file_.get()) != run.size()) {
       return false;
     }
-    std::fill(dirty_.begin() + static_cast<std::ptrdiff_t>(slot), dirty_.begin() + static_cast<std::ptrdiff_t>(end),
-              false);
-    slot = end;
   }
   return true;
 }
@@ -317,9 +334,12 @@ bool SongDatabase::write(const Song& record, bool append) {
 bool SongDatabase::remove() {
   if (!file_ || AtEnd()) return false;
   changed_ = true;
-  const auto slot = static_cast<std::size_t>(list_[cursor_].slot);
-  slots_[slot * kSongSize] = 1;  // the record's deleted marker
-  dirty_[slot] = true;
+  const std::int32_t slot = list_[cursor_].slot;
+  if (!changedSlots_.count(slot)) {
+    const auto bytes = SlotBytes(slot);
+    std::copy(bytes.begin(), bytes.end(), changedSlots_[slot].begin());
+  }
+  changedSlots_[slot][0] = 1;  // the record's deleted marker
   --header_.liveCount;
   list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   ReadCurrent();
@@ -364,11 +384,13 @@ bool SongDatabase::WriteIndex() {
 void SongDatabase::close() {
   if (!file_) return;
   if (changed_) {
-    if (!WriteChangedSlots()) {
+    if ((!rebuilt_ && !MakeScanMarkDurable()) || !WriteChangedSlots()) {
       // The mark stays, and a rebuild is not put in place: the next scan
       // checks every song against the time before this one.
       std::printf("Writing song failed.\n");
       file_.reset();
+      mapped_.Close();
+      changedSlots_.clear();
       changed_ = false;
       return;
     }
@@ -384,6 +406,8 @@ void SongDatabase::close() {
     FlushToDisk(file_.get());
   }
   file_.reset();
+  mapped_.Close();
+  changedSlots_.clear();
   FinishScanMark();
   changed_ = false;
 }
