@@ -43,6 +43,11 @@ inline constexpr const char* kSongsFolder = "Songs";
 int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
                     std::string* whyNot = nullptr);
 
+class DirWalker;
+// The same for a folder already listed (count is openDir's result).
+int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
+                          std::filesystem::file_time_type databaseTime, std::string* whyNot = nullptr);
+
 // Runs the whole scan of songsFolder against the database file.
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status);
 
