@@ -52,11 +52,18 @@ std::string MusicFromTag(const std::string& folderPath, const std::string& tag) 
   return {};
 }
 
+// Waits until a frame showing the change just made has been presented. The
+// wait is woken by ReleaseScan, and also looks again every millisecond.
 void HandOver(ScanStatus& status) {
   status.state = 2;
   if (!status.waitForFrames) return;
-  status.frameDrawn = false;
-  while (!status.frameDrawn && status.waitForFrames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(status.mutex);
+    status.frameDrawn = false;
+  }
+  status.frameChange.notify_all();
+  std::unique_lock lock(status.mutex);
+  while (!status.frameDrawn && status.waitForFrames) status.frameChange.wait_for(lock, std::chrono::milliseconds(1));
 }
 
 void SetStatusText(ScanStatus& status, const std::string& text, double progress) {
@@ -101,6 +108,19 @@ std::vector<SongFolder> ListSongFolders(const std::string& songsFolder, DirWalke
 }
 
 }  // namespace
+
+void ScanStatus::ReleaseScan() {
+  {
+    std::lock_guard lock(mutex);
+    frameDrawn = true;
+  }
+  frameChange.notify_all();
+}
+
+bool ScanStatus::WaitUntilScanWaits(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex);
+  return frameChange.wait_for(lock, limit, [this] { return !frameDrawn || state < 0; });
+}
 
 int ClassifyImage(int width, int height) {
   if (height <= 50 || width <= 0) return kNoImage;
