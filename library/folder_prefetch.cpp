@@ -25,30 +25,46 @@ FolderPrefetch::~FolderPrefetch() {
   workers_.clear();  // joins
 }
 
+// Each worker claims a few folders at a time and wakes the scan only when it
+// waits, so that a large library costs few thread switches.
 void FolderPrefetch::Work() {
   std::unique_lock lock(mutex_);
+  std::vector<Listing> done;
   while (true) {
-    advanced_.wait(lock, [this] { return stopping_ || nextToList_ >= paths_.size() || nextToList_ < taken_ + kWindow; });
+    ++workersWaiting_;
+    advanced_.wait(lock, [this] { return stopping_ || nextToList_ >= paths_.size() || HasRoom(); });
+    --workersWaiting_;
     if (stopping_ || nextToList_ >= paths_.size()) return;
-    const std::size_t index = nextToList_++;
+    const std::size_t first = nextToList_;
+    const std::size_t end = std::min(paths_.size(), first + kChunk);
+    nextToList_ = end;
     lock.unlock();
-    Listing listing;
-    listing.count = listing.walker.openDir(paths_[index], "*", DirWalker::kFiles);
+    done.assign(end - first, Listing{});
+    for (std::size_t i = first; i < end; ++i) {
+      done[i - first].count = done[i - first].walker.openDir(paths_[i], "*", DirWalker::kFiles);
+    }
     lock.lock();
-    listings_[index] = std::move(listing);
-    ready_[index] = 1;
-    listed_.notify_all();
+    for (std::size_t i = first; i < end; ++i) {
+      listings_[i] = std::move(done[i - first]);
+      ready_[i] = 1;
+    }
+    if (scanWaiting_) listed_.notify_one();
   }
 }
 
 FolderPrefetch::Listing FolderPrefetch::Take(std::size_t index) {
   std::unique_lock lock(mutex_);
-  listed_.wait(lock, [&] { return ready_[index] != 0; });
+  if (!ready_[index]) {
+    scanWaiting_ = true;
+    listed_.wait(lock, [&] { return ready_[index] != 0; });
+    scanWaiting_ = false;
+  }
   Listing listing = std::move(listings_[index]);
   listings_[index] = Listing{};
   taken_ = index + 1;
+  const bool wake = workersWaiting_ > 0 && nextToList_ < paths_.size() && HasRoom();
   lock.unlock();
-  advanced_.notify_all();
+  if (wake) advanced_.notify_all();
   return listing;
 }
 

@@ -37,8 +37,12 @@ class FolderPrefetch {
   // Listings more than this far ahead of the scan wait, so a large library
   // is not held in memory all at once.
   static constexpr std::size_t kWindow = 512;
+  static constexpr std::size_t kChunk = 16;  // folders a worker lists in one go
+  static_assert(kChunk < kWindow);
 
   void Work();
+  // A whole chunk more fits in the window (under mutex_).
+  bool HasRoom() const { return nextToList_ + kChunk <= taken_ + kWindow; }
 
   std::vector<std::string> paths_;
   std::vector<Listing> listings_;
@@ -46,6 +50,8 @@ class FolderPrefetch {
   std::size_t nextToList_ = 0;
   std::size_t taken_ = 0;
   bool stopping_ = false;
+  bool scanWaiting_ = false;
+  int workersWaiting_ = 0;
   std::mutex mutex_;
   std::condition_variable listed_;
   std::condition_variable advanced_;
