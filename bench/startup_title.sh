@@ -83,7 +83,7 @@ echo "the game's own first scan of $songs songs (launch to the database in place
 # The first run checks the library and writes the records; the notice screen
 # of new songs may stand before the title, so it is given long.
 first=$(run_once 600)
-echo "first run (scan of $songs songs and the first title frame): $first"
+echo "first run after the scan (records written, notice screen, first title frame): $first"
 # Reading every song file once (warm in the page cache, as the warm start is).
 start_t=$(date +%s%N); find "$game/Songs" -name '*.kvr' -exec cat {} + >/dev/null; end_t=$(date +%s%N)
 read_ms=$(( (end_t - start_t) / 1000000 ))
