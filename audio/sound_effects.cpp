@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
@@ -55,9 +56,23 @@ constexpr SoundEffectInfo kEffects[kSoundEffectCount] = {
     {"clap", E, 4, false},
 };
 
-std::array<AudioSample, kSoundEffectCount>& Effects() {
-  static std::array<AudioSample, kSoundEffectCount> effects{};
+// Each effect is decoded when it is first asked for (the title plays a few of
+// the 35); LoadSoundSets only finds the files, from the sets chosen then.
+struct EffectSlot {
+  std::vector<std::string> files;  // the candidates that exist, in order
+  bool tried = false;
+  AudioSample sample;
+};
+
+std::array<EffectSlot, kSoundEffectCount>& Effects() {
+  static std::array<EffectSlot, kSoundEffectCount> effects{};
   return effects;
+}
+
+// The stage and the menus may ask from different threads.
+std::mutex& EffectsMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 std::string ChosenSet(const char* field) {
@@ -87,12 +102,10 @@ std::vector<std::string> EffectFileCandidates(int kind, std::string_view name, s
   return paths;
 }
 
-AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags, std::string* loadedFrom) {
-  const Settings& settings = GameSettings();
-  for (const std::string& path : EffectFileCandidates(kind, name, ChosenSet(settings.announcerSet),
-                                                      ChosenSet(settings.soundEffectSet))) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) continue;
+// The first of files that decodes.
+AudioSample LoadFirstThatDecodes(const std::vector<std::string>& files, int playbacks, std::uint32_t flags,
+                                 std::string* loadedFrom) {
+  for (const std::string& path : files) {
     const AudioSample sample = AudioSampleLoad(path, playbacks, flags);
     if (sample) {
       if (loadedFrom) *loadedFrom = path;
@@ -104,30 +117,51 @@ AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint
   return {};
 }
 
+std::vector<std::string> ExistingCandidates(int kind, std::string_view name) {
+  const Settings& settings = GameSettings();
+  std::vector<std::string> files;
+  for (std::string& path : EffectFileCandidates(kind, name, ChosenSet(settings.announcerSet),
+                                                ChosenSet(settings.soundEffectSet))) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) files.push_back(std::move(path));
+  }
+  return files;
+}
+
+AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags, std::string* loadedFrom) {
+  return LoadFirstThatDecodes(ExistingCandidates(kind, name), playbacks, flags, loadedFrom);
+}
+
 int LoadSoundSets() {
   FreeSoundSets();
   LogWrite("Loading sound details...");
   const Settings& settings = GameSettings();
   SetCurrentSoundCredits(ReadSoundCredits(ChosenSet(settings.announcerSet), ChosenSet(settings.soundEffectSet)));
-  int loaded = 0;
-  auto& effects = Effects();
-  for (int id = 0; id < kSoundEffectCount; ++id) {
-    const SoundEffectInfo& info = kEffects[id];
-    effects[id] = LoadEffect(info.set, info.name, info.playbacks, info.loop ? kAudioSampleLoop : 0);
-    if (effects[id]) ++loaded;
+  int found = 0;
+  {
+    std::lock_guard lock(EffectsMutex());
+    auto& effects = Effects();
+    for (int id = 0; id < kSoundEffectCount; ++id) {
+      effects[id] = EffectSlot{ExistingCandidates(kEffects[id].set, kEffects[id].name), false, {}};
+      if (!effects[id].files.empty()) ++found;
+    }
   }
   GatherAnnouncerLines();
   LogWrite("done\n");
-  return loaded;
+  return found;
 }
 
 void FreeSoundSets() {
   StopAnnouncerStream();
-  for (AudioSample& sample : Effects()) {
-    if (!sample) continue;
-    AudioSampleStop(sample);
-    AudioSampleFree(sample);
-    sample = {};
+  {
+    std::lock_guard lock(EffectsMutex());
+    for (EffectSlot& effect : Effects()) {
+      if (effect.sample) {
+        AudioSampleStop(effect.sample);
+        AudioSampleFree(effect.sample);
+      }
+      effect = EffectSlot{};
+    }
   }
   FreeAnnouncerLines();
 }
@@ -139,7 +173,14 @@ int ChangeSoundSets() {
 
 AudioSample SoundEffect(int id) {
   if (id < 0 || id >= kSoundEffectCount) return {};
-  return Effects()[id];
+  std::lock_guard lock(EffectsMutex());
+  EffectSlot& effect = Effects()[id];
+  if (!effect.tried) {
+    effect.tried = true;
+    const SoundEffectInfo& info = kEffects[id];
+    effect.sample = LoadFirstThatDecodes(effect.files, info.playbacks, info.loop ? kAudioSampleLoop : 0, nullptr);
+  }
+  return effect.sample;
 }
 
 AudioChannel PlaySoundEffect(int id) { return AudioSamplePlay(SoundEffect(id)); }

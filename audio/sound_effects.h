@@ -1,6 +1,7 @@
 #pragma once
-// The 35 sound effects and announcer samples of the chosen sound sets, loaded
-// at start-up (and again when the sets change), played by whoever needs them.
+// The 35 sound effects and announcer samples of the chosen sound sets, found
+// at start-up (and again when the sets change) and decoded when first asked
+// for, played by whoever needs them.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,9 +50,10 @@ std::vector<std::string> EffectFileCandidates(int kind, std::string_view name, s
 AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags,
                        std::string* loadedFrom = nullptr);
 
-// Reads the credits, loads the 35 effects and gathers the announcer variant
-// lists of the program's chosen sets (freeing what was loaded before). Logs
-// "Loading sound details..." and "done\n". Returns the effects loaded.
+// Reads the credits, finds the files of the 35 effects (each is decoded at
+// its first SoundEffect) and gathers the announcer variant lists of the
+// program's chosen sets (freeing what was loaded before). Logs "Loading
+// sound details..." and "done\n". Returns the effects with a file found.
 int LoadSoundSets();
 // Stops the announcer stream; stops and frees the effects and the preloaded
 // variant samples.
@@ -59,7 +61,7 @@ void FreeSoundSets();
 // The options menu's change of sets: FreeSoundSets, then LoadSoundSets.
 int ChangeSoundSets();
 
-AudioSample SoundEffect(int id);  // none when missing or not loaded
+AudioSample SoundEffect(int id);  // none when missing or no file decodes
 AudioChannel PlaySoundEffect(int id);
 void StopSoundEffect(int id);
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Start-up to the first title frame and resident memory at the title, with
 # the real game in an X window (Xvfb), on a generated library of SONGS songs.
-# The game runs once to make its database and records (the first scan and
-# the notice screen), then RUNS more times from a warm database; each run's
-# time is from the launch to the title's first frame ("Title frame shown" in
-# the log), and memory is VmRSS one second later. The figures are also given
+# The game runs once for its own first scan (timed), once more to write its
+# records (the notice screen), then RUNS more times from a warm database;
+# each run's time is from the launch to the title's first frame ("Title frame
+# shown" in the log), and memory is VmRSS one second later. The figures are also given
 # as a ratio to reading every song file once, measured in the same run.
 # Run by hand:  bench/startup_title.sh BUILD_DIR SOURCE_DIR [SONGS] [RUNS] [extra game switches...]
 set -u
@@ -30,10 +30,6 @@ trap cleanup EXIT
 game="$work/game"
 bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
 "$build_dir/bench/bench_library_scan" "$songs" --make "$game" 2>/dev/null
-# The database is made beforehand (kvrtool's scan does not wait for frames),
-# so that the game's own first run only checks it.
-"$build_dir/kvrtool" scan "$game" >/dev/null 2>&1
-
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -64,10 +60,30 @@ run_once() {
   if [[ -n "$seen" ]]; then echo "$((seen - start)) ${rss:-0} $gl"; else echo fail; fi
 }
 
-# The first run scans the library and writes the records; the notice screen
+# The game's own first scan, with its progress screen and without the log
+# (whose line-by-line writes are not the scan's): from the launch until the
+# new database is renamed into place. The game is then stopped; kvrtool makes
+# the database if it did not get that far.
+scan_start=$(now_ms)
+(cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
+   exec "$kelvara" /window "${extra[@]}") >"$work/game.out" 2>&1 &
+game_pid=$!
+scan_ms=""
+for _ in $(seq 1 120000); do
+  if [[ -e "$game/kvr2.sng" ]]; then scan_ms=$(( $(now_ms) - scan_start )); break; fi
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.005
+done
+kill "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+echo "the game's own first scan of $songs songs (launch to the database in place): ${scan_ms:-fail} ms"
+[[ -e "$game/kvr2.sng" ]] || "$build_dir/kvrtool" scan "$game" >/dev/null 2>&1
+
+# The first run checks the library and writes the records; the notice screen
 # of new songs may stand before the title, so it is given long.
 first=$(run_once 600)
-echo "first run (scan of $songs songs and the first title frame): $first"
+echo "first run after the scan (records written, notice screen, first title frame): $first"
 # Reading every song file once (warm in the page cache, as the warm start is).
 start_t=$(date +%s%N); find "$game/Songs" -name '*.kvr' -exec cat {} + >/dev/null; end_t=$(date +%s%N)
 read_ms=$(( (end_t - start_t) / 1000000 ))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/folder_listing.h"
+
 namespace kv {
 namespace {
 
@@ -14,13 +16,22 @@ bool Matches(std::string_view name, std::string_view pattern) {
   return UpperCase(name) == UpperCase(pattern);
 }
 
-bool UpperLess(const DirEntry& a, const DirEntry& b) {
-  const std::string ua = UpperCase(a.name), ub = UpperCase(b.name);
-  auto byteLess = [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); };
-  if (ua != ub) return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end(), byteLess);
-  // Names equal but for case: settle by the exact bytes, so the order does
-  // not depend on the file system's listing order.
-  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), byteLess);
+// Names compared in upper case; names equal but for case settle by the
+// exact bytes, so the order does not depend on the file system's listing
+// order. The upper-case forms are made once per entry, not per comparison.
+struct SortedEntry {
+  std::string upper;
+  DirEntry entry;
+};
+
+bool ByteLess(std::string_view a, std::string_view b) {
+  auto less = [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
+}
+
+bool UpperLess(const SortedEntry& a, const SortedEntry& b) {
+  if (a.upper != b.upper) return ByteLess(a.upper, b.upper);
+  return ByteLess(a.entry.name, b.entry.name);
 }
 
 }  // namespace
@@ -52,27 +63,22 @@ int DirWalker::openDir(const std::string& folder, std::string_view pattern, int 
     std::fputs("DirWalker::openDir - Invalid directory entry type received.\n", stderr);
     return -1;
   }
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
-  if (error) return -1;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    DirEntry entry;
-    entry.name = it->path().filename().string();
-    if (entry.name == "." || entry.name == ".." || !Matches(entry.name, pattern)) continue;
-    std::error_code statError;
-    entry.isFolder = it->is_directory(statError);
-    if (statError) continue;  // a dangling link or an entry we may not look at
-    if ((kind == kFiles && entry.isFolder) || (kind == kFolders && !entry.isFolder)) continue;
-    if (!entry.isFolder) {
-      if (!it->is_regular_file(statError)) continue;
-      entry.size = it->file_size(statError);
-    }
-    entry.lastWrite = it->last_write_time(statError);
-    if (entry.lastWrite > newest_) newest_ = entry.lastWrite;
-    entries_.push_back(std::move(entry));
+  std::vector<FolderItem> items;
+  // A folders-only listing (the group and song folders) needs no times.
+  if (!ListFolder(folder, items, kind != kFolders)) return -1;
+  std::vector<SortedEntry> sorted;
+  sorted.reserve(items.size());
+  for (FolderItem& item : items) {
+    if (!Matches(item.name, pattern)) continue;
+    if ((kind == kFiles && item.isFolder) || (kind == kFolders && !item.isFolder)) continue;
+    if (!item.isFolder && !item.isRegularFile) continue;
+    if (item.lastWrite > newest_) newest_ = item.lastWrite;
+    DirEntry entry{std::move(item.name), item.isFolder, item.size, item.lastWrite};
+    sorted.push_back({UpperCase(entry.name), std::move(entry)});
   }
-  std::stable_sort(entries_.begin(), entries_.end(), UpperLess);
+  std::stable_sort(sorted.begin(), sorted.end(), UpperLess);
+  entries_.reserve(sorted.size());
+  for (SortedEntry& s : sorted) entries_.push_back(std::move(s.entry));
   return entries_.empty() ? -1 : static_cast<int>(entries_.size());
 }
 

@@ -13,6 +13,7 @@ struct DirEntry {
   std::string name;
   bool isFolder = false;
   std::uint64_t size = 0;
+  // Not read in a folders-only listing (min() there).
   std::filesystem::file_time_type lastWrite{};
 };
 

@@ -194,11 +194,16 @@ bool KVRParser::ParsePrepared(std::string_view all, std::string_view path) {
 }
 
 bool KVRParser::parseFile(const std::string& path) {
+  std::string text;
+  return parseFile(path, text);
+}
+
+bool KVRParser::parseFile(const std::string& path, std::string& text) {
   reset();
   LogWrite("parseFile('");
   LogWrite(path);
   LogWrite("')\n");
-  std::string text;
+  text.clear();
   switch (ReadSongText(path, text)) {
     case SongTextStatus::kCannotOpen:
       LogWrite(Format("KVRParser::parseFile - Error accessing '%s'\n", path.c_str()));

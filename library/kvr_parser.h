@@ -17,6 +17,9 @@ class KVRParser {
   // Reads one song file into the header; true when the title, artist, gap
   // and bpm tags were all found.
   bool parseFile(const std::string& path);
+  // The same, handing back the file's text as read and prepared (comments
+  // blanked), so that the scan's statistics need not read the file again.
+  bool parseFile(const std::string& path, std::string& preparedText);
   // The same over text already in memory (CR-LF and comments are handled
   // here); path names the file in the log.
   bool parseText(std::string text, std::string_view path);

@@ -49,6 +49,15 @@ std::array<std::uint8_t, kSongSize> EncodeSong(const Song& s) {
   return bytes;
 }
 
+SongRecordKey DecodeSongKey(std::span<const std::uint8_t, kSongSize> bytes) {
+  ByteReader r(bytes);
+  SongRecordKey key;
+  key.deleted = r.U8();
+  key.group = std::string(r.Text(kSongNameWidth));
+  key.folder = std::string(r.Text(kSongNameWidth));
+  return key;
+}
+
 Song DecodeSong(std::span<const std::uint8_t, kSongSize> bytes) {
   ByteReader r(bytes);
   Song s;

@@ -72,6 +72,14 @@ inline constexpr std::size_t kSongMd5Width = 64;
 
 std::array<std::uint8_t, kSongSize> EncodeSong(const Song& song);
 Song DecodeSong(std::span<const std::uint8_t, kSongSize> bytes);
+// Only what orders and finds a record (its marker and folder names), for the
+// scan's listing of a database without decoding every record in full.
+struct SongRecordKey {
+  std::uint8_t deleted = 0;
+  std::string group;
+  std::string folder;
+};
+SongRecordKey DecodeSongKey(std::span<const std::uint8_t, kSongSize> bytes);
 
 // Genre form: "|" + text with every "," as "||" + "|"; the group folder's
 // name when there is no "#GENRE:".

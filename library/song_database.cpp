@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <thread>
 
 #include "common/bytes.h"
@@ -70,8 +71,17 @@ void SongDatabase::StartScanMark() {
     referenceTime_ = std::min(referenceTime_, DecodeScanMark(text));
     std::printf(" The last scan did not finish: checking against the time before it.\n");
   }
+  // A plain write: the mark is put on disk only once the database is about
+  // to change (MakeScanMarkDurable), so a scan that finds nothing to do
+  // waits for no disk. A mark torn by a crash reads as no time, which is
+  // the safe side.
   const std::string text = EncodeScanMark(referenceTime_);
-  markWritten_ = WriteFileSafely(mark, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  {
+    std::ofstream out(mark, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    markWritten_ = static_cast<bool>(out);
+  }
   if (markWritten_) scanStart_ = std::filesystem::last_write_time(mark, error);
   if (!markWritten_ || error) {
     scanStart_ = std::filesystem::file_time_type::clock::now();
@@ -87,6 +97,15 @@ void SongDatabase::StartScanMark() {
     const auto now = std::filesystem::last_write_time(mark, error);
     if (error || now != scanStart_) break;
   }
+}
+
+// Before the first byte of the database is overwritten in place, the mark
+// with its older time is on disk, so that not even a power cut can leave a
+// half-written database with a time that hides the songs still to do.
+bool SongDatabase::MakeScanMarkDurable() {
+  if (!markWritten_) return true;
+  std::unique_ptr<std::FILE, FileCloser> mark(std::fopen((name_ + kScanMarkSuffix).c_str(), "rb"));
+  return mark && FlushToDisk(mark.get());
 }
 
 // After the database is complete on disk: it takes the scan's start time
@@ -161,11 +180,21 @@ bool SongDatabase::open(const std::string& name) {
     return Rebuild();
   }
   std::printf(" Loading current songs...");
+  // The records are mapped, not copied: only the names that order them are
+  // decoded here, and a record is decoded in full when the scan reaches it.
+  // Changed records are kept apart and written at the close.
   list_.clear();
-  Song record;
+  changedSlots_.clear();
+  const std::size_t wanted = static_cast<std::size_t>(header_.slotCount) * kSongSize;
+  readSlots_ = 0;
+  if (mapped_.Open(name) && mapped_.Bytes().size() >= kSongDatabaseHeaderSize) {
+    const std::size_t got = std::min(wanted, mapped_.Bytes().size() - kSongDatabaseHeaderSize);
+    readSlots_ = static_cast<std::int32_t>(got / kSongSize);
+  }
+  const std::int32_t readSlots = readSlots_;
   int live = 0;
-  for (std::int32_t slot = 0; slot < header_.slotCount; ++slot) {
-    if (!ReadSlot(slot, record)) break;
+  for (std::int32_t slot = 0; slot < readSlots; ++slot) {
+    const SongRecordKey record = DecodeSongKey(SlotBytes(slot));
     if (record.deleted != 0) continue;
     list_.push_back({slot, SongKey(record.group, record.folder)});
     ++live;
@@ -190,6 +219,9 @@ bool SongDatabase::Rebuild() {
   std::printf("OK\n");
   header_ = SongDatabaseHeader{};
   list_.clear();
+  mapped_.Close();
+  changedSlots_.clear();
+  readSlots_ = 0;
   cursor_ = 0;
   changed_ = false;
   rebuilt_ = true;
@@ -199,22 +231,50 @@ bool SongDatabase::Rebuild() {
   return true;
 }
 
+std::span<const std::uint8_t, kSongSize> SongDatabase::SlotBytes(std::int32_t slot) const {
+  if (auto changed = changedSlots_.find(slot); changed != changedSlots_.end()) return changed->second;
+  const std::size_t offset = kSongDatabaseHeaderSize + static_cast<std::size_t>(slot) * kSongSize;
+  return std::span<const std::uint8_t, kSongSize>(mapped_.Bytes().data() + offset, kSongSize);
+}
+
+bool SongDatabase::HasSlot(std::int32_t slot) const {
+  return slot >= 0 && (slot < readSlots_ || changedSlots_.count(slot) > 0);
+}
+
 bool SongDatabase::ReadSlot(std::int32_t slot, Song& out) {
-  std::array<std::uint8_t, kSongSize> raw{};
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
-  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  if (std::fread(raw.data(), 1, raw.size(), file_.get()) != raw.size()) return false;
-  out = DecodeSong(raw);
+  if (!HasSlot(slot)) return false;
+  out = DecodeSong(SlotBytes(slot));
   return true;
 }
 
 bool SongDatabase::WriteSlot(std::int32_t slot, const Song& record) {
+  if (slot < 0) return false;
   Song stored = record;
   stored.deleted = 0;
-  const auto raw = EncodeSong(stored);
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(slot) * kSongSize);
-  if (std::fseek(file_.get(), offset, SEEK_SET) != 0) return false;
-  return std::fwrite(raw.data(), 1, raw.size(), file_.get()) == raw.size();
+  changedSlots_[slot] = EncodeSong(stored);
+  return true;
+}
+
+// Every changed record goes to the file at the close, neighbouring slots
+// together in writes of up to kWriteRun records.
+bool SongDatabase::WriteChangedSlots() {
+  constexpr std::int32_t kWriteRun = 256;
+  std::vector<std::uint8_t> run;
+  auto at = changedSlots_.begin();
+  while (at != changedSlots_.end()) {
+    const std::int32_t first = at->first;
+    std::int32_t next = first;
+    run.clear();
+    for (; at != changedSlots_.end() && at->first == next && next - first < kWriteRun; ++at, ++next) {
+      run.insert(run.end(), at->second.begin(), at->second.end());
+    }
+    const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::size_t>(first) * kSongSize);
+    if (std::fseek(file_.get(), offset, SEEK_SET) != 0 ||
+        std::fwrite(run.data(), 1, run.size(), file_.get()) != run.size()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool SongDatabase::WriteHeader() {
@@ -274,13 +334,16 @@ bool SongDatabase::write(const Song& record, bool append) {
 bool SongDatabase::remove() {
   if (!file_ || AtEnd()) return false;
   changed_ = true;
-  const long offset = static_cast<long>(kSongDatabaseHeaderSize + static_cast<std::uint64_t>(list_[cursor_].slot) * kSongSize);
-  const std::uint8_t deleted = 1;
-  bool ok = std::fseek(file_.get(), offset, SEEK_SET) == 0 && std::fwrite(&deleted, 1, 1, file_.get()) == 1;
+  const std::int32_t slot = list_[cursor_].slot;
+  if (!changedSlots_.count(slot)) {
+    const auto bytes = SlotBytes(slot);
+    std::copy(bytes.begin(), bytes.end(), changedSlots_[slot].begin());
+  }
+  changedSlots_[slot][0] = 1;  // the record's deleted marker
   --header_.liveCount;
   list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   ReadCurrent();
-  return ok;
+  return true;
 }
 
 std::vector<std::vector<std::int32_t>> BuildSongIndexLists(const std::vector<std::pair<std::int32_t, Song>>& live) {
@@ -321,6 +384,16 @@ bool SongDatabase::WriteIndex() {
 void SongDatabase::close() {
   if (!file_) return;
   if (changed_) {
+    if ((!rebuilt_ && !MakeScanMarkDurable()) || !WriteChangedSlots()) {
+      // The mark stays, and a rebuild is not put in place: the next scan
+      // checks every song against the time before this one.
+      std::printf("Writing song failed.\n");
+      file_.reset();
+      mapped_.Close();
+      changedSlots_.clear();
+      changed_ = false;
+      return;
+    }
     std::printf("\nReindexing DB... ");
     // Index first, header last: the header never claims records or an index
     // that are not on disk yet.
@@ -333,6 +406,8 @@ void SongDatabase::close() {
     FlushToDisk(file_.get());
   }
   file_.reset();
+  mapped_.Close();
+  changedSlots_.clear();
   FinishScanMark();
   changed_ = false;
 }

@@ -2,14 +2,18 @@
 // The song database kvr2.sng: a 12-byte header, one 4608-byte Song record
 // per slot (deleted records stay as slack until a rebuild), and four index
 // lists written after the slots whenever the database changed.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "library/song.h"
+#include "platform/mapped_file.h"
 
 namespace kv {
 
@@ -78,9 +82,13 @@ class SongDatabase {
 
   bool Rebuild();
   void StartScanMark();
+  bool MakeScanMarkDurable();
   void FinishScanMark();
+  std::span<const std::uint8_t, kSongSize> SlotBytes(std::int32_t slot) const;
+  bool HasSlot(std::int32_t slot) const;
   bool ReadSlot(std::int32_t slot, Song& out);
   bool WriteSlot(std::int32_t slot, const Song& record);
+  bool WriteChangedSlots();
   bool WriteHeader();
   bool WriteIndex();
   void ReadCurrent();
@@ -98,6 +106,11 @@ class SongDatabase {
   SongDatabaseHeader header_;
   Song current_;
   std::vector<Entry> list_;  // live records by song key
+  // The file as it was at the open, and the records changed since (written
+  // back at the close).
+  MappedFile mapped_;
+  std::int32_t readSlots_ = 0;
+  std::map<std::int32_t, std::array<std::uint8_t, kSongSize>> changedSlots_;
   std::size_t cursor_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "common/log.h"
 #include "library/dir_walker.h"
+#include "library/folder_prefetch.h"
 #include "library/kvr_parser.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
@@ -51,11 +52,18 @@ std::string MusicFromTag(const std::string& folderPath, const std::string& tag) 
   return {};
 }
 
+// Waits until a frame showing the change just made has been presented. The
+// wait is woken by ReleaseScan, and also looks again every millisecond.
 void HandOver(ScanStatus& status) {
   status.state = 2;
   if (!status.waitForFrames) return;
-  status.frameDrawn = false;
-  while (!status.frameDrawn && status.waitForFrames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(status.mutex);
+    status.frameDrawn = false;
+  }
+  status.frameChange.notify_all();
+  std::unique_lock lock(status.mutex);
+  while (!status.frameDrawn && status.waitForFrames) status.frameChange.wait_for(lock, std::chrono::milliseconds(1));
 }
 
 void SetStatusText(ScanStatus& status, const std::string& text, double progress) {
@@ -67,7 +75,52 @@ void SetStatusText(ScanStatus& status, const std::string& text, double progress)
   HandOver(status);
 }
 
+struct SongFolder {
+  std::string group;
+  std::string song;
+  std::string path;
+  double progress = 0.0;
+};
+
+// Every song folder of every group, in scan order (a group that cannot be
+// listed is logged and passed over).
+std::vector<SongFolder> ListSongFolders(const std::string& songsFolder, DirWalker& groups, int groupCount) {
+  std::vector<SongFolder> folders;
+  int groupIndex = 0;
+  for (; groupCount > 0 && !groups.AtEnd(); groups.Advance(), ++groupIndex) {
+    const std::string groupName = groups.Current().name;
+    const std::string groupPath = songsFolder + "/" + groupName;
+    DirWalker songs;
+    const int songCount = songs.openDir(groupPath, "*", DirWalker::kFolders);
+    if (songCount < 0) {
+      LogPrintf("Error opening group folder '%s'\n", groupPath.c_str());
+      LogPrintf("No files in group folder '%s'\n", groupPath.c_str());
+      continue;
+    }
+    int songIndex = 0;
+    for (; !songs.AtEnd(); songs.Advance(), ++songIndex) {
+      const std::string& songName = songs.Current().name;
+      folders.push_back({groupName, songName, groupPath + "/" + songName,
+                         (groupIndex + static_cast<double>(songIndex) / songCount) / groupCount});
+    }
+  }
+  return folders;
+}
+
 }  // namespace
+
+void ScanStatus::ReleaseScan() {
+  {
+    std::lock_guard lock(mutex);
+    frameDrawn = true;
+  }
+  frameChange.notify_all();
+}
+
+bool ScanStatus::WaitUntilScanWaits(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex);
+  return frameChange.wait_for(lock, limit, [this] { return !frameDrawn || state < 0; });
+}
 
 int ClassifyImage(int width, int height) {
   if (height <= 50 || width <= 0) return kNoImage;
@@ -80,13 +133,19 @@ int ClassifyImage(int width, int height) {
 
 int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
                     std::string* whyNot) {
+  DirWalker walker;
+  const int count = walker.openDir(path, "*", DirWalker::kFiles);
+  return processListedSongFldr(path, walker, count, record, databaseTime, whyNot);
+}
+
+int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
+                          std::filesystem::file_time_type databaseTime, std::string* whyNot) {
   auto refuse = [whyNot](std::string reason) {
     if (whyNot) *whyNot = std::move(reason);
     return -1;
   };
   LogPrintf("processSongFldr('%s')\n", path.c_str());
-  DirWalker walker;
-  if (walker.openDir(path, "*", DirWalker::kFiles) < 0) {
+  if (count < 0) {
     LogPrintf("'%s' - Folder has no files.\n", path.c_str());
     return refuse("the folder has no files");
   }
@@ -103,6 +162,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
   std::string songFile, ownMusic, tagMusic, banner, background;
   std::uint8_t wide = 0;
   KVRParser parser;
+  std::string songText;  // read once: the header and the statistics both use it
   for (const DirEntry& entry : walker.Entries()) {
     const std::string ext = LowerExtension(entry.name);
     const std::string file = path + "/" + entry.name;
@@ -114,7 +174,7 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
         musicFound = FileOpens(stored.musicFile);
         continue;
       }
-      if (!parser.parseFile(file)) {
+      if (!parser.parseFile(file, songText)) {
         LogPrintf("Error parsing '%s'\n", path.c_str());
         return refuse("the song file " + entry.name + " cannot be read (kvrtool header shows why)");
       }
@@ -151,7 +211,9 @@ int processSongFldr(const std::string& path, Song& record, std::filesystem::file
     fresh.bannerFile = banner;
     fresh.backgroundFile = background;
     fresh.wideBanner = wide;
-    analyseSong(path + "/" + songFile, fresh);
+    LogWrite(path + "/" + songFile);
+    LogWrite("...\n");
+    analyseSongText(songText, fresh);
     record = fresh;
     return 1;
   }
@@ -188,57 +250,54 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       ++deleted;
       db.remove();
     };
-    int groupIndex = 0;
-    for (; groupCount > 0 && !groups.AtEnd(); groups.Advance(), ++groupIndex) {
-      const std::string groupName = groups.Current().name;
-      const std::string groupPath = songsFolder + "/" + groupName;
-      DirWalker songs;
-      const int songCount = songs.openDir(groupPath, "*", DirWalker::kFolders);
-      if (songCount < 0) {
-        LogPrintf("Error opening group folder '%s'\n", groupPath.c_str());
-        LogPrintf("No files in group folder '%s'\n", groupPath.c_str());
+    const std::vector<SongFolder> folders = ListSongFolders(songsFolder, groups, groupCount);
+    std::vector<std::string> paths;
+    paths.reserve(folders.size());
+    for (const SongFolder& f : folders) paths.push_back(f.path);
+    FolderPrefetch listings(std::move(paths));
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const SongFolder& folder = folders[i];
+      const std::string& groupName = folder.group;
+      const std::string& songName = folder.song;
+      const std::string& songPath = folder.path;
+      const std::string key = SongKey(groupName, songName);
+      const double progress = folder.progress;
+      FolderPrefetch::Listing listing = listings.Take(i);
+      while (!db.AtEnd() && CompareKeys(db.CurrentKey(), key) < 0) deleteCurrent();
+      if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
+        SetStatusText(status, groupName + "/" + songName, progress);
+        Song work;
+        std::string whyNot;
+        if (processListedSongFldr(songPath, listing.walker, listing.count, work, std::filesystem::file_time_type::min(),
+                                  &whyNot) == 1) {
+          LogPrintf("Adding '%s'\n", work.title.c_str());
+          db.write(work, true);
+          ++added;
+        } else {
+          skipped.push_back({groupName + "/" + songName, whyNot});
+        }
         continue;
       }
-      int songIndex = 0;
-      for (; !songs.AtEnd(); songs.Advance(), ++songIndex) {
-        const std::string songName = songs.Current().name;
-        const std::string songPath = groupPath + "/" + songName;
-        const std::string key = SongKey(groupName, songName);
-        const double progress = (groupIndex + static_cast<double>(songIndex) / songCount) / groupCount;
-        while (!db.AtEnd() && CompareKeys(db.CurrentKey(), key) < 0) deleteCurrent();
-        if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
-          SetStatusText(status, groupName + "/" + songName, progress);
-          Song work;
-          std::string whyNot;
-          if (processSongFldr(songPath, work, std::filesystem::file_time_type::min(), &whyNot) == 1) {
-            LogPrintf("Adding '%s'\n", work.title.c_str());
-            db.write(work, true);
-            ++added;
-          } else {
-            skipped.push_back({groupName + "/" + songName, whyNot});
-          }
-          continue;
-        }
-        Song work = db.Current();
-        const Song reference = work;
-        std::string whyNot;
-        const int result = processSongFldr(songPath, work, db.ReferenceTime(), &whyNot);
-        if (result < 0) {
-          skipped.push_back({groupName + "/" + songName, whyNot});
-          LogPrintf("Error: %s\n", songPath.c_str());
-          deleteCurrent();
-          continue;
-        }
-        if (result == 1) {
-          SetStatusText(status, groupName + "/" + work.title, progress);
-          if (EncodeSong(work) != EncodeSong(reference)) {
-            LogPrintf("Updating '%s'\n", work.title.c_str());
-            db.write(work, false);
-            ++updated;
-          }
-        }
-        db.next();
+      Song work = db.Current();
+      const Song reference = work;
+      std::string whyNot;
+      const int result =
+          processListedSongFldr(songPath, listing.walker, listing.count, work, db.ReferenceTime(), &whyNot);
+      if (result < 0) {
+        skipped.push_back({groupName + "/" + songName, whyNot});
+        LogPrintf("Error: %s\n", songPath.c_str());
+        deleteCurrent();
+        continue;
       }
+      if (result == 1) {
+        SetStatusText(status, groupName + "/" + work.title, progress);
+        if (EncodeSong(work) != EncodeSong(reference)) {
+          LogPrintf("Updating '%s'\n", work.title.c_str());
+          db.write(work, false);
+          ++updated;
+        }
+      }
+      db.next();
     }
     while (!db.AtEnd()) deleteCurrent();
     LogWrite("Done!\n");

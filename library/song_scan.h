@@ -3,6 +3,8 @@
 // in song-key order, adding new songs, refreshing changed ones and deleting
 // records whose folders are gone.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -28,6 +30,13 @@ struct ScanStatus {
   std::vector<SkippedFolder> skipped;
   double progress = 0.0;
   std::atomic<bool> frameDrawn{false};
+  std::condition_variable frameChange;  // frameDrawn was set or cleared
+  // The progress screen's side: the frame showing the scan's change has been
+  // presented, so the scan goes on.
+  void ReleaseScan();
+  // The progress screen's side: waits at most limit for the scan to wait for
+  // a frame; true when it does (the screen then draws one at once).
+  bool WaitUntilScanWaits(std::chrono::milliseconds limit);
   // When no screen shows the status (kvrtool, tests), the scan does not wait
   // for frames to be drawn.
   bool waitForFrames = true;
@@ -42,6 +51,11 @@ inline constexpr const char* kSongsFolder = "Songs";
 // When it returns -1, `whyNot` (if given) says why, for the player.
 int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
                     std::string* whyNot = nullptr);
+
+class DirWalker;
+// The same for a folder already listed (count is openDir's result).
+int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
+                          std::filesystem::file_time_type databaseTime, std::string* whyNot = nullptr);
 
 // Runs the whole scan of songsFolder against the database file.
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status);

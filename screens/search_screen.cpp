@@ -15,9 +15,12 @@ namespace kv {
 namespace {
 
 inline constexpr int kLineHeight = 25;
+inline constexpr int kBarWidth = 602;
+inline constexpr int kBarHeight = 17;
 inline constexpr std::uint32_t kBarFrame = 0xFFFFFFFF;
 inline constexpr std::uint32_t kBarFill = 0xFF8E8EFF;  // alpha 255, red 8e, green 8e, blue 255
-// Between frames the scan thread gets the processor to itself for a while.
+// Between frames the scan thread gets the processor to itself for a while,
+// unless it waits for a frame before that.
 inline constexpr auto kScanTurn = std::chrono::milliseconds(5);
 
 void RedrawBar(Sprite& bar, int width) {
@@ -34,7 +37,9 @@ void RedrawBar(Sprite& bar, int width) {
 // The texts and the bar; the bar's image is redrawn when its width changes.
 class SearchView {
  public:
-  SearchView() { bar_.Create(kScreenWidth, kScreenHeight, kCreateArgb32); }
+  // The bar's own size (its frame is 602 x 17): a full-screen image would be
+  // blended on every one of the many frames a first scan draws.
+  SearchView() { bar_.Create(kBarWidth, kBarHeight, kCreateArgb32); }
   SearchView(const SearchView&) = delete;
   SearchView& operator=(const SearchView&) = delete;
 
@@ -80,7 +85,7 @@ void SearchScreen::Frame(std::uint32_t, std::uint32_t) {
 }
 
 void SearchScreen::Presented() {
-  if (awaited_) status_.frameDrawn = true;
+  if (awaited_) status_.ReleaseScan();
 }
 
 SearchCounts search(ScreenDevices& devices) {
@@ -103,8 +108,11 @@ SearchCounts search(ScreenDevices& devices) {
       if (devices.present) devices.present();
       screen.Presented();
     };
+    // A scan waiting to have its change shown gets the next frame at once,
+    // so that a first scan of a large library is not held to the frame
+    // rate; while it reads a file the screen keeps the frame clock's pace.
     searchDevices.waitForFrame = [&] {
-      std::this_thread::sleep_for(kScanTurn);
+      if (status.WaitUntilScanWaits(kScanTurn)) return;
       if (devices.waitForFrame) devices.waitForFrame();
     };
     RunScreenLoop(screen, view, searchDevices);

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "library/song_database.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "render/video.h"
@@ -61,6 +65,50 @@ TEST(SearchScreen, ReleasesTheScanOnlyAfterAFrameShowingItsChange) {
   status.state = -1;
   screen.Frame(48, 0);
   EXPECT_TRUE(screen.Done());
+}
+
+// The screen's side of a first scan as search() runs it: each new song's
+// name is in a presented frame before the scan goes on to the next, and a
+// scan waiting for its frame gets it without waiting for the frame clock.
+TEST(SearchScreen, EveryNewSongIsShownAndTheScanIsNotHeldToTheFrameClock) {
+  TempWorkingFolder folder;
+  constexpr int kSongs = 30;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kSongs; ++i) {
+    const std::string name = "Song " + std::to_string(100 + i);
+    const auto path = std::filesystem::path("Songs/Group") / name;
+    std::filesystem::create_directories(path);
+    std::ofstream(path / "a.kvr") << "#TITLE:" << name << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
+    std::ofstream(path / "a.ogg") << "x";
+    expected.push_back("Group/" + name);
+  }
+  ScanStatus status;
+  std::thread worker([&status] {
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    status.state = -1;
+  });
+  SearchScreen screen(status);
+  std::vector<std::string> shown;  // the texts of the frames the scan waited for
+  int clockWaits = 0;
+  for (std::uint32_t frame = 0; !screen.Done() && frame < 100000; ++frame) {
+    screen.Frame(frame, 0);
+    const bool awaited = !status.frameDrawn;
+    screen.Presented();
+    if (awaited && screen.State() == 2 && (shown.empty() || shown.back() != screen.Text())) {
+      shown.push_back(screen.Text());
+    }
+    if (!status.WaitUntilScanWaits(std::chrono::milliseconds(5))) ++clockWaits;
+  }
+  worker.join();
+  EXPECT_EQ(status.added, kSongs);
+  std::vector<std::string> songsShown;
+  for (const std::string& text : shown) {
+    if (text.rfind("Group/", 0) == 0) songsShown.push_back(text);
+  }
+  EXPECT_EQ(songsShown, expected);
+  // Reading a tiny song file takes far less than the 5 ms the screen gives
+  // the scan; most hand-overs must not fall back to the frame clock.
+  EXPECT_LT(clockWaits, kSongs / 2);
 }
 
 TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
