@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_effects.h"
+#include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "input/menu_input.h"
@@ -216,7 +217,11 @@ int SelectProfiles(int mode, std::array<PlayerSetup, 2>& players, const AttachRe
     if (!screen.Active(p)) continue;
     settings.profileCursor[p] = static_cast<std::uint8_t>(screen.StoredCursor(p));
     Profile* profile = ProfileAt(player.profileIndex);
-    if (profile == nullptr) continue;
+    if (profile == nullptr) {
+      LogPrintf("Player %d plays without a profile\n", p + 1);
+      continue;
+    }
+    LogPrintf("Player %d chose the profile %s\n", p + 1, profile->name.c_str());
     if (attach) attach(*profile, p);
     std::copy(profile->lastModifiers.begin(), profile->lastModifiers.end(), player.modifiers.begin());
   }

@@ -2,6 +2,7 @@
 // system records and profiles.
 #include <utility>
 
+#include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "library/courses.h"
@@ -65,6 +66,7 @@ struct RecordsScreenDraw {
 }  // namespace
 
 void ShowRecords(Sprite& titlePicture, ScreenDevices& devices) {
+  LogWrite("Starting Records screen\n");
   RecordsScreenSetup setup;
   setup.chooseProfile = GameSettings().userProfiles != 0;
   setup.collections = LibraryCollections();
@@ -81,7 +83,10 @@ void ShowRecords(Sprite& titlePicture, ScreenDevices& devices) {
   RecordsScreenDraw view{images, pictures};
   RunScreenLoop(screen, view, devices);
   ReleaseRecordsScreenImages(images);
-  if (screen.Changed() && screen.Records() != nullptr) SaveRecords(*screen.Records());
+  if (screen.Changed() && screen.Records() != nullptr) {
+    SaveRecords(*screen.Records());
+    LogPrintf("Records reset and saved to %s\n", RecordsPath(*screen.Records()).c_str());
+  }
   pictures.ReleaseUnused();
   // A profile's records are the game's only while a player has chosen it.
   if (Profile* shown = screen.ShownProfile(); shown != nullptr && !shown->inUse) {

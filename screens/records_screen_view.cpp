@@ -20,6 +20,7 @@ namespace kv {
 namespace {
 
 constexpr int kTitleAlpha = 64;
+constexpr int kVeilAlpha = 150;
 constexpr int kListTop = 55;
 constexpr int kListBottom = 369;
 constexpr int kFirstRowY = 58;
@@ -44,6 +45,14 @@ void Block(RecordsScreenImages& images, int x, int y, int w, int h, std::uint32_
   block.SetAlphaFast(alpha);
   block.SetPosition(x, y);
   block.Draw();
+}
+
+// A one-pixel outline.
+void Frame(RecordsScreenImages& images, int x, int y, int w, int h, std::uint32_t colour) {
+  Block(images, x, y, w, 1, colour, 255);
+  Block(images, x, y + h - 1, w, 1, colour, 255);
+  Block(images, x, y, 1, h, colour, 255);
+  Block(images, x + w - 1, y, 1, h, colour, 255);
 }
 
 void Centred(int size, std::uint32_t colour, int centreX, int y, const std::string& text) {
@@ -170,7 +179,7 @@ void DrawItems(const RecordsScreen& screen, RecordsScreenImages& images) {
     const bool current = i == screen.ItemCursor();
     if (current) {
       Block(images, 10, y - 1, kNameRight - 6, kRowHeight - 1, 0x303060, 160);
-      Block(images, RecordsColumnX(screen.Column()) - 15, y - 1, 30, kRowHeight - 1, kHighlight, 110);
+      Frame(images, RecordsColumnX(screen.Column()) - 15, y - 1, 30, kRowHeight, kHighlight);
     }
     DrawText(kSmallFontSize, static_cast<int>(current ? kHighlight : 0xFFFFFF), kNameX, y,
              Fitted(kSmallFontSize, screen.ItemName(i), kNameRight - kNameX));
@@ -226,6 +235,8 @@ void DrawRecordsScreen(const RecordsScreen& screen, RecordsScreenImages& images,
                        std::uint32_t t) {
   ClearScreen(0, 0, 0);
   if (images.title != nullptr && images.title->Loaded()) images.title->Draw();
+  // A dark veil keeps the lists readable over the picture.
+  Block(images, 0, 0, kScreenWidth, kScreenHeight, 0x000000, kVeilAlpha);
   if (screen.Level() == RecordsLevel::kProfile) {
     DrawProfileChoice(screen, pictures, t);
     return;
