@@ -68,21 +68,26 @@ std::string Fitted(int size, std::string text, int width) {
 
 void DrawHint(const std::string& text) { Centred(kSmallFontSize, 0xC0C0C0, 320, kHintY, text); }
 
+bool CoursesShown(const RecordsScreen& screen) {
+  const RecordsCollection* c = screen.CurrentCollection();
+  return c != nullptr && c->courses && screen.Level() != RecordsLevel::kCollections;
+}
+
+// Centre x of a chart column of the shown list: songs by chart, courses
+// under their style's caption.
+int ShownColumnX(const RecordsScreen& screen, int column) {
+  return CoursesShown(screen) ? RecordsCourseColumnX(column) : RecordsColumnX(column);
+}
+
 void DrawHeader(const RecordsScreen& screen, RecordsScreenImages& images) {
   DrawText(kLargeFontSize, 0xFFFFFF, kNameX, 8, "RECORDS");
   const Profile* profile = screen.ShownProfile();
   const std::string owner = profile ? profile->name : "System Records";
   DrawText(kSmallFontSize, static_cast<int>(profile ? 0xFFFFFF : kNoProfileColour), kNameX, 34, owner);
-  const bool courses = screen.CurrentCollection() && screen.CurrentCollection()->courses &&
-                       screen.Level() != RecordsLevel::kCollections;
-  if (courses) {
-    for (int c = 0; c < kRecordsCourseColumns; ++c) {
-      Centred(kSmallFontSize, 0xFFFFFF, RecordsColumnX(c), 30, kStyleNames[c]);
-    }
-  } else {
-    Centred(kSmallFontSize, 0xFFFFFF, (RecordsColumnX(0) + RecordsColumnX(3)) / 2, 12, "Single");
-    Centred(kSmallFontSize, 0xFFFFFF, (RecordsColumnX(4) + RecordsColumnX(7)) / 2, 12, "Double");
-    Centred(kSmallFontSize, 0xFFFFFF, (RecordsColumnX(8) + RecordsColumnX(10)) / 2, 12, "Solo");
+  const bool courses = CoursesShown(screen);
+  static constexpr const char* kGroupCaptions[3] = {"Single", "Double", "Solo"};
+  for (int g = 0; g < 3; ++g) Centred(kSmallFontSize, 0xFFFFFF, RecordsCourseColumnX(g), 12, kGroupCaptions[g]);
+  if (!courses) {
     for (int k = 0; k < kRecordsSongColumns; ++k) {
       Block(images, RecordsColumnX(k) - 13, 36, 26, 12, DifficultyTint(k % 4), 255);
     }
@@ -90,10 +95,7 @@ void DrawHeader(const RecordsScreen& screen, RecordsScreenImages& images) {
   // Frames of the list and the separators of the style groups.
   Block(images, 8, kListTop, 624, 1, kLineGrey, 255);
   Block(images, 8, kListBottom, 624, 1, kLineGrey, 255);
-  const int groups = courses ? 3 : 2;
-  for (int g = 0; g <= groups; ++g) {
-    const int column = courses ? g : (g == 0 ? 0 : (g == 1 ? 4 : (g == 2 ? 8 : 11)));
-    if (!courses && g == 3) break;
+  for (int column : {0, 4, 8}) {
     Block(images, RecordsColumnX(column) - 16, kListTop, 1, kListBottom - kListTop, kLineGrey, 255);
   }
 }
@@ -179,11 +181,11 @@ void DrawItems(const RecordsScreen& screen, RecordsScreenImages& images) {
     const bool current = i == screen.ItemCursor();
     if (current) {
       Block(images, 10, y - 1, kNameRight - 6, kRowHeight - 1, 0x303060, 160);
-      Frame(images, RecordsColumnX(screen.Column()) - 15, y - 1, 30, kRowHeight, kHighlight);
+      Frame(images, ShownColumnX(screen, screen.Column()) - 15, y - 1, 30, kRowHeight, kHighlight);
     }
     DrawText(kSmallFontSize, static_cast<int>(current ? kHighlight : 0xFFFFFF), kNameX, y,
              Fitted(kSmallFontSize, screen.ItemName(i), kNameRight - kNameX));
-    for (int k = 0; k < columns; ++k) DrawGrade(screen.ItemBest(i, k).bestGrade, RecordsColumnX(k), y);
+    for (int k = 0; k < columns; ++k) DrawGrade(screen.ItemBest(i, k).bestGrade, ShownColumnX(screen, k), y);
   }
   DrawItemDetails(screen, *collection);
 }
@@ -218,6 +220,13 @@ void DrawProfileChoice(const RecordsScreen& screen, ProfilePictures& pictures, s
 }  // namespace
 
 int RecordsColumnX(int column) { return 304 + 32 * column; }
+
+int RecordsCourseColumnX(int style) {
+  static constexpr int kFirst[3] = {0, 4, 8};
+  static constexpr int kLast[3] = {3, 7, 10};
+  const int g = style < 0 ? 0 : (style > 2 ? 2 : style);
+  return (RecordsColumnX(kFirst[g]) + RecordsColumnX(kLast[g])) / 2;
+}
 
 void LoadRecordsScreenImages(RecordsScreenImages& images, Sprite& titlePicture) {
   images.title = &titlePicture;

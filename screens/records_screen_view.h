@@ -22,6 +22,9 @@ void ReleaseRecordsScreenImages(RecordsScreenImages& images);
 
 // Centre x of chart column k (0..10): 304 + 32k.
 int RecordsColumnX(int column);
+// Centre x of a course's column for a style (0 SINGLE, 1 DOUBLE, 2 SOLO):
+// under that style's caption.
+int RecordsCourseColumnX(int style);
 
 void DrawRecordsScreen(const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
                        std::uint32_t t);

@@ -4,9 +4,10 @@
 # new" (one with a picture) and a third whose profile.dat is damaged; User
 # Profiles ON, Auto Play OFF. Title -> ARCADE MODE -> SINGLE -> profile
 # select (Right to the first profile, Start) -> song select -> a short song
-# played by pressing Left on every beat -> results -> title. The profile's
-# kvr2-user.rec then holds the play; the records screen (RECORDS on the
-# title) shows it; its Reset clears the profile's entry and leaves the
+# played by pressing Left every 250 ms -> results -> title. The profile's
+# kvr2-user.rec then holds the play; a second game starts profile select on
+# that profile and song select shows its grade; the records screen (RECORDS
+# on the title) shows it; its Reset clears the profile's entry and leaves the
 # system records and the other profile alone. The damaged profile.dat is
 # kept as profile.dat.bad and the game goes on.
 # Screenshots of every step are kept in BUILD_DIR/e2e-artifacts/profiles.
@@ -171,28 +172,46 @@ subs=$(records_of "$user_rec" | song_subs)
 system_subs=$(records_of "$game/kvr2.rec" | song_subs)
 (( system_subs >= 1 )) || fail "the system records do not hold the play: $(records_of "$game/kvr2.rec")"
 
+# A second game: profile select starts on the profile chosen last, and song
+# select shows the profile's grade of the song.
+press space 0.25                              # ARCADE MODE
+wait_log "Loading 'kvr2-style.png'" 2 10
+sleep 1
+press space 0.25                              # SINGLE
+wait_log "Loading 'kvr2-profile.png'" 2 15
+sleep 1.5
+shot 08-profile-select-remembered
+press space                                   # Alice again
+wait_log "Player 1 chose the profile Alice" 2 10
+wait_log "Starting Song Select" 2 15
+sleep 2
+shot 09-song-select-with-record
+press Escape                                  # back to the title
+wait_log "Loading 'kvr2-title.png'" 3 30
+sleep 1.5
+
 press s                                       # NONSTOP MODE
 press s                                       # RECORDS
 press space 0.25
 wait_log "Starting Records screen" 1 10
 sleep 1
-shot 08-records-profiles
+shot 10-records-profiles
 press d                                       # Right: Alice
 sleep 0.8
 press space                                   # Alice's records
 sleep 1
-shot 09-records-collections
+shot 11-records-collections
 press space                                   # open "Profile Test"
 sleep 1
-shot 10-records-songs
+shot 12-records-songs
 press space                                   # the menu
 sleep 0.5
 press s                                       # Reset
 sleep 0.5
-shot 11-records-menu
+shot 13-records-menu
 press space                                   # confirm the reset
 sleep 1
-shot 12-records-reset
+shot 14-records-reset
 press Escape                                  # back to the collections
 press Escape                                  # leave the records screen
 wait_log "Records reset and saved to Profiles/Alice/kvr2-user.rec" 1 10
