@@ -2,8 +2,8 @@
 # A whole nonstop game with the real kelvara binary in an X window (Xvfb),
 # driven by key presses: title -> NONSTOP MODE -> SINGLE -> profile select
 # (No User/System) -> course select (the wheel stops at its last course) ->
-# the two-song demo course "Warm Up" -> both songs played with Auto Play ON -> course results -> credits ->
-# title -> Escape quits with exit status 0.
+# the two-song demo course "Warm Up" -> both songs played with Auto Play ON
+# -> course results -> credits -> title -> Escape quits with exit status 0.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/nonstop.
 # Usage: nonstop_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
 # xdotool or ImageMagick. Ends within about 5 minutes and stops what it started.
