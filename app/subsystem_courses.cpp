@@ -39,6 +39,10 @@ int CoursePanelsOf(const Players& players) { return players[0].joined ? players[
 RecordEntry* ProfileCourseEntry(PlayerSetup& player, const Course& course) {
   Profile* profile = ProfileAt(player.profileIndex);
   if (profile == nullptr) return nullptr;
+  // Profile select attached the records with every course: reloading them
+  // here would leave the songs' links to the old entries dangling.
+  const int found = FindEntry(profile->records, course.RecordKey());
+  if (found >= 0) return &profile->records.entries[static_cast<std::size_t>(found)];
   std::vector<int> entries;
   const std::string name = course.name;
   AttachProfileRecords(*profile, std::span<const std::string>(&name, 1), {}, &entries);

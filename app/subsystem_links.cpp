@@ -33,6 +33,7 @@
 #include "screens/game_options.h"
 #include "screens/game_over.h"
 #include "screens/notice.h"
+#include "screens/records_screen.h"
 #include "screens/results.h"
 #include "screens/results_screen.h"
 #include "screens/screen_loop.h"
@@ -324,7 +325,6 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  // The records screen is not built yet: its entry runs nothing.
   ScreenDevices devices = GameScreenDevices();
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
@@ -334,6 +334,13 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     shown = true;
   };
   TitleMenuHooks hooks;
+  hooks.recordsScreen = [&players, &devices](Sprite& titlePicture) {
+    for (PlayerSetup& player : players) {
+      player.songIndex = 0;
+      player.collectionName.clear();
+    }
+    ShowRecords(titlePicture, devices);
+  };
   hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
     return RunGameOptionsMenu(titlePicture, players, devices);
   };

@@ -24,14 +24,6 @@ void ClearCourseLabels() {}
 // Stands in until courses own the course number.
 void SetNonstopCourseNumber(int) {}
 
-// Stands in until profile select is built: the players go on without a
-// profile (the screen that lets them choose one is still to come).
-int ProfileSelect(Players&, int) { return 1; }
-// Stands in until records are wired in.
-void SaveProfileRecords(PlayerSetup&) {}
-// Stands in until records and profiles are wired in.
-void ReleaseProfileData(PlayerSetup&) {}
-
 // Stand in until their subsystems are wired in: nothing to release.
 void ReleaseCourseBanners() {}
 

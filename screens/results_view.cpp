@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "library/profiles.h"
 #include "library/song.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -275,6 +276,17 @@ void DrawPlayerExtras(const ResultsFrame& f, int i) {
   }
 }
 
+// The picture of the profile the player chose, 40 x 40 in the bottom corner.
+void DrawProfilePicture(const PlayerSetup& player, int i) {
+  const Profile* profile = ProfileAt(player.profileIndex);
+  if (profile == nullptr || profile->picture == nullptr || !profile->picture->Loaded()) return;
+  Sprite& picture = *profile->picture;
+  picture.SetSize(40, 40, 0);
+  picture.SetPosition(i == 0 ? 3 : 596, 438);
+  picture.Draw();
+  picture.ResetSize();
+}
+
 void DrawTexts(const ResultsFrame& f, std::uint32_t t) {
   const ResultsVerdict& v = *f.verdict;
   for (int i = 0; i < 2; ++i) {
@@ -365,6 +377,7 @@ void DrawResultsFrame(const ResultsFrame& f) {
     DrawTally(f, i, t);
     DrawScores(f, i, t);
     DrawGrade(f, i, t);
+    DrawProfilePicture(f.players[i], i);
   }
   DrawTexts(f, t);
   DrawMenuTimer(f.tally->RemainingMs(), f.elapsedMs);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A whole arcade game with the real kelvara binary in an X window (Xvfb),
-# driven by key presses: title -> ARCADE MODE -> SINGLE -> a demo song ->
+# driven by key presses: title -> ARCADE MODE -> SINGLE -> profile select
+# (No User/System) -> a demo song ->
 # its stage (Auto Play ON in kvr2.cfg) -> results -> game over and credits
 # -> title -> Escape quits with exit status 0, and kvr2.rec holds the song's
 # entry.
@@ -90,6 +91,9 @@ wait_log "Loading 'kvr2-style.png'" 1 10
 sleep 1
 shot 02-style
 press space                                   # SINGLE
+wait_log "Loading 'kvr2-profile.png'" 1 15
+sleep 1
+press space                                   # profile select: No User/System
 wait_log "Starting Song Select" 1 15
 sleep 2
 shot 03-song-select

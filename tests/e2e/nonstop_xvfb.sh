@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A whole nonstop game with the real kelvara binary in an X window (Xvfb),
-# driven by key presses: title -> NONSTOP MODE -> SINGLE -> course select
-# (the wheel stops at its last course) -> the two-song demo course "Warm Up"
-# -> both songs played with Auto Play ON -> course results -> credits ->
-# title -> Escape quits with exit status 0.
+# driven by key presses: title -> NONSTOP MODE -> SINGLE -> profile select
+# (No User/System) -> course select (the wheel stops at its last course) ->
+# the two-song demo course "Warm Up" -> both songs played with Auto Play ON
+# -> course results -> credits -> title -> Escape quits with exit status 0.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/nonstop.
 # Usage: nonstop_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
 # xdotool or ImageMagick. Ends within about 5 minutes and stops what it started.
@@ -90,6 +90,9 @@ wait_log "Loading 'kvr2-style.png'" 1 10
 sleep 1
 shot 02-style
 press space 0.25                              # SINGLE
+wait_log "Loading 'kvr2-profile.png'" 1 15
+sleep 1
+press space 0.25                              # profile select: No User/System
 wait_log "Starting Course Select" 1 15
 sleep 1.5
 shot 03-course-select-first

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Short key taps sent by xdotool to the real game under Xvfb each count once:
 # the first key right after the window gets the focus, the first key right
-# after each screen change (title, style select, song select), and Escape
+# after each screen change (title, style select, profile select, song select), and Escape
 # on the stage. Each tap is a plain "xdotool key" (press and release within
 # a millisecond), sent as soon as the screen has started, with no warm-up
 # press. A lost tap leaves the game on the screen before and fails here.
@@ -76,7 +76,9 @@ timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || timeout 5 xdotool 
 tap space                                     # ARCADE MODE, right after the focus
 wait_log "Loading 'kvr2-style.png'" 1 5 "the tap right after the focus was lost (title)"
 tap space                                     # SINGLE, right after the screen change
-wait_log "Starting Song Select" 1 10 "the first tap on style select was lost"
+wait_log "Loading 'kvr2-profile.png'" 1 10 "the first tap on style select was lost"
+tap space                                     # profile select: No User/System
+wait_log "Starting Song Select" 1 10 "the first tap on profile select was lost"
 sleep 0.5                                     # the wheel's opening move
 tap space                                     # the song under the cursor
 wait_log "Starting main game..." 1 10 "the first tap on song select was lost"
@@ -93,4 +95,4 @@ for _ in $(seq 1 100); do
 done
 [[ -n "$status" ]] || fail "Escape on the title was lost"
 (( status == 0 )) || fail "kelvara exited with $status"
-echo "PASS: five single taps, each taken at once, in ${SECONDS}s"
+echo "PASS: six single taps, each taken at once, in ${SECONDS}s"

@@ -1,0 +1,56 @@
+// The profile hooks of app/subsystems.h: profile select for a game, and
+// after the game the profiles' records written and let go again.
+#include <vector>
+
+#include "app/subsystems.h"
+#include "library/courses.h"
+#include "library/game_library.h"
+#include "library/profiles.h"
+#include "library/records.h"
+#include "library/song_table.h"
+#include "screens/profile_pictures.h"
+#include "screens/profile_records.h"
+#include "screens/profile_select.h"
+#include "screens/screen_loop.h"
+
+namespace kv::subsystem {
+namespace {
+
+int PlayerSlot(const PlayerSetup& player) { return player.playerNumber == 2 ? 1 : 0; }
+
+// The chosen profile's records, with each course's entry noted for the player.
+void AttachForPlayer(Profile& profile, int player) {
+  std::vector<int> entries;
+  AttachGameProfileRecords(profile, &entries);
+  std::vector<Course>& courses = GameCourses().courses;
+  for (std::size_t i = 0; i < courses.size(); ++i) {
+    courses[i].playerRecords[static_cast<std::size_t>(player)] = i < entries.size() ? entries[i] : -1;
+  }
+}
+
+}  // namespace
+
+int ProfileSelect(Players& players, int mode) {
+  ScreenDevices devices = GameScreenDevices();
+  return SelectProfiles(mode, players, AttachForPlayer, devices);
+}
+
+void SaveProfileRecords(PlayerSetup& player) {
+  if (Profile* profile = ProfileAt(player.profileIndex)) SaveRecords(profile->records);
+}
+
+void ReleaseProfileData(PlayerSetup& player) {
+  Profile* profile = ProfileAt(player.profileIndex);
+  if (profile == nullptr) return;
+  const auto slot = static_cast<std::size_t>(PlayerSlot(player));
+  // Nothing may point into the records once they are gone.
+  for (Song& song : GameSongTable().songs) song.profileRecord[slot] = nullptr;
+  GameCollectionContext().profileRecords[slot] = nullptr;
+  for (Course& course : GameCourses().courses) course.playerRecords[slot] = -1;
+  profile->records.entries.clear();
+  profile->records.keyIndex.Forget();
+  GameProfilePictures().Release(*profile);
+  profile->inUse = 0;
+}
+
+}  // namespace kv::subsystem

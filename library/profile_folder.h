@@ -1,0 +1,19 @@
+#pragma once
+// Making a new profile: its folder under "Profiles", a fresh profile.dat
+// written by SaveProfile and, when given, its picture as user.png.
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Why a name cannot name a profile folder, or empty when it can: 1 to 15
+// characters, not starting with ".", no path separators or control
+// characters, and no other profile of the same name ignoring case.
+std::string ProfileNameProblem(std::string_view name);
+
+// Creates "Profiles/<name>" in the game folder (the working folder). The
+// picture, when not empty, must be a PNG image; it is
+// copied as user.png. 1 on success; 0 with a reason in error.
+int CreateProfileFolder(const std::string& name, const std::string& picture, std::string& error);
+
+}  // namespace kv
