@@ -495,6 +495,30 @@ void DrawAutoPlaySign(bool receptorsAtBottom) {
   DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
 }
 
+namespace {
+
+// The bar's seat for the modifier texts is dark: they are written in the
+// skin's modifier colour with a black outline.
+void DrawOutlinedTitle(int x, int y, int width, const std::string& text, int colour) {
+  static constexpr int kAround[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& d : kAround) DrawTitle(14, 0x000000, x + d[0], y + d[1], 14, width, text, 255);
+  DrawTitle(14, colour, x, y, 14, width, text, 255);
+}
+
+void DrawModifierText(int playerIndex, const std::string& text, const SkinRecord& skin) {
+  if (text.empty()) return;
+  const int colour = static_cast<int>(skin.selectSongModifier & 0xFFFFFF);
+  if (playerIndex == 0) {
+    DrawOutlinedTitle(skin.modLeft, 443, skin.modWidth, text, colour);
+    return;
+  }
+  const int width = TextWidth(14, text);
+  if (width <= skin.modWidth) DrawTextOutlined(14, 0x000000, colour, skin.modRight - width, 463, text, 255);
+  else DrawOutlinedTitle(skin.modRight - skin.modWidth, 463, skin.modWidth, text, colour);
+}
+
+}  // namespace
+
 void DrawOverlays(const HudFrame& f) {
   SkinImages& images = CommonImages();
   const TimingState& t = *f.timing;
@@ -519,13 +543,7 @@ void DrawOverlays(const HudFrame& f) {
     badge.SetPosition(i == 0 ? 0 : 540, p.Mod(kModScroll) == kReverse ? 40 : 413);
     badge.DrawPlain();
     DrawScore(i, p, f);
-    if (i == 0) {
-      DrawTitle(14, 0x000000, skin.modLeft, 443, 14, skin.modWidth, p.modifierText, 255);
-    } else {
-      const int width = TextWidth(14, p.modifierText);
-      if (width <= skin.modWidth) DrawText(14, 0x000000, skin.modRight - width, 463, p.modifierText);
-      else DrawTitle(14, 0x000000, skin.modRight - skin.modWidth, 463, 14, skin.modWidth, p.modifierText, 255);
-    }
+    DrawModifierText(i, p.modifierText, skin);
   }
   if (!f.testPlay) {
     const int limit = f.courseMode == 0 ? -1 : (f.livesCourse ? 0 : f.courseLength);

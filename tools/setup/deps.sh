@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test
+# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test|generators
 # (test adds clang: its libFuzzer and sanitizer runtimes build the fuzz
-# targets and the sanitized unit tests).
+# targets and the sanitized unit tests; generators adds what the scripts in
+# data/generators need to redraw the shipped skin, songs and sounds).
 # Quiet when everything is present already.
 set -euo pipefail
 
@@ -16,11 +17,15 @@ test_packages=(
   lame vorbis-tools
   clang
 )
+generator_packages=(
+  python3 python3-pil python3-numpy fonts-dejavu-core lame vorbis-tools
+)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == "test" ]]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  generators) wanted+=("${generator_packages[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do
