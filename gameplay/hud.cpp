@@ -505,6 +505,16 @@ void DrawOutlinedTitle(int x, int y, int width, const std::string& text, int col
   DrawTitle(14, colour, x, y, 14, width, text, 255);
 }
 
+// The beat counter stands in the top bar between the two gauge frames,
+// above the stage header's plate (over the header it would hide it).
+void DrawBeatCounter(const std::string& text) {
+  constexpr int kY = 8;
+  constexpr int kMaxWidth = 58;  // the gap between the gauge frames, less a pixel each side
+  const int width = TextWidth(17, text);
+  if (width <= kMaxWidth) DrawCentred(17, kWhite, kY, text);
+  else DrawTitle(17, static_cast<int>(kWhite), 320 - kMaxWidth / 2, kY, 17, kMaxWidth, text, 255);
+}
+
 void DrawModifierText(int playerIndex, const std::string& text, const SkinRecord& skin) {
   if (text.empty()) return;
   const int colour = static_cast<int>(skin.selectSongModifier & 0xFFFFFF);
@@ -548,10 +558,7 @@ void DrawOverlays(const HudFrame& f) {
   if (!f.testPlay) {
     const int limit = f.courseMode == 0 ? -1 : (f.livesCourse ? 0 : f.courseLength);
     DrawStageHeader(f.stage, skin.stageHeaderX, 30, limit, images.stages);
-    if (f.showBeat) {
-      const std::string beat = Format("%.1f", DisplayedBeatPosition(t));
-      DrawCentred(17, kWhite, 38, beat);
-    }
+    if (f.showBeat) DrawBeatCounter(Format("%.1f", DisplayedBeatPosition(t)));
   } else {
     const int w = TextWidth(17, "Test");
     DrawTextOutlined(17, 0x000000, static_cast<int>(kWhite), skin.stageHeaderX + 30 - w / 2, 33, "Test", 255);

@@ -185,5 +185,25 @@ TEST_F(HudOverlayDrawTest, ModifierTextsOnlyWhenSetReadableInTheBarsSeat) {
   }
 }
 
+TEST_F(HudOverlayDrawTest, BeatCounterLeavesTheStageHeaderReadable) {
+  // The stage header's plate and its ordinal: y 27 to the top bar's line.
+  const Box header{288, 27, 353, 48};
+  const Box gap{290, 0, 350, 27};  // between the gauge frames, above the plate
+  for (double position : {0.0, 501.25, -12.5, 123456.75}) {
+    HudFrame f = Frame(false);
+    timing_.position = position;
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.showBeat = true;
+    const std::vector<std::uint32_t> on = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(off, on, gap, inside, outside);
+    EXPECT_GT(inside, 30) << position;
+    EXPECT_EQ(outside, 0) << position;
+    int overHeader = 0, elsewhere = 0;
+    Changed(off, on, header, overHeader, elsewhere);
+    EXPECT_EQ(overHeader, 0) << position;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
