@@ -463,7 +463,7 @@ void DrawShutters(std::int64_t elapsed, int duration, bool opening) {
   }
 }
 
-void DrawFrameRate(std::uint32_t now) {
+void DrawFrameRate(std::uint32_t now, bool testPlay) {
   FrameRateCounter& c = StageFrameRate();
   ++c.frames;
   if (now != 0 && now - c.lastUpdate > 500) {
@@ -473,8 +473,11 @@ void DrawFrameRate(std::uint32_t now) {
   }
   const std::string text = Format("%.1f fps", c.rate);
   const int w = TextWidth(17, text);
-  DrawText(17, 0x000000, 640 - w, 4, text);
-  DrawText(17, kWhite, 638 - w, 2, text);
+  // In test play the top right holds the GAP read-out: the count goes to the
+  // bottom right, just above the bar, away from the receptors at the top.
+  const int y = testPlay ? 394 : 2;
+  DrawText(17, 0x000000, 640 - w, y + 2, text);
+  DrawText(17, kWhite, 638 - w, y, text);
 }
 
 void DrawMessage(const StageMessage& message, bool testPlay) {
@@ -578,7 +581,7 @@ void DrawOverlays(const HudFrame& f) {
     for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
     DrawAutoPlaySign(reverse);
   }
-  if (f.showFps) DrawFrameRate(f.now);
+  if (f.showFps) DrawFrameRate(f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
 

@@ -205,5 +205,27 @@ TEST_F(HudOverlayDrawTest, BeatCounterLeavesTheStageHeaderReadable) {
   }
 }
 
+TEST_F(HudOverlayDrawTest, FrameRateKeepsOffTheTestPlayReadOuts) {
+  struct Case {
+    const char* name;
+    bool testPlay;
+    Box allowed;
+  };
+  const Case cases[] = {
+      {"stage: top right", false, {540, 0, 640, 24}},
+      {"test play: bottom right above the bar, clear of GAP", true, {540, 392, 640, 416}},
+  };
+  for (const Case& c : cases) {
+    HudFrame f = Frame(c.testPlay);
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.showFps = true;
+    const std::vector<std::uint32_t> on = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(off, on, c.allowed, inside, outside);
+    EXPECT_GT(inside, 100) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
