@@ -567,6 +567,12 @@ void DrawOverlays(const HudFrame& f) {
     DrawTextOutlined(17, 0x000000, static_cast<int>(kWhite), skin.stageHeaderX + 30 - w / 2, 33, "Test", 255);
     DrawTestReadouts(f);
   }
+  // Under the shutters and the pause dimming, like the rest of the display.
+  if (f.autoPlay) {
+    bool reverse = false;
+    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
+    DrawAutoPlaySign(reverse);
+  }
   DrawEndShutter(f);
   if (f.now < 1000 && ShowsStartSignals(f)) DrawShutters(f.now, 1000, true);
   DrawStartSignals(f);
@@ -575,11 +581,6 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetAlpha(128);
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
-  }
-  if (f.autoPlay) {
-    bool reverse = false;
-    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
-    DrawAutoPlaySign(reverse);
   }
   if (f.showFps) DrawFrameRate(f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);

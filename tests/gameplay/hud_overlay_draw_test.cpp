@@ -132,6 +132,19 @@ TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) 
     EXPECT_GT(inside, 100) << "reverse " << reverse;
     EXPECT_EQ(outside, 0) << "reverse " << reverse;
   }
+  // Once the closing shutter has covered the stage, the sign is gone with
+  // the rest of the display.
+  for (bool cleared : {true, false}) {
+    HudFrame f = Frame(false);
+    f.state = kStageEnding;
+    f.endTime = 1000;
+    f.now = 3000;
+    f.highestLife = cleared ? 500 : 0;
+    f.giveUp = cleared ? 0 : 1;
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.autoPlay = true;
+    EXPECT_EQ(Overlays(f), off) << (cleared ? "cleared" : "given up");
+  }
 }
 
 struct ModifierCase {
