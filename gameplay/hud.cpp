@@ -463,7 +463,7 @@ void DrawShutters(std::int64_t elapsed, int duration, bool opening) {
   }
 }
 
-void DrawFrameRate(std::uint32_t now) {
+void DrawFrameRate(std::uint32_t now, bool testPlay) {
   FrameRateCounter& c = StageFrameRate();
   ++c.frames;
   if (now != 0 && now - c.lastUpdate > 500) {
@@ -473,8 +473,11 @@ void DrawFrameRate(std::uint32_t now) {
   }
   const std::string text = Format("%.1f fps", c.rate);
   const int w = TextWidth(17, text);
-  DrawText(17, 0x000000, 640 - w, 4, text);
-  DrawText(17, kWhite, 638 - w, 2, text);
+  // In test play the top right holds the GAP read-out: the count goes to the
+  // bottom right, just above the bar, away from the receptors at the top.
+  const int y = testPlay ? 394 : 2;
+  DrawText(17, 0x000000, 640 - w, y + 2, text);
+  DrawText(17, kWhite, 638 - w, y, text);
 }
 
 void DrawMessage(const StageMessage& message, bool testPlay) {
@@ -494,6 +497,40 @@ void DrawAutoPlaySign(bool receptorsAtBottom) {
   const int y = receptorsAtBottom ? PanelTop() + 50 : 396;
   DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
 }
+
+namespace {
+
+// The bar's seat for the modifier texts is dark: they are written in the
+// skin's modifier colour with a black outline.
+void DrawOutlinedTitle(int x, int y, int width, const std::string& text, int colour) {
+  static constexpr int kAround[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& d : kAround) DrawTitle(14, 0x000000, x + d[0], y + d[1], 14, width, text, 255);
+  DrawTitle(14, colour, x, y, 14, width, text, 255);
+}
+
+// The beat counter stands in the top bar between the two gauge frames,
+// above the stage header's plate (over the header it would hide it).
+void DrawBeatCounter(const std::string& text) {
+  constexpr int kY = 8;
+  constexpr int kMaxWidth = 58;  // the gap between the gauge frames, less a pixel each side
+  const int width = TextWidth(17, text);
+  if (width <= kMaxWidth) DrawCentred(17, kWhite, kY, text);
+  else DrawTitle(17, static_cast<int>(kWhite), 320 - kMaxWidth / 2, kY, 17, kMaxWidth, text, 255);
+}
+
+void DrawModifierText(int playerIndex, const std::string& text, const SkinRecord& skin) {
+  if (text.empty()) return;
+  const int colour = static_cast<int>(skin.selectSongModifier & 0xFFFFFF);
+  if (playerIndex == 0) {
+    DrawOutlinedTitle(skin.modLeft, 443, skin.modWidth, text, colour);
+    return;
+  }
+  const int width = TextWidth(14, text);
+  if (width <= skin.modWidth) DrawTextOutlined(14, 0x000000, colour, skin.modRight - width, 463, text, 255);
+  else DrawOutlinedTitle(skin.modRight - skin.modWidth, 463, skin.modWidth, text, colour);
+}
+
+}  // namespace
 
 void DrawOverlays(const HudFrame& f) {
   SkinImages& images = CommonImages();
@@ -519,25 +556,22 @@ void DrawOverlays(const HudFrame& f) {
     badge.SetPosition(i == 0 ? 0 : 540, p.Mod(kModScroll) == kReverse ? 40 : 413);
     badge.DrawPlain();
     DrawScore(i, p, f);
-    if (i == 0) {
-      DrawTitle(14, 0x000000, skin.modLeft, 443, 14, skin.modWidth, p.modifierText, 255);
-    } else {
-      const int width = TextWidth(14, p.modifierText);
-      if (width <= skin.modWidth) DrawText(14, 0x000000, skin.modRight - width, 463, p.modifierText);
-      else DrawTitle(14, 0x000000, skin.modRight - skin.modWidth, 463, 14, skin.modWidth, p.modifierText, 255);
-    }
+    DrawModifierText(i, p.modifierText, skin);
   }
   if (!f.testPlay) {
     const int limit = f.courseMode == 0 ? -1 : (f.livesCourse ? 0 : f.courseLength);
     DrawStageHeader(f.stage, skin.stageHeaderX, 30, limit, images.stages);
-    if (f.showBeat) {
-      const std::string beat = Format("%.1f", DisplayedBeatPosition(t));
-      DrawCentred(17, kWhite, 38, beat);
-    }
+    if (f.showBeat) DrawBeatCounter(Format("%.1f", DisplayedBeatPosition(t)));
   } else {
     const int w = TextWidth(17, "Test");
     DrawTextOutlined(17, 0x000000, static_cast<int>(kWhite), skin.stageHeaderX + 30 - w / 2, 33, "Test", 255);
     DrawTestReadouts(f);
+  }
+  // Under the shutters and the pause dimming, like the rest of the display.
+  if (f.autoPlay) {
+    bool reverse = false;
+    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
+    DrawAutoPlaySign(reverse);
   }
   DrawEndShutter(f);
   if (f.now < 1000 && ShowsStartSignals(f)) DrawShutters(f.now, 1000, true);
@@ -548,12 +582,7 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
-  if (f.autoPlay) {
-    bool reverse = false;
-    for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
-    DrawAutoPlaySign(reverse);
-  }
-  if (f.showFps) DrawFrameRate(f.now);
+  if (f.showFps) DrawFrameRate(f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
 

@@ -100,7 +100,8 @@ void DrawLifeGauge(int playerIndex, const PlayerSetup* player, const GaugeDispla
 void DrawBatteryLives(int playerIndex, const PlayerSetup& player, double position, const HudFrame& f);
 void DrawScore(int playerIndex, const PlayerSetup& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
-void DrawFrameRate(std::uint32_t now);
+// Top right; in test play bottom right, above the bar.
+void DrawFrameRate(std::uint32_t now, bool testPlay = false);
 // The message line, top left; in test play fitted to the width left of the
 // tempo read-out (the BPM label sits below it there).
 void DrawMessage(const StageMessage& message, bool testPlay = false);

@@ -51,7 +51,7 @@ class SystemKeys final : public StageKeys {
   }
   bool Repeated(int key, std::uint32_t ms) override {
     if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
+    return ControlPressOrRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
   }
   std::uint32_t MenuButtons(std::uint32_t ms) override { return ReadMenuInput(kMenuModeBoth, ms); }
 };

@@ -80,4 +80,12 @@ int ControlRepeat(KeyBinding& binding, std::uint32_t ms) {
   return result;
 }
 
+int ControlPressOrRepeat(KeyBinding& binding, std::uint32_t ms) {
+  const bool newPress = binding.latch == 0 && ControlHeld(binding) != 0;
+  const int repeated = ControlRepeat(binding, ms);
+  // The latch is set only once the hold-off is over: a press inside it
+  // stays unreported, as with ControlRepeat.
+  return repeated != 0 || (newPress && binding.latch != 0) ? 1 : 0;
+}
+
 }  // namespace kv

@@ -22,5 +22,9 @@ int ControlReleased(KeyBinding& binding);
 // first press reports only once held more than 125 ms, later presses at once,
 // and held controls repeat every 125 ms.
 int ControlRepeat(KeyBinding& binding, std::uint32_t ms);
+// ControlRepeat for keys that act on every tap (the stage's F keys): a new
+// press reports at once even right after a clear of the clock, which alone
+// would swallow the first tap; a held control then repeats as above.
+int ControlPressOrRepeat(KeyBinding& binding, std::uint32_t ms);
 
 }  // namespace kv

@@ -58,8 +58,19 @@ std::uint32_t MenuTimerTint(std::int64_t remainingMs, std::uint32_t screenTimeMs
   return 0xFFFF00u | static_cast<std::uint32_t>(blue);
 }
 
+namespace {
+bool g_menuTimerShown = false;
+}  // namespace
+
+bool TakeMenuTimerShown() {
+  const bool shown = g_menuTimerShown;
+  g_menuTimerShown = false;
+  return shown;
+}
+
 void DrawMenuTimer(std::int64_t remainingMs, std::uint32_t screenTimeMs) {
   if (GameSettings().timeLimit == 0) return;
+  g_menuTimerShown = true;
   char text[32];
   std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(std::max<std::int64_t>(0, remainingMs)));
   const std::uint32_t tint = MenuTimerTint(remainingMs, screenTimeMs);

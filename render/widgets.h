@@ -26,6 +26,11 @@ CountdownStep StepMenuCountdown(std::int64_t& remainingMs, std::int64_t elapsedM
 // The two digits of the remaining time at (566, 0) and (598, 0); nothing when
 // the settings' "Time Limit" is off. screenTimeMs drives the pulse below 6 s.
 void DrawMenuTimer(std::int64_t remainingMs, std::uint32_t screenTimeMs);
+// The timer digits' seat: x 560 to the right edge, y 0 to 44.
+inline constexpr int kMenuTimerSeatLeft = 560;
+// Whether DrawMenuTimer drew its digits since the last call (the screen loop
+// asks once a frame, so that the frame-rate text keeps clear of them).
+bool TakeMenuTimerShown();
 // Tint of the timer digits.
 std::uint32_t MenuTimerTint(std::int64_t remainingMs, std::uint32_t screenTimeMs);
 

@@ -32,7 +32,12 @@ class GameOverRun {
 };
 
 struct GameOverDraw {
-  void Draw(const GameOverRun&, std::uint32_t t) { DrawGameOver(t); }
+  GameOverImages images;
+  GameOverDraw() { LoadGameOverImages(images); }
+  ~GameOverDraw() { FreeGameOverImages(images); }
+  GameOverDraw(const GameOverDraw&) = delete;
+  GameOverDraw& operator=(const GameOverDraw&) = delete;
+  void Draw(const GameOverRun&, std::uint32_t t) { DrawGameOver(t, &images); }
 };
 
 }  // namespace

@@ -1,15 +1,25 @@
 #include "screens/game_over_view.h"
 
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/video.h"
 #include "screens/game_over.h"
 
 namespace kv {
 
-void DrawGameOver(std::uint32_t t) {
+void LoadGameOverImages(GameOverImages& images) { LoadPNG(kGameOverBackdropFile, images.backdrop, 0, 1); }
+
+void FreeGameOverImages(GameOverImages& images) { images.backdrop.Free(); }
+
+void DrawGameOver(std::uint32_t t, GameOverImages* images) {
   ClearScreen(0, 0, 0);
   const int a = GameOverAlpha(t);
   if (a <= 0) return;
+  if (images != nullptr && images->backdrop.Loaded()) {
+    images->backdrop.SetPosition(0, kGameOverBackdropY);
+    images->backdrop.SetAlpha(a);
+    images->backdrop.Draw();
+  }
   const int x = 320 - TextWidth(kGameOverTextSize, kGameOverText) / 2;
   const int y = kGameOverTextY;
   static constexpr int kAround[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};

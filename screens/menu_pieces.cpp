@@ -5,6 +5,7 @@
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "render/widgets.h"
 
 namespace kv {
 namespace {
@@ -69,7 +70,9 @@ void DrawRightAlignedStatus(int blackRight, std::string_view text, int y) {
   DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, y, text);
 }
 
-void DrawMenuFrameRate(const MenuFrameRate& rate) { DrawRightAlignedStatus(640, Format("%.1f fps", rate.fps)); }
+void DrawMenuFrameRate(const MenuFrameRate& rate, bool besideTimer) {
+  DrawRightAlignedStatus(besideTimer ? kMenuTimerSeatLeft - 2 : 640, Format("%.1f fps", rate.fps));
+}
 
 int ModifierIconFrame(int slot, int value) {
   if (slot < 0 || slot >= kModifierCount || value < 1 || value > 8) return 0;

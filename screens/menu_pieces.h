@@ -56,8 +56,9 @@ void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std
 void DrawScreenMessage(std::string_view text);
 // Black with its right edge at blackRight, y 4; white at blackRight - 2, y 2.
 void DrawRightAlignedStatus(int blackRight, std::string_view text, int y = 2);
-// "%.1f fps", right-aligned to the screen's edge.
-void DrawMenuFrameRate(const MenuFrameRate& rate);
+// "%.1f fps", right-aligned to the screen's edge, or, beside the menu timer,
+// to the left of the timer's seat.
+void DrawMenuFrameRate(const MenuFrameRate& rate, bool besideTimer = false);
 
 // Frame of the modifier sheet for a slot's value.
 int ModifierIconFrame(int slot, int value);

@@ -26,8 +26,16 @@ constexpr int kGradeY = 70, kGradeW = 70, kGradeH = 60;
 constexpr int kRadarEdge[2] = {148, 493};
 constexpr int kRadarTitleX[2] = {16, 493};
 constexpr int kRadarY = 177, kRadarStep = 23, kBarHeight = 12, kBarMax = 132;
+// The difficulty frames and the stage text between them stand in the
+// header strip (above its line at y 44): over the banner area they would
+// hide a banner's top, where its title often is.
 constexpr int kFrameX[2] = {198, 410};
-constexpr int kFrameY = 66;
+constexpr int kFrameW = 76, kFrameH = 38;
+constexpr int kFrameY = 3;
+constexpr int kStageTextSize = 22;
+constexpr int kStageTextCentreY = kFrameY + kFrameH / 2;
+constexpr int kStageTextCentreX = (kFrameX[0] + kFrameW + kFrameX[1]) / 2;
+constexpr int kStageTextMaxWidth = kFrameX[1] - (kFrameX[0] + kFrameW) - 8;
 
 // 0..255..0 over 512 ms.
 int Triangle(std::uint32_t ms) {
@@ -287,6 +295,23 @@ void DrawProfilePicture(const PlayerSetup& player, int i) {
   picture.ResetSize();
 }
 
+// Centred, black copies up-left and down-right; squeezed to fit between
+// the difficulty frames when too wide.
+void DrawStageText(const std::string& text, std::uint32_t colour) {
+  const int y = kStageTextCentreY - kStageTextSize / 2;
+  const int width = TextWidth(kStageTextSize, text);
+  if (width <= kStageTextMaxWidth) {
+    DrawCentredShadowed(kStageTextSize, colour, kStageTextCentreX, y, text, 255);
+    return;
+  }
+  // Size class 17: squeezed on one line, never split.
+  constexpr int kOneLine = 17;
+  const int x = kStageTextCentreX - kStageTextMaxWidth / 2;
+  DrawTitle(kOneLine, 0x000000, x - 1, y - 1, kStageTextSize, kStageTextMaxWidth, text, 255);
+  DrawTitle(kOneLine, 0x000000, x + 1, y + 1, kStageTextSize, kStageTextMaxWidth, text, 255);
+  DrawTitle(kOneLine, static_cast<int>(colour), x, y, kStageTextSize, kStageTextMaxWidth, text, 255);
+}
+
 void DrawTexts(const ResultsFrame& f, std::uint32_t t) {
   const ResultsVerdict& v = *f.verdict;
   for (int i = 0; i < 2; ++i) {
@@ -295,7 +320,7 @@ void DrawTexts(const ResultsFrame& f, std::uint32_t t) {
     DrawTextAlpha(14, 0xFFFFFF, x, 463, v.players[i].deviceLabel, 96);
   }
   if (!v.statusLine.empty()) DrawCentred(14, 0xFFFFFF, 320, 463, v.statusLine, 176);
-  if (!v.stageText.empty()) DrawCentredShadowed(22, v.stageTextColour, 320, 67 - 11, v.stageText, 255);
+  if (!v.stageText.empty()) DrawStageText(v.stageText, v.stageTextColour);
   if (v.extraStageLevel == 1 || v.extraStageLevel == 2) {
     const char* text = v.extraStageLevel == 1 ? "Try Extra Stage!!!" : "Try Bonus Stage!!!";
     const std::uint32_t colour = v.extraStageLevel == 1 ? 0xFF0000 : 0x2080FF;

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "input/menu_input.h"
+#include "render/widgets.h"
 #include "screens/menu_pieces.h"
 
 namespace kv {
@@ -121,9 +122,10 @@ void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
     if (screen.Done()) break;
     if (devices.draw) {
       view.Draw(screen, now);
+      const bool timerShown = TakeMenuTimerShown();
       if (devices.showFrameRate) {
         frameRate.Count(now);
-        DrawMenuFrameRate(frameRate);
+        DrawMenuFrameRate(frameRate, timerShown);
       }
     }
     if (devices.afterDraw && !devices.afterDraw(now)) break;

@@ -77,6 +77,7 @@ IMAGES = {
     "kvr2-break.png": skin_screens.make_break,
     "kvr2-profile.png": skin_screens.make_profile,
     "kvr2-profile-players.png": skin_wheel.make_profile_players,
+    "kvr2-gameover.png": skin_screens.make_game_over,
 }
 for _g, _name, _style in STYLE_FILES:
     IMAGES[style_file(_g, _name, "icon")] = (lambda s=_style: skin_wheel.make_style_icon(s))

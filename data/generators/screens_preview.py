@@ -274,11 +274,13 @@ def results(font):
     s = screen_of("kvr2-results.png")
     timer(s, "19")
     put(s, sheet("def-banner.png"), 193, 60, (254, 79))
-    text(s, font, 22, (255, 255, 0), 320, 67 - 11, "STAGE 2", centre=True)
+    # The stage text and the difficulty frames share the header strip, clear
+    # of the banner; the text is centred between the frames (x 342, y 22).
+    text(s, font, 22, (255, 255, 0), 342, 22 - 11, "STAGE 2", centre=True)
     put(s, cut("kvr2-grades.png", 2), 55, 70)
     put(s, cut("kvr2-grades.png", 4), 515, 70)
-    put(s, cut("kvr2-difficulties.png", 2), 198, 66)
-    put(s, cut("kvr2-difficulties.png", 5), 410, 66)
+    put(s, cut("kvr2-difficulties.png", 2), 198, 3)
+    put(s, cut("kvr2-difficulties.png", 5), 410, 3)
     counts = [[312, 40, 6, 1, 2, 12, 205], [250, 80, 20, 5, 8, 10, 96]]
     for p in range(2):
         for k, v in enumerate(counts[p]):

@@ -256,12 +256,12 @@ def bottom_bar():
     colour = np.repeat(hgradient(w, 1, CYAN, MAGENTA), h, 0)
     cv.paint(glow, colour, 0.35)
     cv.paint(line, colour)
-    # The modifier texts are drawn in black (player 1 at y 443 from x 262,
-    # player 2 at y 463 up to x 380): they sit on a pale panel.
-    panel = rounded_rect_mask(w, h, (238, 24, 404, 63), 6)
-    cv.paint(np.clip(blur(panel, 2) * 1.4, 0, 1), mix(CYAN, MAGENTA, 0.5), 0.45)
-    cv.paint(panel, vgradient(w, h, (222, 232, 255), (176, 190, 228), 24, 63))
-    cv.paint(np.clip(panel - shrink(panel, 1.2), 0, 1), WHITE)
+    # The modifier texts (player 1 at y 443 from x 262, player 2 at y 463 up
+    # to x 380) are written in the skin's modifier colour with a black
+    # outline, so their seat is a dark well like the score wells beside it.
+    seat = rounded_rect_mask(w, h, (238, 24, 404, 63), 6)
+    cv.paint(seat, (4, 6, 16), 0.85)
+    cv.paint(np.clip(seat - shrink(seat, 1.2), 0, 1), scale(VIOLET, 0.6))
     # Score wells under each player's digits (score at y 445..470 on screen).
     for x0, x1, col in ((4, 234, CYAN), (408, 636, MAGENTA)):
         well = rounded_rect_mask(w, h, (x0, 27, x1, 57), 6)

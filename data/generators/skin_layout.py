@@ -195,6 +195,7 @@ SCREEN_SHEETS = {
     "kvr2-break.png": ((640, 480), "RGBA", [FULL]),
     "kvr2-profile.png": ((640, 480), "RGBA", [FULL]),
     "kvr2-profile-players.png": ((640, 424), "RGBA", profile_players()),
+    "kvr2-gameover.png": ((640, 140), "RGBA", [(0, 0, 640, 140)]),
 }
 for _g, _name, _style in STYLE_FILES:
     SCREEN_SHEETS[style_file(_g, _name, "icon")] = (STYLE_ICON, "RGBA", [(0, 0) + STYLE_ICON])

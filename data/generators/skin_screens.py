@@ -436,3 +436,28 @@ def make_credits():
     neon_text(cv, "CREDITS", FONT_BOLD_OBLIQUE, 20, CYAN, cx=630, cy=13, anchor="rm", max_h=15, spacing=2,
               fill_top=WHITE, fill_bottom=mix(CYAN, WHITE, 0.3), glow=1.5, outline=1.2, glow_strength=0.6)
     return cv
+
+
+# ----- game over ---------------------------------------------------------------------------------
+
+GAME_OVER_SIZE = (640, 140)   # drawn at (0, 182): its middle is the text's (y 230 .. 274)
+
+
+def make_game_over():
+    """The backdrop behind the white "G A M E   O V E R" on black: a pink
+    neon glow where the text stands, between two fading cyan-magenta rules.
+    Transparent elsewhere, so the screen's black shows through."""
+    w, h = GAME_OVER_SIZE
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float32)
+    cv = Canvas(w, h)
+    cy = h / 2
+    glow = np.exp(-(((xs - w / 2) / 230.0) ** 2 + ((ys - cy) / 24.0) ** 2))
+    cv.add_light(glow, PINK, 0.55)
+    core = np.exp(-(((xs - w / 2) / 200.0) ** 2 + ((ys - cy) / 9.0) ** 2))
+    cv.add_light(core, mix(PINK, WHITE, 0.2), 0.25)
+    fade = np.clip(1 - np.abs(xs - w / 2) / 300.0, 0, 1) ** 0.7
+    colour = hgradient(w, h, CYAN, MAGENTA)
+    for y in (16, h - 17):
+        cv.add_light(np.exp(-((ys - y) / 0.8) ** 2) * fade, colour, 0.9)
+        cv.add_light(np.exp(-((ys - y) / 3.5) ** 2) * fade, colour, 0.3)
+    return cv

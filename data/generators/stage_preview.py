@@ -188,7 +188,14 @@ def main():
             put(screen, cell, xx, 445)
             xx -= wd
     font = Font()
-    font.draw(screen, 14, (0, 0, 0), 262, 443, "2x, REVERSE")
+    # The modifier texts as the game writes them: the skin's modifier colour
+    # (SelectSong_Modifier) with a black outline; player 2 right-aligned on 380.
+    mod_colour = (0xFF, 0xD0, 0x40)
+    for x, text in ((262, "2x,MIRROR"), (380 - font.width(14, "BOOST"), "BOOST")):
+        y = 443 if x == 262 else 463
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            font.draw(screen, 14, (0, 0, 0), x + dx, y + dy, text)
+        font.draw(screen, 14, mod_colour, x, y, text)
     font.draw(screen, 17, (255, 255, 255), 320 - font.width(17, "128.0") // 2, 38, "128.0")
     font.draw(screen, 23, (255, 255, 255), 300, 395, "Demo Song")
     font.draw(screen, 14, (255, 255, 48), 300, 380, "Text at size 14")

@@ -1,6 +1,7 @@
 // The heads-up display's overlays on the dummy screen with the Default skin:
 // the message line and the AUTO PLAY sign land where nothing else of the
-// display is drawn.
+// display is drawn; the modifier texts are written, readable, in the bottom
+// bar's dark seat, and only when the players set modifiers.
 #include <SDL.h>
 
 #include <cstring>
@@ -130,6 +131,112 @@ TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) 
     Changed(off, on, allowed, inside, outside);
     EXPECT_GT(inside, 100) << "reverse " << reverse;
     EXPECT_EQ(outside, 0) << "reverse " << reverse;
+  }
+  // Once the closing shutter has covered the stage, the sign is gone with
+  // the rest of the display.
+  for (bool cleared : {true, false}) {
+    HudFrame f = Frame(false);
+    f.state = kStageEnding;
+    f.endTime = 1000;
+    f.now = 3000;
+    f.highestLife = cleared ? 500 : 0;
+    f.giveUp = cleared ? 0 : 1;
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.autoPlay = true;
+    EXPECT_EQ(Overlays(f), off) << (cleared ? "cleared" : "given up");
+  }
+}
+
+struct ModifierCase {
+  const char* name;
+  const char* player1;
+  const char* player2;
+};
+
+TEST_F(HudOverlayDrawTest, ModifierTextsOnlyWhenSetReadableInTheBarsSeat) {
+  // The seat between the two score wells, y 440 to the bottom.
+  const Box seat{238, 440, 405, 480};
+  SDL_Surface* screen = ScreenSurface();
+  auto brightness = [&](std::uint32_t raw) {
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, screen->format, &r, &g, &b);
+    return (r + g + b) / 3;
+  };
+  HudFrame f = Frame(false);
+  JoinSingle(1, 1, 3);
+  const std::vector<std::uint32_t> none = Overlays(f);
+  // The empty seat is dark: light text needs a dark ground.
+  long sum = 0;
+  for (int y = seat.y0; y < seat.y1; ++y) {
+    for (int x = seat.x0; x < seat.x1; ++x) sum += brightness(none[static_cast<std::size_t>(y * 640 + x)]);
+  }
+  EXPECT_LT(sum / ((seat.x1 - seat.x0) * (seat.y1 - seat.y0)), 60);
+
+  const ModifierCase cases[] = {
+      {"player 1 only", "2x", ""},
+      {"player 2 only", "", "BOOST,MIRROR"},
+      {"both, one too long for the seat", "1.5x,BOOST,SHUFFLE,LITTLE,NO FREEZE,DEATH", "2x"},
+  };
+  for (const ModifierCase& c : cases) {
+    players_[0].modifierText = c.player1;
+    players_[1].modifierText = c.player2;
+    const std::vector<std::uint32_t> with = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(none, with, seat, inside, outside);
+    EXPECT_GT(inside, 20) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+    // Each player's row holds bright text (player 1 at y 443, player 2 at 463).
+    for (int row = 0; row < 2; ++row) {
+      const bool set = *(row == 0 ? c.player1 : c.player2) != '\0';
+      int bright = 0;
+      for (int y = 443 + 20 * row; y < 457 + 20 * row; ++y) {
+        for (int x = seat.x0; x < seat.x1; ++x) bright += brightness(with[static_cast<std::size_t>(y * 640 + x)]) > 150;
+      }
+      if (set) EXPECT_GT(bright, 10) << c.name << " row " << row;
+      else EXPECT_EQ(bright, 0) << c.name << " row " << row;
+    }
+  }
+}
+
+TEST_F(HudOverlayDrawTest, BeatCounterLeavesTheStageHeaderReadable) {
+  // The stage header's plate and its ordinal: y 27 to the top bar's line.
+  const Box header{288, 27, 353, 48};
+  const Box gap{290, 0, 350, 27};  // between the gauge frames, above the plate
+  for (double position : {0.0, 501.25, -12.5, 123456.75}) {
+    HudFrame f = Frame(false);
+    timing_.position = position;
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.showBeat = true;
+    const std::vector<std::uint32_t> on = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(off, on, gap, inside, outside);
+    EXPECT_GT(inside, 30) << position;
+    EXPECT_EQ(outside, 0) << position;
+    int overHeader = 0, elsewhere = 0;
+    Changed(off, on, header, overHeader, elsewhere);
+    EXPECT_EQ(overHeader, 0) << position;
+  }
+}
+
+TEST_F(HudOverlayDrawTest, FrameRateKeepsOffTheTestPlayReadOuts) {
+  struct Case {
+    const char* name;
+    bool testPlay;
+    Box allowed;
+  };
+  const Case cases[] = {
+      {"stage: top right", false, {540, 0, 640, 24}},
+      {"test play: bottom right above the bar, clear of GAP", true, {540, 392, 640, 416}},
+  };
+  for (const Case& c : cases) {
+    HudFrame f = Frame(c.testPlay);
+    const std::vector<std::uint32_t> off = Overlays(f);
+    f.showFps = true;
+    const std::vector<std::uint32_t> on = Overlays(f);
+    int inside = 0, outside = 0;
+    Changed(off, on, c.allowed, inside, outside);
+    EXPECT_GT(inside, 100) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
   }
 }
 

@@ -84,6 +84,29 @@ TEST_F(ControlsTest, RepeatFollowsHoldOffAndIntervalRules) {
   }
 }
 
+TEST_F(ControlsTest, PressOrRepeatCountsTheFirstTapAfterAClear) {
+  const RepeatCase cases[] = {
+      {"a tap right after a clear reports at once, once",
+       {{kClear, false, 0}, {200, true, 1}, {216, true, 0}, {232, false, 0}, {250, true, 1}, {266, false, 0}}},
+      {"a held control then repeats every 125 ms",
+       {{kClear, false, 0}, {200, true, 1}, {325, true, 0}, {326, true, 1}, {451, true, 0}, {452, true, 1}}},
+      {"nothing at or below 160 ms, then the press counts",
+       {{kClear, false, 0}, {100, true, 0}, {160, true, 0}, {176, true, 1}, {192, true, 0}}},
+      {"no press, no report", {{kClear, false, 0}, {200, false, 0}, {400, false, 0}}},
+  };
+  for (const RepeatCase& c : cases) {
+    KeyBinding binding = Binding(kKeyReturn);
+    Hold(SDLK_RETURN, false);
+    int index = 0;
+    for (const RepeatStep& step : c.steps) {
+      Hold(SDLK_RETURN, step.held);
+      const std::uint32_t ms = step.ms == kClear ? 0u : static_cast<std::uint32_t>(step.ms);
+      EXPECT_EQ(ControlPressOrRepeat(binding, ms), step.expected) << c.name << ", step " << index << " at " << step.ms;
+      ++index;
+    }
+  }
+}
+
 TEST_F(ControlsTest, RepeatClockIsSharedBetweenBindings) {
   KeyBinding up = Binding(kKeyUp);
   KeyBinding down = Binding(kKeyDown);

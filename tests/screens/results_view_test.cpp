@@ -1,6 +1,6 @@
 // The results frame drawn on the dummy video driver with the Default skin:
-// the fade from black, the grade popping in, and the extra-stage message
-// that only shows when the award stands.
+// the fade from black, the grade popping in, the extra-stage message that
+// only shows when the award stands, and a song's banner that nothing covers.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -165,6 +165,44 @@ TEST_F(ResultsViewTest, ExtraStageMessageOnlyWithTheAward) {
     } else {
       EXPECT_LT(any, 10) << "Extra Stages OFF shows no message";
     }
+  }
+}
+
+// A one-colour banner picture of the banner area's size; its bottom-left
+// pixel is the colour key of a 24-bit picture, so it differs.
+void WriteBanner(const fs::path& file, Uint8 r, Uint8 g, Uint8 b) {
+  fs::create_directories(file.parent_path());
+  SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 254, 79, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  ASSERT_NE(picture, nullptr);
+  SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, r, g, b));
+  SDL_Rect corner{0, 78, 1, 1};
+  SDL_FillRect(picture, &corner, SDL_MapRGB(picture->format, 0, 0, 0));
+  EXPECT_EQ(SDL_SaveBMP(picture, file.string().c_str()), 0);
+  SDL_FreeSurface(picture);
+}
+
+struct StageTextCase {
+  const char* name;
+  int stage;  // of a 3-stage game
+};
+
+TEST_F(ResultsViewTest, NothingCoversTheSongsBanner) {
+  song_.group = "Group";
+  song_.folder = "Song";
+  song_.bannerFile = "banner.bmp";
+  WriteBanner(work_ / "Songs/Group/Song/banner.bmp", 40, 200, 90);
+  auto banner = [](Rgb p) { return p.r == 40 && p.g == 200 && p.b == 90; };
+  auto vivid = [](Rgb p) { return std::max({p.r, p.g, p.b}) > 180 && std::min({p.r, p.g, p.b}) < 110; };
+  const StageTextCase cases[] = {{"STAGE 2", 2}, {"FINAL STAGE", 3}, {"EXTRA STAGE", 4}, {"BONUS STAGE", 5}};
+  for (const StageTextCase& c : cases) {
+    int shown = 0, marks = 0;
+    Run(c.stage, {{1500, [&] {
+                     shown = CountPixels(193, 60, 447, 139, banner);
+                     // The frames and the stage text are still drawn, above it.
+                     marks = CountPixels(193, 0, 490, 44, vivid);
+                   }}});
+    EXPECT_EQ(shown, 254 * 79 - 1) << c.name;
+    EXPECT_GT(marks, 500) << c.name;
   }
 }
 

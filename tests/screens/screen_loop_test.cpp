@@ -2,15 +2,17 @@
 // buttons read after one frame reaching the next, the read mode and the
 // function keys, the window's quit request read as Escape, the frame's
 // sounds, the headless and one-picture endings, and the frame-rate count
-// drawn only with Show FPS on.
+// drawn only with Show FPS on, left of the menu timer when a screen shows one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "input/menu_input.h"
+#include "common/settings.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/widgets.h"
 #include "screens/screen_loop.h"
 #include "tests/screens/title_view_support.h"
 
@@ -226,6 +228,52 @@ TEST_F(ScreenLoopDrawn, FrameRateOnlyWithShowFps) {
       EXPECT_GT(corner, 1000) << "the fps text at the top right";
     } else {
       EXPECT_EQ(corner, 0);
+    }
+  }
+}
+
+// A black view with the menu timer (its digits are not loaded here, so
+// only the frame-rate text lights the top of the screen).
+struct TimerView {
+  template <typename Screen>
+  void Draw(const Screen&, std::uint32_t now) {
+    ClearScreen(0, 0, 0);
+    DrawMenuTimer(25000, now);
+  }
+};
+
+TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
+  Start(true);
+  struct Case {
+    const char* name;
+    bool timer;
+    bool timeLimitOn;
+    bool inSeat;  // the fps text lands in the timer's seat
+  };
+  for (const Case& c : {Case{"timer shown", true, true, false}, Case{"no timer on this screen", false, true, true},
+                        Case{"Time Limit off: no timer", true, false, true}}) {
+    GameSettings().timeLimit = c.timeLimitOn ? 1 : 0;
+    Harness h;
+    h.devices.showFrameRate = true;
+    long seat = -1, left = -1;
+    h.devices.afterDraw = [&](std::uint32_t) {
+      seat = title_view_test::Brightness(kMenuTimerSeatLeft, 0, 640, 24);
+      left = title_view_test::Brightness(440, 0, kMenuTimerSeatLeft, 24);
+      return false;
+    };
+    CountingScreen screen{&h.log, 2};
+    if (c.timer) {
+      TimerView view;
+      RunScreenLoop(screen, view, h.devices);
+    } else {
+      BlackView view;
+      RunScreenLoop(screen, view, h.devices);
+    }
+    if (c.inSeat) {
+      EXPECT_GT(seat, 1000) << c.name;
+    } else {
+      EXPECT_EQ(seat, 0) << c.name;
+      EXPECT_GT(left, 1000) << c.name;
     }
   }
 }

@@ -148,8 +148,12 @@ int ShotNotice(MenuShot& shot) {
 }
 
 int ShotGameOver(MenuShot& shot) {
-  kv::DrawGameOver(shot.at);
-  return Saved(shot, "");
+  kv::GameOverImages images;
+  kv::LoadGameOverImages(images);
+  kv::DrawGameOver(shot.at, &images);
+  const int result = Saved(shot, "");
+  kv::FreeGameOverImages(images);
+  return result;
 }
 
 int ShotCredits(MenuShot& shot) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test|content
+# Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test|generators
 # (test adds clang: its libFuzzer and sanitizer runtimes build the fuzz
-# targets and the sanitized unit tests; content adds what only the content
-# generators of data/generators need, such as the ffmpeg command for
-# make_movies.sh).
+# targets and the sanitized unit tests; generators adds what the scripts in
+# data/generators need to redraw the shipped skin, songs, sounds and movies,
+# such as the ffmpeg command for make_movies.sh).
 # Quiet when everything is present already.
 set -euo pipefail
 
@@ -18,17 +18,15 @@ test_packages=(
   lame vorbis-tools
   clang
 )
-
-content_packages=(
-  ffmpeg
+generator_packages=(
+  python3 python3-pil python3-numpy fonts-dejavu-core lame vorbis-tools ffmpeg
 )
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == "test" ]]; then
-  wanted+=("${test_packages[@]}")
-elif [[ "${1:-build}" == "content" ]]; then
-  wanted+=("${content_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  generators) wanted+=("${generator_packages[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do
