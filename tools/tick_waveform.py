@@ -17,9 +17,10 @@ taken out of the recording; what is left is the ticks. Each panel of the
 picture shows a short window around one tick: the recording's left and right
 channels, the music file lined up, the ticks alone, and a line where the
 chart puts the note (from #BPM, #GAP, #CHANGEBPM and #FREEZE; the music at normal speed).
-Each tick's onset minus its note's time is printed and written on its panel;
---clap names the tick sample (the sound set's clap.wav) so that the sample's
-own lead-in is taken off.
+Each tick's start minus its note's time is printed and written on its panel.
+With --clap naming the tick sample (the sound set's clap.wav), a tick is
+where a copy of that sample starts (found by correlation, so that what is
+left of the music does not count); without it, where the ticks get loud.
 
 Needs Debian's python3-numpy and python3-pil, and ffmpeg or oggdec (an
 .ogg) to decode the music. Options: --panels N (default 6), --window MS
@@ -161,12 +162,27 @@ def onsets(signal, quiet=RATE // 10):
     return found
 
 
-def clap_lead(path):
-    if not path:
-        return 0
-    data = read_wav(path).mean(axis=1)
-    found = onsets(data)
-    return found[0] if found else 0
+def read_clap(path):
+    return read_wav(path).mean(axis=1) if path else None
+
+
+def clap_starts(ticks, clap, quiet=RATE // 20):
+    """Frames where a copy of the clap sample starts: peaks of the ticks'
+    normalised correlation with it (the music's leftovers do not match)."""
+    size = 1 << int(np.ceil(np.log2(len(ticks) + len(clap))))
+    corr = np.fft.irfft(np.fft.rfft(ticks, size) * np.conj(np.fft.rfft(clap, size)), size)[: len(ticks)]
+    energy = np.concatenate(([0.0], np.cumsum(ticks.astype(np.float64) ** 2)))
+    window = np.minimum(np.arange(len(ticks)) + len(clap), len(ticks))
+    local = energy[window] - energy[np.arange(len(ticks))]
+    score = corr / np.sqrt(local * float(np.sum(clap.astype(np.float64) ** 2)) + 1e-9)
+    found, last = [], -quiet - 1
+    for i in np.flatnonzero(score > 0.6):
+        if i - last > quiet:
+            found.append(int(i))
+        elif found and score[i] > score[found[-1]]:
+            found[-1] = int(i)
+        last = i
+    return found
 
 
 def draw(path, recording, music, ticks, panels, half):
@@ -205,7 +221,7 @@ def main():
     parser.add_argument("recording")
     parser.add_argument("song", help="the song folder or its .kvr file")
     parser.add_argument("picture", help="the PNG to write")
-    parser.add_argument("--clap", help="the tick sample (clap.wav), to take off its lead-in")
+    parser.add_argument("--clap", help="the tick sample (the sound set's clap.wav)")
     parser.add_argument("--panels", type=int, default=6)
     parser.add_argument("--window", type=float, default=40.0, help="half width of a panel in ms")
     args = parser.parse_args()
@@ -220,17 +236,20 @@ def main():
     gain = float(np.sum(heard * music[: end - start]) / max(1.0, float(np.sum(music[: end - start] ** 2))))
     ticks = np.zeros(len(recording), dtype=np.float32)
     ticks[start:end] = (heard - gain * music[: end - start]).mean(axis=1)
-    lead = clap_lead(args.clap)
+    clap = read_clap(args.clap)
     last_position = 4 * (chart.bpm * (len(music) / RATE) / 60.0 + 64) + 64
     print(f"music heard from recording frame {start} ({start * 1000.0 / RATE:.1f} ms), gain {gain:.3f}")
-    found = [t for t in onsets(ticks) if t - lead >= start]
+    # With the clap sample: where each copy of it starts. Without: the first
+    # loud frame after a quiet spell.
+    found = clap_starts(ticks, clap) if clap is not None else onsets(ticks)
+    found = [t for t in found if t >= start]
     if not found:
         sys.exit("no ticks found in the recording")
     results = []
     for t in found:
-        music_ms = (t - lead - start) * 1000.0 / RATE
+        music_ms = (t - start) * 1000.0 / RATE
         position = chart.nearest(music_ms, last_position)
-        results.append((position, music_ms - chart.ms(position), t - lead))
+        results.append((position, music_ms - chart.ms(position), t))
     offsets = [r[1] for r in results]
     print(f"ticks {len(results)} mean {np.mean(offsets):+.3f} ms sd {np.std(offsets):.3f} ms "
           f"min {min(offsets):+.3f} max {max(offsets):+.3f}")
