@@ -4,17 +4,23 @@
 # note) in an X window (Xvfb) at 30 and 144 fps, while kv_timed_keys (XTest,
 # one X connection, key-downs at absolute monotonic deadlines) presses Left
 # once a beat, each press a pseudo-random 0-40 ms late so that the presses
-# fall at unrelated phases of the frame. "/log2" lists each graded arrow's
-# offset; the press's music time against the moment it was sent is what is
-# measured. Without time stamps a press waits for the next frame and its
-# time spreads with the frame (measured: 9.9 ms sd at 30 fps against 2.0 at
-# 144); with them the spread at 30 fps must not be wider than at 144 fps,
-# beyond 0.5 ms for the sampling error of the two estimates.
-# The music runs on SDL's dummy sound driver, whose clock is its thread's
-# sleeps: it drifts against the monotonic clock and jumps by a few ms when
-# the thread wakes late, the same at every frame rate. The spread is taken
-# from the steps between successive presses, with a median, so that the
-# drift and the jumps do not count (sync_tick_click.py).
+# fall at unrelated phases of the frame; four probe presses first find where
+# the arrows are, so that the measured ones land near them. "/log2" lists
+# each graded arrow's offset and the stage clock of its press.
+# Two spreads (sd) of a press's own error are measured (sync_tick_click.py):
+# - stamps: the press's stage clock against the moment it was sent, on the
+#   same monotonic clock. Must not be wider at 30 fps than at 144 fps by
+#   more than 0.3 ms (the sampling error of the two estimates).
+# - judged: the press's music time (its arrow's time less its offset)
+#   against the moment it was sent. The music runs on SDL's dummy sound
+#   driver, whose clock is its thread's sleeps: it drifts and jumps by a few
+#   ms when the thread wakes late, the same at every frame rate, so the
+#   spread is taken from the steps between successive presses with a median;
+#   the driver's short-term wobble still adds up to about 1 ms on a busy
+#   machine, hence an allowance of 1 ms.
+# Without time stamps a press waits for the next frame (measured: 9.8 ms sd
+# judged at 30 fps against 1.9 at 144, stamps 13 against 1.8), which both
+# checks fail by far.
 # Usage: press_stamp_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
 # Xvfb, xdotool or kv_timed_keys (built when the X test extension's headers,
 # libxtst-dev, are there). Ends within about a minute and a half and stops
