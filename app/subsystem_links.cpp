@@ -1,5 +1,6 @@
 // The subsystem hooks of app/subsystems.h that are wired to their real
 // subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -15,6 +16,7 @@
 #include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
+#include "gameplay/judge.h"
 #include "gameplay/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
@@ -243,11 +245,19 @@ Song* PickDemoSong(Players& players) {
 }
 
 // Test play with "/log2" lists every graded arrow with its offset, so that a
-// song author sees how far off the steps were (positive: early).
+// song author sees how far off the steps were (positive: early), and the
+// stage clock of the press that hit it (the sync tests hold it against the
+// moment the key was sent).
 class StepOffsetLog final : public JudgeObserver {
  public:
-  void OnArrowGraded(const PlayerSetup&, int note, double offset, int grade) override {
-    LogPrintf("LOG2 Step graded: note %d, offset %+.2f ms, grade %d\n", note, offset, grade);
+  void OnArrowGraded(const PlayerSetup& p, int note, double offset, int grade) override {
+    // The press lit its receptor at the frame's time; its age is how long
+    // before the frame it happened.
+    const int column = p.chart.notes[static_cast<std::size_t>(note)].column;
+    const std::int32_t frame = p.receptors[static_cast<std::size_t>(ReceptorOfColumn(column))].pressTime;
+    const std::int32_t pressed = frame - p.pressAge[static_cast<std::size_t>(column)];
+    LogPrintf("LOG2 Step graded: note %d, offset %+.2f ms, grade %d, pressed at %d ms\n", note, offset, grade,
+              static_cast<int>(pressed));
   }
 };
 

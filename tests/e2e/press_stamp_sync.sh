@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Presses judged at the moment they happened, end to end: the real kelvara
 # binary test-plays a steady generated song (a Left arrow on every eighth
-# note) in an X window (Xvfb) at 30 and 144 fps, while xdotool presses
-# Left on every beat of the monotonic clock. "/log2" lists each
-# graded arrow's offset. Without time stamps a press waits for the next
-# frame, and its offset spreads with the frame (measured here: 5.8 ms sd at
-# 30 fps against 2.3 at 144, and presses lost at 30 fps); with them the
-# spread at 30 fps must not be wider than at 144 fps, beyond 2 ms allowed
-# for the jitter of the X server, xdotool and the dummy sound driver's
-# clock on a busy machine. The offsets drift with the sound driver's clock,
-# so the spread is taken around a straight line (sync_tick_click.py).
+# note) in an X window (Xvfb) at 30 and 144 fps, while kv_timed_keys (XTest,
+# one X connection, key-downs at absolute monotonic deadlines) presses Left
+# once a beat, each press a pseudo-random 0-40 ms late so that the presses
+# fall at unrelated phases of the frame; four probe presses first find where
+# the arrows are, so that the measured ones land near them. "/log2" lists
+# each graded arrow's offset and the stage clock of its press.
+# Two spreads (sd) of a press's own error are measured (sync_tick_click.py):
+# - stamps: the press's stage clock against the moment it was sent, on the
+#   same monotonic clock. Must not be wider at 30 fps than at 144 fps by
+#   more than 0.3 ms (the sampling error of the two estimates).
+# - judged: the press's music time (its arrow's time less its offset)
+#   against the moment it was sent. The music runs on SDL's dummy sound
+#   driver, whose clock is its thread's sleeps: it drifts and jumps by a few
+#   ms when the thread wakes late, the same at every frame rate, so the
+#   spread is taken from the steps between successive presses with a median;
+#   the driver's short-term wobble still adds up to about 1 ms on a busy
+#   machine, hence an allowance of 1 ms.
+# Without time stamps a press waits for the next frame (measured: 9.8 ms sd
+# judged at 30 fps against 1.9 at 144, stamps 13 against 1.8), which both
+# checks fail by far.
 # Usage: press_stamp_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
-# Xvfb or xdotool. Ends within about a minute and stops what it started.
+# Xvfb, xdotool or kv_timed_keys (built when the X test extension's headers,
+# libxtst-dev, are there). Ends within about a minute and a half and stops
+# what it started.
 set -u
 
 build_dir=$(cd "${1:-build}" && pwd)
@@ -19,6 +32,10 @@ source_dir=$(cd "${2:-.}" && pwd)
 kelvara="$build_dir/kelvara"
 python=/usr/bin/python3
 helper="$source_dir/tests/e2e/sync_tick_click.py"
+presser="$build_dir/tests/kv_timed_keys"
+presses=48
+period_ms=500
+jitter_ms=40
 
 for tool in Xvfb xdotool "$python"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -26,6 +43,7 @@ for tool in Xvfb xdotool "$python"; do
     exit 0
   fi
 done
+[[ -x "$presser" ]] || { echo "SKIP: $presser not built (needs libxtst-dev)"; exit 0; }
 [[ -x "$kelvara" ]] || { echo "FAIL: $kelvara not built"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kv_press_sync.XXXXXX")
@@ -58,7 +76,7 @@ for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display" | tr -dc '0-9')"
 
-declare -A spread
+declare -A stamps judged
 play_at() {
   local fps=$1
   rm -f "$game/kvr2.log"
@@ -85,8 +103,17 @@ play_at() {
     sleep 0.1
   done
   sleep 1
-  # 24 presses of Left, one every 500 ms (a beat) on the monotonic clock.
-  timeout 30 "$python" "$helper" press 24 500 &
+  # Key "a" is the first player's Left; held 40 ms. Four probes a beat
+  # apart find where the arrows are; the measured presses then aim at them.
+  local first skip
+  timeout 10 "$presser" a 4 500 40 >"$work/probes-$fps.txt"
+  sleep 0.5
+  read -r first skip < <("$python" "$helper" aim "$game/kvr2.log" "$work/probes-$fps.txt" "$jitter_ms")
+  if [[ -z "${first:-}" ]]; then
+    fail "$fps fps: none of the probe presses was graded"
+    first=0 skip=0
+  fi
+  timeout 60 "$presser" a "$presses" "$period_ms" 40 "$jitter_ms" "$first" >"$work/sent-$fps.txt" &
   presser_pid=$!
   wait "$presser_pid"; presser_pid=""
   timeout 5 xdotool key Escape
@@ -94,20 +121,26 @@ play_at() {
   kill "$game_pid" 2>/dev/null
   wait "$game_pid" 2>/dev/null
   game_pid=""
-  local result steps sd
-  result=$("$python" "$helper" offsets "$game/kvr2.log")
-  echo "$fps fps: $(echo "$result" | tr '\n' ' ')"
+  local result steps sent paired stampMs judgedMs
+  sent=$(grep -c '^press ' "$work/sent-$fps.txt")
+  result=$("$python" "$helper" offsets "$game/kvr2.log" "$work/sent-$fps.txt" "$skip")
+  echo "$fps fps: $sent sent, $(echo "$result" | tr '\n' ' ')"
   read -r _ steps < <(echo "$result" | head -n1)
-  read -r _ _ _ sd _ _ _ _ < <(echo "$result" | sed -n 2p)
-  (( steps >= 20 )) || fail "$fps fps: only $steps of 24 presses were graded"
-  spread[$fps]=${sd:-999}
+  read -r _ paired _ stampMs _ judgedMs _ < <(echo "$result" | sed -n 2p)
+  (( sent == presses )) || fail "$fps fps: only $sent of $presses presses were sent"
+  (( steps >= presses - 2 )) || fail "$fps fps: only $steps of $presses presses were graded"
+  [[ "${paired:-0}" == "$steps" ]] || fail "$fps fps: ${paired:-0} of $steps graded presses matched to a sent one"
+  stamps[$fps]=${stampMs:-999}
+  judged[$fps]=${judgedMs:-999}
 }
 
 play_at 30
 play_at 144
-if [[ -n "${spread[30]:-}" && -n "${spread[144]:-}" ]]; then
-  awk -v a="${spread[30]}" -v b="${spread[144]}" 'BEGIN { exit !(a <= b + 2.0) }' ||
-    fail "presses spread ${spread[30]} ms (sd) at 30 fps against ${spread[144]} ms at 144 fps"
+if [[ -n "${stamps[30]:-}" && -n "${stamps[144]:-}" ]]; then
+  awk -v a="${stamps[30]}" -v b="${stamps[144]}" 'BEGIN { exit !(a <= b + 0.3) }' ||
+    fail "press stamps spread ${stamps[30]} ms (sd) at 30 fps against ${stamps[144]} ms at 144 fps"
+  awk -v a="${judged[30]}" -v b="${judged[144]}" 'BEGIN { exit !(a <= b + 1.0) }' ||
+    fail "judged presses spread ${judged[30]} ms (sd) at 30 fps against ${judged[144]} ms at 144 fps"
 fi
 
 (( status == 0 )) && echo "PASS: presses keep their own moment at 30 fps as at 144 fps in ${SECONDS}s"
