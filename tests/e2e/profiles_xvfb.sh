@@ -20,7 +20,6 @@ source_dir=$(cd "${2:-.}" && pwd)
 kelvara="$build_dir/kelvara"
 kvrtool="$build_dir/kvrtool"
 python=/usr/bin/python3
-presser="$source_dir/tests/e2e/sync_tick_click.py"
 artifacts="$build_dir/e2e-artifacts/profiles"
 
 for tool in Xvfb xdotool import convert "$python"; do
@@ -155,7 +154,14 @@ press space                                   # the song under the cursor
 wait_log "Starting main game..." 1 40
 sleep 0.3
 # Left every 250 ms for ten seconds, on the monotonic clock.
-timeout 30 "$python" "$presser" press 40 250 || fail "the presses could not be sent"
+timeout 30 "$python" - 40 250 <<'PRESSES' || fail "the presses could not be sent"
+import subprocess, sys, time
+count, period = int(sys.argv[1]), float(sys.argv[2]) / 1000.0
+start = time.monotonic() + 0.2
+for i in range(count):
+    time.sleep(max(0.0, start + i * period - time.monotonic()))
+    subprocess.run(["xdotool", "keydown", "a", "sleep", "0.04", "keyup", "a"], check=True)
+PRESSES
 shot 05-stage
 wait_log "Loading 'kvr2-results.png'" 1 60
 sleep 5
