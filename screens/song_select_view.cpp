@@ -221,14 +221,17 @@ void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
     bool battle = false;
     for (int d = kFirstBattleDifficulty; d <= kLastBattleDifficulty; ++d) battle = battle || HasChart(*song, panels, d);
     battle = battle && (w.Active(0) && w.Active(1));
-    int y = smaniac && battle ? 191 : 203;
+    // In the gap between the banner and the difficulty frames, side by side:
+    // stacked at x 33 they covered the banner's bottom-left corner.
+    int x = 33;
+    const int y = kBannerY + kBannerH;
     if (smaniac) {
-      common.icons[0].SetPosition(33, y);
+      common.icons[0].SetPosition(x, y);
       common.icons[0].Draw();
-      y += 12;
+      x += common.icons[0].Width() + 4;
     }
     if (battle) {
-      common.icons[1].SetPosition(33, y);
+      common.icons[1].SetPosition(x, y);
       common.icons[1].Draw();
     }
   }

@@ -172,6 +172,36 @@ TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
   }
 }
 
+TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
+  // Both songs show the default banner; only the first has SMANIAC and
+  // battle charts, so only its frame carries the marker icons.
+  Feet marked = SingleFeet(1, 3, 5, 7);
+  marked[8] = 2;
+  AddSong("Fruit", "Apple", marked);
+  AddSong("Fruit", "Banana", SingleFeet(1, 3, 5));
+  Join(0);
+  Join(1);
+  Start();
+  SongSelectView view(&media);
+  auto region = [](int left, int top, int right, int bottom) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) pixels.push_back(ScreenPixel(x, y));
+    }
+    return pixels;
+  };
+  constexpr int kLeft = 30, kTop = 127, kRight = 284, kBottom = 206;  // the banner window
+  ASSERT_EQ(Current(), "Apple");
+  view.Draw(*screen, now);
+  const std::vector<std::uint32_t> markedBanner = region(kLeft, kTop, kRight, kBottom);
+  const std::vector<std::uint32_t> markedBelow = region(kLeft, kBottom, kRight, 224);
+  Press(kMenuRight);
+  ASSERT_EQ(Current(), "Banana");
+  view.Draw(*screen, now);
+  EXPECT_EQ(markedBanner, region(kLeft, kTop, kRight, kBottom)) << "a marker icon is drawn over the banner";
+  EXPECT_NE(markedBelow, region(kLeft, kBottom, kRight, 224)) << "the marker icons are not drawn under it";
+}
+
 TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
   Join(0);
   Start();
