@@ -194,12 +194,18 @@ TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
   ASSERT_EQ(Current(), "Apple");
   view.Draw(*screen, now);
   const std::vector<std::uint32_t> markedBanner = region(kLeft, kTop, kRight, kBottom);
-  const std::vector<std::uint32_t> markedBelow = region(kLeft, kBottom, kRight, 224);
+  // Under the banner: its left and right ends, and the radar's VOLTAGE
+  // label of the background between them.
+  const std::vector<std::uint32_t> markedLeft = region(kLeft, kBottom, 110, 224);
+  const std::vector<std::uint32_t> markedLabel = region(110, kBottom, 200, 224);
+  const std::vector<std::uint32_t> markedRight = region(200, kBottom, kRight, 224);
   Press(kMenuRight);
   ASSERT_EQ(Current(), "Banana");
   view.Draw(*screen, now);
   EXPECT_EQ(markedBanner, region(kLeft, kTop, kRight, kBottom)) << "a marker icon is drawn over the banner";
-  EXPECT_NE(markedBelow, region(kLeft, kBottom, kRight, 224)) << "the marker icons are not drawn under it";
+  EXPECT_EQ(markedLabel, region(110, kBottom, 200, 224)) << "a marker icon is drawn over the VOLTAGE label";
+  EXPECT_NE(markedLeft, region(kLeft, kBottom, 110, 224)) << "no SMANIAC icon under the banner";
+  EXPECT_NE(markedRight, region(200, kBottom, kRight, 224)) << "no battle icon under the banner";
 }
 
 TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
