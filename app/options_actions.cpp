@@ -90,7 +90,11 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players) {
   setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
   setup.resetSongList = [&players] { ResetSongList(players); };
   setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
-  setup.rebuildCollections = [] { subsystem::BuildCollections(); };
+  // Called when "Sort By" changed: kept for the shutdown to write back.
+  setup.rebuildCollections = [] {
+    subsystem::SetRunTimeSortBy(GameSettings().sortBy);
+    subsystem::BuildCollections();
+  };
   setup.readLearnInput = ReadLearnInput;
   return setup;
 }

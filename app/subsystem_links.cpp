@@ -62,7 +62,17 @@ ScanCounts& LastScan() {
   return scan;
 }
 
+// "Sort By" as the game runs; the options menu stores a change here and the
+// shutdown writes it back into the settings.
+int& RunTimeSortByValue() {
+  static int sortBy = 1;
+  return sortBy;
+}
+
 }  // namespace
+
+void SetRunTimeSortBy(int sortBy) { RunTimeSortByValue() = sortBy; }
+int RunTimeSortBy() { return RunTimeSortByValue(); }
 
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
@@ -106,9 +116,11 @@ int SoundCardLatencyMs() {
   return AudioGetInfo(info) ? info.latencyMs : 0;
 }
 
+// The system set has no owner: its file is kvr2.rec, never a profile's.
+void ClearCurrentProfileName() { SystemRecords().owner.clear(); }
+
 int LoadRecords() {
   RecordsSet& records = SystemRecords();
-  records.owner.clear();
   kv::LoadRecords(records);
   return records.Count();
 }

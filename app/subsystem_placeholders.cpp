@@ -1,30 +1,18 @@
-// Placeholders for the subsystem hooks of app/subsystems.h. Each body stands
-// in until its subsystem is wired in: it succeeds and shows nothing. They are
-// not the subsystems' behaviour.
+// Hooks of app/subsystems.h whose work has no owner in this program: each is
+// a step of the main flow that nothing reads back, so an empty body is the
+// whole behaviour.
 #include "app/subsystems.h"
 
 namespace kv::subsystem {
-namespace {
 
-// Values the run-time setters keep until their owners take them over.
-int g_runTimeSortBy = 1;
-
-}  // namespace
-
-// Stands in until profiles are wired in.
-void ClearCurrentProfileName() {}
-
-// Stands in until collections own the run-time sort-by value.
-void SetRunTimeSortBy(int sortBy) { g_runTimeSortBy = sortBy; }
-int RunTimeSortBy() { return g_runTimeSortBy; }
-// Stands in until the stage owns the player count.
+// Style select returns the player count with the players' setups, and the
+// stage and results go by each player's joined flag; no copy is kept.
 void SetPlayerCount(int) {}
-// Stands in until courses own the course labels.
+// No course label exists: course select shows the course's own data.
 void ClearCourseLabels() {}
-// Stands in until courses own the course number.
+// Course select starts from its own cursor; the number is not read back.
 void SetNonstopCourseNumber(int) {}
-
-// Stand in until their subsystems are wired in: nothing to release.
+// Course banners belong to the course select view and go with it.
 void ReleaseCourseBanners() {}
 
 }  // namespace kv::subsystem

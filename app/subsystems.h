@@ -1,8 +1,8 @@
 #pragma once
 // Every call the start-up, the main flow and the shutdown make into the
-// other subsystems, in one place. Each hook is a plain function; until its
-// subsystem is wired in, app/subsystem_placeholders.cpp stands in for it with
-// a body that succeeds and shows nothing.
+// other subsystems, in one place. Each hook is a plain function; the few
+// steps that nothing reads back have empty bodies in
+// app/subsystem_placeholders.cpp.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -221,15 +221,18 @@ void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
     bool battle = false;
     for (int d = kFirstBattleDifficulty; d <= kLastBattleDifficulty; ++d) battle = battle || HasChart(*song, panels, d);
     battle = battle && (w.Active(0) && w.Active(1));
-    int y = smaniac && battle ? 191 : 203;
+    // In the gap between the banner and the difficulty frames: stacked at
+    // x 33 they covered the banner's bottom-left corner. A second icon goes
+    // to the banner's right end, clear of the radar's VOLTAGE label.
+    const int y = kBannerY + kBannerH;
     if (smaniac) {
       common.icons[0].SetPosition(33, y);
       common.icons[0].Draw();
-      y += 12;
     }
     if (battle) {
-      common.icons[1].SetPosition(33, y);
-      common.icons[1].Draw();
+      Sprite& icon = common.icons[1];
+      icon.SetPosition(smaniac ? kBannerX + kBannerW - 3 - icon.Width() : 33, y);
+      icon.Draw();
     }
   }
   for (int p = 0; p < 2; ++p) {

@@ -13,11 +13,13 @@
 
 #include "common/keymap.h"
 #include "common/settings.h"
+#include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
 #include "render/skin_images.h"
+#include "render/sprite.h"
 #include "render/video.h"
 #include "screens/results_screen.h"
 #include "tests/screens/results_test_support.h"
@@ -204,6 +206,52 @@ TEST_F(ResultsViewTest, NothingCoversTheSongsBanner) {
     EXPECT_EQ(shown, 254 * 79 - 1) << c.name;
     EXPECT_GT(marks, 500) << c.name;
   }
+}
+
+
+TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
+  // A one-colour 64 x 64 picture for player 1's profile, shown at 40 x 40.
+  const fs::path file = work_ / "user.bmp";
+  SDL_Surface* square = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  ASSERT_NE(square, nullptr);
+  SDL_FillRect(square, nullptr, SDL_MapRGB(square->format, 200, 40, 160));
+  ASSERT_EQ(SDL_SaveBMP(square, file.string().c_str()), 0);
+  SDL_FreeSurface(square);
+  Sprite picture;
+  ASSERT_EQ(picture.Load(file.string(), 0, 1), 1);
+  const std::vector<Profile> saved = ProfileTable();
+  ProfileTable().assign(1, Profile{});
+  ProfileTable()[0].name = "Alice";
+  ProfileTable()[0].picture = &picture;
+  auto own = [](Rgb p) { return p.r == 200 && p.g == 40 && p.b == 160; };
+
+  // The lower left corner, with and without modifiers, with and without the picture.
+  auto corner = [this, &own](bool modifiers, int profile) {
+    players_[0].modifiers.fill(modifiers ? 1 : 0);
+    players_[0].profileIndex = profile;
+    std::vector<Rgb> pixels;
+    int shown = 0;
+    Run(1, {{1500, [&] {
+               for (int y = 380; y < 480; ++y) {
+                 for (int x = 0; x < 320; ++x) pixels.push_back(Pixel(x, y));
+               }
+               shown = CountPixels(0, 380, 320, 480, own);
+             }}});
+    return std::make_pair(pixels, shown);
+  };
+  const auto plain = corner(false, -1), icons = corner(true, -1), both = corner(true, 0);
+  // Where the icons draw, the picture must not.
+  int iconPixels = 0, covered = 0;
+  for (std::size_t i = 0; i < plain.first.size(); ++i) {
+    const auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    if (same(plain.first[i], icons.first[i])) continue;
+    ++iconPixels;
+    covered += same(icons.first[i], both.first[i]) ? 0 : 1;
+  }
+  EXPECT_GT(iconPixels, 1000) << "the modifier icons are drawn";
+  EXPECT_EQ(covered, 0) << "the profile picture covers modifier icon pixels";
+  EXPECT_EQ(both.second, 40 * 40) << "the whole picture is on screen";
+  ProfileTable() = saved;
 }
 
 }  // namespace

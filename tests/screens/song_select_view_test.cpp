@@ -172,6 +172,42 @@ TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
   }
 }
 
+TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
+  // Both songs show the default banner; only the first has SMANIAC and
+  // battle charts, so only its frame carries the marker icons.
+  Feet marked = SingleFeet(1, 3, 5, 7);
+  marked[8] = 2;
+  AddSong("Fruit", "Apple", marked);
+  AddSong("Fruit", "Banana", SingleFeet(1, 3, 5));
+  Join(0);
+  Join(1);
+  Start();
+  SongSelectView view(&media);
+  auto region = [](int left, int top, int right, int bottom) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) pixels.push_back(ScreenPixel(x, y));
+    }
+    return pixels;
+  };
+  constexpr int kLeft = 30, kTop = 127, kRight = 284, kBottom = 206;  // the banner window
+  ASSERT_EQ(Current(), "Apple");
+  view.Draw(*screen, now);
+  const std::vector<std::uint32_t> markedBanner = region(kLeft, kTop, kRight, kBottom);
+  // Under the banner: its left and right ends, and the radar's VOLTAGE
+  // label of the background between them.
+  const std::vector<std::uint32_t> markedLeft = region(kLeft, kBottom, 110, 224);
+  const std::vector<std::uint32_t> markedLabel = region(110, kBottom, 200, 224);
+  const std::vector<std::uint32_t> markedRight = region(200, kBottom, kRight, 224);
+  Press(kMenuRight);
+  ASSERT_EQ(Current(), "Banana");
+  view.Draw(*screen, now);
+  EXPECT_EQ(markedBanner, region(kLeft, kTop, kRight, kBottom)) << "a marker icon is drawn over the banner";
+  EXPECT_EQ(markedLabel, region(110, kBottom, 200, 224)) << "a marker icon is drawn over the VOLTAGE label";
+  EXPECT_NE(markedLeft, region(kLeft, kBottom, 110, 224)) << "no SMANIAC icon under the banner";
+  EXPECT_NE(markedRight, region(200, kBottom, kRight, 224)) << "no battle icon under the banner";
+}
+
 TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
   Join(0);
   Start();

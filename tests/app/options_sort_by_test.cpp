@@ -1,0 +1,40 @@
+// A "Sort By" changed in the options menu is what the shutdown writes back
+// to kvr2.cfg, not the value the game started with.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app/options_actions.h"
+#include "app/subsystems.h"
+#include "common/settings.h"
+#include "gameplay/player_setup.h"
+#include "screens/options_menu.h"
+#include "tests/library/temp_folder.h"
+
+namespace kv {
+namespace {
+
+TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
+  testing::TempWorkingFolder folder;
+  const Settings saved = GameSettings();
+  const int savedRunTime = subsystem::RunTimeSortBy();
+  struct Case {
+    int atStart, chosen;
+  };
+  for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+    GameSettings().sortBy = static_cast<std::uint8_t>(c.atStart);
+    subsystem::SetRunTimeSortBy(c.atStart);
+    std::array<PlayerSetup, 2> players{};
+    const OptionsMenuSetup setup = GameOptionsMenuSetup(players);
+    ASSERT_TRUE(setup.rebuildCollections);
+    GameSettings().sortBy = static_cast<std::uint8_t>(c.chosen);  // as the menu's row sets it
+    setup.rebuildCollections();                                  // leaving the menu after a change
+    EXPECT_EQ(subsystem::RunTimeSortBy(), c.chosen) << "started with " << c.atStart;
+  }
+  GameSettings() = saved;
+  subsystem::SetRunTimeSortBy(savedRunTime);
+  subsystem::BuildCollections();
+}
+
+}  // namespace
+}  // namespace kv
