@@ -5,7 +5,7 @@
 
 #include "backgrounds/vis_audio.h"
 #include "common/log.h"
-#include "render/frame_upload.h"
+#include "render/sampled_frame.h"
 
 namespace kv {
 namespace {
@@ -95,7 +95,11 @@ bool VisFrame::Render(VisPlugin& plugin, std::int32_t timeMs, AudioChannel chann
 
 void VisFrame::Upload() {
   std::lock_guard lock(mutex_);
-  UploadArgbFrame(image_, pixels_.data(), width_, height_, width_, 0xFF000000);
+  SampledFrame frame;
+  frame.pixels = pixels_.data();
+  frame.width = width_;
+  frame.height = height_;
+  WriteSampledFrame(image_, frame, 0xFF000000u);
 }
 
 void VisFrame::Free() {

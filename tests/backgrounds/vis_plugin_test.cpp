@@ -7,16 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../audio/audio_test_support.h"
+#include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
+#include "backgrounds/movie_clip.h"
 #include "backgrounds/vis_audio.h"
 #include "backgrounds/vis_frame.h"
 #include "backgrounds/vis_plugin.h"
@@ -26,6 +32,7 @@
 #include "platform/process.h"
 #include "platform/shared_library.h"
 #include "render/video.h"
+#include "tests/backgrounds/movie_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -610,6 +617,76 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   EXPECT_EQ(layers.RunActivations(), 1);
   EXPECT_EQ(layers.RenderPluginFrames(), 0);
   EXPECT_EQ(SharedVisFrame().Pixels()[1], kVisBlack);
+  layers.ResetBackgrounds();
+}
+
+// A plug-in and a movie taking turns on layer 0 with the animation thread
+// running, as a random BOTH background does: each renders or decodes while
+// it is on show, the plug-in frame is cleared when the movie takes over, and
+// once the thread has stopped nothing renders into the plug-in frame.
+TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
+  const std::string path = Install("good", "G");
+  ASSERT_EQ(ScanVisPlugins(), 1);
+  ASSERT_TRUE(WriteNumberedMovie((work_ / "clip.avi").string(), MovieSpec{}));
+  BackgroundLayers layers;
+  BackgroundOptions options;
+  options.svpQuality = 1;
+  options.aviQuality = 10;
+  options.songFolder = work_.string();
+  GameImageLoader loader;
+  ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\n2:MOVIE:clip.avi;\nSCRIPT:1.2;\n#END;\n", options,
+                       loader, layers.Script());
+  ASSERT_EQ(layers.Script().definitions[1].kind, kBackgroundPlugin);
+  ASSERT_EQ(layers.Script().definitions[2].kind, kBackgroundMovie);
+  auto& clip = static_cast<MovieFrames&>(*layers.Script().definitions[2].images->frames).Clip();
+  layers.Start();
+  layers.RenderFirstPluginFrames();
+  AttachBackgroundLayers(&layers);
+  PluginProbe probe(work_ / path);
+  probe.Reset();
+  const auto fire = [&](double position, double songMs) {
+    BackgroundFrame f;
+    f.position = position;
+    f.songMs = songMs;
+    f.msPerBeat = 500;
+    std::lock_guard lock(MovieMutex());
+    layers.FireEvents(f);
+  };
+  const auto layer0 = [&] {
+    std::lock_guard lock(MovieMutex());
+    return layers.Live(0).kind;
+  };
+  const auto shown = [&] {
+    std::lock_guard lock(MovieImageMutex());
+    return clip.LastFrame();
+  };
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int waited = 0; waited < 2000 && !done(); ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  int rendersAtStop = 0;
+  {
+    AnimationThread thread;
+    layers.SetPluginSource(1000, AudioChannel{});
+    layers.PublishClocks({100, 1000}, false);
+    fire(0.5, 100);
+    EXPECT_TRUE(waitFor([&] { return layer0() == kBackgroundPlugin && probe.Read().renders >= 3; }))
+        << "renders: " << probe.Read().renders;
+    layers.PublishClocks({2400, 3300}, false);
+    fire(4.0, 2000);  // on time: the movie starts at song ms 2000, and 400 ms in is frame 10
+    EXPECT_TRUE(waitFor([&] { return layer0() == kBackgroundMovie && shown() == 10; }))
+        << "layer 0: " << layer0() << ", frame " << shown();
+    const int rendersWithMovie = probe.Read().renders;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(probe.Read().renders, rendersWithMovie) << "the plug-in renders while the movie is on show";
+    layers.PublishClocks({2800, 3700}, false);
+    EXPECT_TRUE(waitFor([&] { return shown() == 20; })) << "frame " << shown();
+    rendersAtStop = probe.Read().renders;
+  }
+  EXPECT_EQ(SharedVisFrame().Pixels()[1], kVisBlack) << "the movie took layer 0: the plug-in frame is cleared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(probe.Read().renders, rendersAtStop);
+  AttachBackgroundLayers(nullptr);
   layers.ResetBackgrounds();
 }
 

@@ -10,6 +10,11 @@ build_dir=${1:-build}
 source_dir=${2:-.}
 seconds=${KELVARA_FUZZ_SECONDS:-${3:-5}}
 only=("${@:4}")
+mkdir -p "$build_dir"
+# Absolute: a target may make another folder current (the plug-in host's
+# does, as the game does), and libFuzzer opens the corpus after that.
+build_dir=$(cd "$build_dir" && pwd)
+source_dir=$(cd "$source_dir" && pwd)
 fuzz_dir="$build_dir/fuzz-build"
 
 if ! command -v clang++ >/dev/null 2>&1; then

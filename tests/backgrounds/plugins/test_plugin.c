@@ -8,7 +8,9 @@
  *   TEST_NO_QUERY_MODULE  exports no QueryModule
  *   TEST_OVERRUN    render writes one row past the frame
  *   TEST_CRASH_ON_LOAD    crashes while the library is being loaded
- *   TEST_KEEP_FRAME render leaves the pixels alone */
+ *   TEST_KEEP_FRAME render leaves the pixels alone
+ *   TEST_FUZZ       the module's version, flags, name and render answer are
+ *                   set from outside (TestSetModule), for the fuzz target */
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -31,6 +33,7 @@ static char g_folders[8192];
 static KvVisAudio g_audio;
 static int g_renders;
 static int32_t g_size[3];
+static int32_t g_result = TEST_RESULT;
 
 static void Record(const char* call) {
   char cwd[1024];
@@ -106,7 +109,7 @@ static int32_t Render(uint32_t* pixels, int32_t width, int32_t height, int32_t r
 #ifdef TEST_OVERRUN
   for (x = 0; x < width; ++x) pixels[height * row + x] = 0xFFFFFFFFu;
 #endif
-  return TEST_RESULT;
+  return g_result;
 }
 
 static const KvVisModule kModule = {TEST_VERSION,
@@ -124,7 +127,29 @@ static const KvVisModule kModule = {TEST_VERSION,
                                     NULL,
                                     ReceiveQuery};
 
-#ifndef TEST_NO_QUERY_MODULE
+#ifdef TEST_FUZZ
+static KvVisModule g_module;
+static char g_name[256];
+static int g_moduleSet;
+
+/* A null name leaves the module without one. */
+KV_VIS_EXPORT void TestSetModule(uint32_t version, uint32_t flags, const char* name, int32_t result) {
+  g_module = kModule;
+  g_module.version = version;
+  g_module.flags = flags;
+  g_module.name = NULL;
+  if (name != NULL) {
+    snprintf(g_name, sizeof g_name, "%s", name);
+    g_module.name = g_name;
+  }
+  g_result = result;
+  g_moduleSet = 1;
+}
+#endif
+
+#ifdef TEST_FUZZ
+KV_VIS_EXPORT const KvVisModule* QueryModule(void) { return g_moduleSet ? &g_module : &kModule; }
+#elif !defined(TEST_NO_QUERY_MODULE)
 KV_VIS_EXPORT const KvVisModule* QueryModule(void) { return &kModule; }
 #else
 KV_VIS_EXPORT const KvVisModule* SomethingElse(void) { return &kModule; }
