@@ -5,9 +5,9 @@
 namespace kv {
 namespace {
 
-// A few threads: the sheets are small, and the machine has other work at
-// start-up (the song scan's folder listing among it).
-inline constexpr unsigned kMaxWorkers = 4;
+// Two threads decode as fast as four here, and each worker's allocator arena
+// stays in the resident memory after the sheets are freed.
+inline constexpr unsigned kMaxWorkers = 2;
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// Decodes skin sheets on a few worker threads ahead of the thread that cuts
+// Decodes skin sheets on two worker threads ahead of the thread that cuts
 // them, which takes them one by one in its own order (and writes its log
 // lines in that order). Decoding the PNGs is most of the cost of loading the
 // common images at start-up.
