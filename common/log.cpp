@@ -2,17 +2,26 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace kv {
 namespace {
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 struct LogState {
   std::mutex mutex;
   bool enabled = false;
   int mode = 0;
   std::string folder;
+  // Kept open in append mode between messages; every message is flushed to
+  // the kernel before LogWrite returns, so a crash right after still leaves
+  // it in the file, and a reader sees each line as soon as it is written.
+  std::unique_ptr<std::FILE, FileCloser> file;
 };
 
 LogState& State() {
@@ -25,11 +34,20 @@ std::string LogPath(const LogState& state) {
   return state.folder + "/" + kLogFileName;
 }
 
+// Opens the log for appending when it is not open yet ("e": not handed to
+// child processes). Returns null when it cannot be opened; the next message
+// tries again.
+std::FILE* OpenLog(LogState& state) {
+  if (!state.file) state.file.reset(std::fopen(LogPath(state).c_str(), "abe"));
+  return state.file.get();
+}
+
 }  // namespace
 
 void LogDisable() {
   std::lock_guard lock(State().mutex);
   State().enabled = false;
+  State().file.reset();
 }
 
 void LogStart(int mode) {
@@ -37,15 +55,17 @@ void LogStart(int mode) {
   std::lock_guard lock(state.mutex);
   state.enabled = true;
   state.mode = mode;
+  state.file.reset();
   if (std::FILE* file = std::fopen(LogPath(state).c_str(), "wb")) {
     std::fputs("Starting log...\n", file);
     std::fclose(file);
   }
+  OpenLog(state);
 }
 
 int LogWrite(std::string_view message) {
   LogState& state = State();
-  // One lock around open-append-close keeps each message whole when the main
+  // One lock around append-and-flush keeps each message whole when the main
   // thread and the song search thread write at once.
   std::lock_guard lock(state.mutex);
   if (!state.enabled) return 1;
@@ -54,10 +74,15 @@ int LogWrite(std::string_view message) {
   } else if (state.mode != 1) {
     return 1;
   }
-  std::FILE* file = std::fopen(LogPath(state).c_str(), "ab");
+  std::FILE* file = OpenLog(state);
   if (!file) return 0;
   std::fwrite(message.data(), 1, message.size(), file);
-  std::fclose(file);
+  // The flush hands the whole message to the kernel in one write; a failed
+  // one drops the handle so the next message opens the file afresh.
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    state.file.reset();
+    return 0;
+  }
   return 1;
 }
 
@@ -87,6 +112,7 @@ int LogMode() {
 void LogSetFolder(std::string folder) {
   std::lock_guard lock(State().mutex);
   State().folder = std::move(folder);
+  State().file.reset();
 }
 
 }  // namespace kv

@@ -1,7 +1,8 @@
 #pragma once
 // The program's log, kvr2.log in the working folder. Off unless the command
-// line asks for it. Every message is appended by opening, appending and
-// closing the file, so the log survives a crash up to the last line.
+// line asks for it. The file stays open in append mode and every message is
+// flushed to the kernel before the write returns, so the log survives a crash
+// up to the last line and can be read while the game runs.
 #include <string>
 #include <string_view>
 

@@ -2,10 +2,14 @@
 
 #include <FreeImage.h>
 
+#include <string>
+#include <vector>
+
 #include "common/log.h"
 #include "common/text.h"
 #include "render/arrow_set.h"
 #include "render/image_loading.h"
+#include "render/sheet_prefetch.h"
 #include "render/skin_config.h"
 
 namespace kv {
@@ -132,8 +136,10 @@ SheetSpec Strip(const char* file, std::array<Sprite, N>& sprites, int w, int h, 
   return spec;
 }
 
-void CutSheet(const SheetSpec& spec) {
-  BitmapPtr sheet = LoadPNGtoFI(spec.file, spec.colourKey);
+// Cuts a sheet decoded ahead by SheetPrefetch; the log line is the one
+// LoadPNGtoFI writes, in the loading order.
+void CutSheet(const SheetSpec& spec, BitmapPtr sheet) {
+  LogPrintf("Loading '%s'... (LoadPNGtoFI)\n", spec.file.c_str());
   if (!sheet) return;
   const int sheetWidth = static_cast<int>(FreeImage_GetWidth(sheet.get()));
   const int sheetHeight = static_cast<int>(FreeImage_GetHeight(sheet.get()));
@@ -222,8 +228,13 @@ int LoadImages(int testMode) {
   SkinImages& s = CommonImages();
   CurrentSkin().author = "(Unknown)";
   ReadSkinConfig();
+  std::vector<SheetSpec> specs = CommonSheetSpecs(s);
+  std::vector<std::string> files;
+  for (const SheetSpec& spec : specs) files.push_back(spec.file);
+  SheetPrefetch prefetch(files);
   LoadSingles(s);
-  for (SheetSpec& spec : CommonSheetSpecs(s)) {
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    SheetSpec& spec = specs[i];
     if (spec.file == "kvr2-farrows.png") {
       // Between the profile frame and the receptors come the default
       // background and the blank images.
@@ -232,7 +243,7 @@ int LoadImages(int testMode) {
       CreateBlanks(s);
     }
     if (spec.file == "kvr2-freezes.png") LogWrite("Creating hold arrows...\n");
-    CutSheet(spec);
+    CutSheet(spec, prefetch.Take(i));
     if (spec.file == "kvr2-freezes.png") {
       HoldColours() = ComputeHoldColourTables(CurrentSkin().freezeMin, CurrentSkin().freezeMax);
     }

@@ -1,5 +1,6 @@
 #include "render/video.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/log.h"
 #include "platform/window_events.h"
@@ -89,6 +91,19 @@ int DesktopDepth() {
   const SDL_VideoInfo* info = SDL_GetVideoInfo();
   if (info == nullptr || info->vfmt == nullptr) return 32;
   return info->vfmt->BitsPerPixel;
+}
+
+// The part of rect that lies on the surface (empty when none does).
+SDL_Rect ClippedRect(const ScreenRect& rect, const SDL_Surface& surface) {
+  const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+  const int right = std::min(rect.x + rect.w, surface.w), bottom = std::min(rect.y + rect.h, surface.h);
+  SDL_Rect area{};
+  if (right <= left || bottom <= top) return area;
+  area.x = static_cast<Sint16>(left);
+  area.y = static_cast<Sint16>(top);
+  area.w = static_cast<Uint16>(right - left);
+  area.h = static_cast<Uint16>(bottom - top);
+  return area;
 }
 
 }  // namespace
@@ -177,6 +192,16 @@ void ClearScreen(int r, int g, int b) {
                                            static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
+void ClearScreenRect(const ScreenRect& rect, int r, int g, int b) {
+  SDL_Surface* screen = Context().screen;
+  if (screen == nullptr || rect.w <= 0 || rect.h <= 0) return;
+  UnlockScreen();
+  SDL_Rect area = ClippedRect(rect, *screen);
+  if (area.w == 0 || area.h == 0) return;
+  SDL_FillRect(screen, &area, SDL_MapRGB(screen->format, static_cast<Uint8>(r),
+                                         static_cast<Uint8>(g), static_cast<Uint8>(b)));
+}
+
 void PumpWindowEvents() {
   // The movie thread pumps too; the screen's lock belongs to the drawing thread.
   if (std::this_thread::get_id() == Context().videoThread) UnlockScreen();
@@ -193,6 +218,27 @@ void PresentFrame() {
   } else {
     SDL_UpdateRect(screen, 0, 0, 0, 0);
   }
+}
+
+bool PartialPresentAvailable() { return !Context().hardwareSurfaces; }
+
+void PresentScreenRects(std::span<const ScreenRect> rects) {
+  if (!PartialPresentAvailable()) {
+    PresentFrame();
+    return;
+  }
+  UnlockScreen();
+  PumpAndDispatchWindowEvents();
+  SDL_Surface* screen = Context().screen;
+  if (screen == nullptr) return;
+  std::vector<SDL_Rect> areas;
+  areas.reserve(rects.size());
+  for (const ScreenRect& rect : rects) {
+    if (rect.w <= 0 || rect.h <= 0) continue;
+    SDL_Rect area = ClippedRect(rect, *screen);
+    if (area.w > 0 && area.h > 0) areas.push_back(area);
+  }
+  if (!areas.empty()) SDL_UpdateRects(screen, static_cast<int>(areas.size()), areas.data());
 }
 
 void CloseVideo() {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 
 namespace kv {
 
@@ -45,9 +46,25 @@ bool ScalingAsked(const VideoOptions& options);
 bool ChooseDrawingPath(const VideoOptions& options);
 // Fills the whole back buffer.
 void ClearScreen(int r, int g, int b);
+// A part of the logical screen, in pixels.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+// Fills one part of the back buffer (clipped to the screen).
+void ClearScreenRect(const ScreenRect& rect, int r, int g, int b);
 // Shows the frame: unlocks the screen, hands every pending SDL event to
 // DispatchWindowEvent (platform/window_events.h), updates the screen.
 void PresentFrame();
+// Whether PresentScreenRects shows only the parts it is given: not with
+// hardware surfaces, whose double buffer is flipped whole.
+bool PartialPresentAvailable();
+// PresentFrame for a frame that changed only in these parts: the rest of
+// the window keeps what it showed. Without PartialPresentAvailable it is
+// PresentFrame. No parts: events are handled, nothing is shown anew.
+void PresentScreenRects(std::span<const ScreenRect> rects);
 // The event half of PresentFrame, without showing anything (movie thread).
 void PumpWindowEvents();
 // Restores the screen-saver setting, frees the screen, shuts SDL video down.

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "library/song_database.h"
 #include "render/font.h"
@@ -34,7 +37,17 @@ void RedrawBar(Sprite& bar, int width) {
   }
 }
 
-// The texts and the bar; the bar's image is redrawn when its width changes.
+inline constexpr int kTextX = 20;
+inline constexpr int kBarY = 30 + kLineHeight * 3 / 2 + kLineHeight;
+inline constexpr int kNameY = kBarY + kLineHeight;
+inline constexpr ScreenRect kBarRect{19, kBarY, kBarWidth, kBarHeight};
+// The name line, with room below the text's baseline for its shadow.
+inline constexpr ScreenRect kNameRect{0, kNameY, 640, kLineHeight + 8};
+
+// The texts and the bar. After the first whole frame only the bar and the
+// name line change, and only what changed is drawn again and shown: a first
+// scan shows one frame per added song, and a whole-screen clear and present
+// per song would cost more than reading the song.
 class SearchView {
  public:
   // The bar's own size (its frame is 602 x 17): a full-screen image would be
@@ -44,26 +57,61 @@ class SearchView {
   SearchView& operator=(const SearchView&) = delete;
 
   void Draw(const SearchScreen& screen, std::uint32_t /*now*/) {
-    ClearScreen(0, 0, 0);
-    int y = 30;
-    DrawText(kLargeFontSize, 0xFFFFFF, 20, y, "Please wait - Searching for files...");
-    y += kLineHeight * 3 / 2;
-    DrawText(kSmallFontSize, 0xA0A0A0, 20, y, "Examining song folders...");
-    y += kLineHeight;
     const int width = ProgressBarWidth(screen.State(), screen.Progress());
+    const std::string_view name = screen.State() == 2 ? std::string_view(screen.Text()) : std::string_view();
+    changed_.clear();
+    whole_ = !shownOnce_ || !PartialPresentAvailable();
+    if (whole_) {
+      DrawWhole(width, name);
+      shownOnce_ = true;
+      return;
+    }
+    if (width != shownWidth_) {
+      ClearScreenRect(kBarRect, 0, 0, 0);
+      DrawBar(width);
+      changed_.push_back(kBarRect);
+    }
+    if (name != shownName_) {
+      ClearScreenRect(kNameRect, 0, 0, 0);
+      DrawName(name);
+      changed_.push_back(kNameRect);
+    }
+  }
+
+  // Whether the last frame was drawn whole (to be presented whole).
+  bool Whole() const { return whole_; }
+  // The parts the last frame changed, when it was not drawn whole.
+  std::span<const ScreenRect> Changed() const { return changed_; }
+
+ private:
+  void DrawWhole(int width, std::string_view name) {
+    ClearScreen(0, 0, 0);
+    DrawText(kLargeFontSize, 0xFFFFFF, kTextX, 30, "Please wait - Searching for files...");
+    DrawText(kSmallFontSize, 0xA0A0A0, kTextX, 30 + kLineHeight * 3 / 2, "Examining song folders...");
+    DrawBar(width);
+    DrawName(name);
+  }
+
+  void DrawBar(int width) {
     if (width != shownWidth_) {
       RedrawBar(bar_, width);
       shownWidth_ = width;
     }
-    bar_.SetPosition(19, y);
+    bar_.SetPosition(kBarRect.x, kBarRect.y);
     bar_.Draw();
-    y += kLineHeight;
-    if (screen.State() == 2) DrawText(kSmallFontSize, 0xF0F0A0, 20, y, screen.Text());
   }
 
- private:
+  void DrawName(std::string_view name) {
+    shownName_.assign(name);
+    if (!name.empty()) DrawText(kSmallFontSize, 0xF0F0A0, kTextX, kNameY, name);
+  }
+
   Sprite bar_;
   int shownWidth_ = -1;
+  std::string shownName_;
+  bool shownOnce_ = false;
+  bool whole_ = true;  // also before any drawing: nothing drawn, nothing partial
+  std::vector<ScreenRect> changed_;
 };
 
 }  // namespace
@@ -105,7 +153,11 @@ SearchCounts search(ScreenDevices& devices) {
     searchDevices.resetButtons = nullptr;
     searchDevices.showFrameRate = false;
     searchDevices.present = [&] {
-      if (devices.present) devices.present();
+      if (view.Whole()) {
+        if (devices.present) devices.present();
+      } else {
+        PresentScreenRects(view.Changed());
+      }
       screen.Presented();
     };
     // A scan waiting to have its change shown gets the next frame at once,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,33 @@ TEST_F(LogTest, TwoThreadsWriteWholeMessages) {
     ++count;
   }
   EXPECT_EQ(count, 400);
+}
+
+// The file stays open between messages, so these check what reopening used to
+// give for free: a crash keeps the last line, and a log that could not be
+// opened is tried again once its folder exists.
+TEST_F(LogTest, LastLineSurvivesACrash) {
+  EXPECT_DEATH(
+      {
+        LogStart(0);
+        LogWrite("last words\n");
+        std::abort();
+      },
+      "");
+  EXPECT_EQ(Contents(), "Starting log...\nlast words\n");
+}
+
+TEST_F(LogTest, UnopenableFileIsTriedAgain) {
+  const std::filesystem::path later = folder_ / "later";
+  LogSetFolder(later.string());
+  LogStart(0);
+  EXPECT_EQ(LogWrite("lost\n"), 0);
+  std::filesystem::create_directories(later);
+  EXPECT_EQ(LogWrite("kept\n"), 1);
+  std::ifstream in(later / kLogFileName, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "kept\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "render/arrow_set.h"
 #include "render/contact_sheet.h"
 #include "render/image_loading.h"
+#include "render/sheet_prefetch.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "tests/render/render_test_support.h"
@@ -158,6 +159,31 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
   EXPECT_EQ(LoadedArrowSet(), kArrowSetClassic);
   EXPECT_EQ(ArrowFramesPerColumn(), 12);
   EXPECT_TRUE(ArrowImages()[215].Loaded());
+}
+
+// Sheets decoded ahead on worker threads: each taken in any order is the
+// skin's own file, else Default's, else nothing; sheets never taken do not
+// keep the loader from ending.
+TEST_F(SkinFiles, PrefetchedSheetsFollowTheFallbackInAnyOrder) {
+  ScratchFolder folder("prefetch");
+  test::WriteSolidImage("Skins/Mine/own.png", 3, 2, 32, 0xFF00B000);
+  test::WriteSolidImage("Skins/Default/own.png", 5, 5, 32, 0xFF0000A0);
+  test::WriteSolidImage("Skins/Default/shared.png", 7, 4, 32, 0xFF0000A0);
+  SetSkin("Mine");
+  {
+    SheetPrefetch prefetch({"own.png", "shared.png", "missing.png"});
+    EXPECT_EQ(prefetch.Take(2), nullptr);
+    BitmapPtr shared = prefetch.Take(1);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(shared.get()), 7u);
+    BitmapPtr own = prefetch.Take(0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(own.get()), 3u);
+    EXPECT_EQ(prefetch.Take(3), nullptr);
+  }
+  std::vector<std::string> many(40, "shared.png");
+  SheetPrefetch untaken(many);
+  EXPECT_NE(untaken.Take(0), nullptr);
 }
 
 TEST_F(SkinFiles, ABrokenOrMissingConfigurationKeepsDefaultsAndImagesStillLoad) {
