@@ -79,7 +79,6 @@ int StartSound(RunState& state) {
 void LoadSongLibrary(RunState& state) {
   Settings& s = GameSettings();
   if (state.commandLine.folderScan) {
-    LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
     subsystem::LoadSongTable();
     if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
@@ -100,6 +99,15 @@ void CountCourses(RunState& state) {
     state.availableCourseTotal += state.availableCourses[i];
   }
   GameSettings().folderIndex = folderIndex;
+}
+
+// The search needs only the game folder: started here, a warm scan has
+// finished by the time the window, sounds and images are ready, and a first
+// scan waits for its progress screen before reading its first new song.
+void StartSongSearchEarly(const RunState& state) {
+  if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
+  LogWrite("Searching for songs (Songs folder)...\n");
+  subsystem::StartSongSearch();
 }
 
 // Steps 1 to 8: everything before the window.
@@ -132,6 +140,7 @@ int StartCoreServices(RunState& state) {
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
   clock.Start();
+  StartSongSearchEarly(state);
   return 1;
 }
 
@@ -262,7 +271,10 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   RunState& state = GameRunState();
   state = RunState{};
   state.commandLine = commandLine;
-  if (!StartUp(state)) return 0;
+  if (!StartUp(state)) {
+    subsystem::FinishStartedSongSearch();
+    return 0;
+  }
   if (state.commandLine.testPlay) {
     RunTestPlay(state, calls);
     return ShutDownCommon();

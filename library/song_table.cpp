@@ -85,9 +85,9 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
     const std::uint8_t stored = song.newMark;
     if (index >= 0) {
       const RecordEntry& entry = records.entries[static_cast<std::size_t>(index)];
-      LogPrintf("Song '%s'... - %d\n", song.title.c_str(), stored);
-      LogPrintf("Found first at: %u...\n", entry.firstSeen);
-      LogPrintf("        Age is: %lld...\n", static_cast<long long>(now - entry.firstSeen));
+      // One message for the three lines: one write to the log per song.
+      LogPrintf("Song '%s'... - %d\nFound first at: %u...\n        Age is: %lld...\n", song.title.c_str(), stored,
+                entry.firstSeen, static_cast<long long>(now - entry.firstSeen));
       if (stored == 3) song.newMark = 1;
       else if (stored == 2) song.newMark = 0;
       else song.newMark = (now - static_cast<std::int64_t>(entry.firstSeen)) < kNewSongAge ? 1 : 0;
