@@ -82,13 +82,21 @@ bool ReadDatabase(std::vector<Song>& out) {
 }
 
 // By title ignoring case, equal titles in database order. The order is
-// found on indices and the songs moved once: a song is a large record.
+// found on indices over the titles folded to lower case once, side by side,
+// and the songs are moved once: a song is a large record.
 void SortByTitle(std::vector<Song>& songs) {
+  std::vector<std::string> keys;
+  keys.reserve(songs.size());
+  for (const Song& song : songs) {
+    std::string key = song.title;
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    keys.push_back(std::move(key));
+  }
   std::vector<std::size_t> order(songs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&songs](std::size_t a, std::size_t b) {
-    return CompareIgnoringCase(songs[a].title, songs[b].title) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::vector<Song> sorted;
   sorted.reserve(songs.size());
   for (std::size_t i : order) sorted.push_back(std::move(songs[i]));
