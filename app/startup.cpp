@@ -101,9 +101,11 @@ void CountCourses(RunState& state) {
   GameSettings().folderIndex = folderIndex;
 }
 
-// The search needs only the game folder: started here, a warm scan has
-// finished by the time the window, sounds and images are ready, and a first
-// scan waits for its progress screen before reading its first new song.
+// The search needs only the game folder. Started once the window is open
+// (started sooner, its threads were seen to slow the window's opening), a
+// warm scan has finished by the time the fonts, sounds and images are
+// ready, and a first scan waits for its progress screen before reading its
+// first new song.
 void StartSongSearchEarly(const RunState& state) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
   LogWrite("Searching for songs (Songs folder)...\n");
@@ -140,7 +142,6 @@ int StartCoreServices(RunState& state) {
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
   clock.Start();
-  StartSongSearchEarly(state);
   return 1;
 }
 
@@ -169,6 +170,7 @@ int StartDevices(RunState& state) {
     return 0;
   }
   ApplyThreadPriority(c);
+  StartSongSearchEarly(state);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
   return StartSound(state);
