@@ -79,6 +79,9 @@ int StartSound(RunState& state) {
 void LoadSongLibrary(RunState& state) {
   Settings& s = GameSettings();
   if (state.commandLine.folderScan) {
+    // The search itself began after the window opened; its own log lines
+    // come before this one.
+    LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
     subsystem::LoadSongTable();
     if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
@@ -108,7 +111,6 @@ void CountCourses(RunState& state) {
 // first new song.
 void StartSongSearchEarly(const RunState& state) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
-  LogWrite("Searching for songs (Songs folder)...\n");
   subsystem::StartSongSearch();
 }
 
