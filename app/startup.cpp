@@ -79,6 +79,8 @@ int StartSound(RunState& state) {
 void LoadSongLibrary(RunState& state) {
   Settings& s = GameSettings();
   if (state.commandLine.folderScan) {
+    // The search itself began after the window opened; its own log lines
+    // come before this one.
     LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
     subsystem::LoadSongTable();
@@ -100,6 +102,16 @@ void CountCourses(RunState& state) {
     state.availableCourseTotal += state.availableCourses[i];
   }
   GameSettings().folderIndex = folderIndex;
+}
+
+// The search needs only the game folder. Started once the window is open
+// (started sooner, its threads were seen to slow the window's opening), a
+// warm scan has finished by the time the fonts, sounds and images are
+// ready, and a first scan waits for its progress screen before reading its
+// first new song.
+void StartSongSearchEarly(const RunState& state) {
+  if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
+  subsystem::StartSongSearch();
 }
 
 // Steps 1 to 8: everything before the window.
@@ -160,6 +172,7 @@ int StartDevices(RunState& state) {
     return 0;
   }
   ApplyThreadPriority(c);
+  StartSongSearchEarly(state);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
   return StartSound(state);
@@ -262,7 +275,10 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   RunState& state = GameRunState();
   state = RunState{};
   state.commandLine = commandLine;
-  if (!StartUp(state)) return 0;
+  if (!StartUp(state)) {
+    subsystem::FinishStartedSongSearch();
+    return 0;
+  }
   if (state.commandLine.testPlay) {
     RunTestPlay(state, calls);
     return ShutDownCommon();

@@ -146,6 +146,9 @@ void ClearProfileInUseFlags() {
   for (Profile& profile : ProfileTable()) profile.inUse = 0;
 }
 
+void StartSongSearch() { StartSearch(); }
+void FinishStartedSongSearch() { FinishStartedSearch(); }
+
 SongScan SearchForSongs() {
   ScreenDevices devices = GameScreenDevices();
   const SearchCounts counts = search(devices);

@@ -86,7 +86,13 @@ struct SongScan {
   int deleted = 0;
   int skipped = 0;  // song folders the scan could not read
 };
-// Runs the Songs folder search with its progress screen.
+// Starts the Songs folder search ahead of its progress screen, to run while
+// the game loads.
+void StartSongSearch();
+// Lets a search started ahead and never shown run to its end (start-up failed).
+void FinishStartedSongSearch();
+// Runs the Songs folder search with its progress screen (taking over one
+// started ahead).
 SongScan SearchForSongs();
 // Loads the song table from the database; returns the number of songs.
 int LoadSongTable();

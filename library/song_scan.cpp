@@ -52,11 +52,16 @@ std::string MusicFromTag(const std::string& folderPath, const std::string& tag) 
   return {};
 }
 
+// Whether a change must be seen before the scan goes on even when no screen
+// is up yet: a new song's name, shown before its file is read.
+enum class Showing { kWhenOnScreen, kAlways };
+
 // Waits until a frame showing the change just made has been presented. The
 // wait is woken by ReleaseScan, and also looks again every millisecond.
-void HandOver(ScanStatus& status) {
+void HandOver(ScanStatus& status, Showing showing = Showing::kWhenOnScreen) {
   status.state = 2;
   if (!status.waitForFrames) return;
+  if (showing == Showing::kWhenOnScreen && !status.onScreen) return;
   {
     std::lock_guard lock(status.mutex);
     status.frameDrawn = false;
@@ -66,13 +71,14 @@ void HandOver(ScanStatus& status) {
   while (!status.frameDrawn && status.waitForFrames) status.frameChange.wait_for(lock, std::chrono::milliseconds(1));
 }
 
-void SetStatusText(ScanStatus& status, const std::string& text, double progress) {
+void SetStatusText(ScanStatus& status, const std::string& text, double progress,
+                   Showing showing = Showing::kWhenOnScreen) {
   {
     std::lock_guard lock(status.mutex);
     status.text = text.substr(0, 511);
     status.progress = progress;
   }
-  HandOver(status);
+  HandOver(status, showing);
 }
 
 struct SongFolder {
@@ -265,7 +271,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       FolderPrefetch::Listing listing = listings.Take(i);
       while (!db.AtEnd() && CompareKeys(db.CurrentKey(), key) < 0) deleteCurrent();
       if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
-        SetStatusText(status, groupName + "/" + songName, progress);
+        SetStatusText(status, groupName + "/" + songName, progress, Showing::kAlways);
         Song work;
         std::string whyNot;
         if (processListedSongFldr(songPath, listing.walker, listing.count, work, std::filesystem::file_time_type::min(),

@@ -38,8 +38,14 @@ struct ScanStatus {
   // a frame; true when it does (the screen then draws one at once).
   bool WaitUntilScanWaits(std::chrono::milliseconds limit);
   // When no screen shows the status (kvrtool, tests), the scan does not wait
-  // for frames to be drawn.
-  bool waitForFrames = true;
+  // for frames to be drawn. Cleared from another thread to let a scan whose
+  // screen never came run to its end.
+  std::atomic<bool> waitForFrames{true};
+  // A progress screen shows the status: every change waits for a frame
+  // showing it. A scan started before its screen is up (at start-up, while
+  // the game loads) waits only where a new song's name must be seen before
+  // its file is read; the screen sets this when it takes over.
+  std::atomic<bool> onScreen{true};
 };
 
 inline constexpr const char* kSongsFolder = "Songs";

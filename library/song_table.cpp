@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
+#include <span>
+#include <thread>
 
 #include "common/bytes.h"
 #include "common/log.h"
+#include "common/text.h"
 #include "library/records.h"
 #include "library/song_database.h"
+#include "platform/mapped_file.h"
 
 namespace kv {
 namespace {
 
 inline constexpr std::size_t kRecordBatch = 2048;
-// A damaged slot count must not reserve gigabytes before the reads fail.
-inline constexpr std::int32_t kReserveLimit = 1 << 16;
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -29,30 +30,77 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// Records decoded on one thread; a large library's are split over a few.
+inline constexpr std::size_t kRecordsPerDecoder = 1024;
+inline constexpr unsigned kMostDecoders = 4;
 
-// Reads every live record of kvr2.sng. False when the file is missing or of
-// another version.
+// Decodes the live records among `slots` into `out`, which holds a place
+// for each of them in slot order.
+void DecodeLiveRecords(std::span<const std::uint8_t> slots, std::span<const std::size_t> live, std::span<Song> out) {
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    out[i] = DecodeSong(std::span<const std::uint8_t, kSongSize>(slots.data() + live[i] * kSongSize, kSongSize));
+  }
+}
+
+// Reads every live record of kvr2.sng, in slot order. False when the file
+// is missing or of another version. A slot cut short at the end of the file
+// is not read.
 bool ReadDatabase(std::vector<Song>& out) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(kSongDatabaseFile, "rb"));
-  if (!file) return false;
+  MappedFile file;
+  if (!file.Open(kSongDatabaseFile) || file.Bytes().empty()) return false;
+  const std::span<const std::uint8_t> bytes = file.Bytes();
+  if (bytes[0] != kSongDatabaseVersion) return false;
   std::array<std::uint8_t, kSongDatabaseHeaderSize> header{};
-  if (std::fread(header.data(), 1, header.size(), file.get()) < 1 || header[0] != kSongDatabaseVersion) return false;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), header.size()), header.begin());
   ByteReader r(header);
   r.At(8);
-  const std::int32_t slots = r.I32();
-  LogPrintf("%d records\n", slots);
-  std::array<std::uint8_t, kSongSize> raw{};
+  const std::int32_t slotCount = r.I32();
+  LogPrintf("%d records\n", slotCount);
+  const std::size_t whole = bytes.size() < kSongDatabaseHeaderSize ? 0 : (bytes.size() - kSongDatabaseHeaderSize) / kSongSize;
+  const std::size_t slots = slotCount > 0 ? std::min(static_cast<std::size_t>(slotCount), whole) : 0;
+  const std::span<const std::uint8_t> records = bytes.subspan(std::min(bytes.size(), kSongDatabaseHeaderSize));
   // The table grows with the library: every live record is listed.
-  if (slots > 0) out.reserve(static_cast<std::size_t>(std::min<std::int32_t>(slots, kReserveLimit)));
-  for (std::int32_t slot = 0; slot < slots; ++slot) {
-    if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) break;
-    if (raw[0] != 0) continue;
-    out.push_back(DecodeSong(raw));
+  std::vector<std::size_t> live;
+  live.reserve(slots);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    if (records[slot * kSongSize] == 0) live.push_back(slot);
   }
+  out.resize(live.size());
+  const unsigned decoders = static_cast<unsigned>(
+      std::clamp<std::size_t>(live.size() / kRecordsPerDecoder, 1, std::max(1u, std::min(kMostDecoders, std::thread::hardware_concurrency()))));
+  const std::size_t share = (live.size() + decoders - 1) / decoders;
+  std::vector<std::jthread> helpers;
+  for (unsigned d = 1; d < decoders; ++d) {
+    const std::size_t begin = std::min(live.size(), d * share), end = std::min(live.size(), begin + share);
+    helpers.emplace_back([=, &live, &out] {
+      DecodeLiveRecords(records, std::span(live).subspan(begin, end - begin), std::span(out).subspan(begin, end - begin));
+    });
+  }
+  const std::size_t first = std::min(live.size(), share);
+  DecodeLiveRecords(records, std::span(live).first(first), std::span(out).first(first));
   return true;
+}
+
+// By title ignoring case, equal titles in database order. The order is
+// found on indices over the titles folded to lower case once, side by side,
+// and the songs are moved once: a song is a large record.
+void SortByTitle(std::vector<Song>& songs) {
+  std::vector<std::string> keys;
+  keys.reserve(songs.size());
+  for (const Song& song : songs) {
+    std::string key = song.title;
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    keys.push_back(std::move(key));
+  }
+  std::vector<std::size_t> order(songs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<Song> sorted;
+  sorted.reserve(songs.size());
+  for (std::size_t i : order) sorted.push_back(std::move(songs[i]));
+  songs = std::move(sorted);
 }
 
 void FillNameLists(SongTable& table) {
@@ -75,8 +123,35 @@ void AddRecords(RecordsSet& records, std::vector<RecordEntry>& batch, bool write
   batch.clear();
 }
 
+// The marking's log lines, handed to the log some songs at a time: one
+// write per line would cost more than the marking in a large library.
+class LogLines {
+ public:
+  ~LogLines() { Flush(); }
+  void Add(const std::string& line) {
+    // The log may be told to leave out lines marked "LOG2": such a line goes
+    // alone, so that it cannot take its neighbours with it.
+    if (line.find("LOG2") != std::string::npos) {
+      Flush();
+      LogWrite(line);
+      return;
+    }
+    text_ += line;
+    if (text_.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    if (!text_.empty()) LogWrite(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 16 * 1024;
+  std::string text_;
+};
+
 void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeRecords) {
   RecordsSet& records = SystemRecords();
+  LogLines lines;
   std::vector<RecordEntry> batch;
   bool pendingWrite = false;  // full batches added in memory, not yet written
   for (Song& song : table.songs) {
@@ -85,9 +160,8 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
     const std::uint8_t stored = song.newMark;
     if (index >= 0) {
       const RecordEntry& entry = records.entries[static_cast<std::size_t>(index)];
-      LogPrintf("Song '%s'... - %d\n", song.title.c_str(), stored);
-      LogPrintf("Found first at: %u...\n", entry.firstSeen);
-      LogPrintf("        Age is: %lld...\n", static_cast<long long>(now - entry.firstSeen));
+      lines.Add(Format("Song '%s'... - %d\nFound first at: %u...\n        Age is: %lld...\n", song.title.c_str(), stored,
+                       entry.firstSeen, static_cast<long long>(now - entry.firstSeen)));
       if (stored == 3) song.newMark = 1;
       else if (stored == 2) song.newMark = 0;
       else song.newMark = (now - static_cast<std::int64_t>(entry.firstSeen)) < kNewSongAge ? 1 : 0;
@@ -97,9 +171,10 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
     entry.key = key;
     entry.inUse = 1;
     entry.firstSeen = static_cast<std::uint32_t>(firstRun ? now - kFirstRunBackdate : now);
-    LogPrintf("NR: %s\n", key.c_str());
+    lines.Add(Format("NR: %s\n", key.c_str()));
     batch.push_back(std::move(entry));
     if (batch.size() == kRecordBatch) {
+      lines.Flush();
       AddRecords(records, batch, writeRecords, false);
       pendingWrite = writeRecords;
     }
@@ -110,6 +185,7 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
       ++table.newSongCount;
     }
   }
+  lines.Flush();
   if (!batch.empty() || pendingWrite) AddRecords(records, batch, writeRecords, true);
 }
 
@@ -140,8 +216,7 @@ bool loadTable(SongTable& table, const std::function<void()>& rebuild, const Wal
   table.newSongCount = 0;
   if (!ReadDatabase(table.songs)) return false;
   FillNameLists(table);
-  std::stable_sort(table.songs.begin(), table.songs.end(),
-                   [](const Song& a, const Song& b) { return CompareIgnoringCase(a.title, b.title) < 0; });
+  SortByTitle(table.songs);
   if (rebuild) rebuild();
   const std::int64_t now = clock();
   table.loadTime = now;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -136,13 +137,68 @@ void SearchScreen::Presented() {
   if (awaited_) status_.ReleaseScan();
 }
 
+namespace {
+
+// The scan's thread and the status it shares with the screen.
+class SongSearch {
+ public:
+  explicit SongSearch(bool onScreen) {
+    status_.state = 0;
+    status_.onScreen = onScreen;
+    worker_ = std::thread([this] {
+      RunSongScan(kSongsFolder, kSongDatabaseFile, status_);
+      status_.state = -1;
+    });
+  }
+  // A scan no screen took over may be waiting to show a new song: it goes
+  // on without frames, so that the database is left whole.
+  ~SongSearch() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(status_.mutex);
+      status_.waitForFrames = false;
+    }
+    status_.frameChange.notify_all();
+    worker_.join();
+  }
+  SongSearch(const SongSearch&) = delete;
+  SongSearch& operator=(const SongSearch&) = delete;
+
+  ScanStatus& Status() { return status_; }
+  SearchCounts Finish() {
+    worker_.join();
+    return {status_.added, status_.updated, status_.deleted, static_cast<int>(status_.skipped.size())};
+  }
+
+ private:
+  ScanStatus status_;
+  std::thread worker_;
+};
+
+std::unique_ptr<SongSearch>& StartedSearch() {
+  static std::unique_ptr<SongSearch> search;
+  return search;
+}
+
+}  // namespace
+
+void StartSearch() {
+  if (!StartedSearch()) StartedSearch() = std::make_unique<SongSearch>(false);
+}
+
+void FinishStartedSearch() { StartedSearch().reset(); }
+
+bool StartedSearchHasEnded() { return StartedSearch() && StartedSearch()->Status().state < 0; }
+
 SearchCounts search(ScreenDevices& devices) {
-  ScanStatus status;
-  status.state = 0;
-  std::thread worker([&status] {
-    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
-    status.state = -1;
-  });
+  std::unique_ptr<SongSearch> search = std::move(StartedSearch());
+  if (!search) search = std::make_unique<SongSearch>(true);
+  ScanStatus& status = search->Status();
+  {
+    std::lock_guard lock(status.mutex);
+    status.onScreen = true;
+  }
+  if (status.state < 0) return search->Finish();
   SearchScreen screen(status);
   {
     SearchView view;
@@ -169,8 +225,7 @@ SearchCounts search(ScreenDevices& devices) {
     };
     RunScreenLoop(screen, view, searchDevices);
   }
-  worker.join();
-  return {status.added, status.updated, status.deleted, static_cast<int>(status.skipped.size())};
+  return search->Finish();
 }
 
 }  // namespace kv

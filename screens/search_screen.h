@@ -42,8 +42,21 @@ class SearchScreen {
   bool awaited_ = false;  // the scan waited for this frame
 };
 
-// Scans "Songs" into "kvr2.sng" in the working folder, drawing the progress
-// screen each frame. Returns the scan's counts.
+// Starts the scan of "Songs" into "kvr2.sng" on its own thread ahead of its
+// progress screen, so that it runs while the game goes on loading. Until
+// `search` takes it over it waits for no frame except before reading a new
+// song's file.
+void StartSearch();
+// Lets a scan StartSearch began and no screen took over run to its end
+// without frames, and waits for it (start-up failed before the search step).
+void FinishStartedSearch();
+// Whether a scan StartSearch began has reached its end (search then shows
+// no screen).
+bool StartedSearchHasEnded();
+
+// Scans "Songs" into "kvr2.sng" in the working folder (taking over a scan
+// StartSearch began), drawing the progress screen each frame until the scan
+// has finished; no screen when it finished before. Returns the scan's counts.
 SearchCounts search(ScreenDevices& devices);
 
 // Width of the progress bar: 1 before the scan reports, progress x 600 + 1

@@ -74,6 +74,49 @@ TEST_F(SongTableTest, SortedByTitleStableAndNameListsUnique) {
   EXPECT_EQ(rebuilds_, 2);
 }
 
+// A large database is decoded in shares on several threads: every live
+// record comes back once, deleted slots are left out, and equal titles keep
+// their database order across the shares.
+TEST_F(SongTableTest, LargeDatabaseReadWholeInSlotOrder) {
+  constexpr int kSongs = 5000;
+  std::vector<Song> songs;
+  for (int i = 0; i < kSongs; ++i) songs.push_back(MakeSong("G" + std::to_string(i % 7), "s" + std::to_string(i), "Same"));
+  WriteDatabase(songs);
+  {
+    // Deletes every tenth record in place.
+    std::vector<std::uint8_t> bytes = TempWorkingFolder::ReadBytes(kSongDatabaseFile);
+    for (std::size_t i = 0; i < kSongs; i += 10) bytes[kSongDatabaseHeaderSize + i * kSongSize] = 1;
+    TempWorkingFolder::WriteBytes(kSongDatabaseFile, bytes);
+  }
+  ASSERT_TRUE(Load());
+  std::vector<std::string> expected;
+  for (int i = 0; i < kSongs; ++i) {
+    if (i % 10 != 0) expected.push_back("s" + std::to_string(i));
+  }
+  std::vector<std::string> folders;
+  for (const Song& song : table_.songs) folders.push_back(song.folder);
+  EXPECT_EQ(folders, expected);
+}
+
+// The slot count in the header may claim more than the file holds (a file
+// cut short): whole slots are read, a slot cut short is not.
+TEST_F(SongTableTest, DatabaseCutShortKeepsItsWholeSlots) {
+  WriteDatabase({MakeSong("G", "a", "A"), MakeSong("G", "b", "B"), MakeSong("G", "c", "C")});
+  const std::vector<std::uint8_t> whole = TempWorkingFolder::ReadBytes(kSongDatabaseFile);
+  struct Case {
+    std::size_t keep;  // bytes of the file kept
+    std::size_t songs;
+  };
+  for (const Case& c : {Case{whole.size(), 3}, Case{kSongDatabaseHeaderSize + 3 * kSongSize - 1, 2}, Case{kSongDatabaseHeaderSize + kSongSize, 1},
+                        Case{kSongDatabaseHeaderSize, 0}, Case{5, 0}}) {
+    TempWorkingFolder::WriteBytes(kSongDatabaseFile, std::vector<std::uint8_t>(whole.begin(), whole.begin() + c.keep));
+    EXPECT_TRUE(Load()) << c.keep;
+    EXPECT_EQ(table_.songs.size(), c.songs) << c.keep;
+  }
+  TempWorkingFolder::WriteBytes(kSongDatabaseFile, {});
+  EXPECT_FALSE(Load());
+}
+
 TEST_F(SongTableTest, NewMarksByAgeAndStatus) {
   struct Case { const char* folder; std::uint8_t status; std::int64_t age; int expected; };
   const Case cases[] = {

@@ -138,5 +138,110 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   EXPECT_TRUE(std::filesystem::exists("kvr2.sng"));
 }
 
+void WriteSong(const std::string& group, const std::string& name) {
+  const auto path = std::filesystem::path("Songs") / group / name;
+  std::filesystem::create_directories(path);
+  std::ofstream(path / "a.kvr") << "#TITLE:" << name << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
+  std::ofstream(path / "a.ogg") << "x";
+}
+
+// A scan whose screen is not up yet goes on through every change but a new
+// song: before reading a new song's file it waits until a frame showing the
+// name has been presented.
+TEST(SearchScreen, AScanAheadOfItsScreenWaitsOnlyToShowANewSong) {
+  TempWorkingFolder folder;
+  WriteSong("Group", "Old");
+  {
+    ScanStatus first;
+    first.waitForFrames = false;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, first);
+    ASSERT_EQ(first.added, 1);
+  }
+  struct Case {
+    const char* name;
+    bool addSong;
+  };
+  for (const Case& c : {Case{"nothing new", false}, Case{"one new song", true}}) {
+    if (c.addSong) WriteSong("Group", "New");
+    ScanStatus status;
+    status.onScreen = false;
+    std::thread worker([&status] {
+      RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+      status.state = -1;
+    });
+    if (!c.addSong) {
+      worker.join();
+      EXPECT_EQ(status.added, 0) << c.name;
+      continue;
+    }
+    // No frame comes: the scan stops at the new song with its name set and
+    // the database not yet changed.
+    ASSERT_TRUE(status.WaitUntilScanWaits(std::chrono::milliseconds(5000))) << c.name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+      std::lock_guard lock(status.mutex);
+      EXPECT_EQ(status.text, "Group/New");
+      EXPECT_EQ(status.added, 0);
+    }
+    EXPECT_NE(status.state, -1);
+    // The screen takes over: each of its presented frames lets the scan on.
+    status.onScreen = true;
+    SearchScreen screen(status);
+    for (int frame = 0; !screen.Done() && frame < 100000; ++frame) {
+      screen.Frame(static_cast<std::uint32_t>(frame), 0);
+      screen.Presented();
+      status.WaitUntilScanWaits(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    EXPECT_EQ(status.added, 1) << c.name;
+  }
+}
+
+// At start-up the scan is started ahead and search() takes it over: a scan
+// that has finished by then shows no screen at all, and one that found a
+// new song still shows it.
+TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
+  TempWorkingFolder folder;
+  WriteSong("Group", "One");
+  AppWindow window;
+  OpenAppWindow(true, false);
+  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  int presents = 0;
+  ScreenDevices devices;
+  devices.clock = &SystemClock();
+  devices.present = [&presents] {
+    ++presents;
+    PresentFrame();
+  };
+  StartSearch();  // the first scan: waits before reading "One"
+  SearchCounts counts = search(devices);
+  EXPECT_EQ(counts.added, 1);
+  EXPECT_GT(presents, 0);
+
+  presents = 0;
+  StartSearch();
+  for (int i = 0; i < 10000 && !StartedSearchHasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(StartedSearchHasEnded());
+  counts = search(devices);
+  EXPECT_FALSE(counts.Changed());
+  EXPECT_EQ(presents, 0);
+  CloseVideo();
+}
+
+// A scan started ahead whose screen never comes (start-up failed) still
+// runs to its end and leaves the database whole.
+TEST(SearchScreen, AnAbandonedScanRunsToItsEnd) {
+  TempWorkingFolder folder;
+  WriteSong("Group", "A");
+  WriteSong("Group", "B");
+  StartSearch();
+  FinishStartedSearch();
+  ScanStatus again;
+  again.waitForFrames = false;
+  RunSongScan(kSongsFolder, kSongDatabaseFile, again);
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.deleted, 0);
+}
+
 }  // namespace
 }  // namespace kv
