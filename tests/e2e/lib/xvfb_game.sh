@@ -17,6 +17,7 @@
 game_pid=""
 xvfb_pid=""
 e2e_helper_pid=""
+e2e_tapped_key=""
 e2e_exit_status=""
 e2e_game_err=""
 e2e_window_problem=""
