@@ -28,9 +28,7 @@ e2e_start_game 230 /window /log2 /fps:60
 # A press held long enough for the menus' key repeat to report it.
 e2e_hold=0.25 e2e_gap=0
 
-e2e_wait_log "Loading 'kvr2-title.png'" 1 60
-e2e_focus_window
-sleep 1.5
+e2e_wait_title
 e2e_shot 01-title
 e2e_press space                               # ARCADE MODE
 e2e_wait_log "Loading 'kvr2-style.png'" 1 10

@@ -26,9 +26,7 @@ e2e_start_game 290 /window /log2 /fps:60
 # A press short of the menus' key repeat (125 ms), so that it counts once.
 e2e_hold=0.08 e2e_gap=0.3
 
-e2e_wait_log "Loading 'kvr2-title.png'" 1 60
-e2e_focus_window
-sleep 1.5
+e2e_wait_title
 grep -qF "Determining Available courses..." "$log" || e2e_fail "courses were not counted at start-up"
 e2e_press s                                   # down to NONSTOP MODE
 sleep 0.5

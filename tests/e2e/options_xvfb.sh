@@ -41,9 +41,7 @@ shot() { sleep 0.4; e2e_shot "$1"; }
 # new screen loop is woken with e2e_wake.
 e2e_hold=0.03 e2e_gap=0.15
 
-e2e_wait_log "Loading 'kvr2-title.png'" 1 60
-e2e_focus_window
-sleep 1.5
+e2e_wait_title
 e2e_wake
 e2e_presses 3 s                         # OPTIONS
 e2e_press space

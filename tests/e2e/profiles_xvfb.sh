@@ -77,9 +77,7 @@ else:
     print(-1)'
 }
 
-e2e_wait_log "Loading 'kvr2-title.png'" 1 60
-e2e_focus_window
-sleep 1.5
+e2e_wait_title
 e2e_shot 01-title
 e2e_press space 0.25                          # ARCADE MODE
 e2e_wait_log "Loading 'kvr2-style.png'" 1 10

@@ -30,9 +30,7 @@ e2e_hold=0.03 e2e_gap=0.15
 # random movies would share the picks with BOTH), "Number to Use" SINGLE, then the
 # first plug-in by name.
 e2e_start_game --out menu 60 /window /log2 /fps:60 /skipsearch
-e2e_wait_log "Loading 'kvr2-title.png'" 1 30
-e2e_focus_window
-sleep 1.5
+e2e_wait_title 30
 e2e_wake
 e2e_presses 3 s                         # OPTIONS
 e2e_press space

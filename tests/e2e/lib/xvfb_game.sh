@@ -232,6 +232,14 @@ e2e_wait_log() {
   e2e_fail "${message:-no '$text' in the log within ${secs}s}"
 }
 
+# e2e_wait_title [SECS]: the title screen up (within SECS, 60), its window
+# focused and its opening moves done.
+e2e_wait_title() {
+  e2e_wait_log "Loading 'kvr2-title.png'" 1 "${1:-60}"
+  e2e_focus_window
+  sleep 1.5
+}
+
 # e2e_wait_exit [SECS]: waits up to SECS (10) seconds for the game to end;
 # then sets e2e_exit_status and returns 0. Returns 1 while it still runs.
 e2e_wait_exit() {
