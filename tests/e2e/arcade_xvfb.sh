@@ -58,8 +58,7 @@ e2e_wait_log "Loading 'kvr2-title.png'" 2 60   # back at the title after the cre
 sleep 2
 e2e_shot 08-title-again
 e2e_press Escape                              # Escape on the title quits
-e2e_wait_exit || e2e_fail "kelvara did not quit within 10 s of Escape"
-(( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 
 # Auto Play plays are never recorded as results (the results screen's
 # rule); the records file holds the library's songs, the one played among them.

@@ -64,8 +64,7 @@ e2e_wait_log "Loading 'kvr2-title.png'" 2 60   # back at the title after the cre
 sleep 2
 e2e_shot 09-title-again
 e2e_press Escape                              # Escape on the title quits
-e2e_wait_exit || e2e_fail "kelvara did not quit within 10 s of Escape"
-(( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 [[ $(grep -cF "DoMainGame()..." "$log") == 2 ]] || e2e_fail "the course did not play exactly its two songs"
 grep -qF "Night Pulse" "$log" || e2e_fail "the second song of the course was not played"
 echo "PASS: a whole nonstop game, screenshots in $artifacts, ${SECONDS}s"

@@ -93,8 +93,7 @@ e2e_press Escape                        # back to the title
 sleep 0.3; e2e_wake
 shot 11-title
 e2e_press s; e2e_press space            # QUIT GAME
-e2e_wait_exit || e2e_fail "kelvara did not quit"
-(( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+e2e_expect_exit "kelvara did not quit"
 
 "$kvrtool" settings "$game/kvr2.cfg" >"$work/settings.json" || e2e_fail "kvrtool settings"
 "$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap.json" || e2e_fail "kvrtool keymap"

@@ -36,6 +36,5 @@ sleep 1
 e2e_tap Escape                                # give up
 e2e_wait_log "Loading 'kvr2-title.png'" 2 20 "Escape on the stage was lost"
 e2e_tap Escape                                # quit from the title
-e2e_wait_exit || e2e_fail "Escape on the title was lost"
-(( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+e2e_expect_exit "Escape on the title was lost"
 echo "PASS: six single taps, each taken at once, in ${SECONDS}s"

@@ -167,8 +167,7 @@ e2e_press Escape                              # leave the records screen
 e2e_wait_log "Records reset and saved to Profiles/Alice/kvr2-user.rec" 1 10
 sleep 1
 e2e_press Escape                              # Escape on the title quits
-e2e_wait_exit || e2e_fail "kelvara did not quit within 10 s of Escape"
-(( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 
 subs=$(records_of "$user_rec" | song_subs)
 (( subs == 0 )) || e2e_fail "the reset left Alice's record ($subs): $(records_of "$user_rec")"

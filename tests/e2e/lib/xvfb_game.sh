@@ -257,6 +257,13 @@ e2e_wait_exit() {
   return 1
 }
 
+# e2e_expect_exit [MESSAGE]: the game ends within 10 s, with status 0; the
+# test fails at once otherwise (with MESSAGE when it does not end).
+e2e_expect_exit() {
+  e2e_wait_exit || e2e_fail "${1:-kelvara did not quit within 10 s}"
+  (( e2e_exit_status == 0 )) || e2e_fail "kelvara exited with $e2e_exit_status"
+}
+
 # e2e_stop_game [SECS]: gives the game SECS (0) seconds to end by itself,
 # then ends it.
 e2e_stop_game() {
