@@ -8,65 +8,21 @@
 # Usage: backgrounds_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
 # Xvfb, xdotool or ImageMagick. Ends within about 90 seconds.
 set -u
-
-build_dir=$(cd "${1:-build}" && pwd)
-source_dir=$(cd "${2:-.}" && pwd)
-kelvara="$build_dir/kelvara"
+source "$(dirname "$0")/lib/xvfb_game.sh"
 song_name="Night Pulse"
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not installed"
-    exit 0
-  fi
-done
-[[ -x "$kelvara" ]] || { echo "FAIL: $kelvara not built"; exit 1; }
+e2e_need_tools Xvfb xdotool import convert
+e2e_init bg_e2e "$@"
+e2e_need_built "$kelvara"
 [[ -f "$source_dir/data/Songs/Kelvara Demo/$song_name/night-pulse.lrc" ]] || { echo "SKIP: '$song_name' has no lyrics"; exit 0; }
+e2e_artifacts "$build_dir/e2e_backgrounds_shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv_bg_e2e.XXXXXX")
-keep="$build_dir/e2e_backgrounds_shots"
-rm -rf "$keep"
-mkdir -p "$keep"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-deadline=80
-time_left() { (( SECONDS < deadline )); }
-
-game="$work/game"
-bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
+e2e_prepare_game
 song="$game/Songs/Kelvara Demo/$song_name"
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-while time_left && [[ ! -s "$work/display" ]]; do
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display" | tr -dc '0-9')"
-echo "Xvfb on $DISPLAY"
-
-(cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-   exec timeout 75 "$kelvara" "/window" "/log2" "/test:$song") >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-
-window=""
-while time_left && [[ -z "$window" ]]; do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"; echo "FAIL: kelvara ended at once (status $?)"; game_pid=""; sed -n 1,20p "$work/game.err"; exit 1
-  fi
-  window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
-  [[ -z "$window" ]] && sleep 0.2
-done
-[[ -z "$window" ]] && { echo "FAIL: no game window"; exit 1; }
+e2e_start_xvfb
+e2e_start_game 75 "/window" "/log2" "/test:$song"
+e2e_find_window || e2e_fail "$e2e_window_problem"
 
 # Pixels of a region WxH+X+Y of a shot that satisfy an -fx colour test.
 count() { convert "$work/$1.png" -crop "$2" +repage -fx "$3" -format '%[fx:int(mean*w*h+0.5)]' info:; }
@@ -78,56 +34,45 @@ banner_test='(r>0.35 && g<0.2 && b>0.35)?1:0'
 ring_test='(r>0.55 && g>0.2 && g<0.75 && b<0.25)?1:0'
 lyric_test='(r>0.72 && g>0.72 && b>0.72)?1:0'
 
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-
 # The script's events come 1.7 s apart; a shot every few tenths of a
 # second for 16 s sees each of them.
 first_ring=-1 first_banner=-1 banner_off=-1 grid_off=-1 lyric_shot=-1
 for i in $(seq 0 59); do
   (( SECONDS < 60 )) || break
-  kill -0 "$game_pid" 2>/dev/null || { fail "kelvara ended during the song"; break; }
+  e2e_game_running || { e2e_flag "kelvara ended during the song"; break; }
   name=$(printf 's%02d' "$i")
-  timeout 10 import -display "$DISPLAY" -window root "$work/$name.png" || continue
+  e2e_grab "$work/$name.png" || continue
   grid=$(count "$name" 140x250+15+130 "$grid_test")
   banner=$(count "$name" 256x40+192+64 "$banner_test")
   ring=$(count "$name" 128x94+256+210 "$ring_test")
   lyric=$(count "$name" 240x50+200+345 "$lyric_test")
   echo "$name grid=$grid banner=$banner ring=$ring lyric=$lyric"
-  if (( first_ring < 0 && ring > 800 )); then first_ring=$i; cp "$work/$name.png" "$keep/1-strip.png"; fi
-  if (( first_ring >= 0 && first_banner < 0 && banner > 600 )); then first_banner=$i; cp "$work/$name.png" "$keep/2-banner.png"; fi
-  if (( first_banner >= 0 && banner_off < 0 && banner < 200 && grid > 1500 )); then banner_off=$i; cp "$work/$name.png" "$keep/3-banner-off.png"; fi
-  if (( banner_off >= 0 && grid_off < 0 && grid < 200 )); then grid_off=$i; cp "$work/$name.png" "$keep/4-grid-off.png"; fi
-  if (( lyric_shot < 0 && lyric > 1200 )); then lyric_shot=$i; cp "$work/$name.png" "$keep/5-lyrics.png"; fi
+  if (( first_ring < 0 && ring > 800 )); then first_ring=$i; cp "$work/$name.png" "$artifacts/1-strip.png"; fi
+  if (( first_ring >= 0 && first_banner < 0 && banner > 600 )); then first_banner=$i; cp "$work/$name.png" "$artifacts/2-banner.png"; fi
+  if (( first_banner >= 0 && banner_off < 0 && banner < 200 && grid > 1500 )); then banner_off=$i; cp "$work/$name.png" "$artifacts/3-banner-off.png"; fi
+  if (( banner_off >= 0 && grid_off < 0 && grid < 200 )); then grid_off=$i; cp "$work/$name.png" "$artifacts/4-grid-off.png"; fi
+  if (( lyric_shot < 0 && lyric > 1200 )); then lyric_shot=$i; cp "$work/$name.png" "$artifacts/5-lyrics.png"; fi
   (( grid_off >= 0 && lyric_shot >= 0 )) && break
   sleep 0.15
 done
-(( first_ring >= 0 )) || fail "the animation strip never showed"
-(( first_banner >= 0 )) || fail "the banner never showed after the strip"
-(( banner_off >= 0 )) || fail "the banner's layer-off never cleared it while the grid stayed"
-(( grid_off >= 0 )) || fail "the grid's layer-off never cleared it"
-(( lyric_shot >= 0 )) || fail "no two-line lyric was shown"
+(( first_ring >= 0 )) || e2e_flag "the animation strip never showed"
+(( first_banner >= 0 )) || e2e_flag "the banner never showed after the strip"
+(( banner_off >= 0 )) || e2e_flag "the banner's layer-off never cleared it while the grid stayed"
+(( grid_off >= 0 )) || e2e_flag "the grid's layer-off never cleared it"
+(( lyric_shot >= 0 )) || e2e_flag "no two-line lyric was shown"
 
-timeout 5 xdotool key Escape
-exit_status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"; exit_status=$?; game_pid=""; break
-  fi
-  sleep 0.1
-done
-if [[ -z "$exit_status" ]]; then
-  fail "the program did not end within 10 s of Escape"
-elif (( exit_status != 0 )); then
-  fail "the program exited with $exit_status"
+e2e_tap Escape
+if ! e2e_wait_exit; then
+  e2e_flag "the program did not end within 10 s of Escape"
+elif (( e2e_exit_status != 0 )); then
+  e2e_flag "the program exited with $e2e_exit_status"
 fi
 if [[ -f "$game/kvr2.log" ]]; then
-  grep -q "Reading lyrics file" "$game/kvr2.log" || fail "the log has no lyrics line"
-  grep -q "defined background" "$game/kvr2.log" || fail "the log has no background set-up line"
-  grep -q "Resetting background layers" "$game/kvr2.log" || fail "the log has no background reset line"
+  grep -q "Reading lyrics file" "$game/kvr2.log" || e2e_flag "the log has no lyrics line"
+  grep -q "defined background" "$game/kvr2.log" || e2e_flag "the log has no background set-up line"
+  grep -q "Resetting background layers" "$game/kvr2.log" || e2e_flag "the log has no background reset line"
 else
-  fail "no kvr2.log written"
+  e2e_flag "no kvr2.log written"
 fi
 
-(( status == 0 )) && echo "PASS: strip, banner, layer-off events and lyrics seen in order in ${SECONDS}s"
-exit $status
+e2e_finish "strip, banner, layer-off events and lyrics seen in order in ${SECONDS}s"

@@ -9,50 +9,17 @@
 # Usage: movies_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
 # xdotool or ImageMagick. Ends within about 100 seconds.
 set -u
+source "$(dirname "$0")/lib/xvfb_game.sh"
 
-build_dir=$(cd "${1:-build}" && pwd)
-source_dir=$(cd "${2:-.}" && pwd)
-kelvara="$build_dir/kelvara"
+e2e_need_tools Xvfb xdotool import convert
+e2e_init movies_e2e "$@"
 demo="$source_dir/data/Songs/Kelvara Demo"
-
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not installed"
-    exit 0
-  fi
-done
-[[ -x "$kelvara" ]] || { echo "FAIL: $kelvara not built"; exit 1; }
+e2e_need_built "$kelvara"
 [[ -f "$demo/Gear Change/gear-tunnel.avi" ]] || { echo "FAIL: Gear Change has no movie"; exit 1; }
+e2e_artifacts "$build_dir/e2e_movies_shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv_movies_e2e.XXXXXX")
-keep="$build_dir/e2e_movies_shots"
-rm -rf "$keep"
-mkdir -p "$keep"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-
-game="$work/game"
-bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
-
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display" | tr -dc '0-9')"
-echo "Xvfb on $DISPLAY"
+e2e_prepare_game
+e2e_start_xvfb
 
 # The background right of player 1's lanes, clear of arrows and the HUD.
 region=150x300+475+70
@@ -69,38 +36,24 @@ half=$((150 * 300 / 2))
 
 # start ARGS...: the game in test play, until its window is there.
 start() {
-  (cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-     exec timeout 60 "$kelvara" "/window" "/log2" "$@") >"$work/game.out" 2>"$work/game.err" &
-  game_pid=$!
-  local window=""
-  for _ in $(seq 1 100); do
-    kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid"; echo "FAIL: kelvara ended at once ($?)"; game_pid=""; return 1; }
-    window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && return 0
-    sleep 0.2
-  done
-  echo "FAIL: no game window"
+  e2e_start_game 60 "/window" "/log2" "$@"
+  e2e_find_window && return 0
+  e2e_flag "$e2e_window_problem"
+  e2e_stop_game
   return 1
 }
 
 # finish LABEL: Escape leaves test play; the program must end with 0.
 finish() {
-  timeout 5 xdotool key Escape
-  local exit_status=""
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid"; exit_status=$?; game_pid=""; break
-    fi
-    sleep 0.1
-  done
-  if [[ -z "$exit_status" ]]; then
-    fail "$1: the program did not end within 10 s of Escape"; kill "$game_pid"; wait "$game_pid"; game_pid=""
-  elif (( exit_status != 0 )); then
-    fail "$1: the program exited with $exit_status"
+  e2e_tap Escape
+  if ! e2e_wait_exit; then
+    e2e_flag "$1: the program did not end within 10 s of Escape"; e2e_stop_game
+  elif (( e2e_exit_status != 0 )); then
+    e2e_flag "$1: the program exited with $e2e_exit_status"
   fi
-  cp "$game/kvr2.log" "$keep/$1.log" 2>/dev/null
-  grep -q "Getting first frames of animation" "$game/kvr2.log" || fail "$1: no first frames in the log"
-  grep -q "Stopping AVI/Animation thread" "$game/kvr2.log" || fail "$1: the thread was not stopped"
+  cp "$game/kvr2.log" "$artifacts/$1.log" 2>/dev/null
+  grep -q "Getting first frames of animation" "$game/kvr2.log" || e2e_flag "$1: no first frames in the log"
+  grep -q "Stopping AVI/Animation thread" "$game/kvr2.log" || e2e_flag "$1: the thread was not stopped"
 }
 
 # shots LABEL TEST NEEDED: shots until NEEDED of them pass TEST (a half of
@@ -108,19 +61,19 @@ finish() {
 shots() {
   local label=$1 test=$2 needed=$3 seen=0 i value
   for i in $(seq 0 39); do
-    kill -0 "$game_pid" 2>/dev/null || { fail "$label: kelvara ended during the song"; return; }
-    timeout 10 import -display "$DISPLAY" -window root "$work/$label-$i.png" || continue
+    e2e_game_running || { e2e_flag "$label: kelvara ended during the song"; return; }
+    e2e_grab "$work/$label-$i.png" || continue
     value=$(count "$label-$i" "$test")
     echo "$label-$i: $value of $((half * 2))"
     if (( value > half )); then
       seen=$((seen + 1))
-      cp "$work/$label-$i.png" "$keep/$label-$seen.png"
+      cp "$work/$label-$i.png" "$artifacts/$label-$seen.png"
       cp "$work/$label-$i.png" "$work/$label-seen-$seen.png"
       (( seen >= needed )) && return
     fi
     sleep 0.3
   done
-  fail "$label: only $seen shots showed the movie"
+  e2e_flag "$label: only $seen shots showed the movie"
 }
 
 # 1. The tunnel from the song's start, moving.
@@ -130,7 +83,7 @@ if start "/test:Songs/Kelvara Demo/Gear Change"; then
   if [[ -f "$work/tunnel-seen-2.png" ]]; then
     moved=$(differing tunnel-seen-1 tunnel-seen-2)
     echo "tunnel: the shots differ by $moved/1000 on average"
-    (( moved >= 5 )) || fail "the tunnel movie does not move (the shots differ by $moved/1000)"
+    (( moved >= 5 )) || e2e_flag "the tunnel movie does not move (the shots differ by $moved/1000)"
   fi
   finish tunnel
 fi
@@ -150,8 +103,7 @@ if start "/test:Songs/Kelvara Demo/First Steps" "/startat:0:12"; then
   sleep 1
   shots random "$warm_test" 1
   finish random
-  grep -q "Loading AVI .*my own clip.mkv" "$game/kvr2.log" || fail "random: the player's movie was not loaded"
+  grep -q "Loading AVI .*my own clip.mkv" "$game/kvr2.log" || e2e_flag "random: the player's movie was not loaded"
 fi
 
-(( status == 0 )) && echo "PASS: scripted movies, the switch at the tempo change and a player's random movie seen in ${SECONDS}s"
-exit $status
+e2e_finish "scripted movies, the switch at the tempo change and a player's random movie seen in ${SECONDS}s"

@@ -8,39 +8,14 @@
 # Usage: options_xvfb.sh BUILD_DIR SOURCE_DIR. Skips without Xvfb, xdotool or
 # import. Screenshots stay in BUILD_DIR/e2e-artifacts/options.
 set -u
+source "$(dirname "$0")/lib/xvfb_game.sh"
 
-build_dir=$(cd "${1:-build}" && pwd)
-source_dir=$(cd "${2:-.}" && pwd)
-kelvara="$build_dir/kelvara"
-kvrtool="$build_dir/kvrtool"
-artifacts="$build_dir/e2e-artifacts/options"
+e2e_need_tools Xvfb xdotool import
+e2e_init options_e2e "$@"
+e2e_need_built "$kelvara" "$kvrtool"
+e2e_artifacts "$build_dir/e2e-artifacts/options"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not installed"
-    exit 0
-  fi
-done
-[[ -x "$kelvara" && -x "$kvrtool" ]] || { echo "FAIL: kelvara or kvrtool not built"; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv_options_e2e.XXXXXX")
-xvfb_pid=""
-game_pid=""
-tapper_pid=""
-cleanup() {
-  [[ -n "$tapper_pid" ]] && kill "$tapper_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-game="$work/game"
-bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
+e2e_prepare_game
 # A second skin whose title picture is told apart by its colours, and a
 # second sound set.
 cp -r "$game/Skins/Default" "$game/Skins/Inverted"
@@ -49,121 +24,80 @@ if command -v convert >/dev/null 2>&1 && convert -version 2>/dev/null | grep -q 
 fi
 cp -r "$game/Sounds/Default" "$game/Sounds/Voices"
 
-(cd "$game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-   timeout --preserve-status -s TERM 3 "$kelvara" >/dev/null 2>&1)
-[[ -s "$game/kvr2.cfg" ]] || { echo "FAIL: the first run wrote no kvr2.cfg"; exit 1; }
+e2e_first_run
 # A song folder added after the first scan, whose title and artist are markup.
 mkdir -p "$game/Songs/Kelvara Demo/Odd & Name"
 cp "$game/Songs/Kelvara Demo/First Steps/"* "$game/Songs/Kelvara Demo/Odd & Name/"
 sed -i 's/^#TITLE:.*/#TITLE:<b>\&amp;"Odd";/; s/^#ARTIST:.*/#ARTIST:<i>Band<\/i>;/' \
   "$game/Songs/Kelvara Demo/Odd & Name/first-steps.kvr"
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display" | tr -dc '0-9')"
-
+e2e_start_xvfb
 # /skipsearch: the new song folder must come in through Reset Songlist.
-(cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-   exec timeout 200 "$kelvara" /window /log2 /fps:60 /skipsearch) >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-log="$game/kvr2.log"
+e2e_start_game 200 /window /log2 /fps:60 /skipsearch
 
-fail() {
-  echo "FAIL: $*"
-  tail -15 "$log" 2>/dev/null
-  exit 1
-}
-wait_log() {
-  local text=$1 count=$2 secs=$3
-  for _ in $(seq 1 $((secs * 10))); do
-    kill -0 "$game_pid" 2>/dev/null || fail "kelvara ended while waiting for '$text'"
-    local seen
-    seen=$(grep -cF -- "$text" "$log" 2>/dev/null)
-    (( ${seen:-0} >= count )) && return 0
-    sleep 0.1
-  done
-  fail "no '$text' in the log within ${secs}s"
-}
-shot() { sleep 0.4; import -window root "$artifacts/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-# Menu controls repeat every 125 ms while held: a press is a short tap. The
-# first press of a screen loop only starts the shared repeat clock unless it
-# is held past 125 ms, so each new loop is woken with a held Tab (Select,
-# which neither the title nor the options menu uses).
-press() { xdotool keydown "$1"; sleep 0.03; xdotool keyup "$1"; sleep 0.15; }
-wake() { xdotool keydown Tab; sleep 0.19; xdotool keyup Tab; sleep 0.2; }
-times() { local n=$1 key=$2; for _ in $(seq 1 "$n"); do press "$key"; done; }
+# The menus are drawn a few frames after a press.
+shot() { sleep 0.4; e2e_shot "$1"; }
+# Menu controls repeat every 125 ms while held: a press is a short tap; each
+# new screen loop is woken with e2e_wake.
+e2e_hold=0.03 e2e_gap=0.15
 
-wait_log "Loading 'kvr2-title.png'" 1 60
-window=$(timeout 5 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
-[[ -n "$window" ]] || fail "no game window"
-xdotool windowfocus "$window" 2>/dev/null
-sleep 1.5
-wake
-times 3 s                       # OPTIONS
-press space
-sleep 0.3; wake
+e2e_wait_title
+e2e_wake
+e2e_presses 3 s                         # OPTIONS
+e2e_press space
+sleep 0.3; e2e_wake
 shot 00-main
-press space; shot 01-game       # Game Options
-times 4 s; press d              # Max Stage 3 -> 4
+e2e_press space; shot 01-game           # Game Options
+e2e_presses 4 s; e2e_press d            # Max Stage 3 -> 4
 shot 01-game-max-stage
-press Escape
-press s; press space            # Sound Options
-times 3 s; press d              # Volume 75 -> 80
+e2e_press Escape
+e2e_press s; e2e_press space            # Sound Options
+e2e_presses 3 s; e2e_press d            # Volume 75 -> 80
 shot 02-sound
-press Escape
-press s; press space; shot 03-background
-press Escape
-press s; press space; shot 04-keyboard
-press space; sleep 0.5          # Define Player 1 Keys
-press s                         # refused for Up: Down has it
+e2e_press Escape
+e2e_press s; e2e_press space; shot 03-background
+e2e_press Escape
+e2e_press s; e2e_press space; shot 04-keyboard
+e2e_press space; sleep 0.5              # Define Player 1 Keys
+e2e_press s                             # refused for Up: Down has it
 shot 04-keyboard-learning
-press i                         # Up takes I
-press Escape                    # ends the definition
+e2e_press i                             # Up takes I
+e2e_press Escape                        # ends the definition
 shot 04-keyboard-defined
-press Escape                    # leaves the page: the key map takes the copy
-press s; press space; shot 05-gamepad
-press Escape
-press s; press space            # System Options
-times 5 s; press a              # Show FPS OFF -> ON
+e2e_press Escape                        # leaves the page: the key map takes the copy
+e2e_press s; e2e_press space; shot 05-gamepad
+e2e_press Escape
+e2e_press s; e2e_press space            # System Options
+e2e_presses 5 s; e2e_press a            # Show FPS OFF -> ON
 shot 06-system
-times 3 s; press space          # Edit Timings
-press s; press a; press a       # GREAT 90 -> 88
+e2e_presses 3 s; e2e_press space        # Edit Timings
+e2e_press s; e2e_press a; e2e_press a   # GREAT 90 -> 88
 shot 06-system-timings
-press Escape; press Escape
-press s; press space            # Skin Selection
-press s; press space            # Inverted
+e2e_press Escape; e2e_press Escape
+e2e_press s; e2e_press space            # Skin Selection
+e2e_press s; e2e_press space            # Inverted
 shot 07-skin
-press Escape                    # the skin reloads
+e2e_press Escape                        # the skin reloads
 shot 07-skin-applied
-press s; press space            # Announcer/Sound Selection
-press s; press space            # Voices: FX + Announcer
+e2e_press s; e2e_press space            # Announcer/Sound Selection
+e2e_press s; e2e_press space            # Voices: FX + Announcer
 shot 08-sound-sets
-press Escape
-press s; press space            # Reset Songlist
-wait_log "Generating 'kvr2-songlist.html'" 1 60
-sleep 1; wake
+e2e_press Escape
+e2e_press s; e2e_press space            # Reset Songlist
+e2e_wait_log "Generating 'kvr2-songlist.html'" 1 60
+sleep 1; e2e_wake
 shot 09-after-reset
-press s; press space            # Reset Player's Best
+e2e_press s; e2e_press space            # Reset Player's Best
 shot 10-players-best
-press Escape                    # back to the title
-sleep 0.3; wake
+e2e_press Escape                        # back to the title
+sleep 0.3; e2e_wake
 shot 11-title
-press s; press space            # QUIT GAME
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid"; status=$?; game_pid=""; break
-  fi
-  sleep 0.1
-done
-[[ -n "$status" ]] || fail "kelvara did not quit"
-(( status == 0 )) || fail "kelvara exited with $status"
+e2e_press s; e2e_press space            # QUIT GAME
+e2e_expect_exit "kelvara did not quit"
 
-"$kvrtool" settings "$game/kvr2.cfg" >"$work/settings.json" || fail "kvrtool settings"
-"$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap.json" || fail "kvrtool keymap"
-python3 - "$work/settings.json" "$work/keymap.json" "$game/kvr2-songlist.html" <<'PY' || fail "the changes did not hold"
+"$kvrtool" settings "$game/kvr2.cfg" >"$work/settings.json" || e2e_fail "kvrtool settings"
+"$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap.json" || e2e_fail "kvrtool keymap"
+python3 - "$work/settings.json" "$work/keymap.json" "$game/kvr2-songlist.html" <<'PY' || e2e_fail "the changes did not hold"
 import html.parser, json, sys
 settings = json.load(open(sys.argv[1]))
 keymap = json.load(open(sys.argv[2]))
@@ -206,48 +140,37 @@ if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
-grep -q "<i>" "$game/kvr2-songlist.html" && fail "raw markup from a song file reached the page"
+grep -q "<i>" "$game/kvr2-songlist.html" && e2e_fail "raw markup from a song file reached the page"
 # A second start reads the files back and writes them again unchanged.
 cp "$game/kvr2.cfg" "$work/kvr2.cfg.first"
 cp "$game/kvr2.inp" "$work/kvr2.inp.first"
-(cd "$game" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-   timeout --preserve-status -s TERM 4 "$kelvara" /skipsearch >/dev/null 2>&1)
-"$kvrtool" settings "$game/kvr2.cfg" >"$work/settings2.json" || fail "kvrtool settings after a restart"
-"$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap2.json" || fail "kvrtool keymap after a restart"
+e2e_run_headless 4 /skipsearch
+"$kvrtool" settings "$game/kvr2.cfg" >"$work/settings2.json" || e2e_fail "kvrtool settings after a restart"
+"$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap2.json" || e2e_fail "kvrtool keymap after a restart"
 diff <(grep -v '"file"' "$work/settings.json") <(grep -v '"file"' "$work/settings2.json") ||
-  fail "the settings changed over a restart"
+  e2e_fail "the settings changed over a restart"
 diff <(grep -v '"file"' "$work/keymap.json") <(grep -v '"file"' "$work/keymap2.json") ||
-  fail "the key map changed over a restart"
+  e2e_fail "the key map changed over a restart"
 # The key learned in the menu plays: test play of a demo song, with I
 # lighting player 1's Up receptor (the third SINGLE lane, x 315, y 55).
-(cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-   exec timeout 60 "$kelvara" /window "/test:$game/Songs/Kelvara Demo/First Steps") >"$work/play.out" 2>&1 &
-game_pid=$!
-window=""
-for _ in $(seq 1 50); do
-  window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
-  [[ -n "$window" ]] && break
-  sleep 0.2
-done
-[[ -n "$window" ]] || fail "no test play window"
-xdotool windowfocus "$window" 2>/dev/null
+e2e_start_game --out play 60 /window "/test:$game/Songs/Kelvara Demo/First Steps"
+e2e_find_window || e2e_fail "no test play window"
+e2e_focus
 sleep 6.5                       # the test-play message; the first arrows come later
-level() { import -window root "$work/$1.png" 2>/dev/null &&
+level() { e2e_grab "$work/$1.png" &&
           convert "$work/$1.png" -crop 64x64+315+55 +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
 min_idle=255
 for i in 1 2 3; do v=$(level "idle$i"); (( v < min_idle )) && min_idle=$v; sleep 0.13; done
-( while true; do xdotool keydown i; sleep 0.05; xdotool keyup i; sleep 0.06; done ) 2>/dev/null &
-tapper_pid=$!
+e2e_tap_steadily i
 lit=0
 for i in $(seq 1 16); do
   v=$(level "press$i")
   (( v > min_idle + 22 )) && { lit=1; break; }
   sleep 0.03
 done
-kill "$tapper_pid" 2>/dev/null; wait "$tapper_pid" 2>/dev/null; tapper_pid=""
-xdotool keyup i
+e2e_stop_tapping
 cp "$work/press$i.png" "$artifacts/12-test-play-up-key.png" 2>/dev/null
-kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; game_pid=""
-(( lit == 1 )) || fail "the learned Up key (I) does not light the Up receptor (idle level $min_idle)"
+e2e_stop_game
+(( lit == 1 )) || e2e_fail "the learned Up key (I) does not light the Up receptor (idle level $min_idle)"
 
 echo "PASS: the options menu changed and kept every setting tried, screenshots in $artifacts, ${SECONDS}s"

@@ -26,77 +26,37 @@
 # libxtst-dev, are there). Ends within about a minute and a half and stops
 # what it started.
 set -u
-
-build_dir=$(cd "${1:-build}" && pwd)
-source_dir=$(cd "${2:-.}" && pwd)
-kelvara="$build_dir/kelvara"
+source "$(dirname "$0")/lib/xvfb_game.sh"
 python=/usr/bin/python3
-helper="$source_dir/tests/e2e/sync_tick_click.py"
-presser="$build_dir/tests/kv_timed_keys"
 presses=48
 period_ms=500
 jitter_ms=40
 
-for tool in Xvfb xdotool "$python"; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not installed"
-    exit 0
-  fi
-done
+e2e_need_tools Xvfb xdotool "$python"
+e2e_init press_sync "$@"
+helper="$source_dir/tests/e2e/sync_tick_click.py"
+presser="$build_dir/tests/kv_timed_keys"
 [[ -x "$presser" ]] || { echo "SKIP: $presser not built (needs libxtst-dev)"; exit 0; }
-[[ -x "$kelvara" ]] || { echo "FAIL: $kelvara not built"; exit 1; }
+e2e_need_built "$kelvara"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kv_press_sync.XXXXXX")
-xvfb_pid=""
-game_pid=""
-presser_pid=""
-cleanup() {
-  [[ -n "$presser_pid" ]] && kill "$presser_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ -n "$presser_pid" ]] && wait "$presser_pid" 2>/dev/null
-  [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-
-game="$work/game"
-bash "$source_dir/tools/setup/prepare-game.sh" "$source_dir/data" "$game" >/dev/null
+e2e_prepare_game
 song="$game/Songs/Sync Test/Steady Steps"
 mkdir -p "$song"
 "$python" "$helper" steady "$song" || { echo "FAIL: could not make the song"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display" | tr -dc '0-9')"
+e2e_start_xvfb
 
 declare -A stamps judged
 play_at() {
   local fps=$1
   rm -f "$game/kvr2.log"
-  (cd "$game" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy KELVARA_NO_DIALOG=1 \
-     exec timeout 60 "$kelvara" /window /log2 "/fps:$fps" "/test:Songs/Sync Test/Steady Steps") \
-     >"$work/game-$fps.out" 2>"$work/game-$fps.err" &
-  game_pid=$!
-  local window=""
-  for _ in $(seq 1 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    window=$(timeout 2 xdotool search --name "Kelvara" 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && break
-    sleep 0.2
-  done
-  if [[ -z "$window" ]]; then
-    fail "no game window at $fps fps"
-    kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; game_pid=""
+  e2e_start_game --out "game-$fps" 60 /window /log2 "/fps:$fps" "/test:Songs/Sync Test/Steady Steps"
+  if ! e2e_find_window; then
+    e2e_flag "no game window at $fps fps ($e2e_window_problem)"
+    e2e_stop_game
     return
   fi
-  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || timeout 5 xdotool windowfocus "$window"
+  e2e_focus
   # The presses begin once the stage runs (loading takes longer on a busy machine).
   for _ in $(seq 1 200); do
     grep -q "Starting main game" "$game/kvr2.log" 2>/dev/null && break
@@ -110,26 +70,23 @@ play_at() {
   sleep 0.5
   read -r first skip < <("$python" "$helper" aim "$game/kvr2.log" "$work/probes-$fps.txt" "$jitter_ms")
   if [[ -z "${first:-}" ]]; then
-    fail "$fps fps: none of the probe presses was graded"
+    e2e_flag "$fps fps: none of the probe presses was graded"
     first=0 skip=0
   fi
   timeout 60 "$presser" a "$presses" "$period_ms" 40 "$jitter_ms" "$first" >"$work/sent-$fps.txt" &
-  presser_pid=$!
-  wait "$presser_pid"; presser_pid=""
-  timeout 5 xdotool key Escape
-  for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$game_pid" 2>/dev/null
-  wait "$game_pid" 2>/dev/null
-  game_pid=""
+  e2e_helper_pid=$!
+  wait "$e2e_helper_pid"; e2e_helper_pid=""
+  e2e_tap Escape
+  e2e_stop_game 10
   local result steps sent paired stampMs judgedMs
   sent=$(grep -c '^press ' "$work/sent-$fps.txt")
   result=$("$python" "$helper" offsets "$game/kvr2.log" "$work/sent-$fps.txt" "$skip")
   echo "$fps fps: $sent sent, $(echo "$result" | tr '\n' ' ')"
   read -r _ steps < <(echo "$result" | head -n1)
   read -r _ paired _ stampMs _ judgedMs _ < <(echo "$result" | sed -n 2p)
-  (( sent == presses )) || fail "$fps fps: only $sent of $presses presses were sent"
-  (( steps >= presses - 2 )) || fail "$fps fps: only $steps of $presses presses were graded"
-  [[ "${paired:-0}" == "$steps" ]] || fail "$fps fps: ${paired:-0} of $steps graded presses matched to a sent one"
+  (( sent == presses )) || e2e_flag "$fps fps: only $sent of $presses presses were sent"
+  (( steps >= presses - 2 )) || e2e_flag "$fps fps: only $steps of $presses presses were graded"
+  [[ "${paired:-0}" == "$steps" ]] || e2e_flag "$fps fps: ${paired:-0} of $steps graded presses matched to a sent one"
   stamps[$fps]=${stampMs:-999}
   judged[$fps]=${judgedMs:-999}
 }
@@ -138,10 +95,9 @@ play_at 30
 play_at 144
 if [[ -n "${stamps[30]:-}" && -n "${stamps[144]:-}" ]]; then
   awk -v a="${stamps[30]}" -v b="${stamps[144]}" 'BEGIN { exit !(a <= b + 0.3) }' ||
-    fail "press stamps spread ${stamps[30]} ms (sd) at 30 fps against ${stamps[144]} ms at 144 fps"
+    e2e_flag "press stamps spread ${stamps[30]} ms (sd) at 30 fps against ${stamps[144]} ms at 144 fps"
   awk -v a="${judged[30]}" -v b="${judged[144]}" 'BEGIN { exit !(a <= b + 1.0) }' ||
-    fail "judged presses spread ${judged[30]} ms (sd) at 30 fps against ${judged[144]} ms at 144 fps"
+    e2e_flag "judged presses spread ${judged[30]} ms (sd) at 30 fps against ${judged[144]} ms at 144 fps"
 fi
 
-(( status == 0 )) && echo "PASS: presses keep their own moment at 30 fps as at 144 fps in ${SECONDS}s"
-exit $status
+e2e_finish "presses keep their own moment at 30 fps as at 144 fps in ${SECONDS}s"

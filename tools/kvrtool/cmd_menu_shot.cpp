@@ -2,32 +2,18 @@
 // notice, the game-over screen or the credits on the dummy video driver with
 // a simulated clock and a script of menu buttons, and saves it as a PNG. For
 // looking at these screens without a window.
-#include <FreeImage.h>
-#include <SDL.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/settings.h"
 #include "gameplay/player_setup.h"
-#include "input/menu_input.h"
 #include "library/game_library.h"
-#include "library/records.h"
-#include "library/song_scan.h"
 #include "audio/sound_set_list.h"
 #include "common/keymap.h"
 #include "render/image_loading.h"
-#include "render/font.h"
-#include "render/skin_config.h"
-#include "render/skin_images.h"
-#include "render/video.h"
 #include "screens/credits.h"
 #include "screens/credits_view.h"
 #include "screens/game_over_view.h"
@@ -39,48 +25,24 @@
 #include "screens/style_select_view.h"
 #include "screens/title_menu.h"
 #include "screens/title_menu_view.h"
+#include "tools/kvrtool/cmd_shot_common.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
-#include "tools/kvrtool/screen_capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr std::uint32_t kFrame = 16;
-
 struct MenuShot {
-  std::string out;
-  std::vector<std::string> script;  // button names, "wait:MS"
+  kvrtool::ShotOptions common;
   std::uint32_t at = 0;             // ms of screen time to draw (at least the script's end)
-  int players = 1;                  // 1 player 1, 2 both, 3 player 2 only
   int newSongs = 0;
   bool firstRun = false;
   bool timeLimit = false;
 };
 
-
-
-// Each button is one frame followed by 30 idle frames; "wait:MS" idles. Then
-// idle frames up to shot.at. Stops early when done() says so.
+// The script, then idle frames up to shot.at; stops early when done() says so.
 template <typename Frame, typename Done>
 bool RunScript(const MenuShot& shot, std::uint32_t& now, Frame frame, Done done) {
-  for (const std::string& step : shot.script) {
-    int idle = 30;
-    if (step.rfind("wait:", 0) == 0) {
-      idle = std::atoi(step.c_str() + 5) / static_cast<int>(kFrame);
-    } else {
-      const std::uint32_t mask = kvrtool::MenuButtonMask(step);
-      if (mask == 0) {
-        std::fprintf(stderr, "kvrtool menu-shot: unknown button '%s'\n", step.c_str());
-        return false;
-      }
-      now += kFrame;
-      frame(now, mask);
-    }
-    for (int i = 0; i < idle && !done(); ++i) frame(now += kFrame, 0u);
-  }
-  while (now + kFrame <= shot.at && !done()) frame(now += kFrame, 0u);
-  return true;
+  return kvrtool::RunShotScript("menu-shot", shot.common.script, shot.at, now, frame, done);
 }
 
 std::array<kv::PlayerSetup, 2> Players(const MenuShot& shot) {
@@ -88,15 +50,15 @@ std::array<kv::PlayerSetup, 2> Players(const MenuShot& shot) {
   for (int p = 0; p < 2; ++p) {
     kv::PlayerSetup& setup = players[static_cast<std::size_t>(p)];
     setup.playerNumber = static_cast<std::uint8_t>(p + 1);
-    setup.joined = (shot.players == 2 || (p == 0 && shot.players == 1) || (p == 1 && shot.players == 3)) ? 1 : 0;
+    setup.joined = kvrtool::ShotPlayerJoined(shot.common.players, p) ? 1 : 0;
   }
   return players;
 }
 
 int Saved(const MenuShot& shot, const std::string& extra) {
-  const int saved = kvrtool::SaveScreenPng(shot.out);
+  const int saved = kvrtool::SaveScreenPng(shot.common.out);
   std::printf("{\"saved\": %s%s, \"out\": %s}\n", saved ? "true" : "false", extra.c_str(),
-              kvrtool::Json::Quote(shot.out).c_str());
+              kvrtool::Json::Quote(shot.common.out).c_str());
   return saved ? 0 : 1;
 }
 
@@ -223,72 +185,22 @@ int RunMenuShot(const std::vector<std::string>& args) {
   }
   if (chosen == nullptr) return Usage();
   MenuShot shot;
-  shot.out = fs::absolute(args[1]).string();
-  std::string game, data;
+  shot.common.out = std::filesystem::absolute(args[1]).string();
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool more = i + 1 < args.size();
-    if (a == "--game" && more) game = args[++i];
-    else if (a == "--data" && more) data = args[++i];
-    else if (a == "--at" && more) shot.at = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), nullptr, 10));
+    if (kvrtool::ReadShotOption(args, i, shot.common)) continue;
+    if (a == "--at" && more) shot.at = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), nullptr, 10));
     else if (a == "--new" && more) shot.newSongs = std::atoi(args[++i].c_str());
     else if (a == "--first-run") shot.firstRun = true;
     else if (a == "--time-limit") shot.timeLimit = true;
-    else if (a == "--players" && more) {
-      const std::string v = args[++i];
-      shot.players = v == "2" ? 2 : v == "p2" ? 3 : 1;
-    } else if (a == "--press" && more) {
-      std::stringstream list(args[++i]);
-      std::string item;
-      while (std::getline(list, item, ',')) {
-        if (!item.empty()) shot.script.push_back(item);
-      }
-    } else return Usage();
+    else return Usage();
   }
-  fs::path scratch;
-  if (game.empty()) {
-    if (data.empty()) data = "data";
-    if (!kvrtool::MakeScratchGame(data, "menu-shot", "Skins", scratch)) {
-      std::fprintf(stderr, "kvrtool menu-shot: no Skins folder in '%s'\n", data.c_str());
-      return 1;
-    }
-    game = scratch.string();
-  }
-  std::error_code ec;
-  const fs::path previous = fs::current_path(ec);
-  fs::current_path(game, ec);
-  if (ec) {
-    std::fprintf(stderr, "kvrtool menu-shot: cannot enter '%s'\n", game.c_str());
-    return 1;
-  }
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::OpenAppWindow(true, false);
-  kv::AppWindow window;
-  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) {
-    std::fprintf(stderr, "video start failed\n");
-    return 1;
-  }
+  kvrtool::ShotGame game;
+  if (!game.Open("menu-shot", shot.common, "menu-shot", "Skins")) return 1;
   kv::GameSettings().timeLimit = shot.timeLimit ? 1 : 0;
-  kv::ReadSkinConfig();
-  kv::LoadMainFont();
-  kv::LoadImages(0);
-  if (!scratch.empty() && fs::exists("Songs")) {
-    kv::ScanStatus status;
-    status.waitForFrames = false;  // no screen shows the scan here
-    kv::RunSongScan("Songs", "kvr2.sng", status);
-  }
-  kv::SystemRecords().owner.clear();
-  kv::LoadRecordsReadOnly(kv::SystemRecords());
-  kv::loadTable(kv::GameSongTable(), [] { kv::RebuildCollections(); }, kv::SystemWallClock, false);
-
-  const int result = chosen->run(shot);
-
-  kv::FreeSkinImages();
-  kv::FreeFont();
-  kv::CloseVideo();
-  fs::current_path(previous, ec);
-  if (!scratch.empty()) fs::remove_all(scratch, ec);
-  return result;
+  game.LoadSkinAndSongs();
+  return chosen->run(shot);
 }
 
 }  // namespace

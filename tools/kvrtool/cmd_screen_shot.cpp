@@ -4,49 +4,33 @@
 //
 // Screens are rows of kShotScreens; a new screen adds one function that
 // builds its state from the ShotContext, runs the script and draws.
-#include <FreeImage.h>
-#include <SDL.h>
-#include <unistd.h>
-
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/player_setup.h"
-#include "input/menu_input.h"
 #include "library/game_library.h"
-#include "library/records.h"
 #include "library/song_images.h"
-#include "library/song_scan.h"
-#include "render/font.h"
-#include "render/skin_config.h"
-#include "render/skin_images.h"
-#include "render/video.h"
 #include "screens/game_options.h"
 #include "screens/game_options_view.h"
 #include "screens/song_select.h"
 #include "screens/menu_media.h"
 #include "screens/song_select_view.h"
+#include "tools/kvrtool/cmd_shot_common.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 #include "tools/kvrtool/screen_capture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr std::uint32_t kFrame = 16;
-
 struct ShotContext {
-  std::string out;
-  std::vector<std::string> script;   // button names, "wait:MS"
-  int players = 1;                    // 1 player 1, 2 both, 3 player 2 only
+  kvrtool::ShotOptions common;
   int panels = 4;
   int stage = 1;
   int sort = -1;                      // -1: the settings' default
@@ -54,38 +38,19 @@ struct ShotContext {
   std::array<kv::PlayerSetup, 2> setups;
 };
 
-
-
-// Runs the script on a screen: each button is one frame of input followed
-// by 30 idle frames (half a second); "wait:MS" runs idle frames.
+// Runs the script on a screen (see RunShotScript).
 template <typename Screen>
 bool RunScript(Screen& screen, const ShotContext& shot, std::uint32_t& now) {
-  for (const std::string& step : shot.script) {
-    int idle = 30;
-    if (step.rfind("wait:", 0) == 0) {
-      idle = std::atoi(step.c_str() + 5) / static_cast<int>(kFrame);
-    } else {
-      const std::uint32_t mask = kvrtool::MenuButtonMask(step);
-      if (mask == 0) {
-        std::fprintf(stderr, "kvrtool screen-shot: unknown button '%s'\n", step.c_str());
-        return false;
-      }
-      now += kFrame;
-      screen.Frame(now, mask);
-    }
-    for (int i = 0; i < idle && !screen.Done(); ++i) {
-      now += kFrame;
-      screen.Frame(now, 0);
-    }
-  }
-  return true;
+  return kvrtool::RunShotScript(
+      "screen-shot", shot.common.script, 0, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
+      [&] { return screen.Done(); });
 }
 
 void JoinPlayers(ShotContext& shot) {
   for (int p = 0; p < 2; ++p) {
     kv::PlayerSetup& setup = shot.setups[static_cast<std::size_t>(p)];
     setup.playerNumber = static_cast<std::uint8_t>(p + 1);
-    setup.joined = (shot.players == 2 || (p == 0 && shot.players == 1) || (p == 1 && shot.players == 3)) ? 1 : 0;
+    setup.joined = kvrtool::ShotPlayerJoined(shot.common.players, p) ? 1 : 0;
     setup.panels = static_cast<std::uint8_t>(shot.panels);
     setup.difficulty = -2;
     setup.styleName = shot.panels == 8 ? "DOUBLE" : shot.panels == 6 ? "SOLO" : "SINGLE";
@@ -110,13 +75,13 @@ int ShotSongSelect(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = kvrtool::SaveScreenPng(shot.out);
+    saved = kvrtool::SaveScreenPng(shot.common.out);
   }
   const kv::Song* song = screen.CurrentSong();
   std::printf("{\"saved\": %s, \"state\": %d, \"song\": %s, \"caption\": %s, \"out\": %s}\n",
               saved ? "true" : "false", static_cast<int>(screen.State()),
               kvrtool::Json::Quote(song ? song->title : std::string()).c_str(),
-              kvrtool::Json::Quote(screen.List().caption).c_str(), kvrtool::Json::Quote(shot.out).c_str());
+              kvrtool::Json::Quote(screen.List().caption).c_str(), kvrtool::Json::Quote(shot.common.out).c_str());
   screen.Finish();
   return saved ? 0 : 1;
 }
@@ -143,11 +108,11 @@ int ShotGameOptions(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = kvrtool::SaveScreenPng(shot.out);
+    saved = kvrtool::SaveScreenPng(shot.common.out);
   }
   screen.Finish();
   std::printf("{\"saved\": %s, \"rows\": [%d, %d], \"out\": %s}\n", saved ? "true" : "false", screen.Row(0),
-              screen.Row(1), kvrtool::Json::Quote(shot.out).c_str());
+              screen.Row(1), kvrtool::Json::Quote(shot.common.out).c_str());
   return saved ? 0 : 1;
 }
 
@@ -180,78 +145,29 @@ int RunScreenShot(const std::vector<std::string>& args) {
   }
   if (chosen == nullptr) return Usage();
   ShotContext shot;
-  shot.out = fs::absolute(args[1]).string();
-  std::string game, data;
+  shot.common.out = std::filesystem::absolute(args[1]).string();
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool more = i + 1 < args.size();
-    if (a == "--game" && more) game = args[++i];
-    else if (a == "--data" && more) data = args[++i];
-    else if (a == "--players" && more) {
-      const std::string v = args[++i];
-      shot.players = v == "2" ? 2 : v == "p2" ? 3 : 1;
-    } else if (a == "--panels" && more) shot.panels = std::atoi(args[++i].c_str());
+    if (kvrtool::ReadShotOption(args, i, shot.common)) continue;
+    if (a == "--panels" && more) shot.panels = std::atoi(args[++i].c_str());
     else if (a == "--stage" && more) shot.stage = std::atoi(args[++i].c_str());
     else if (a == "--sort" && more) shot.sort = std::atoi(args[++i].c_str());
     else if (a == "--time-limit") shot.timeLimit = true;
-    else if (a == "--press" && more) {
-      std::stringstream list(args[++i]);
-      std::string item;
-      while (std::getline(list, item, ',')) {
-        if (!item.empty()) shot.script.push_back(item);
-      }
-    } else return Usage();
+    else return Usage();
   }
   if (shot.panels != 4 && shot.panels != 6 && shot.panels != 8) return Usage();
-  fs::path scratch;
-  if (game.empty()) {
-    if (data.empty()) data = "data";
-    if (!kvrtool::MakeScratchGame(data, "shot", "Songs", scratch)) {
-      std::fprintf(stderr, "kvrtool screen-shot: no Songs folder in '%s'\n", data.c_str());
-      return 1;
-    }
-    game = scratch.string();
-  }
-  std::error_code ec;
-  const fs::path previous = fs::current_path(ec);
-  fs::current_path(game, ec);
-  if (ec) {
-    std::fprintf(stderr, "kvrtool screen-shot: cannot enter '%s'\n", game.c_str());
-    return 1;
-  }
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::OpenAppWindow(true, false);
-  kv::AppWindow window;
-  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) {
-    std::fprintf(stderr, "video start failed\n");
-    return 1;
-  }
+  kvrtool::ShotGame game;
+  if (!game.Open("screen-shot", shot.common, "shot", "Songs")) return 1;
   kv::Settings& settings = kv::GameSettings();
   settings.timeLimit = shot.timeLimit ? 1 : 0;
   if (shot.sort >= 0) kv::GameRunTimeSettings().currentSortMethod = static_cast<std::uint8_t>(shot.sort);
-  kv::ReadSkinConfig();
-  kv::LoadMainFont();
-  kv::LoadImages(0);
-  if (!scratch.empty()) {
-    kv::ScanStatus status;
-    status.waitForFrames = false;
-    kv::RunSongScan(kv::kSongsFolder, "kvr2.sng", status);
-  }
-  kv::SystemRecords().owner.clear();
-  kv::LoadRecordsReadOnly(kv::SystemRecords());
-  // Read only: a game folder given with --game is not changed.
-  kv::loadTable(kv::GameSongTable(), [] { kv::RebuildCollections(); }, kv::SystemWallClock, false);
+  game.LoadSkinAndSongs();
   kv::CreateSongImages(kv::GameSongTable());
   kv::loadTitleImages(kv::GameSongTable());
 
   const int result = chosen->run(shot);
-
   kv::releaseSongImages(kv::GameSongTable());
-  kv::FreeSkinImages();
-  kv::FreeFont();
-  kv::CloseVideo();
-  fs::current_path(previous, ec);
-  if (!scratch.empty()) fs::remove_all(scratch, ec);
   return result;
 }
 
