@@ -272,6 +272,7 @@ int RunMenuShot(const std::vector<std::string>& args) {
   kv::ReadSkinConfig();
   kv::LoadMainFont();
   kv::LoadImages(0);
+  kv::EnsureAllSkinSheets();  // the pictures show every image
   if (!scratch.empty() && fs::exists("Songs")) {
     kv::ScanStatus status;
     status.waitForFrames = false;  // no screen shows the scan here

@@ -232,6 +232,7 @@ int RunScreenShot(const std::vector<std::string>& args) {
   kv::ReadSkinConfig();
   kv::LoadMainFont();
   kv::LoadImages(0);
+  kv::EnsureAllSkinSheets();  // the pictures show every image
   if (!scratch.empty()) {
     kv::ScanStatus status;
     status.waitForFrames = false;
