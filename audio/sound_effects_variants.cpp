@@ -54,6 +54,7 @@ void FreeSamples(VariantList& list) {
     AudioSampleFree(sample);
   }
   list.samples.clear();
+  list.decoded = false;
 }
 
 }  // namespace
@@ -68,7 +69,6 @@ int SoundFX_FindFiles(std::string_view name, VariantList& list, bool preload) {
   FreeSamples(list);
   list = VariantList{};
   for (VariantFile& file : ListVariantFiles(SoundSetPath(AnnouncerSet(), name), kMaxVariants)) {
-    if (preload) list.samples.push_back(AudioSampleLoad(file.path, 1, 0));
     list.files.push_back(std::move(file.name));
     list.paths.push_back(std::move(file.path));
   }
@@ -77,6 +77,13 @@ int SoundFX_FindFiles(std::string_view name, VariantList& list, bool preload) {
   list.lastIndex = -1;
   LogPrintf("SoundFX_FindFiles(): %.*s - %d samples\n", static_cast<int>(name.size()), name.data(), list.count);
   return list.count;
+}
+
+void DecodeVariantSamples(VariantList& list) {
+  if (!list.preloaded || list.decoded) return;
+  list.samples.clear();
+  for (const std::string& path : list.paths) list.samples.push_back(AudioSampleLoad(path, 1, 0));
+  list.decoded = true;
 }
 
 int ChooseVariantIndex(int count, int lastIndex, const std::function<int(int)>& below) {
@@ -98,6 +105,11 @@ int PlayVariant(std::string_view name, VariantList& list, bool deferred) {
                                  : SoundSetPath(AnnouncerSet(), std::string(name) + "/" + list.files[index]);
     g_announcerStream = AudioStreamCreateFile(path, kAudioStreamAutoFree);
     return g_announcerStream && AudioStreamPlay(g_announcerStream, true) ? 1 : 0;
+  }
+  if (!list.decoded) {
+    LogPrintf("SoundFX: %.*s played before its samples were decoded: decoding them now\n",
+              static_cast<int>(name.size()), name.data());
+    DecodeVariantSamples(list);
   }
   const AudioSample sample = index < static_cast<int>(list.samples.size()) ? list.samples[index] : AudioSample{};
   if (deferred) return QueueSample(sample);
@@ -124,6 +136,10 @@ void GatherAnnouncerLines() {
   for (int line = 0; line < kAnnouncerLineCount; ++line) {
     SoundFX_FindFiles(kLines[line].name, Lists()[line], kLines[line].preloaded);
   }
+}
+
+void DecodeAnnouncerSamples() {
+  for (VariantList& list : Lists()) DecodeVariantSamples(list);
 }
 
 void FreeAnnouncerLines() {

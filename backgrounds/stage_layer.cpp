@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "audio/sound_effects_variants.h"
+#include "render/skin_images.h"
+
 namespace kv {
 
 void StageView::Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer) {
@@ -12,6 +15,13 @@ void StageView::Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer) {
 }
 
 void StageView::Load(const StagePlay& play) {
+  // Decoded here, before the music starts: a decode inside a stage frame
+  // would show as a hitch.
+  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge,
+                    SkinSheet::kFlash, SkinSheet::kJudge, SkinSheet::kCombo, SkinSheet::kHeadlines,
+                    SkinSheet::kDanger, SkinSheet::kResults, SkinSheet::kGame, SkinSheet::kWipe, SkinSheet::kFeet,
+                    SkinSheet::kArrows});
+  DecodeAnnouncerSamples();
   for (Entry& e : layers_) e.layer->Load(play);
 }
 

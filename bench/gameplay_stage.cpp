@@ -86,6 +86,7 @@ struct Fixture {
     kv::Window_Init(window, kv::VideoOptions{});
     kv::LoadMainFont();
     kv::LoadImages(0);
+    kv::EnsureAllSkinSheets();
     song.group = "Bench";
     song.folder = "Dense";
     song.songFile = "dense.kvr";

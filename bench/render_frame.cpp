@@ -44,6 +44,7 @@ Scene& SetUpScene() {
   ResetFont();
   LoadMainFont();
   LoadImages(0);
+  EnsureAllSkinSheets();
   // The stage's background: the default background resampled to the screen.
   scene.background.Load("Skins/Default/def-background.png", 0, 1);
   scene.background.SetSize(kScreenWidth, kScreenHeight, 1);

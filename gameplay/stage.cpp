@@ -109,7 +109,11 @@ int Stage::SetUp() {
   std::srand(play_.startClock);
   // The arrow images follow the players' Other modifiers; the chart's
   // image indexes follow the loaded set.
-  if (view_ && !play_.testPlay) LoadArrowSet(ArrowSetForPlayers(play_.players));
+  if (view_ && !play_.testPlay) {
+    LoadArrowSet(ArrowSetForPlayers(play_.players));
+  } else {
+    EnsureSkinSheets({SkinSheet::kArrows});  // the set chosen at start-up
+  }
   if (play_.firstCourseStage) {
     for (int i = 0; i < 2; ++i) ClearStageResultCounts(setup.results[i]);
   }

@@ -118,6 +118,8 @@ void CopyPage(FIBITMAP* sheet, int page) {
 int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, int showMs) {
   if (ScreenSurface() == nullptr) return 0;
   std::vector<Entry> entries;
+  // Every sprite is shown, whether or not a screen has asked for it yet.
+  EnsureAllSkinSheets();
   ForEachSkinSprite([&entries](const std::string& name, Sprite& sprite) { entries.push_back({name, &sprite}); });
   report = ContactSheetReport{};
   report.sprites = static_cast<int>(entries.size());

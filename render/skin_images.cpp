@@ -1,22 +1,13 @@
 #include "render/skin_images.h"
 
-#include <FreeImage.h>
-
 #include <string>
 #include <vector>
 
-#include "common/log.h"
 #include "common/text.h"
 #include "render/arrow_set.h"
-#include "render/image_loading.h"
-#include "render/sheet_prefetch.h"
-#include "render/skin_config.h"
 
 namespace kv {
 namespace {
-
-// A cut of width 0 takes the whole sheet.
-constexpr int kWholeSheet = 0;
 
 template <std::size_t N>
 void Add(std::vector<SheetCut>& cuts, std::array<Sprite, N>& sprites, std::size_t index, int x, int y,
@@ -136,42 +127,6 @@ SheetSpec Strip(const char* file, std::array<Sprite, N>& sprites, int w, int h, 
   return spec;
 }
 
-// Cuts a sheet decoded ahead by SheetPrefetch; the log line is the one
-// LoadPNGtoFI writes, in the loading order.
-void CutSheet(const SheetSpec& spec, BitmapPtr sheet) {
-  LogPrintf("Loading '%s'... (LoadPNGtoFI)\n", spec.file.c_str());
-  if (!sheet) return;
-  const int sheetWidth = static_cast<int>(FreeImage_GetWidth(sheet.get()));
-  const int sheetHeight = static_cast<int>(FreeImage_GetHeight(sheet.get()));
-  for (const SheetCut& cut : spec.cuts) {
-    const int w = cut.w == kWholeSheet ? sheetWidth : cut.w;
-    const int h = cut.w == kWholeSheet ? sheetHeight : cut.h;
-    cut.sprite->LoadFromBitmap(sheet.get(), cut.x, cut.y, w, h, 1, spec.colourKey);
-  }
-}
-
-void LoadSingles(SkinImages& s) {
-  LoadPNG("kvr2-stages.png", s.stages, 1, 1);
-  LoadPNG("def-banner.png", s.defaultBanner, 0, 0);
-  if (s.defaultBanner.Loaded()) {
-    s.defaultBanner.SetPosition(30, 127);
-    s.defaultBanner.SetSize(254, 79, 0);
-    s.defaultBanner.SetRotation(0.0f);
-    s.defaultBanner.SetAlpha(255);
-  }
-  LoadPNG("kvr2-profile-default.png", s.defaultProfilePicture, 1, 1);
-}
-
-void CreateBlanks(SkinImages& s) {
-  LogWrite("Creating radars...\n");
-  for (Sprite& radar : s.radar) {
-    radar.Create(kRadarSize, kRadarSize, kCreateArgb32);
-    radar.ClearPixels();
-  }
-  LogWrite("Creating overlay...\n");
-  s.overlay.Create(kScreenWidth, kScreenHeight, kCreateArgb32);
-}
-
 }  // namespace
 
 SkinImages& CommonImages() {
@@ -222,42 +177,6 @@ SheetSize RequiredSheetSize(const SheetSpec& spec) {
     size.height = std::max(size.height, cut.y + std::max(cut.h, 1));
   }
   return size;
-}
-
-int LoadImages(int testMode) {
-  SkinImages& s = CommonImages();
-  CurrentSkin().author = "(Unknown)";
-  ReadSkinConfig();
-  std::vector<SheetSpec> specs = CommonSheetSpecs(s);
-  std::vector<std::string> files;
-  for (const SheetSpec& spec : specs) files.push_back(spec.file);
-  SheetPrefetch prefetch(files);
-  LoadSingles(s);
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    SheetSpec& spec = specs[i];
-    if (spec.file == "kvr2-farrows.png") {
-      // Between the profile frame and the receptors come the default
-      // background and the blank images.
-      LoadPNG("def-background.png", s.defaultBackground, 0, 0);
-      s.defaultBackground.SetSize(320, 240, 1);
-      CreateBlanks(s);
-    }
-    if (spec.file == "kvr2-freezes.png") LogWrite("Creating hold arrows...\n");
-    CutSheet(spec, prefetch.Take(i));
-    if (spec.file == "kvr2-freezes.png") {
-      HoldColours() = ComputeHoldColourTables(CurrentSkin().freezeMin, CurrentSkin().freezeMax);
-    }
-    if (spec.file == "kvr2-hjudge.png") LoadArrowSet(testMode ? kArrowSetClassic : kArrowSetNote);
-    if (spec.file == "kvr2-feet.png") {
-      for (Sprite& foot : s.feet) foot.SetSize(12, 18, 0);
-    }
-  }
-  return 1;
-}
-
-void FreeSkinImages() {
-  ForEachSkinSprite([](const std::string&, Sprite& sprite) { sprite.Free(); });
-  FreeArrowSet();
 }
 
 void ForEachSkinSprite(const std::function<void(const std::string& name, Sprite& sprite)>& visit) {

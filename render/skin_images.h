@@ -4,6 +4,7 @@
 // FreeSkinImages. Every sheet is cut by the table in skin_images.cpp.
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct SkinImages {
 // The program's one table of common skin images.
 SkinImages& CommonImages();
 
+// A cut of width 0 takes the whole sheet.
+inline constexpr int kWholeSheet = 0;
+
 // One cut of a sheet: the rectangle and the sprite it fills.
 struct SheetCut {
   int x, y, w, h;
@@ -107,10 +111,63 @@ struct SheetSize {
 };
 SheetSize RequiredSheetSize(const SheetSpec& spec);
 
-// Resets the author, reads the skin configuration, loads every image and the
-// step-arrow set (classic arrows in test mode, note arrows otherwise). Returns 1.
+// The images of the common table and the arrow set, each decoded when a
+// screen first asks for it and kept (shared by later screens) until the skin
+// changes. A screen ensures what it draws before its first frame; a sprite of
+// an image nobody ensured is still decoded at its first use, with a log line
+// saying so (see LateSkinSheetLoads).
+enum class SkinSheet : int {
+  kStages,            // kvr2-stages.png
+  kDefaultBanner,     // def-banner.png
+  kProfilePicture,    // kvr2-profile-default.png
+  kDefaultBackground, // def-background.png
+  kRadars,            // the two blank radar images
+  kOverlay,           // the blank overlay
+  kProfileFrame,      // kvr2-profile-frame.png, then the sheets in CommonSheetSpecs order
+  kReceptors,
+  kIcons,
+  kHolds,
+  kHoldJudge,
+  kFlash,
+  kJudge,
+  kOptions,
+  kCombo,
+  kHeadlines,
+  kDanger,
+  kResults,
+  kData,
+  kStyles,
+  kTimer,
+  kFeet,
+  kGrades,
+  kModifiers,
+  kGame,
+  kWipe,
+  kArrows,            // the step-arrow set chosen at LoadImages (unless one is loaded)
+  kCount
+};
+using SkinSheets = std::initializer_list<SkinSheet>;
+
+// The file (or blank) name of an image, as in its log lines.
+std::string SkinSheetName(SkinSheet sheet);
+// Decodes those not decoded since the last skin change, the cut sheets on the
+// prefetch workers; each writes its "Loading '...'" line as it is cut.
+void EnsureSkinSheets(SkinSheets sheets);
+// Every image: the contact sheet and tools that draw anything.
+void EnsureAllSkinSheets();
+// Decoded (or tried, when neither skin has it) since the last skin change.
+bool SkinSheetReady(SkinSheet sheet);
+// The images decoded at their first use because no screen had ensured them,
+// in that order, since the last ClearLateSkinSheetLoads.
+const std::vector<std::string>& LateSkinSheetLoads();
+void ClearLateSkinSheetLoads();
+
+// Resets the author and reads the skin configuration; decodes nothing (each
+// image comes at its first EnsureSkinSheets or use). In test mode the
+// classic step arrows are the set to load, the note arrows otherwise. Returns 1.
 int LoadImages(int testMode);
-// Releases every sprite LoadImages filled and the step-arrow sprites.
+// Releases every sprite of the common table and the arrow set; the next
+// ensure or use decodes them again (from the skin then chosen).
 void FreeSkinImages();
 
 // Every sprite of the common table and the arrow set, with a name, for the

@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+SpriteDemandHook g_demandHook = nullptr;
+
 Uint32 SurfaceFlags() { return HardwareSurfaces() ? SDL_HWSURFACE : SDL_SWSURFACE; }
 
 SurfacePtr MakeSurface(int width, int height, int depth) {
@@ -292,6 +294,13 @@ int Sprite::Refill(Sprite& fresh) {
   return 1;
 }
 
+void SetSpriteDemandHook(SpriteDemandHook hook) { g_demandHook = hook; }
+
+bool Sprite::Demand() {
+  if (loaded_) return true;
+  return g_demandHook != nullptr && g_demandHook(*this) && loaded_;
+}
+
 int Sprite::Free() {
   if (!loaded_) return 0;
   UnlockPixels();
@@ -305,7 +314,7 @@ int Sprite::Free() {
 }
 
 int Sprite::SetPosition(int x, int y) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   x_ = x;
   y_ = y;
   destLeft_ = x;
@@ -318,7 +327,7 @@ int Sprite::SetPosition(int x, int y) {
 }
 
 int Sprite::SetSize(int width, int height, int resample) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   if (resample == 1 && width > 0 && height > 0) return Resample(width, height);
   width_ = width;
   height_ = height;
@@ -362,7 +371,7 @@ int Sprite::Resample(int width, int height) {
 }
 
 int Sprite::ResetSize() {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   return SetSize(imageWidth_, imageHeight_, 0);
 }
 
@@ -422,7 +431,7 @@ void Sprite::RewriteAlphaChannel(int alpha) const {
 }
 
 int Sprite::SetAlpha(int alpha) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   alpha = std::clamp(alpha, 0, 255);
   // The stored pixel alpha is brought to carry it when the pixels are asked
   // for (Surface()); every draw applies own alpha x sprite alpha itself.
@@ -431,7 +440,7 @@ int Sprite::SetAlpha(int alpha) {
 }
 
 int Sprite::SetAlphaFast(int alpha) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   alpha_ = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
   ApplySurfaceAlpha(surface_.get(), alpha_);
   UpdateTint();
@@ -439,21 +448,21 @@ int Sprite::SetAlphaFast(int alpha) {
 }
 
 int Sprite::SetColour(std::uint32_t rgb) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   colour_ = rgb & 0xFFFFFF;
   UpdateTint();
   return 1;
 }
 
 int Sprite::SetBrightness(float factor) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   brightness_ = factor;
   UpdateTint();
   return 1;
 }
 
 int Sprite::SetRotation(float degrees) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   rotationDegrees_ = degrees;
   rotationRadians_ = degrees * kPi / 180.0f;
   return 1;
@@ -465,7 +474,7 @@ int Sprite::SetDither(int dither) {
 }
 
 int Sprite::ClearPixels() {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   UnlockScreen();
   UnlockPixels();
   SDL_FillRect(surface_.get(), nullptr, 0);
@@ -509,7 +518,7 @@ void Sprite::WritePoint(int x, int y, std::uint32_t argb) {
 
 int Sprite::DrawLine(int x1, int y1, int x2, int y2, const std::uint32_t* colours, int count,
                      int start) {
-  if (!loaded_ || colours == nullptr) return 0;
+  if (colours == nullptr || !Demand()) return 0;
   if (count < 1) count = 1;
   int index = start < 0 || start >= count ? 0 : start;
   if (!pixelsLocked_) {
@@ -609,7 +618,7 @@ int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
 }
 
 int Sprite::DrawClipped(int left, int top, int right, int bottom) {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   UnlockPixels();
   SDL_Surface* screen = ScreenSurface();
   if (screen == nullptr) return 0;
@@ -632,7 +641,7 @@ int Sprite::DrawClipped(int left, int top, int right, int bottom) {
 int Sprite::Draw() { return DrawClipped(0, 0, kScreenWidth, kScreenHeight); }
 
 int Sprite::DrawPlain() {
-  if (!loaded_) return 0;
+  if (!Demand()) return 0;
   UnlockPixels();
   SDL_Surface* screen = ScreenSurface();
   if (screen == nullptr) return 0;
@@ -643,8 +652,7 @@ int Sprite::DrawPlain() {
 }
 
 int DrawPart(Sprite& sprite, int x, int y, int w, int h, int ox, int oy) {
-  if (!sprite.Loaded()) return 0;
-  sprite.SetPosition(x - ox, y - oy);
+  if (!sprite.SetPosition(x - ox, y - oy)) return 0;
   return sprite.DrawClipped(x, y, x + w, y + h);
 }
 

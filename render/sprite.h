@@ -116,6 +116,8 @@ class Sprite {
   void PixelsChanged();
 
  private:
+  // Loaded, or loaded now by the demand hook.
+  bool Demand();
   bool TintIsWhite() const { return tintR_ == 255 && tintG_ == 255 && tintB_ == 255; }
   void UpdateTint();
   void ResetDrawState(int width, int height);
@@ -167,6 +169,12 @@ class Sprite {
   bool keyEnabled_ = false;
   int imageWidth_ = 0, imageHeight_ = 0;
 };
+
+// Called when a sprite that is not loaded is positioned, sized, tinted or
+// drawn; returns whether it loaded the sprite. The skin images install one so
+// that a sheet no screen asked for ahead is still decoded at its first use.
+using SpriteDemandHook = bool (*)(Sprite& sprite);
+void SetSpriteDemandHook(SpriteDemandHook hook);
 
 // Sets the position to (x - ox, y - oy) and draws clipped to (x, y, x + w, y + h):
 // a window of a larger image.

@@ -112,6 +112,8 @@ int CoursePanels(const std::array<PlayerSetup, 2>& players) {
 
 CourseSelectView::CourseSelectView(bool loadImages) : loaded_(loadImages) {
   if (!loaded_) return;
+  EnsureSkinSheets({SkinSheet::kDefaultBanner, SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades,
+                    SkinSheet::kTimer});
   LoadPNG("kvr2-course.png", background_, 0, 1);
   LoadPNG("kvr2-platecrs.png", coursePlate_, 1, 1);
   LoadPNG("kvr2-plate.png", wheelImages_.plate, 1, 1);

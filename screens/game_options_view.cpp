@@ -16,7 +16,10 @@ constexpr int kRowSize = 20;
 
 }  // namespace
 
-GameOptionsView::GameOptionsView() { LoadPNG("kvr2-options.png", background_, 0, 1); }
+GameOptionsView::GameOptionsView() {
+  EnsureSkinSheets({SkinSheet::kStyles, SkinSheet::kModifiers, SkinSheet::kTimer});
+  LoadPNG("kvr2-options.png", background_, 0, 1);
+}
 GameOptionsView::~GameOptionsView() { background_.Free(); }
 
 void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {

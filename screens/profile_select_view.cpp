@@ -1,3 +1,4 @@
+#include "render/skin_images.h"
 #include "screens/profile_select_view.h"
 
 #include <string>
@@ -91,6 +92,7 @@ void DrawPlayerSlot(const ProfileSelectScreen& screen, int p, ProfileSelectImage
 }  // namespace
 
 void LoadProfileSelectImages(ProfileSelectImages& images) {
+  EnsureSkinSheets({SkinSheet::kProfilePicture, SkinSheet::kTimer});
   LoadPNG("kvr2-profile.png", images.background, 0, 1);
   BitmapPtr sheet = LoadPNGtoFI("kvr2-profile-players.png", 0);
   if (!sheet) return;

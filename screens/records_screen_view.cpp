@@ -229,6 +229,7 @@ int RecordsCourseColumnX(int style) {
 }
 
 void LoadRecordsScreenImages(RecordsScreenImages& images, Sprite& titlePicture) {
+  EnsureSkinSheets({SkinSheet::kGrades, SkinSheet::kProfilePicture});
   images.title = &titlePicture;
   titlePicture.SetAlpha(kTitleAlpha);
   if (images.block.Create(16, 16, kCreateRgb24)) images.block.SetColour(0xFFFFFF);

@@ -347,6 +347,8 @@ int ResultsScoreDigitWidth(int length) {
 }
 
 void LoadResultsImages(ResultsImages& images) {
+  EnsureSkinSheets({SkinSheet::kResults, SkinSheet::kData, SkinSheet::kGrades, SkinSheet::kModifiers,
+                    SkinSheet::kDefaultBanner, SkinSheet::kProfilePicture, SkinSheet::kTimer});
   LoadPNG("kvr2-results.png", images.background, 0, 1);
   images.fade.Create(kScreenWidth, kScreenHeight, kCreateRgb24);
   images.fade.SetColour(0x000000);

@@ -121,7 +121,12 @@ void SongSelectImages::Free() {
   for (Sprite& s : slider) s.Free();
 }
 
-SongSelectView::SongSelectView(MenuMedia* media) : media_(media) { images_.Load(); }
+SongSelectView::SongSelectView(MenuMedia* media) : media_(media) {
+  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kDefaultBanner, SkinSheet::kRadars, SkinSheet::kIcons,
+                    SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades, SkinSheet::kModifiers,
+                    SkinSheet::kTimer});
+  images_.Load();
+}
 SongSelectView::~SongSelectView() { images_.Free(); }
 
 // ---- Frame ----------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "render/skin_images.h"
 #include "screens/style_select_view.h"
 
 #include <string>
@@ -37,6 +38,7 @@ int StyleIconX(int index, int count) {
 }
 
 void LoadStyleSelectImages(StyleSelectImages& images, int group) {
+  EnsureSkinSheets({SkinSheet::kStyles, SkinSheet::kTimer});
   if (!images.background.Loaded()) LoadPNG("kvr2-style.png", images.background, 0, 1);
   if (images.group == group) return;
   FreeGroup(images);

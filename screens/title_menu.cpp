@@ -95,7 +95,7 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
       return;
     case kTitleNonstopRow:
       if (!setup_.coursesAvailable) {
-        StartMessage(t, kNoCoursesMessage);
+        StartMessage(t, kTitleNoCoursesMessage);
         return;
       }
       JoinDecider(players_, byPlayer1);

@@ -33,7 +33,7 @@ inline constexpr const char* kTitleEntries[kTitleRows] = {"ARCADE MODE", "NONSTO
 inline constexpr std::uint32_t kAttractIdleMs = 15001;
 inline constexpr std::uint32_t kTitleStatusMs = 5000;
 inline constexpr std::uint32_t kTitleScanCountsMs = 1500;
-inline constexpr const char* kNoCoursesMessage = "No courses available";
+inline constexpr const char* kTitleNoCoursesMessage = "No courses available";
 inline constexpr const char* kTitleCreditLine = "KELVARA - a dance step game for Linux desktops";
 
 // Everything the title screen shows or decides on besides its own state.

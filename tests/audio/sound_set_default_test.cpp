@@ -21,6 +21,7 @@ class SoundSetDefault : public kv::testing::SoundSetTest {
 
 TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
   EXPECT_EQ(LoadSoundSets(), kSoundEffectCount);
+  DecodeAnnouncerSamples();
   for (int id = 0; id < kSoundEffectCount; ++id) {
     EXPECT_TRUE(SoundEffect(id)) << SoundEffectTable(id).name;
   }
@@ -28,6 +29,9 @@ TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
     const VariantList& list = AnnouncerLineList(line);
     EXPECT_GE(list.count, 1) << AnnouncerLineName(line);
     EXPECT_EQ(list.preloaded, AnnouncerLinePreloaded(line));
+    if (list.preloaded) {
+      EXPECT_EQ(list.samples.size(), list.paths.size()) << AnnouncerLineName(line);
+    }
     for (AudioSample sample : list.samples) EXPECT_TRUE(sample) << AnnouncerLineName(line);
     for (const std::string& path : list.paths) {
       const AudioStream stream = AudioStreamCreateFile(path, 0);

@@ -99,7 +99,17 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
   EXPECT_EQ(AnnouncerLineList(kLineGreat).count, 2);
   EXPECT_EQ(AnnouncerLineList(kLineGood).count, 0);
   const AudioSample oldAttract = SoundEffect(kSfxAttract0);
+  // The preloaded lines are listed at start-up and decoded at the stage's
+  // load step, then kept until the sets change.
+  EXPECT_FALSE(AnnouncerLineList(kLineGreat).decoded);
+  EXPECT_TRUE(AnnouncerLineList(kLineGreat).samples.empty());
+  DecodeAnnouncerSamples();
+  ASSERT_EQ(AnnouncerLineList(kLineGreat).samples.size(), 2u);
   const AudioSample oldLine = AnnouncerLineList(kLineGreat).samples[0];
+  EXPECT_TRUE(oldLine);
+  DecodeAnnouncerSamples();
+  EXPECT_EQ(AnnouncerLineList(kLineGreat).samples[0], oldLine);
+  EXPECT_FALSE(AnnouncerLineList(kLineEvalA).decoded) << "streamed lines are never decoded whole";
 
   ChooseSets("Other", "Default");
   EXPECT_EQ(ChangeSoundSets(), effectSetCount + 1);

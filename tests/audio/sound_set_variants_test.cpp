@@ -43,9 +43,39 @@ TEST_F(SoundSetVariants, FindFilesListsSoundFilesLowerCased) {
   EXPECT_EQ(list_.count, 2);
   EXPECT_TRUE(list_.preloaded);
   EXPECT_EQ(list_.lastIndex, -1);
+  // Listing decodes nothing: the samples come at DecodeVariantSamples.
+  EXPECT_FALSE(list_.decoded);
+  EXPECT_TRUE(list_.samples.empty());
+  DecodeVariantSamples(list_);
+  EXPECT_TRUE(list_.decoded);
   ASSERT_EQ(list_.samples.size(), 2u);
   EXPECT_TRUE(list_.samples[0]) << "A.MP3 loads although it is listed lower-cased";
   EXPECT_TRUE(list_.samples[1]);
+  const std::vector<AudioSample> first = list_.samples;
+  DecodeVariantSamples(list_);
+  EXPECT_EQ(list_.samples, first) << "decoded once, then kept";
+}
+
+// A preloaded line played before anything decoded it still sounds: by
+// either path, the samples are decoded on the spot.
+TEST_F(SoundSetVariants, APreloadedLinePlayedBeforeItsDecodeStillPlays) {
+  WriteWav(Set("Voice") / "warning" / "w1.wav");
+  WriteWav(Set("Voice") / "warning" / "w2.wav");
+  for (bool deferred : {false, true}) {
+    FreeSamples(list_);
+    ASSERT_EQ(SoundFX_FindFiles("warning", list_, true), 2);
+    ASSERT_FALSE(list_.decoded);
+    ASSERT_EQ(PlayVariant("warning", list_, deferred), 1) << deferred;
+    EXPECT_TRUE(list_.decoded);
+    ASSERT_EQ(list_.samples.size(), 2u);
+    const AudioSample played = list_.samples[static_cast<std::size_t>(list_.lastIndex)];
+    EXPECT_TRUE(played);
+    if (deferred) {
+      std::vector<AudioSample> queued;
+      ASSERT_TRUE(SoundQueue().Take(queued));
+      EXPECT_EQ(queued, std::vector<AudioSample>{played});
+    }
+  }
 }
 
 TEST_F(SoundSetVariants, FindFilesStopsAt64AndMissingFoldersGiveEmptyLists) {

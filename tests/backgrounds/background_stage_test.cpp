@@ -17,7 +17,12 @@
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script_layer.h"
 #include "backgrounds/movie_clip.h"
+#include "audio/sound_effects_variants.h"
+#include "audio/sound_set_files.h"
+#include "common/text.h"
 #include "gameplay/stage.h"
+#include "gameplay/stage_layers.h"
+#include "render/skin_images.h"
 
 namespace kv::test {
 namespace {
@@ -70,6 +75,43 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
   EXPECT_TRUE(sawLayer1);
   EXPECT_NEAR(firstShift, 8.0, 1e-3);
   EXPECT_NEAR(eventTimeAfterStop, 208.0, 1e-3);
+}
+
+// The game's own stage view decodes the skin images it draws and the
+// announcer's short lines at the stage's load step: no frame of the stage
+// decodes an image (none is loaded late), and the lines stay decoded.
+TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines) {
+  Song song;
+  if (!CopyDemoSong("Night Pulse", song)) GTEST_SKIP() << "Night Pulse not shipped";
+  SetSoundsFolder((SourceDir() / "data/Sounds").string());
+  CopyToField(GameSettings().announcerSet, kSettingsNameWidth, "Default");
+  GatherAnnouncerLines();
+  ASSERT_GE(AnnouncerLineList(kLineReady).count, 1);
+  ASSERT_FALSE(AnnouncerLineList(kLineReady).decoded);
+  JoinSingle(0, 0, 3);
+  StageSetup setup = MakeSetup(song);
+  const StagePlay* play = nullptr;
+  bool decodedBeforeFirstFrame = false;
+  setup.hooks.chartsLoaded = [&](const StagePlay& p) {
+    play = &p;
+    decodedBeforeFirstFrame = AnnouncerLineList(kLineReady).decoded && AnnouncerLineList(kLineDanger).decoded &&
+                              SkinSheetReady(SkinSheet::kGame) && SkinSheetReady(SkinSheet::kArrows);
+  };
+  std::unique_ptr<StageView> view = MakeGameStageView();
+  ClearLateSkinSheetLoads();
+  int frames = 0;
+  devices_.afterDraw = [&](std::uint32_t) {
+    ++frames;
+    return play->timing.position < 64;  // past the ready and go lines, with steps judged
+  };
+  int stage = 1;
+  PlayStage(stage, 0, -1, setup, devices_, view.get());
+  EXPECT_GT(frames, 100);
+  EXPECT_TRUE(decodedBeforeFirstFrame);
+  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
+  EXPECT_TRUE(AnnouncerLineList(kLineGreat).decoded) << "kept after the stage";
+  EXPECT_FALSE(SkinSheetReady(SkinSheet::kModifiers)) << "only what the stage draws";
+  FreeAnnouncerLines();
 }
 
 TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {

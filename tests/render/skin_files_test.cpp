@@ -112,6 +112,7 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
   EXPECT_EQ(LoadImages(0), 1);
   EXPECT_EQ(CurrentSkin().author, "Me");
   EXPECT_EQ(HoldColours().colours[7], 0xFF0000u);
+  EnsureAllSkinSheets();
   // Each sheet's sprites come from the skin when it has the file, else from Default.
   index = 0;
   SkinImages& images = CommonImages();
@@ -155,6 +156,7 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
   EXPECT_FALSE(images.judge[0].Loaded());
   EXPECT_EQ(LoadedArrowSet(), kArrowSetNone);
   LoadImages(1);
+  EnsureAllSkinSheets();
   EXPECT_TRUE(images.judge[0].Loaded());
   EXPECT_EQ(LoadedArrowSet(), kArrowSetClassic);
   EXPECT_EQ(ArrowFramesPerColumn(), 12);
@@ -198,6 +200,7 @@ TEST_F(SkinFiles, ABrokenOrMissingConfigurationKeepsDefaultsAndImagesStillLoad) 
     EXPECT_EQ(LoadImages(0), 1);
     EXPECT_EQ(CurrentSkin().regPerfect, 0xFEFE56u) << skin;
     EXPECT_EQ(CurrentSkin().author, "(Unknown)") << skin;
+    EnsureSkinSheets({SkinSheet::kJudge, SkinSheet::kGrades});
     EXPECT_TRUE(CommonImages().judge[4].Loaded()) << skin;
     // Images that neither skin has stay unloaded and draw nothing.
     EXPECT_FALSE(CommonImages().grades[0].Loaded());
@@ -210,6 +213,7 @@ TEST_F(SkinFiles, SheetsTooSmallForTheirCutsLeaveThoseSpritesEmpty) {
   ScratchFolder folder("small");
   test::WriteSolidImage("Skins/Default/kvr2-timer.png", 32 * 5, 42, 32, 0xFFFFFFFF);
   LoadImages(0);
+  EnsureSkinSheets({SkinSheet::kTimer});
   EXPECT_TRUE(CommonImages().timerDigits[4].Loaded());
   EXPECT_FALSE(CommonImages().timerDigits[5].Loaded());
 }
@@ -219,8 +223,96 @@ TEST_F(SkinFiles, SkinFilesAreFoundWhateverTheCaseOfTheirNames) {
   test::WriteSolidImage("skins/default/KVR2-JUDGE.PNG", 175, 175, 24, 0xFF808080);
   test::WriteSolidImage("skins/default/kvr2-stages.PNG", 270, 40, 24, 0xFF808080);
   LoadImages(0);
+  EnsureSkinSheets({SkinSheet::kJudge, SkinSheet::kStages});
   EXPECT_TRUE(CommonImages().judge[0].Loaded());
   EXPECT_TRUE(CommonImages().stages.Loaded());
+}
+
+// Start-up decodes none of the common images (the title shows none); each
+// comes at the first ensure that names it, with its log line then, and stays.
+TEST_F(SkinFiles, ImagesAreDecodedWhenFirstEnsuredAndKept) {
+  ScratchFolder folder("demand");
+  for (const auto& [file, size] : AllSheets()) {
+    test::WriteSolidImage("Skins/Default/" + file, size.width, size.height, 32, 0xFF0000A0);
+  }
+  LogSetFolder(folder.Path().string());
+  LogStart(0);
+  ASSERT_EQ(LoadImages(0), 1);
+  int loaded = 0;
+  ForEachSkinSprite([&loaded](const std::string&, Sprite& sprite) { loaded += sprite.Loaded() ? 1 : 0; });
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(LoadedArrowSet(), kArrowSetNone);
+  for (int i = 0; i < static_cast<int>(SkinSheet::kCount); ++i) EXPECT_FALSE(SkinSheetReady(static_cast<SkinSheet>(i)));
+  EXPECT_EQ(ReadText(folder.Path() / kLogFileName).find("Loading '"), std::string::npos);
+
+  EnsureSkinSheets({SkinSheet::kGrades, SkinSheet::kFeet, SkinSheet::kDefaultBanner, SkinSheet::kArrows});
+  SkinImages& images = CommonImages();
+  EXPECT_TRUE(images.grades[7].Loaded());
+  EXPECT_EQ(images.feet[0].Width(), 12) << "the steps after a cut run too";
+  EXPECT_EQ(images.defaultBanner.X(), 30);
+  EXPECT_EQ(LoadedArrowSet(), kArrowSetNote);
+  EXPECT_FALSE(images.judge[0].Loaded());
+  EXPECT_FALSE(images.stages.Loaded());
+  const std::string log = ReadText(folder.Path() / kLogFileName);
+  EXPECT_NE(log.find("Loading 'kvr2-grades.png'... (LoadPNGtoFI)\n"), std::string::npos);
+  EXPECT_NE(log.find("Loading 'def-banner.png' (LoadPNG)...\n"), std::string::npos);
+  EXPECT_EQ(log.find("kvr2-judge.png"), std::string::npos);
+  // Kept: a second ensure decodes nothing again.
+  EnsureSkinSheets({SkinSheet::kGrades});
+  const std::string again = ReadText(folder.Path() / kLogFileName);
+  EXPECT_EQ(again.find("kvr2-grades.png"), again.rfind("kvr2-grades.png"));
+  EXPECT_TRUE(LateSkinSheetLoads().empty());
+}
+
+// The safety net: a sprite of an image nobody ensured is decoded at its
+// first use, keeping what that use set, and the late load is told; a file
+// neither skin has is tried once.
+TEST_F(SkinFiles, AnImageUsedBeforeItsEnsureIsDecodedOnTheSpotAndTold) {
+  ScratchFolder folder("late");
+  test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 32, 0xFF0000A0);
+  LogSetFolder(folder.Path().string());
+  LogStart(0);
+  ASSERT_EQ(LoadImages(0), 1);
+  ClearLateSkinSheetLoads();
+  Sprite& great = CommonImages().judge[1];
+  ASSERT_FALSE(great.Loaded());
+  EXPECT_EQ(great.SetPosition(100, 50), 1);
+  EXPECT_TRUE(great.Loaded());
+  EXPECT_EQ(great.X(), 100);
+  EXPECT_EQ(great.Draw(), 1);
+  EXPECT_TRUE(CommonImages().judge[4].Loaded()) << "the whole sheet";
+  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{"kvr2-judge.png"});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CommonImages().grades[0].Draw(), 0);
+  EXPECT_EQ(LateSkinSheetLoads(), (std::vector<std::string>{"kvr2-judge.png", "kvr2-grades.png"}));
+  const std::string log = ReadText(folder.Path() / kLogFileName);
+  EXPECT_NE(log.find("Skin image 'kvr2-judge.png' was not loaded ahead of its first use: loading it now\n"),
+            std::string::npos);
+  // Sprites outside the common table are left alone.
+  Sprite own;
+  EXPECT_EQ(own.Draw(), 0);
+  EXPECT_EQ(LateSkinSheetLoads().size(), 2u);
+  ClearLateSkinSheetLoads();
+}
+
+// A skin change frees every image; the next ensure reads the new skin.
+TEST_F(SkinFiles, ASkinChangeFreesTheImagesAndTheNextEnsureReadsTheNewSkin) {
+  ScratchFolder folder("change");
+  test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 32, 0xFF0000A0);
+  test::WriteSolidImage("Skins/Mine/kvr2-judge.png", 175, 175, 32, 0xFF00B000);
+  SetSkin("Default");
+  LoadImages(0);
+  EnsureSkinSheets({SkinSheet::kJudge});
+  ASSERT_TRUE(CommonImages().judge[0].Loaded());
+  EXPECT_EQ(FirstPixel(CommonImages().judge[0]), 0x0000A0u);
+  SetSkin("Mine");
+  FreeSkinImages();
+  EXPECT_FALSE(CommonImages().judge[0].Loaded());
+  EXPECT_FALSE(SkinSheetReady(SkinSheet::kJudge));
+  LoadImages(0);
+  EnsureSkinSheets({SkinSheet::kJudge});
+  ASSERT_TRUE(CommonImages().judge[0].Loaded());
+  EXPECT_EQ(FirstPixel(CommonImages().judge[0]), 0x00B000u);
+  EXPECT_TRUE(LateSkinSheetLoads().empty());
 }
 
 TEST_F(SkinFiles, ContactSheetShowsEverySpriteOnPages) {

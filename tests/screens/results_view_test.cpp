@@ -116,8 +116,11 @@ class ResultsViewTest : public ::testing::Test {
       }
       return !pending.empty();
     };
+    ClearLateSkinSheetLoads();
     ShowResults(results_.data(), 0, stage, setup_, devices_);
     EXPECT_TRUE(pending.empty());
+    // The screen decodes its images as it starts: none is loaded in a frame.
+    EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
   }
 
   fs::path work_, previous_;

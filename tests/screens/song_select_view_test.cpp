@@ -290,7 +290,10 @@ TEST_F(GameLoop, EscapeBacksOut) {
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = GameScreenDevices();
+  ClearLateSkinSheetLoads();
   EXPECT_EQ(SelectSong(loop, 1, {}, devices), 1);
+  // Song select decodes its images as it starts: none is loaded in a frame.
+  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
   ASSERT_NE(SelectedSong(), nullptr);
   EXPECT_EQ(SelectedSong()->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);

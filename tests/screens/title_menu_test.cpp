@@ -93,7 +93,7 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
        TitleRequest::kNone},
       {"player 2 Up Right on NONSTOP MODE", 1, kMenuUpRight << kP2, all, true, TitleChoice::kNonstop, false, true, "",
        TitleRequest::kNone},
-      {"no courses: nonstop refused", 1, kMenuStart, all, false, TitleChoice::kNone, false, false, kNoCoursesMessage,
+      {"no courses: nonstop refused", 1, kMenuStart, all, false, TitleChoice::kNone, false, false, kTitleNoCoursesMessage,
        TitleRequest::kNone},
       {"RECORDS runs its screen", 2, kMenuStart, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kRecords},
       {"OPTIONS runs its menu", 3, kMenuStart << kP2, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kOptions},

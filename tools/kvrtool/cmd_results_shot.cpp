@@ -142,6 +142,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
   kv::ResetFont();
   kv::LoadMainFont();
   kv::LoadImages(0);
+  kv::EnsureAllSkinSheets();  // the pictures show every image
 
   std::array<kv::PlayerSetup, 2> players;
   for (int i = 0; i < 2; ++i) {

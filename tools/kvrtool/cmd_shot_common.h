@@ -147,6 +147,7 @@ class ShotGame {
     kv::ReadSkinConfig();
     kv::LoadMainFont();
     kv::LoadImages(0);
+    kv::EnsureAllSkinSheets();  // the pictures show every image
     if (!scratch_.empty() && std::filesystem::exists(kv::kSongsFolder)) {
       kv::ScanStatus status;
       status.waitForFrames = false;  // no screen shows the scan here

@@ -70,6 +70,7 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   kv::ResetFont();
   const int font = kv::LoadMainFont();
   kv::LoadImages(0);
+  kv::EnsureAllSkinSheets();  // the pictures show every image
   kv::ContactSheetReport report;
   const int saved = kv::SaveSkinContactSheet(out, report, showMs);
   Json json;

@@ -112,6 +112,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   }
   kv::LoadMainFont();
   kv::LoadImages(normal ? 0 : 1);
+  kv::EnsureAllSkinSheets();  // the pictures show every image
 
   kv::Settings& settings = kv::GameSettings();
   kv::PlayerSetup players[2];

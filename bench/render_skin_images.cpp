@@ -1,0 +1,84 @@
+// What a screen's load step costs now that the skin images are decoded on
+// demand: the shipped Default skin's images a screen ensures, from nothing
+// decoded (the first entry after start-up or a skin change), and the
+// start-up LoadImages that decodes none. Run by hand:
+//   build/bench/bench_render_skin_images --benchmark_repetitions=7
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/log.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+
+namespace kv {
+namespace {
+
+void SetUpVideo() {
+  static bool ready = false;
+  if (ready) return;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
+  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
+  OpenAppWindow(true, false);
+  AppWindow window;
+  VideoOptions options;
+  options.colourDepth = 32;
+  Window_Init(window, options);
+  LogDisable();
+  ready = true;
+}
+
+// The lists the screens ensure (song select's view, the stage's load step).
+void EnsureSongSelect() {
+  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kDefaultBanner, SkinSheet::kRadars, SkinSheet::kIcons,
+                    SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades, SkinSheet::kModifiers,
+                    SkinSheet::kTimer});
+}
+
+void EnsureStage() {
+  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge,
+                    SkinSheet::kFlash, SkinSheet::kJudge, SkinSheet::kCombo, SkinSheet::kHeadlines,
+                    SkinSheet::kDanger, SkinSheet::kResults, SkinSheet::kGame, SkinSheet::kWipe, SkinSheet::kFeet,
+                    SkinSheet::kArrows});
+}
+
+void BM_StartUpLoadImages(benchmark::State& state) {
+  SetUpVideo();
+  for (auto _ : state) benchmark::DoNotOptimize(LoadImages(0));
+  FreeSkinImages();
+}
+BENCHMARK(BM_StartUpLoadImages)->Unit(benchmark::kMillisecond);
+
+template <void (*Ensure)()>
+void BM_EnsureFromNothing(benchmark::State& state) {
+  SetUpVideo();
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadImages(0);  // frees what the last round decoded
+    state.ResumeTiming();
+    Ensure();
+  }
+  FreeSkinImages();
+}
+BENCHMARK(BM_EnsureFromNothing<EnsureSongSelect>)->Name("SongSelectEntry")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnsureFromNothing<EnsureStage>)->Name("StageLoadStep")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnsureFromNothing<EnsureAllSkinSheets>)->Name("EveryImage")->Unit(benchmark::kMillisecond);
+
+// A later entry: everything it needs is decoded already.
+void BM_EnsureAgain(benchmark::State& state) {
+  SetUpVideo();
+  LoadImages(0);
+  EnsureStage();
+  for (auto _ : state) EnsureStage();
+  FreeSkinImages();
+}
+BENCHMARK(BM_EnsureAgain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kv
+
+BENCHMARK_MAIN();
