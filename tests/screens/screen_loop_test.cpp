@@ -5,6 +5,8 @@
 // drawn only with Show FPS on, left of the menu timer when a screen shows one.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -253,27 +255,32 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
   for (const Case& c : {Case{"timer shown", true, true, false}, Case{"no timer on this screen", false, true, true},
                         Case{"Time Limit off: no timer", true, false, true}}) {
     GameSettings().timeLimit = c.timeLimitOn ? 1 : 0;
-    Harness h;
-    h.devices.showFrameRate = true;
-    long seat = -1, left = -1;
-    h.devices.afterDraw = [&](std::uint32_t) {
-      seat = title_view_test::Brightness(kMenuTimerSeatLeft, 0, 640, 24);
-      left = title_view_test::Brightness(440, 0, kMenuTimerSeatLeft, 24);
-      return false;
-    };
-    CountingScreen screen{&h.log, 2};
-    if (c.timer) {
-      TimerView view;
-      RunScreenLoop(screen, view, h.devices);
-    } else {
-      BlackView view;
-      RunScreenLoop(screen, view, h.devices);
+    // The same frames with and without the frame rate: what the text adds
+    // to the seat and to its left (the timer digits themselves draw only
+    // where the skin images can be found).
+    std::array<long, 2> seat{-1, -1}, left{-1, -1};
+    for (int fps = 0; fps < 2; ++fps) {
+      Harness h;
+      h.devices.showFrameRate = fps == 1;
+      h.devices.afterDraw = [&, fps](std::uint32_t) {
+        seat[fps] = title_view_test::Brightness(kMenuTimerSeatLeft, 0, 640, 24);
+        left[fps] = title_view_test::Brightness(440, 0, kMenuTimerSeatLeft, 24);
+        return false;
+      };
+      CountingScreen screen{&h.log, 2};
+      if (c.timer) {
+        TimerView view;
+        RunScreenLoop(screen, view, h.devices);
+      } else {
+        BlackView view;
+        RunScreenLoop(screen, view, h.devices);
+      }
     }
     if (c.inSeat) {
-      EXPECT_GT(seat, 1000) << c.name;
+      EXPECT_GT(seat[1] - seat[0], 1000) << c.name;
     } else {
-      EXPECT_EQ(seat, 0) << c.name;
-      EXPECT_GT(left, 1000) << c.name;
+      EXPECT_EQ(seat[1], seat[0]) << c.name;
+      EXPECT_GT(left[1] - left[0], 1000) << c.name;
     }
   }
 }
