@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "backgrounds/background_layers.h"
-#include "backgrounds/movie_decoder.h"
+#include "backgrounds/movie_library.h"
 #include "common/log.h"
 #include "render/sampled_frame.h"
 
@@ -51,9 +51,9 @@ MovieClip::~MovieClip() { CloseMovie(); }
 
 bool MovieClip::OpenMovie(const std::string& path, int qualityPercent, bool opaque) {
   if (loaded_) return false;
-  auto decoder = std::make_unique<MovieDecoder>();
   std::string error;
-  if (!decoder->Open(path, error)) {
+  std::unique_ptr<MovieSource> decoder = MakeMovieSource(error);
+  if (decoder == nullptr || !decoder->Open(path, error)) {
     LogPrintf("Cannot play the movie '%s': %s\n", path.c_str(), error.c_str());
     return false;
   }

@@ -14,7 +14,7 @@
 
 namespace kv {
 
-class MovieDecoder;
+class MovieSource;
 
 // Guards every clip's image: decoding into it, drawing it, freeing it.
 std::mutex& MovieImageMutex();
@@ -77,7 +77,7 @@ class MovieClip {
   Sprite& Image() { return image_; }
 
  private:
-  std::unique_ptr<MovieDecoder> decoder_;
+  std::unique_ptr<MovieSource> decoder_;  // from the movie module
   Sprite image_;
   MovieSize size_;
   int sourceWidth_ = 0;

@@ -18,6 +18,9 @@ class SharedLibrary {
   // the loader's reason in Error().
   bool Open(const std::string& path);
   void Close();
+  // From now on the object stays mapped even after Close (and so at exit):
+  // for code whose objects may outlive the owner. False when not open.
+  bool KeepUntilExit();
   bool IsOpen() const { return handle_ != nullptr; }
   // The address of an exported symbol, or null.
   void* Symbol(const char* name) const;
@@ -25,6 +28,7 @@ class SharedLibrary {
 
  private:
   void* handle_ = nullptr;
+  std::string file_;
   std::string error_;
 };
 
