@@ -104,11 +104,10 @@ void CountCourses(RunState& state) {
   GameSettings().folderIndex = folderIndex;
 }
 
-// The search needs only the game folder. Started once the window is open
-// (started sooner, its threads were seen to slow the window's opening), a
-// warm scan has finished by the time the fonts, sounds and images are
-// ready, and a first scan waits for its progress screen before reading its
-// first new song.
+// The search needs only the game folder: started before the window opens,
+// a warm scan runs while the window, fonts and sounds are made ready, and a
+// first scan waits for its progress screen before reading its first new
+// song.
 void StartSongSearchEarly(const RunState& state) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
   subsystem::StartSongSearch();
@@ -144,6 +143,7 @@ int StartCoreServices(RunState& state) {
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
   clock.Start();
+  StartSongSearchEarly(state);
   return 1;
 }
 
@@ -172,7 +172,6 @@ int StartDevices(RunState& state) {
     return 0;
   }
   ApplyThreadPriority(c);
-  StartSongSearchEarly(state);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
   return StartSound(state);
