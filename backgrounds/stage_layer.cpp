@@ -17,10 +17,7 @@ void StageView::Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer) {
 void StageView::Load(const StagePlay& play) {
   // Decoded here, before the music starts: a decode inside a stage frame
   // would show as a hitch.
-  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge,
-                    SkinSheet::kFlash, SkinSheet::kJudge, SkinSheet::kCombo, SkinSheet::kHeadlines,
-                    SkinSheet::kDanger, SkinSheet::kResults, SkinSheet::kGame, SkinSheet::kWipe, SkinSheet::kFeet,
-                    SkinSheet::kArrows});
+  EnsureSkinSheets(kStageSkinSheets);
   DecodeAnnouncerSamples();
   for (Entry& e : layers_) e.layer->Load(play);
 }

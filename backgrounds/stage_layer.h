@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "render/skin_images.h"
+
 namespace kv {
 
 struct StagePlay;
@@ -28,6 +30,12 @@ class StageLayer {
 
 // Drawing order, back to front.
 enum class StageLayerSlot { Background, Playfield, Lyrics, Judgement, HeadsUp, Overlay };
+
+// The common skin images a stage draws, decoded at its load step.
+inline constexpr SkinSheets kStageSkinSheets = {
+    SkinSheet::kStages,    SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge, SkinSheet::kFlash,
+    SkinSheet::kJudge,     SkinSheet::kCombo,     SkinSheet::kHeadlines, SkinSheet::kDanger, SkinSheet::kResults,
+    SkinSheet::kGame,      SkinSheet::kWipe,      SkinSheet::kFeet,  SkinSheet::kArrows};
 
 class StageView {
  public:

@@ -122,9 +122,7 @@ void SongSelectImages::Free() {
 }
 
 SongSelectView::SongSelectView(MenuMedia* media) : media_(media) {
-  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kDefaultBanner, SkinSheet::kRadars, SkinSheet::kIcons,
-                    SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades, SkinSheet::kModifiers,
-                    SkinSheet::kTimer});
+  EnsureSkinSheets(kSongSelectSkinSheets);
   images_.Load();
 }
 SongSelectView::~SongSelectView() { images_.Free(); }

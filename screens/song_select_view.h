@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "render/skin_images.h"
 #include "render/sprite.h"
 #include "screens/song_select.h"
 
@@ -76,6 +77,11 @@ void DrawSongWheel(const SongWheel& wheel, SongSelectImages& images);
 // The wheel's scroll bar at the right edge, its thumb at thumbY.
 void DrawWheelScrollBar(SongSelectImages& images, int thumbY);
 SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* media);
+
+// The common skin images song select draws, decoded when its view is made.
+inline constexpr SkinSheets kSongSelectSkinSheets = {
+    SkinSheet::kStages, SkinSheet::kDefaultBanner, SkinSheet::kRadars,    SkinSheet::kIcons, SkinSheet::kStyles,
+    SkinSheet::kFeet,   SkinSheet::kGrades,        SkinSheet::kModifiers, SkinSheet::kTimer};
 
 class SongSelectView {
  public:

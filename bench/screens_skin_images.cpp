@@ -2,17 +2,19 @@
 // demand: the shipped Default skin's images a screen ensures, from nothing
 // decoded (the first entry after start-up or a skin change), and the
 // start-up LoadImages that decodes none. Run by hand:
-//   build/bench/bench_render_skin_images --benchmark_repetitions=7
+//   build/bench/bench_screens_skin_images --benchmark_repetitions=7
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "backgrounds/stage_layer.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "screens/song_select_view.h"
 
 namespace kv {
 namespace {
@@ -33,18 +35,8 @@ void SetUpVideo() {
 }
 
 // The lists the screens ensure (song select's view, the stage's load step).
-void EnsureSongSelect() {
-  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kDefaultBanner, SkinSheet::kRadars, SkinSheet::kIcons,
-                    SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades, SkinSheet::kModifiers,
-                    SkinSheet::kTimer});
-}
-
-void EnsureStage() {
-  EnsureSkinSheets({SkinSheet::kStages, SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge,
-                    SkinSheet::kFlash, SkinSheet::kJudge, SkinSheet::kCombo, SkinSheet::kHeadlines,
-                    SkinSheet::kDanger, SkinSheet::kResults, SkinSheet::kGame, SkinSheet::kWipe, SkinSheet::kFeet,
-                    SkinSheet::kArrows});
-}
+void EnsureSongSelect() { EnsureSkinSheets(kSongSelectSkinSheets); }
+void EnsureStage() { EnsureSkinSheets(kStageSkinSheets); }
 
 void BM_StartUpLoadImages(benchmark::State& state) {
   SetUpVideo();
