@@ -9,6 +9,7 @@
 #include <vector>
 #include <filesystem>
 
+#include "bench/skin_video_fixture.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "render/arrow_set.h"
@@ -33,14 +34,7 @@ struct Scene {
 Scene& SetUpScene() {
   static Scene scene;
   if (scene.ready) return scene;
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
-  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
-  OpenAppWindow(true, false);
-  AppWindow window;
-  VideoOptions options;
-  options.colourDepth = 32;
-  Window_Init(window, options);
+  bench::StartVideoWithDefaultSkin();
   ResetFont();
   LoadMainFont();
   LoadImages(0);

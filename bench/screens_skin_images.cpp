@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "backgrounds/stage_layer.h"
+#include "bench/skin_video_fixture.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -22,14 +23,7 @@ namespace {
 void SetUpVideo() {
   static bool ready = false;
   if (ready) return;
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
-  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
-  OpenAppWindow(true, false);
-  AppWindow window;
-  VideoOptions options;
-  options.colourDepth = 32;
-  Window_Init(window, options);
+  bench::StartVideoWithDefaultSkin();
   LogDisable();
   ready = true;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The benchmarks that draw: the dummy video driver at 32 bits, inside the
+// shipped data folder with the Default skin chosen.
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/settings.h"
+#include "common/text.h"
+#include "render/video.h"
+
+namespace kv::bench {
+
+inline void StartVideoWithDefaultSkin() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
+  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
+  OpenAppWindow(true, false);
+  AppWindow window;
+  VideoOptions options;
+  options.colourDepth = 32;
+  Window_Init(window, options);
+}
+
+}  // namespace kv::bench
