@@ -67,12 +67,15 @@ std::string CheckedTable(SharedLibrary& library, const std::string& file, const 
   return {};
 }
 
+void KnowModuleFiles(MovieModuleState& state) {
+  if (state.filesKnown) return;
+  state.files = DefaultModuleFiles();
+  state.filesKnown = true;
+}
+
 void LoadModule(MovieModuleState& state) {
   state.tried = true;
-  if (!state.filesKnown) {
-    state.files = DefaultModuleFiles();
-    state.filesKnown = true;
-  }
+  KnowModuleFiles(state);
   const std::string file = ChosenModuleFile(state.files);
   state.failure = file.empty() ? std::string("no folder to look for ") + kMovieModuleFileName
                                : CheckedTable(state.library, file, state.table);
@@ -99,9 +102,7 @@ const MovieModuleTable* LoadedTable(std::string& error) {
 void InitMovieLibrary() {
   MovieModuleState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.filesKnown) return;
-  state.files = DefaultModuleFiles();
-  state.filesKnown = true;
+  KnowModuleFiles(state);
 }
 
 void ReleaseMovieLibrary() {
