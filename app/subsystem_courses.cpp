@@ -10,7 +10,7 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "library/courses.h"
 #include "library/game_library.h"
 #include "library/profiles.h"

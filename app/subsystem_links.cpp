@@ -17,7 +17,7 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/judge.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
 #include "library/chart_index.h"

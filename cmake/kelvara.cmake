@@ -31,18 +31,3 @@ function(kv_module name)
     target_link_libraries(kv_${name} INTERFACE ${deps})
   endif()
 endfunction()
-
-# kv_part(NAME FOLDER deps... FILES files...)
-# Builds the listed files of FOLDER/ into the static library kv_NAME: a
-# layer that shares a folder with the one below it.
-function(kv_part name folder)
-  cmake_parse_arguments(KV "" "" "FILES" ${ARGN})
-  set(sources)
-  foreach(file IN LISTS KV_FILES)
-    list(APPEND sources ${CMAKE_SOURCE_DIR}/${folder}/${file})
-  endforeach()
-  kv_resolve_deps(deps ${KV_UNPARSED_ARGUMENTS})
-  add_library(kv_${name} STATIC ${sources})
-  target_include_directories(kv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(kv_${name} PUBLIC ${deps})
-endfunction()

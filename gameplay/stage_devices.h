@@ -1,7 +1,7 @@
 #pragma once
 // Everything the stage touches outside the program state: clock, frame
 // pacing, presenting, panels, keys, music and sounds. The game passes its
-// real devices (GameStageDevices); tests and kvrtool pass simulated ones and
+// real devices (stage/game_stage_devices.h); tests and kvrtool pass simulated ones and
 // play a whole song faster than real time.
 #include <cstdint>
 #include <functional>
@@ -75,9 +75,5 @@ struct StageDevices {
   // the stage at once (tools that take one picture).
   std::function<bool(std::uint32_t stageClock)> afterDraw;
 };
-
-// The game's own devices: steady clock, GameFrameClock, PresentFrame, the
-// keyboard and joysticks through the key map, the audio engine.
-StageDevices GameStageDevices();
 
 }  // namespace kv

@@ -8,7 +8,7 @@
 #include "audio/sound_effects_variants.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "input/menu_input.h"
 #include "library/song_table.h"
 #include "platform/path_resolve.h"

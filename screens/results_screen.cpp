@@ -6,7 +6,7 @@
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
 #include "common/settings.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "input/menu_input.h"
 #include "library/profiles.h"
 #include "library/records.h"

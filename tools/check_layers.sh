@@ -4,7 +4,7 @@
 #
 # Layers, lowest first (a file may include its own layer and those below):
 #   include | common < platform < audio | render | input < library < gameplay
-#   < backgrounds < stage (gameplay's stage files) < screens < app
+#   < backgrounds < stage < screens < app
 # include/ holds the C interface for plug-in authors: it uses nothing of the
 # program and no system header but <stdint.h>.
 # audio, render and input stand side by side and do not include each other.
@@ -17,22 +17,8 @@
 set -u
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
-# The stage itself: its loop, view, devices and headless runner.
-stage_files=(stage.h stage.cpp stage_devices.cpp stage_layers.h stage_layers.cpp stage_simulation.h
-  stage_simulation.cpp test_play.h test_play.cpp)
-
-layer_of() {  # file -> layer name
-  local f=$1
-  case "$f" in
-    gameplay/*)
-      local name
-      for name in "${stage_files[@]}"; do
-        [[ "$f" == "gameplay/$name" ]] && { echo stage; return; }
-      done
-      echo gameplay
-      ;;
-    *) echo "${f%%/*}" ;;
-  esac
+layer_of() {  # file -> layer name (its folder)
+  echo "${1%%/*}"
 }
 
 rank_of() {  # layer -> rank
@@ -87,7 +73,7 @@ while IFS= read -r -d '' file; do
       fi
     fi
   done <"$file"
-done < <(find include common platform audio render input library gameplay backgrounds screens app \
+done < <(find include common platform audio render input library gameplay backgrounds stage screens app \
   \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null)
 
 if ((failures > 0)); then

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "../gameplay/stage_test_support.h"
+#include "../stage/stage_test_support.h"
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/lyrics.h"
 #include "gameplay/timing.h"

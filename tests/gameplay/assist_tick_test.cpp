@@ -8,7 +8,7 @@
 #include <set>
 
 #include "common/keymap.h"
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "gameplay/timing.h"
 #include "tests/gameplay/play_test_charts.h"
 

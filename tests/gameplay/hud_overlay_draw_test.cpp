@@ -9,7 +9,7 @@
 
 #include "gameplay/hud.h"
 #include "gameplay/timing.h"
-#include "stage_test_support.h"
+#include "../stage/stage_test_support.h"
 
 namespace kv::test {
 namespace {

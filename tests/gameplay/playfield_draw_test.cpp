@@ -6,7 +6,7 @@
 
 #include "gameplay/playfield.h"
 #include "gameplay/timing.h"
-#include "stage_test_support.h"
+#include "../stage/stage_test_support.h"
 
 namespace kv::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gameplay/music_channel.h"
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/timing.h"
 #include "platform/clock.h"

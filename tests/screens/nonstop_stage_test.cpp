@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "library/records.h"
 #include "screens/nonstop_game.h"
 #include "screens/results_screen.h"
-#include "tests/gameplay/stage_test_support.h"
+#include "tests/stage/stage_test_support.h"
 #include "tests/screens/results_test_support.h"
 
 namespace kv {

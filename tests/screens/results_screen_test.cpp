@@ -10,7 +10,7 @@
 
 #include "audio/sound_effects.h"
 #include "common/settings.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "audio/sound_effects_variants.h"
 #include "input/menu_input.h"
 #include "platform/clock.h"

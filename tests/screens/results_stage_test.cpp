@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_effects_variants.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "library/records.h"
 #include "screens/results_screen.h"
-#include "tests/gameplay/stage_test_support.h"
+#include "tests/stage/stage_test_support.h"
 #include "tests/screens/results_test_support.h"
 
 namespace kv {

@@ -12,7 +12,7 @@
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "gameplay/player_setup.h"
 #include "library/kvr_parser.h"
 #include "library/song_header.h"

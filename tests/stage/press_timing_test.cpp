@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "tests/gameplay/play_test_charts.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
 #include "gameplay/assist_tick.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "input/controls.h"
 #include "input/keyboard.h"
 #include "input/menu_input.h"

@@ -17,7 +17,7 @@
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "gameplay/stage_result.h"
 #include "input/menu_input.h"
 #include "library/song.h"

@@ -1,4 +1,4 @@
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "gameplay/judge.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "gameplay/step_input.h"
 #include "gameplay/timing.h"
 #include "library/song.h"

@@ -12,7 +12,7 @@
 #include <regex>
 #include <thread>
 
-#include "../gameplay/stage_test_support.h"
+#include "../stage/stage_test_support.h"
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script_layer.h"
@@ -20,8 +20,8 @@
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
 #include "common/text.h"
-#include "gameplay/stage.h"
-#include "gameplay/stage_layers.h"
+#include "stage/stage.h"
+#include "stage/stage_layers.h"
 #include "render/skin_images.h"
 
 namespace kv::test {

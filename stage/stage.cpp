@@ -1,4 +1,4 @@
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +18,8 @@
 #include "gameplay/auto_player.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/player_setup.h"
-#include "gameplay/stage_layers.h"
+#include "stage/game_stage_devices.h"
+#include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/stage_result_fill.h"
 #include "input/menu_input.h"

@@ -1,4 +1,4 @@
-#include "gameplay/stage_layers.h"
+#include "stage/stage_layers.h"
 
 #include "backgrounds/background_script_layer.h"
 #include "backgrounds/lyrics_layer.h"

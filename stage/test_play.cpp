@@ -1,4 +1,4 @@
-#include "gameplay/test_play.h"
+#include "stage/test_play.h"
 
 #include "common/log.h"
 #include "common/run_time_settings.h"

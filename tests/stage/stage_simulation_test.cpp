@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gameplay/auto_player.h"
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "gameplay/player_setup.h"
 #include "gameplay/score.h"
 #include "tests/gameplay/play_test_charts.h"

@@ -1,5 +1,5 @@
 // Test play from the command line's switches: refusals, set-up, restarts.
-#include "gameplay/test_play.h"
+#include "stage/test_play.h"
 
 #include "gameplay/timing.h"
 #include "stage_test_support.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gameplay/chart_loader.h"
-#include "gameplay/stage_simulation.h"
+#include "stage/stage_simulation.h"
 #include "gameplay/player_setup.h"
 
 namespace kv {

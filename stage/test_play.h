@@ -5,7 +5,7 @@
 // the start time) play it again until Escape.
 #include <string>
 
-#include "gameplay/stage.h"
+#include "stage/stage.h"
 #include "library/song.h"
 
 namespace kv {
