@@ -1,0 +1,24 @@
+#pragma once
+// GameState: everything the running game holds, made by RunGame in the
+// order start-up needs it and released in the reverse order at shutdown.
+// Nothing below app/ keeps such state itself: each layer is handed the
+// parts it uses.
+#include "app/game.h"
+
+namespace kv {
+
+struct GameState {
+  // What start-up learns: the command line, the start folder, the devices
+  // found and the modes and courses available.
+  RunState run;
+
+  // Settings, run-time settings and the key map.
+
+  // The song library: song table, collections, courses, records, profiles
+  // and the song search.
+
+  // The services: skin, fonts, sound sets and effects, input and the stage's
+  // and screens' own devices.
+};
+
+}  // namespace kv
