@@ -10,6 +10,7 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
+#include "stage/chart_options.h"
 #include "stage/stage.h"
 #include "library/courses.h"
 #include "library/game_library.h"
@@ -98,7 +99,9 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   GameCollectionContext().player1Panels = CoursePanelsOf(players);
   RebuildCollections();
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style) : 0;
+  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style,
+                                                                        ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
+                                               : 0;
   GameStageSetup().musicSpeed = MenuMusicSpeed();
 
   NonstopGame game;

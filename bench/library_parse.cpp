@@ -9,7 +9,7 @@
 #include "library/kvr_parser.h"
 #include "library/song.h"
 #include "library/song_header.h"
-#include "library/song_text.h"
+#include "library/song_tokenizer.h"
 #include "library/step_statistics.h"
 
 namespace {

@@ -4,19 +4,18 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/course_entry.h"
+#include "library/kvr_format.h"
 #include "library/song.h"
-#include "library/song_text.h"
+#include "library/song_format.h"
 #include "library/step_text.h"
 #include "platform/message_box.h"
-#include "render/arrow_set.h"
 
 namespace kv {
 namespace {
@@ -25,7 +24,6 @@ constexpr int kNoteStartY = 780;
 constexpr double kReceptorY = 55.0;
 constexpr int kSecondPadOffset = 280;
 constexpr int kSecondPadColumns = 6;
-constexpr int kNoteArrowSet = kArrowSetNote;
 constexpr int kNoteSetFramesPerColumn = 16;
 constexpr int kOtherSetFramesPerColumn = 12;
 
@@ -163,10 +161,10 @@ class PlayerReader {
     }
     if (flat_) bank = frame = 0;
     n.kind = (little_ && bank > 0) ? kRemoved : kTap;
-    if (o_.arrowSet == kNoteArrowSet) bank = 0;
+    if (o_.noteArrowSet) bank = 0;
     n.colourBank = static_cast<std::uint8_t>(bank);
     n.colourFrame = static_cast<std::uint8_t>(frame);
-    const int perColumn = o_.arrowSet == kNoteArrowSet ? kNoteSetFramesPerColumn : kOtherSetFramesPerColumn;
+    const int perColumn = o_.noteArrowSet ? kNoteSetFramesPerColumn : kOtherSetFramesPerColumn;
     n.imageIndex = bank + panel * perColumn;
     n.holdImage = 0;
   }
@@ -192,7 +190,7 @@ class PlayerReader {
       body.endPosition = head.endPosition;
       body.baseY = head.baseY;
       body.holdImage = 1;
-      body.imageIndex = panel * kHoldImagesPerColumn;
+      body.imageIndex = panel * o_.holdImagesPerColumn;
       body.freezeLink = recent;
       open = static_cast<int>(used_++);
       return;
@@ -368,7 +366,7 @@ void FinishChart(PlayerSetup& p, const LoadChartOptions& o) {
         Note& x = notes[static_cast<std::size_t>(m)];
         x.jumpWithFreeze = 1;
         x.holdImage = 1;
-        x.imageIndex = (x.column >= kSecondPadColumns ? x.column - kSecondPadColumns : x.column) * kHoldImagesPerColumn;
+        x.imageIndex = (x.column >= kSecondPadColumns ? x.column - kSecondPadColumns : x.column) * o.holdImagesPerColumn;
       }
     }
   }
@@ -405,19 +403,15 @@ void FinishChart(PlayerSetup& p, const LoadChartOptions& o) {
   p.scoreDivisor = c.scoreDivisor;
 }
 
-// "#BPM:" and "#GAP:" (first occurrence, to the next ";") and the lists,
-// which are read only while still empty.
-bool ReadTempo(std::string_view text, TempoLists& tempo, const LoadChartOptions& o) {
-  bool bpmFound = false;
-  bool gapFound = false;
-  std::string_view bpm = TagValue(text, "#BPM:", &bpmFound);
-  std::string_view gap = TagValue(text, "#GAP:", &gapFound);
-  if (!bpmFound || !gapFound) {
-    LogWrite(Format("LoadChart: %s missing\n", !bpmFound ? "#BPM:" : "#GAP:"));
+// The start tempo and GAP, and the lists, which are read only while still
+// empty.
+bool ReadTempo(const SongTiming& timing, TempoLists& tempo, const LoadChartOptions& o) {
+  if (!timing.startBpm || !timing.gapMs) {
+    LogWrite(Format("LoadChart: %s missing\n", !timing.startBpm ? "#BPM:" : "#GAP:"));
     return false;
   }
-  tempo.startBpm = ReadDecimal(bpm);
-  const std::int64_t whole = SaturateToInt64(std::trunc(ReadDecimal(gap)));
+  tempo.startBpm = *timing.startBpm;
+  const std::int64_t whole = SaturateToInt64(std::trunc(*timing.gapMs));
   const std::int64_t global = o.globalGap;
   if (whole > 0 && global > INT64_MAX - whole) {
     tempo.stageGap = INT64_MAX;
@@ -427,37 +421,37 @@ bool ReadTempo(std::string_view text, TempoLists& tempo, const LoadChartOptions&
     tempo.stageGap = whole + global;
   }
   if (tempo.changes.empty()) {
-    bool found = false;
-    std::string_view value = TagValue(text, "CHANGEBPM:", &found);
-    if (found) {
-      for (const NumberPair& pair : ReadNumberPairs(value)) tempo.changes.push_back({pair.position, pair.value});
-    }
+    for (const NumberPair& pair : timing.changes) tempo.changes.push_back({pair.position, pair.value});
   }
   if (tempo.stops.empty()) {
-    bool found = false;
-    std::string_view value = TagValue(text, "FREEZE:", &found);
-    if (found) {
-      for (const NumberPair& pair : ReadNumberPairs(value)) tempo.stops.push_back({pair.position, pair.value});
-    }
+    for (const NumberPair& pair : timing.stops) tempo.stops.push_back({pair.position, pair.value});
   }
   return true;
 }
 
+ChartKey KeyOf(const PlayerSetup& player) {
+  return ChartKey{IsBattle(player) ? std::string("COUPLE") : player.styleName, player.difficulty, player.footRating};
+}
+
 // One player (or both in BATTLE): find the chart, size the arrays, read.
-bool LoadOne(std::string_view text, PlayerSetup* players, int playerCount, int index, bool battle,
-             const LoadChartOptions& o) {
+bool LoadOne(const SongFile& file, PlayerSetup* players, int playerCount, int index, bool battle,
+             const LoadChartOptions& o, TempoLists& tempo, bool first) {
   PlayerSetup& p = players[index];
   const std::string search = ChartSearchText(p);
   LogWrite(Format("LoadChart: searching for '%s'\n", search.c_str()));
   if (search.empty()) return false;
-  bool found = false;
-  bool terminated = false;
-  std::string_view steps = FindStepText(text, search, &found, &terminated);
-  if (!found) {
+  const ChartSteps chart = file.PlayChart(KeyOf(p));
+  if (!chart.found) {
     LogWrite(Format("LoadChart: '%s' not found\n", search.c_str()));
     return false;
   }
-  if (!terminated) Author(o, Format("the chart '%s' has no ';': its steps run to the end of the file", search.c_str()));
+  // A chart with timing of its own plays with it rather than the song's.
+  if (first && chart.ownTiming) {
+    tempo = TempoLists{};
+    if (!ReadTempo(*chart.ownTiming, tempo, o)) return false;
+  }
+  const std::string_view steps = chart.steps;
+  if (!chart.terminated) Author(o, Format("the chart '%s' has no ';': its steps run to the end of the file", search.c_str()));
   const bool fourPanels = p.panels == 4;
   NoteCounts counts = CountNotes(steps, fourPanels);
   if (counts.first > kMaxChartArrows || counts.second > kMaxChartArrows) {
@@ -475,20 +469,6 @@ bool LoadOne(std::string_view text, PlayerSetup* players, int playerCount, int i
 
 }  // namespace
 
-LoadChartOptions GameLoadChartOptions() {
-  const Settings& s = GameSettings();
-  LoadChartOptions o;
-  o.globalGap = s.globalGap;
-  o.comboTypeSetting = s.comboType;
-  o.arrowSet = GameRunTimeSettings().arrowImagesLoaded;
-  return o;
-}
-
-TempoLists& StageTempoLists() {
-  static TempoLists lists;
-  return lists;
-}
-
 std::string ChartFilePath(const std::string& group, const std::string& folder, const std::string& file,
                           bool testPlay) {
   if (testPlay) return group + "/" + folder + "/" + file;
@@ -503,17 +483,17 @@ std::string ChartSearchText(const PlayerSetup& player) {
 
 namespace {
 
-int LoadPrepared(std::string_view text, std::string_view path, PlayerSetup* players, int playerCount,
+int LoadPrepared(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
                  TempoLists& tempo, const LoadChartOptions& options) {
   LogWrite(Format("LoadChart('%.*s')\n", static_cast<int>(path.size()), path.data()));
   if (!players || playerCount <= 0) return 0;
-  if (!ReadTempo(text, tempo, options)) return 0;
+  if (!ReadTempo(file.PlayTiming(), tempo, options)) return 0;
   std::vector<int> loaded;
   for (int i = 0; i < playerCount; ++i) {
     PlayerSetup& p = players[i];
     if (!p.joined) continue;
     const bool battle = IsBattle(p);
-    if (!LoadOne(text, players, playerCount, i, battle, options)) return 0;
+    if (!LoadOne(file, players, playerCount, i, battle, options, tempo, loaded.empty())) return 0;
     loaded.push_back(i);
     if (battle) {
       if (i + 1 < playerCount) loaded.push_back(i + 1);
@@ -531,16 +511,22 @@ int LoadPrepared(std::string_view text, std::string_view path, PlayerSetup* play
 
 }  // namespace
 
+int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
+                      TempoLists& tempo, const LoadChartOptions& options) {
+  return LoadPrepared(file, path, players, playerCount, tempo, options);
+}
+
 int LoadChartText(std::string text, std::string_view path, PlayerSetup* players, int playerCount,
                   TempoLists& tempo, const LoadChartOptions& options) {
-  PrepareSongText(text);
-  return LoadPrepared(text, path, players, playerCount, tempo, options);
+  const std::unique_ptr<KvrSongFile> file = KvrSongFile::FromText(std::move(text));
+  return LoadPrepared(*file, path, players, playerCount, tempo, options);
 }
 
 int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount, TempoLists& tempo,
                   const LoadChartOptions& options) {
-  std::string text;
-  switch (ReadSongText(path, text)) {
+  SongTextStatus status = SongTextStatus::kCannotOpen;
+  const std::unique_ptr<SongFile> file = OpenSongFile(path, &status);
+  switch (status) {
     case SongTextStatus::kCannotOpen:
       LogWrite(Format("LoadChart('%s'): cannot open the file\n", path.c_str()));
       return 0;
@@ -553,19 +539,18 @@ int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount
     case SongTextStatus::kOk:
       break;
   }
-  return LoadPrepared(text, path, players, playerCount, tempo, options);
+  return LoadPrepared(*file, path, players, playerCount, tempo, options);
 }
 
 int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerSetup* players,
-              int playerCount, bool testPlay) {
+              int playerCount, TempoLists& tempo, const LoadChartOptions& options, bool testPlay) {
   // One call loads every player of a stage; the lists of the last stage go.
-  StageTempoLists() = TempoLists{};
-  return LoadChartFile(ChartFilePath(group, folder, file, testPlay), players, playerCount, StageTempoLists(),
-                       GameLoadChartOptions());
+  tempo = TempoLists{};
+  return LoadChartFile(ChartFilePath(group, folder, file, testPlay), players, playerCount, tempo, options);
 }
 
 int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const Song> songs,
-                           std::string_view style) {
+                           std::string_view style, const LoadChartOptions& options) {
   PlayerSetup scratch;
   scratch.joined = 1;
   scratch.playerNumber = 1;
@@ -573,7 +558,6 @@ int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const
   scratch.styleName = std::string(style);
   scratch.panels = static_cast<std::uint8_t>(kPlayStylePanels[PlayStyleFromName(style)]);
   scratch.modifiers.fill(0);
-  const LoadChartOptions options = GameLoadChartOptions();
   int total = 0;
   for (const CourseEntry& entry : entries) {
     if (entry.random) return 0;

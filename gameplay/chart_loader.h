@@ -17,34 +17,40 @@ namespace kv {
 struct CourseEntry;
 struct Song;
 
-// What the loader takes from outside the song file. GameLoadChartOptions()
-// fills it from the settings.
+class SongFile;
+
+// What the loader takes from outside the song file (the stage fills it from
+// the settings and the loaded arrow set).
 struct LoadChartOptions {
   std::int32_t globalGap = 0;          // Settings "Global GAP", ms
   std::uint8_t comboTypeSetting = 1;   // Settings "Combo Type": 0 ORIGINAL, 1 MAX
-  int arrowSet = 1;                    // loaded arrow set (render/arrow_set.h: 1 note, 2 solo, 3 classic)
+  // The loaded arrow set colours notes by their beat (16 frames per column,
+  // one colour bank) rather than the other sets' 12 frames per column.
+  bool noteArrowSet = true;
+  int holdImagesPerColumn = 6;         // the skin's freeze-arrow pictures per column
   std::function<int()> random;         // 0..32767 for SHUFFLE; the C library's rand() when empty
   std::vector<std::string>* authorNotes = nullptr;  // what the reader ignored or could not use
 };
-LoadChartOptions GameLoadChartOptions();
-
-// The stage's tempo lists and GAP, left here by LoadChart.
-TempoLists& StageTempoLists();
-
 // ".\Songs\group\folder\file" (test play: "group\folder\file"), "/" separated.
 std::string ChartFilePath(const std::string& group, const std::string& folder, const std::string& file,
                           bool testPlay);
 
 // Loads the chart of every joined player (only the first in a BATTLE stage,
-// which fills both) from the song file, with the settings' options, into
-// the players and StageTempoLists(). 1 on success, 0 on failure.
+// which fills both) from the song file (read by the format its extension
+// names), into the players and tempo (emptied first; the first loaded
+// chart's own timing, when its format gives it one, replaces the song's).
+// 1 on success, 0 on failure.
 int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerSetup* players,
-              int playerCount, bool testPlay = false);
-// The same for a file path, tempo lists and options of the caller's.
+              int playerCount, TempoLists& tempo, const LoadChartOptions& options, bool testPlay = false);
+// The same for a file path, into the caller's tempo lists as they stand
+// (lists already filled are kept).
 int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount, TempoLists& tempo,
                   const LoadChartOptions& options);
-// The same for song text already in memory (CR-LF and comments handled
-// here); path only names the file in the log.
+// The same for a song file read already; path only names it in the log.
+int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
+                      TempoLists& tempo, const LoadChartOptions& options);
+// The same for text of the game's own format already in memory (CR-LF and
+// comments handled here).
 int LoadChartText(std::string text, std::string_view path, PlayerSetup* players, int playerCount,
                   TempoLists& tempo, const LoadChartOptions& options);
 
@@ -57,6 +63,6 @@ std::string ChartSearchText(const PlayerSetup& player);
 // difficulty; 0 when the course holds a random entry. songs is the song
 // table the entries index.
 int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const Song> songs,
-                           std::string_view style);
+                           std::string_view style, const LoadChartOptions& options);
 
 }  // namespace kv

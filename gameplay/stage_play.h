@@ -135,6 +135,7 @@ struct StagePlay {
   bool readyPlayed = false;
   bool endStarted = false;
   std::int64_t fadeStart = -1;
+  TempoLists tempo;               // the song's tempo lists and GAP, as the chart loader read them
   TimingState timing;
   StopShift stopShift;            // what this frame's stops did (the background events follow it)
   StageJudge judge;

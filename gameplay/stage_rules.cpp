@@ -280,7 +280,7 @@ void KeepGapAdjustment(std::int32_t adjustment) { RememberedGap().adjustment = a
 
 void SetUpStagePlayers(StagePlay& play) {
   const double keptTempo = play.testPlay ? KeptTestPlayTempo() : 0.0;
-  const TempoLists& lists = StageTempoLists();
+  const TempoLists& lists = play.tempo;
   TimingState& timing = play.timing;
   timing.framesPerColumn = ArrowFramesPerColumn() > 0 ? ArrowFramesPerColumn() : 16;
   // The GAP adjustment is kept while the same stage GAP is loaded again.

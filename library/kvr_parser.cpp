@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "library/song_text.h"
+#include "library/song_tokenizer.h"
 
 namespace kv {
 namespace {
@@ -30,12 +31,6 @@ const std::array<std::string, kChartCount>& ChartPrefixes() {
     return out;
   }();
   return prefixes;
-}
-
-// Offset just after the tag in the line, or npos.
-std::size_t After(std::string_view line, std::string_view tag) {
-  std::size_t at = line.find(tag);
-  return at == std::string_view::npos ? at : at + tag.size();
 }
 
 std::string_view UpToSemicolon(std::string_view value) {
@@ -104,14 +99,13 @@ void KVRParser::Note(std::string text) {
   if (collectNotes_) notes_.push_back(std::move(text));
 }
 
-std::string KVRParser::TextValue(std::string_view line, std::size_t valueStart, std::size_t width) {
-  std::string_view value = line.substr(valueStart);
-  if (value.empty()) return {};
-  if (value.back() != ';') {
+std::string KVRParser::TextValue(std::string_view line, const LineTag& tag, std::size_t width) {
+  if (tag.value.empty()) return {};
+  if (!tag.EndsInSemicolon()) {
     Note(Format("the line '%.*s' does not end in ';': its last character '%c' is dropped",
-                static_cast<int>(std::min<std::size_t>(line.size(), 80)), line.data(), value.back()));
+                static_cast<int>(std::min<std::size_t>(line.size(), 80)), line.data(), tag.value.back()));
   }
-  value.remove_suffix(1);
+  std::string_view value = tag.Text();
   // Fields are zero-terminated: a NUL byte ends the text.
   std::size_t nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
@@ -120,74 +114,71 @@ std::string KVRParser::TextValue(std::string_view line, std::size_t valueStart, 
 }
 
 void KVRParser::ApplyLine(std::string_view line) {
-  // Every tag and marker holds a ":"; most lines of a chart's steps do not.
-  if (line.find(':') == std::string_view::npos) return;
+  if (!MayHoldTag(line)) return;
   SongHeader& h = header_;
   const auto& prefixes = ChartPrefixes();
   for (int i = 0; i < kChartCount; ++i) {
-    std::size_t at = After(line, prefixes[static_cast<std::size_t>(i)]);
-    if (at == std::string_view::npos) continue;
+    const LineTag chart = FindLineTag(line, prefixes[static_cast<std::size_t>(i)]);
+    if (!chart.found) continue;
     const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(i)];
-    std::int32_t rating = ReadDigits(line.substr(at));
+    std::int32_t rating = ReadDigits(chart.value);
     h.feet[static_cast<std::size_t>(HeaderFeetSlot(slot.style, slot.difficulty))] = rating;
     if (rating == 0) Note(Format("the chart line %s has the feet rating 0 and counts as no chart", prefixes[static_cast<std::size_t>(i)].c_str()));
   }
-  if (std::size_t at = After(line, kSampleStart); at != std::string_view::npos) {
-    std::string_view value = line.substr(at);
+  if (const LineTag tag = FindLineTag(line, kSampleStart); tag.found) {
+    std::string_view value = tag.value;
     h.sampleStartRelative = (!value.empty() && value[0] == '+') ? 1 : 0;
     if (h.sampleStartRelative) value.remove_prefix(1);
     h.sampleStart = ReadTimeValue(value);
   }
-  if (std::size_t at = After(line, kSampleLength); at != std::string_view::npos) {
-    h.sampleLength = ReadTimeValue(line.substr(at));
+  if (const LineTag tag = FindLineTag(line, kSampleLength); tag.found) {
+    h.sampleLength = ReadTimeValue(tag.value);
   }
-  if (line.find("STATUS:NEW") != std::string_view::npos) h.status = kStatusNew;
-  if (line.find("STATUS:NORMAL") != std::string_view::npos) h.status = kStatusNormal;
-  if (std::size_t at = After(line, kTitle); at != std::string_view::npos) {
-    h.title = TextValue(line, at, kHeaderTitleWidth);
+  if (FindLineTag(line, "STATUS:NEW").found) h.status = kStatusNew;
+  if (FindLineTag(line, "STATUS:NORMAL").found) h.status = kStatusNormal;
+  if (const LineTag tag = FindLineTag(line, kTitle); tag.found) {
+    h.title = TextValue(line, tag, kHeaderTitleWidth);
     h.foundTags |= kFoundTitle;
   }
-  if (std::size_t at = After(line, kDisplayTitle); at != std::string_view::npos) h.displayTitle = TextValue(line, at, kHeaderDisplayWidth);
-  if (std::size_t at = After(line, kDisplayArtist); at != std::string_view::npos) h.displayArtist = TextValue(line, at, kHeaderDisplayWidth);
-  if (std::size_t at = After(line, kMd5); at != std::string_view::npos) h.md5 = TextValue(line, at, kHeaderMd5Width);
-  if (std::size_t at = After(line, kGap); at != std::string_view::npos) {
-    h.gap = SaturateToFloat(ReadDecimal(line.substr(at)));
+  if (const LineTag tag = FindLineTag(line, kDisplayTitle); tag.found) h.displayTitle = TextValue(line, tag, kHeaderDisplayWidth);
+  if (const LineTag tag = FindLineTag(line, kDisplayArtist); tag.found) h.displayArtist = TextValue(line, tag, kHeaderDisplayWidth);
+  if (const LineTag tag = FindLineTag(line, kMd5); tag.found) h.md5 = TextValue(line, tag, kHeaderMd5Width);
+  if (const LineTag tag = FindLineTag(line, kGap); tag.found) {
+    h.gap = SaturateToFloat(ReadDecimal(tag.value));
     h.foundTags |= kFoundGap;
   }
-  if (std::size_t at = After(line, kBpm); at != std::string_view::npos) {
-    h.minBpm = h.maxBpm = SaturateToFloat(ReadDecimal(line.substr(at)));
+  if (const LineTag tag = FindLineTag(line, kBpm); tag.found) {
+    h.minBpm = h.maxBpm = SaturateToFloat(ReadDecimal(tag.value));
     h.foundTags |= kFoundBpm;
   }
-  if (std::size_t at = After(line, kChangeBpm); at != std::string_view::npos) {
-    for (double tempo : HeaderTempos(line.substr(at))) {
+  if (const LineTag tag = FindLineTag(line, kChangeBpm); tag.found) {
+    for (double tempo : HeaderTempos(tag.value)) {
       float t = SaturateToFloat(tempo);
       if (t > h.maxBpm) h.maxBpm = t;
       if (t < h.minBpm) h.minBpm = t;
     }
   }
-  if (std::size_t at = After(line, kArtist); at != std::string_view::npos) {
-    h.artist = TextValue(line, at, kHeaderArtistWidth);
+  if (const LineTag tag = FindLineTag(line, kArtist); tag.found) {
+    h.artist = TextValue(line, tag, kHeaderArtistWidth);
     h.foundTags |= kFoundArtist;
   }
-  if (std::size_t at = After(line, kFile); at != std::string_view::npos) h.musicFile = TextValue(line, at, kHeaderMusicFileWidth);
-  if (std::size_t at = After(line, kGenre); at != std::string_view::npos) h.genre = TextValue(line, at, kHeaderGenreWidth);
-  if (std::size_t at = After(line, kCdTitle); at != std::string_view::npos) h.cdTitle = TextValue(line, at, kHeaderCdTitleWidth);
+  if (const LineTag tag = FindLineTag(line, kFile); tag.found) h.musicFile = TextValue(line, tag, kHeaderMusicFileWidth);
+  if (const LineTag tag = FindLineTag(line, kGenre); tag.found) h.genre = TextValue(line, tag, kHeaderGenreWidth);
+  if (const LineTag tag = FindLineTag(line, kCdTitle); tag.found) h.cdTitle = TextValue(line, tag, kHeaderCdTitleWidth);
 }
 
 bool KVRParser::parseText(std::string text, std::string_view path) {
-  reset();
   PrepareSongText(text);
+  return parsePrepared(text, path);
+}
+
+bool KVRParser::parsePrepared(std::string_view text, std::string_view path) {
+  reset();
   return ParsePrepared(text, path);
 }
 
 bool KVRParser::ParsePrepared(std::string_view all, std::string_view path) {
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    if (end > start) ApplyLine(all.substr(start, end - start));
-    start = end + 1;
-  }
+  ForEachLine(all, [this](std::string_view line) { ApplyLine(line); });
   if (header_.foundTags == kFoundRequired) return true;
   LogWrite(Format("'%.*s' is missing some non-optional tags\n", static_cast<int>(path.size()), path.data()));
   return false;

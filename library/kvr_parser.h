@@ -1,12 +1,14 @@
 #pragma once
-// KVRParser: the song file's header reader, used by the folder scan to fill
-// the song database. Each header tag is found anywhere in its line and its
-// value runs to the end of the line, less the last character (the ";").
+// KVRParser: the header reader of the game's own song file (".kvr"), behind
+// the song-format seam (library/kvr_format.h). Each header tag is found by
+// the tokenizer's line rule: anywhere in its line, its value running to the
+// end of the line less the last character (the ";").
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/song_header.h"
+#include "library/song_tokenizer.h"
 
 namespace kv {
 
@@ -23,6 +25,8 @@ class KVRParser {
   // The same over text already in memory (CR-LF and comments are handled
   // here); path names the file in the log.
   bool parseText(std::string text, std::string_view path);
+  // The same over text prepared already (library/song_tokenizer.h).
+  bool parsePrepared(std::string_view text, std::string_view path);
 
   const SongHeader& header() const { return header_; }
   // The sample start in ms, plus the whole-ms gap for a "+" start.
@@ -36,7 +40,7 @@ class KVRParser {
  private:
   bool ParsePrepared(std::string_view text, std::string_view path);
   void ApplyLine(std::string_view line);
-  std::string TextValue(std::string_view line, std::size_t valueStart, std::size_t width);
+  std::string TextValue(std::string_view line, const LineTag& tag, std::size_t width);
   void Note(std::string text);
 
   SongHeader header_;

@@ -13,6 +13,7 @@
 namespace kv {
 
 struct Song;
+struct SongTiming;
 
 // Text widths in characters (without the terminator).
 inline constexpr std::size_t kHeaderTitleWidth = 255;
@@ -66,11 +67,26 @@ struct SongHeader {
   std::int32_t SampleStartMs() const;
 };
 
-// The header-derived fields of a song-database record, as the folder scan
-// builds them: texts, flags, status, sample window (13000 ms when absent),
-// BPM fields (whole numbers, maximum 0 becomes the minimum, the record's BPM
-// is the maximum), the 14 feet ratings and the genre field (group folder
-// name when there is no "#GENRE:").
-void FillSongFromHeader(const SongHeader& header, std::string_view groupFolder, Song& song);
+// Where the song record that test play fills from a header differs from
+// the folder scan's.
+struct HeaderFill {
+  bool sampleStartAfterGap = true;            // a "+" sample start counts from the gap
+  std::int32_t defaultSampleLength = 13000;   // ms, when "#SAMPLELENGTH:" is absent
+  bool negativeFeetAsNone = false;            // negative feet ratings become 0
+  bool genreFromHeader = true;                // false: the genre field stays empty
+  // When given: the BPM field is the start tempo and the minimum and maximum
+  // are every tempo of the lists rounded (halves up), instead of the
+  // header's range truncated.
+  const SongTiming* tempoLists = nullptr;
+};
+HeaderFill ScanHeaderFill();
+HeaderFill TestPlayHeaderFill(const SongTiming& timing);
+
+// The header-derived fields of a song-database record: texts, flags,
+// status, sample window, BPM fields (scan: whole numbers, maximum 0 becomes
+// the minimum, the record's BPM is the maximum), the 14 feet ratings and
+// the genre field (group folder name when there is no "#GENRE:").
+void FillSongFromHeader(const SongHeader& header, std::string_view groupFolder, Song& song,
+                        const HeaderFill& fill = ScanHeaderFill());
 
 }  // namespace kv

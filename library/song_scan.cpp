@@ -3,13 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <utility>
 
 #include "common/log.h"
 #include "library/dir_walker.h"
 #include "library/folder_prefetch.h"
-#include "library/kvr_parser.h"
+#include "library/song_format.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
 #include "platform/path_resolve.h"
@@ -167,12 +168,12 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   bool songFileFound = false, songFileRead = false, musicFound = false;
   std::string songFile, ownMusic, tagMusic, banner, background;
   std::uint8_t wide = 0;
-  KVRParser parser;
-  std::string songText;  // read once: the header and the statistics both use it
+  SongHeader header;
+  std::unique_ptr<SongFile> songText;  // read once: the header and the statistics both use it
   for (const DirEntry& entry : walker.Entries()) {
     const std::string ext = LowerExtension(entry.name);
     const std::string file = path + "/" + entry.name;
-    if (ext == "kvr") {
+    if (IsSongFileName(entry.name)) {
       songFile = entry.name;
       songFileFound = true;
       if (known && databaseTime >= entry.lastWrite) {
@@ -180,12 +181,12 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
         musicFound = FileOpens(stored.musicFile);
         continue;
       }
-      if (!parser.parseFile(file, songText)) {
+      if (!ReadSongHeader(file, songText, header)) {
         LogPrintf("Error parsing '%s'\n", path.c_str());
         return refuse("the song file " + entry.name + " cannot be read (kvrtool header shows why)");
       }
       songFileRead = true;
-      tagMusic = MusicFromTag(path, parser.header().musicFile);
+      tagMusic = MusicFromTag(path, header.musicFile);
       musicFound = !tagMusic.empty();
     } else if (IsImageExtension(ext)) {
       int width = 0, height = 0;
@@ -209,7 +210,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   }
   if (songFileRead) {
     const std::string group = ParentName(path);
-    FillSongFromHeader(parser.header(), group, fresh);
+    FillSongFromHeader(header, group, fresh);
     fresh.group = group;
     fresh.folder = std::filesystem::path(path).filename().string();
     fresh.songFile = songFile;
@@ -219,7 +220,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
     fresh.wideBanner = wide;
     LogWrite(path + "/" + songFile);
     LogWrite("...\n");
-    analyseSongText(songText, fresh);
+    AnalyseSongFile(*songText, fresh);
     record = fresh;
     return 1;
   }

@@ -3,12 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <new>
-
-#include "platform/path_resolve.h"
 
 namespace kv {
 namespace {
@@ -17,54 +12,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
-
-void BlankComments(std::string& text) {
-  std::size_t at = 0;
-  while ((at = text.find("//", at)) != std::string::npos) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    for (std::size_t i = at; i < end; ++i) text[i] = ' ';
-    at = end;
-  }
-}
-
-void PrepareSongText(std::string& text) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    text[out++] = text[i];
-  }
-  text.resize(out);
-  BlankComments(text);
-}
-
-SongTextStatus ReadSongText(const std::string& path, std::string& text) {
-  text.clear();
-  const std::string resolved = ResolvePath(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(resolved, ec)) return SongTextStatus::kCannotOpen;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return SongTextStatus::kCannotOpen;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) return SongTextStatus::kCannotOpen;
-  if (size == 0) return SongTextStatus::kEmpty;
-  try {
-    text.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    text.clear();
-    return SongTextStatus::kNoMemory;
-  } catch (const std::length_error&) {
-    text.clear();
-    return SongTextStatus::kNoMemory;
-  }
-  in.read(text.data(), size);
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.empty()) return SongTextStatus::kEmpty;
-  PrepareSongText(text);
-  return SongTextStatus::kOk;
-}
 
 double ReadDecimal(std::string_view text, std::size_t* used) {
   std::size_t i = 0;
@@ -152,15 +99,6 @@ std::vector<NumberPair> ReadNumberPairs(std::string_view value) {
     out.push_back(pair);
   }
   return out;
-}
-
-std::string_view TagValue(std::string_view text, std::string_view tag, bool* found) {
-  std::size_t at = text.find(tag);
-  if (found) *found = at != std::string_view::npos;
-  if (at == std::string_view::npos) return {};
-  std::string_view rest = text.substr(at + tag.size());
-  std::size_t end = rest.find(';');
-  return end == std::string_view::npos ? rest : rest.substr(0, end);
 }
 
 std::int32_t SaturateToInt32(double value) {

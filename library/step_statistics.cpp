@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "common/log.h"
 #include "common/text.h"
 #include "library/song.h"
+#include "library/kvr_format.h"
 #include "library/song_header.h"
 #include "library/step_text.h"
 
@@ -243,14 +245,20 @@ std::string ChartHeader(int chartIndex, int feet) {
   return "#" + ChartPrefix(chartIndex) + std::to_string(feet) + ":";
 }
 
-bool analyseChart(std::string_view text, const std::string& header, bool twoPads, double radar[kRadarCount],
-                  Song& song, const StatisticsTempo& tempo, ChartStatistics* result) {
+ChartKey StatisticsKey(int chartIndex, int feet) {
+  const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(chartIndex)];
+  return ChartKey{kStyleWords[slot.style], slot.difficulty, feet};
+}
+
+bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPads, double radar[kRadarCount],
+                  Song& song, const StatisticsTempo& songTempo, ChartStatistics* result) {
   LogWrite("Analysing steps: ");
   LogWrite(header);
   LogWrite("\n");
-  bool found = false;
-  bool terminated = false;
-  std::string_view steps = FindStepText(text, header, &found, &terminated);
+  const bool found = chart.found;
+  const bool terminated = chart.terminated;
+  const std::string_view steps = chart.steps;
+  const StatisticsTempo& tempo = chart.ownTiming ? *chart.ownTiming : songTempo;
   if (!found) {
     LogWrite(Format("could not find stepset...%s\n", header.c_str()));
     return false;
@@ -282,47 +290,29 @@ bool analyseChart(std::string_view text, const std::string& header, bool twoPads
   return true;
 }
 
-std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo) {
-  std::size_t start = 0;
-  if (tempo) {
-    bool found = false;
-    std::string_view bpm = TagValue(text, "#BPM:", &found);
-    if (found) tempo->startBpm = ReadDecimal(bpm);
-  }
-  const std::string_view tags[2] = {"#CHANGEBPM:", "#FREEZE:"};
-  for (int i = 0; i < 2; ++i) {
-    std::size_t at = text.find(tags[i]);
-    if (at == std::string_view::npos) continue;
-    std::string_view value = text.substr(at + tags[i].size());
-    if (tempo) (i == 0 ? tempo->changes : tempo->stops) = ReadNumberPairs(value);
-    std::size_t semicolon = value.find(';');
-    std::size_t end = semicolon == std::string_view::npos ? text.size() : at + tags[i].size() + semicolon + 1;
-    start = std::max(start, end);
-  }
-  return start;
-}
-
-void analyseSongText(std::string_view text, Song& song, std::vector<ChartStatistics>* results) {
-  StatisticsTempo tempo;
-  std::size_t start = ChartSearchStart(text, &tempo);
-  std::string_view charts = text.substr(std::min(start, text.size()));
+void AnalyseSongFile(const SongFile& file, Song& song, std::vector<ChartStatistics>* results) {
+  const StatisticsTempo tempo = file.HeaderTiming();
   for (int i = 0; i < kChartCount; ++i) {
     int feet = song.feet[static_cast<std::size_t>(i)];
     if (feet <= 0) continue;
     const bool twoPads = kChartSlots[static_cast<std::size_t>(i)].style == 1;
     ChartStatistics s;
-    analyseChart(charts, ChartHeader(i, feet), twoPads, song.radar[static_cast<std::size_t>(i)].data(), song, tempo,
-                 &s);
+    analyseChart(file.StatisticsChart(StatisticsKey(i, feet)), ChartHeader(i, feet), twoPads,
+                 song.radar[static_cast<std::size_t>(i)].data(), song, tempo, &s);
     if (results) results->push_back(s);
   }
+}
+
+void analyseSongText(std::string_view text, Song& song, std::vector<ChartStatistics>* results) {
+  AnalyseSongFile(KvrSongFile(std::string(text)), song, results);
 }
 
 void analyseSong(const std::string& path, Song& song) {
   LogWrite(path);
   LogWrite("...\n");
-  std::string text;
-  if (ReadSongText(path, text) != SongTextStatus::kOk) return;
-  analyseSongText(text, song, nullptr);
+  const std::unique_ptr<SongFile> file = OpenSongFile(path);
+  if (!file) return;
+  AnalyseSongFile(*file, song, nullptr);
 }
 
 }  // namespace kv

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/song_text.h"
+#include "library/song_format.h"
 
 namespace kv {
 
@@ -28,12 +28,9 @@ struct ChartStatistics {
   double freezeMs = 0.0;
 };
 
-// The tempo lists of a song file as the statistics read them.
-struct StatisticsTempo {
-  std::vector<NumberPair> changes;  // position, bpm
-  std::vector<NumberPair> stops;    // position, ms
-  std::optional<double> startBpm;   // the file's "#BPM:"; song.bpm when absent
-};
+// The tempo lists of a song file as the statistics read them (the song
+// file's HeaderTiming(); without a start tempo song.bpm is used).
+using StatisticsTempo = SongTiming;
 
 // Tempos and stops of a song file are held to these limits before they are
 // summed, so that no figure the database keeps can overflow: a tempo above 0
@@ -51,27 +48,27 @@ std::vector<std::string> TempoLimitNotes(const StatisticsTempo& tempo);
 
 // Analyses every chart of the song whose feet rating is above 0 and stores
 // the radar values and the song length in song. The start tempo is the
-// file's "#BPM:" (song.bpm when the file has none); song.title names the
-// song in the report. A file that cannot be opened changes
-// nothing.
+// file's (song.bpm when the file has none); song.title names the song in
+// the report. A file that cannot be opened changes nothing.
 void analyseSong(const std::string& path, Song& song);
-// The same for a file text already read and prepared (comments blanked).
-// Each chart's figures are appended to results when given.
+// The same for a song file read already. Each chart's figures are appended
+// to results when given.
+void AnalyseSongFile(const SongFile& file, Song& song, std::vector<ChartStatistics>* results = nullptr);
+// The same for text of the game's own format, read and prepared already
+// (comments blanked).
 void analyseSongText(std::string_view text, Song& song, std::vector<ChartStatistics>* results = nullptr);
 
-// One chart: text is the song text after the tempo tags, header the chart
-// header ("#SINGLE:BASIC:5:"). False (radar untouched) when the chart is
+// One chart: steps as the song file found them, header the chart's name in
+// the report ("#SINGLE:BASIC:5:"). False (radar untouched) when the chart is
 // missing, unterminated or has no arrows. Sets song.songLength on success.
-bool analyseChart(std::string_view text, const std::string& header, bool twoPads, double radar[kRadarCount],
+bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPads, double radar[kRadarCount],
                   Song& song, const StatisticsTempo& tempo, ChartStatistics* result = nullptr);
+// The chart of index 0..13 with that feet rating.
+ChartKey StatisticsKey(int chartIndex, int feet);
 
 // The walk and the figures for one step text, without the log.
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo);
 
-// Where the charts are searched from: just after the ";" ending whichever of
-// "#CHANGEBPM:" and "#FREEZE:" stands later; fills the two lists and the
-// start tempo.
-std::size_t ChartSearchStart(std::string_view text, StatisticsTempo* tempo);
 // "#%s:%s:%d:" for chart index 0..13 and a rating.
 std::string ChartHeader(int chartIndex, int feet);
 

@@ -111,16 +111,4 @@ bool StepTextReader::Next(StepEvent& event) {
   return false;
 }
 
-std::string_view FindStepText(std::string_view text, std::string_view tag, bool* found, bool* terminated) {
-  std::size_t at = text.find(tag);
-  if (found) *found = at != std::string_view::npos;
-  if (terminated) *terminated = false;
-  if (at == std::string_view::npos) return {};
-  std::string_view rest = text.substr(at + tag.size());
-  std::size_t end = rest.find(';');
-  if (end == std::string_view::npos) return rest;
-  if (terminated) *terminated = true;
-  return rest.substr(0, end);
-}
-
 }  // namespace kv

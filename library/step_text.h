@@ -88,9 +88,4 @@ class StepTextReader {
   bool marker_ = false;
 };
 
-// The step text of a chart: from just after the first occurrence of tag in
-// text up to the next ";" (or the end of the text; *terminated tells which).
-// Empty and *found false when the tag is missing.
-std::string_view FindStepText(std::string_view text, std::string_view tag, bool* found, bool* terminated);
-
 }  // namespace kv

@@ -18,6 +18,7 @@
 #include "gameplay/auto_player.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/player_setup.h"
+#include "stage/chart_options.h"
 #include "stage/game_stage_devices.h"
 #include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
@@ -131,8 +132,9 @@ int Stage::LoadCharts() {
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
   PlayerSetup* players = play_.players;
-  const int loaded = setup.loadCharts ? setup.loadCharts(players, StageTempoLists())
-                                     : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.testPlay);
+  const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
+                                     : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
+                                                 ChartOptionsFrom(play_.settings, *setup.runTime), play_.testPlay);
   if (!loaded) return 0;
   if (play_.demo) {
     for (int i = 0; i < 2; ++i) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.modifiers[kv::kModSpeed] = static_cast<std::uint8_t>((data[3] >> 2) % 12);
   }
   kv::LoadChartOptions options;
-  options.arrowSet = 1 + (data[1] >> 6) % 3;
+  options.noteArrowSet = (data[1] >> 6) % 3 == 0;
   unsigned state = data[1];
   options.random = [&state]() { return static_cast<int>((state = state * 1103515245u + 12345u) >> 17) & 0x7FFF; };
   kv::TempoLists tempo;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/song.h"
-#include "library/song_text.h"
+#include "library/song_tokenizer.h"
 #include "library/step_statistics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -34,9 +34,10 @@ PlayerSetup Player(const std::string& style = "SINGLE", int difficulty = 0, int 
   return p;
 }
 
+// Arrow sets 1 (note), 2 (solo), 3 (classic); only the note set colours by beat.
 LoadChartOptions Options(int arrowSet = 2) {
   LoadChartOptions o;
-  o.arrowSet = arrowSet;
+  o.noteArrowSet = arrowSet == 1;
   o.comboTypeSetting = 0;
   return o;
 }
@@ -442,7 +443,9 @@ TEST(ChartLoaderTest, FilesFromDisk) {
   players[1].joined = 0;
   LogSetFolder(folder.Path().string());
   LogStart(0);
-  EXPECT_EQ(LoadChart("group", "SONG", "steps.kvr", players, 2), 1);
+  TempoLists tempo;
+  tempo.changes.push_back({4, 60});  // the last stage's lists go
+  EXPECT_EQ(LoadChart("group", "SONG", "steps.kvr", players, 2, tempo, Options()), 1);
   LogDisable();
   LogSetFolder(".");
   std::ifstream logFile(folder.Path() / kLogFileName);
@@ -450,10 +453,11 @@ TEST(ChartLoaderTest, FilesFromDisk) {
   EXPECT_NE(log.find("./Songs/group/SONG/steps.kvr"), std::string::npos) << log;
   EXPECT_NE(log.find("SINGLE:BASIC:5:"), std::string::npos) << log;
   EXPECT_EQ(players[0].chart.Count(), 4);
-  EXPECT_EQ(StageTempoLists().startBpm, 120);
-  EXPECT_EQ(LoadChart("Group", "Song", "empty.kvr", players, 2), 0);
-  EXPECT_EQ(LoadChart("Group", "Song", "missing.kvr", players, 2), 0);
-  EXPECT_EQ(LoadChart("Songs/Group", "Song", "Steps.KVR", players, 2, true), 1);
+  EXPECT_EQ(tempo.startBpm, 120);
+  EXPECT_TRUE(tempo.changes.empty());
+  EXPECT_EQ(LoadChart("Group", "Song", "empty.kvr", players, 2, tempo, Options()), 0);
+  EXPECT_EQ(LoadChart("Group", "Song", "missing.kvr", players, 2, tempo, Options()), 0);
+  EXPECT_EQ(LoadChart("Songs/Group", "Song", "Steps.KVR", players, 2, tempo, Options(), true), 1);
 }
 
 TEST(ChartLoaderTest, CourseDancePoints) {
@@ -469,9 +473,9 @@ TEST(ChartLoaderTest, CourseDancePoints) {
   entries[0].song = 0;
   entries[0].difficulty = 2;
   entries[1] = entries[0];
-  EXPECT_EQ(TotalCourseDancePoints(entries, songs, "SINGLE"), 2 * (2 + 6 + 2));
+  EXPECT_EQ(TotalCourseDancePoints(entries, songs, "SINGLE", Options()), 2 * (2 + 6 + 2));
   entries[1].random = true;
-  EXPECT_EQ(TotalCourseDancePoints(entries, songs, "SINGLE"), 0);
+  EXPECT_EQ(TotalCourseDancePoints(entries, songs, "SINGLE", Options()), 0);
 }
 
 TEST(ChartLoaderTest, MalformedTextNeverCrashes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "library/kvr_format.h"
 #include "library/song.h"
 #include "library/step_statistics.h"
 #include "library/step_text.h"
@@ -136,8 +137,7 @@ TEST(StepStatisticsTest, HugeStopsAndTemposAreHeldToTheirLimits) {
   };
   for (const Case& c : cases) {
     const std::string text = std::string(c.tempoTags) + "#SINGLE:BASIC:1:8!8000008;";
-    StatisticsTempo tempo;
-    const std::size_t start = ChartSearchStart(text, &tempo);
+    const StatisticsTempo tempo = KvrSongFile(text).HeaderTiming();
     EXPECT_EQ(TempoLimitNotes(tempo).size(), c.notes) << c.tempoTags;
     Song song;
     song.bpm = 120;
@@ -145,7 +145,7 @@ TEST(StepStatisticsTest, HugeStopsAndTemposAreHeldToTheirLimits) {
     std::vector<ChartStatistics> results;
     analyseSongText(text, song, &results);
     ASSERT_EQ(results.size(), 1u) << c.tempoTags;
-    EXPECT_TRUE(results[0].found) << c.tempoTags << " from " << start;
+    EXPECT_TRUE(results[0].found) << c.tempoTags;
     EXPECT_NEAR(results[0].freezeMs, c.freezeMs, 1e-6) << c.tempoTags;
     EXPECT_EQ(song.songLength, static_cast<std::int32_t>(std::lround(c.lengthMs))) << c.tempoTags;
     for (double v : song.radar[0]) EXPECT_TRUE(std::isfinite(v)) << c.tempoTags;
@@ -166,11 +166,14 @@ TEST(StepStatisticsTest, AnalyseChartFailures) {
       {"#SINGLE:BASIC:5:!2!4;"},   // only freeze markers
       {""},
   };
+  const ChartKey key = StatisticsKey(0, 5);
   for (const Case& c : cases) {
-    EXPECT_FALSE(analyseChart(c.text, "#SINGLE:BASIC:5:", false, radar, song, tempo)) << c.text;
+    EXPECT_FALSE(analyseChart(KvrSongFile(c.text).StatisticsChart(key), "#SINGLE:BASIC:5:", false, radar, song, tempo))
+        << c.text;
     EXPECT_DOUBLE_EQ(radar[0], 9.0);
   }
-  EXPECT_TRUE(analyseChart("#SINGLE:BASIC:5:2468;", "#SINGLE:BASIC:5:", false, radar, song, tempo));
+  EXPECT_TRUE(analyseChart(KvrSongFile("#SINGLE:BASIC:5:2468;").StatisticsChart(key), "#SINGLE:BASIC:5:", false,
+                           radar, song, tempo));
   EXPECT_EQ(song.songLength, 1000);
   EXPECT_DOUBLE_EQ(radar[0], 4 * 0.15625 * 90);
 }

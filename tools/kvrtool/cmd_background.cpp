@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@
 #include "gameplay/chart_loader.h"
 #include "gameplay/timing.h"
 #include "library/chart_index.h"
-#include "library/kvr_parser.h"
+#include "library/song_format.h"
 #include "platform/path_resolve.h"
 #include "render/sprite.h"
+#include "stage/chart_options.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 #include "tools/kvrtool/player_args.h"
@@ -120,9 +122,9 @@ int RunBackground(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  kv::KVRParser parser;
-  parser.parseFile(path);
-  const kv::SongHeader& header = parser.header();
+  kv::SongHeader header;
+  std::unique_ptr<kv::SongFile> file;
+  kv::ReadSongHeader(path, file, header);
   const int style = kv::StyleFromWord(styleWord);
   kv::TempoLists tempo;
   kv::PlayerSetup players[2];
@@ -135,7 +137,7 @@ int RunBackground(const std::vector<std::string>& args) {
     for (kv::PlayerSetup& p : players) p = kv::PlayerSetup{};
     SetUpPlayers(players, style, styleWord, d);
     for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet);
-    if (kv::LoadChartFile(path, players, 2, tempo, kv::GameLoadChartOptions()) == 1) loadedDifficulty = d;
+    if (kv::LoadChartFile(path, players, 2, tempo, kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings())) == 1) loadedDifficulty = d;
   }
   if (loadedDifficulty < 0)
     std::fprintf(stderr, "%s: no %s chart loaded; times use 120 BPM\n", path.c_str(), styleWord.c_str());

@@ -3,13 +3,15 @@
 // What the reader ignored or could not use goes to standard error.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gameplay/chart_loader.h"
-#include "library/kvr_parser.h"
+#include "library/song_format.h"
 #include "platform/path_resolve.h"
 #include "render/arrow_set.h"
+#include "stage/chart_options.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/player_args.h"
 #include "tools/kvrtool/song_json.h"
@@ -157,17 +159,19 @@ int RunChart(const std::vector<std::string>& args) {
     }
   }
 
-  kv::KVRParser parser;
-  parser.collectAuthorNotes(true);
-  parser.parseFile(path);
-  for (const std::string& note : parser.authorNotes()) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
-  const std::int32_t feet = parser.header().ChartFeet(chartIndex);
+  kv::SongHeader header;
+  std::unique_ptr<kv::SongFile> file;
+  std::vector<std::string> headerNotes;
+  kv::ReadSongHeader(path, file, header, &headerNotes);
+  for (const std::string& note : headerNotes) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
+  const std::int32_t feet = header.ChartFeet(chartIndex);
   for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet > 0 && feet < 256 ? feet : 0);
 
   std::srand(seed);
   std::vector<std::string> notes;
-  kv::LoadChartOptions options = kv::GameLoadChartOptions();
-  options.arrowSet = ArrowSetFor(players, couple ? 2 : 1);
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
+  const int arrowSet = ArrowSetFor(players, couple ? 2 : 1);
+  options.noteArrowSet = arrowSet == kv::kArrowSetNote;
   options.authorNotes = &notes;
   kv::TempoLists tempo;
   int loaded = 0;
@@ -183,7 +187,7 @@ int RunChart(const std::vector<std::string>& args) {
   out += ",\"difficulty\":" + JsonString(args[2]);
   out += ",\"feet\":" + std::to_string(feet);
   out += ",\"seed\":" + std::to_string(seed);
-  out += ",\"arrowSet\":" + std::to_string(options.arrowSet);
+  out += ",\"arrowSet\":" + std::to_string(arrowSet);
   out += ",\"loaded\":" + JsonBool(loaded == 1);
   if (loaded == 1) {
     out += ",\"tempo\":" + TempoJson(tempo);

@@ -1,11 +1,12 @@
-// kvrtool header FILE: the song header KVRParser reads, as JSON.
+// kvrtool header FILE: the song header the folder scan reads, as JSON.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/display_text.h"
-#include "library/kvr_parser.h"
+#include "library/song_format.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/song_json.h"
 
@@ -30,11 +31,11 @@ int RunHeader(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& path = args[0];
-  kv::KVRParser parser;
-  parser.collectAuthorNotes(true);
-  const bool accepted = parser.parseFile(path);
-  const kv::SongHeader& h = parser.header();
-  for (const std::string& note : parser.authorNotes()) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
+  kv::SongHeader h;
+  std::unique_ptr<kv::SongFile> file;
+  std::vector<std::string> notes;
+  const bool accepted = kv::ReadSongHeader(path, file, h, &notes);
+  for (const std::string& note : notes) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
   if (!accepted) std::fprintf(stderr, "%s: not accepted (title, artist, gap and bpm are required)\n", path.c_str());
   const std::string folder = std::filesystem::path(path).parent_path().string();
 
@@ -68,7 +69,7 @@ int RunHeader(const std::vector<std::string>& args) {
   out += ",\"cdTitle\":" + JsonString(h.cdTitle);
   out += ",\"sampleStart\":" + std::to_string(h.sampleStart);
   out += ",\"sampleStartRelative\":" + JsonBool(h.sampleStartRelative != 0);
-  out += ",\"sampleStartMs\":" + std::to_string(parser.sampleStartMs());
+  out += ",\"sampleStartMs\":" + std::to_string(h.SampleStartMs());
   out += ",\"sampleLength\":" + std::to_string(h.sampleLength);
   out += ",\"displayTitle\":" + JsonString(h.displayTitle);
   out += ",\"displayTitleItems\":" + DisplayItems(h.displayTitle, folder);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@
 #include "gameplay/judge.h"
 #include "stage/stage_simulation.h"
 #include "gameplay/player_setup.h"
-#include "library/kvr_parser.h"
+#include "library/song_format.h"
 #include "library/song_header.h"
+#include "stage/chart_options.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/player_args.h"
 #include "tools/kvrtool/song_json.h"
@@ -206,9 +208,10 @@ int RunPlay(const std::vector<std::string>& args) {
     }
   }
 
-  kv::KVRParser parser;
-  parser.parseFile(path);
-  const std::int32_t feet = parser.header().ChartFeet(chartIndex);
+  kv::SongHeader header;
+  std::unique_ptr<kv::SongFile> file;
+  kv::ReadSongHeader(path, file, header);
+  const std::int32_t feet = header.ChartFeet(chartIndex);
   if (feet <= 0 || feet >= 256) {
     std::fprintf(stderr, "%s: no %s %s chart with a feet rating\n", path.c_str(), args[1].c_str(), args[2].c_str());
     return 1;
@@ -216,7 +219,7 @@ int RunPlay(const std::vector<std::string>& args) {
   for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
   std::srand(a.sim.player.seed);
-  kv::LoadChartOptions options = kv::GameLoadChartOptions();
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
   kv::TempoLists tempo;
   if (kv::LoadChartFile(path, players, 2, tempo, options) != 1) {
     std::fprintf(stderr, "%s: the %s %s chart cannot be loaded\n", path.c_str(), args[1].c_str(), args[2].c_str());

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "library/kvr_parser.h"
 #include "library/song.h"
-#include "library/song_text.h"
+#include "library/song_format.h"
 #include "library/step_statistics.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/song_json.h"
@@ -22,39 +22,38 @@ int RunStats(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& path = args[0];
-  kv::KVRParser parser;
-  parser.collectAuthorNotes(true);
-  const bool accepted = parser.parseFile(path);
-  for (const std::string& note : parser.authorNotes()) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
-  std::string text;
-  const bool readable = kv::ReadSongText(path, text) == kv::SongTextStatus::kOk;
+  kv::SongHeader header;
+  std::unique_ptr<kv::SongFile> songFile;
+  std::vector<std::string> notes;
+  kv::SongTextStatus status = kv::SongTextStatus::kCannotOpen;
+  const bool accepted = kv::ReadSongHeader(path, songFile, header, &notes, &status);
+  for (const std::string& note : notes) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
+  const bool readable = status == kv::SongTextStatus::kOk;
 
   // The record the folder scan would build from this header.
   kv::Song song;
   const std::filesystem::path file(path);
-  kv::FillSongFromHeader(parser.header(), file.parent_path().parent_path().filename().string(), song);
+  kv::FillSongFromHeader(header, file.parent_path().parent_path().filename().string(), song);
 
   std::string charts = "[";
   if (readable) {
-    kv::StatisticsTempo tempo;
-    const std::size_t start = kv::ChartSearchStart(text, &tempo);
+    const kv::StatisticsTempo tempo = songFile->HeaderTiming();
     for (const std::string& note : kv::TempoLimitNotes(tempo)) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
-    const std::string_view rest = std::string_view(text).substr(std::min(start, text.size()));
     bool first = true;
     for (int i = 0; i < kv::kChartCount; ++i) {
       const int feet = song.feet[static_cast<std::size_t>(i)];
       if (feet <= 0) continue;
       const kv::ChartSlot& slot = kv::kChartSlots[static_cast<std::size_t>(i)];
-      const std::string header = kv::ChartHeader(i, feet);
+      const std::string chartName = kv::ChartHeader(i, feet);
       kv::ChartStatistics s;
       double radar[kv::kRadarCount] = {};
-      const bool found = kv::analyseChart(rest, header, slot.style == 1, radar, song, tempo, &s);
+      const bool found = kv::analyseChart(songFile->StatisticsChart(kv::StatisticsKey(i, feet)), chartName, slot.style == 1, radar, song, tempo, &s);
       if (!found) std::fprintf(stderr, "%s: %s could not be analysed (missing, unterminated or without arrows)\n",
-                               path.c_str(), header.c_str());
+                               path.c_str(), chartName.c_str());
       std::string c = "{\"style\":" + JsonString(kv::kStyleWords[slot.style]);
       c += ",\"difficulty\":" + JsonString(kv::kDifficultyWords[slot.difficulty]);
       c += ",\"feet\":" + std::to_string(feet);
-      c += ",\"header\":" + JsonString(header);
+      c += ",\"header\":" + JsonString(chartName);
       c += ",\"analysed\":" + JsonBool(found);
       c += ",\"radar\":[";
       for (int r = 0; r < kv::kRadarCount; ++r) c += std::string(r ? "," : "") + JsonNumber(radar[r]);

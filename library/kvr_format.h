@@ -1,0 +1,36 @@
+#pragma once
+// The game's own song file (".kvr"), behind the song-format seam. Header
+// tags follow the line rule of the tokenizer; the tempo tags and the chart
+// lines are found anywhere in the text and end at their ";".
+#include <string>
+
+#include "library/song_format.h"
+
+namespace kv {
+
+class KvrSongFile final : public SongFile {
+ public:
+  // text must be prepared already (CR-LF and comments, library/song_tokenizer.h).
+  explicit KvrSongFile(std::string preparedText);
+  // From text as stored in a file.
+  static std::unique_ptr<KvrSongFile> FromText(std::string text);
+
+  bool ReadHeader(SongHeader& header, std::string_view path, std::vector<std::string>* notes) const override;
+  SongTiming PlayTiming() const override;
+  ChartSteps PlayChart(const ChartKey& key) const override;
+  SongTiming HeaderTiming() const override;
+  ChartSteps StatisticsChart(const ChartKey& key) const override;
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The chart line of a key: "SINGLE:BASIC:5:".
+std::string KvrChartPrefix(const ChartKey& key);
+// Where the statistics search the charts from: just after the ";" ending
+// whichever of "#CHANGEBPM:" and "#FREEZE:" stands later (0 without either).
+std::size_t KvrStatisticsStart(std::string_view text);
+
+}  // namespace kv

@@ -1,0 +1,86 @@
+#include "library/song_tokenizer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "platform/path_resolve.h"
+
+namespace kv {
+
+void BlankComments(std::string& text) {
+  std::size_t at = 0;
+  while ((at = text.find("//", at)) != std::string::npos) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    for (std::size_t i = at; i < end; ++i) text[i] = ' ';
+    at = end;
+  }
+}
+
+void PrepareSongText(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[out++] = text[i];
+  }
+  text.resize(out);
+  BlankComments(text);
+}
+
+SongTextStatus ReadSongText(const std::string& path, std::string& text) {
+  text.clear();
+  const std::string resolved = ResolvePath(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(resolved, ec)) return SongTextStatus::kCannotOpen;
+  std::ifstream in(resolved, std::ios::binary);
+  if (!in) return SongTextStatus::kCannotOpen;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) return SongTextStatus::kCannotOpen;
+  if (size == 0) return SongTextStatus::kEmpty;
+  try {
+    text.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    text.clear();
+    return SongTextStatus::kNoMemory;
+  } catch (const std::length_error&) {
+    text.clear();
+    return SongTextStatus::kNoMemory;
+  }
+  in.read(text.data(), size);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.empty()) return SongTextStatus::kEmpty;
+  PrepareSongText(text);
+  return SongTextStatus::kOk;
+}
+
+TagToken FindTag(std::string_view text, std::string_view tag, std::size_t from) {
+  TagToken token;
+  const std::size_t at = from <= text.size() ? text.find(tag, from) : std::string_view::npos;
+  if (at == std::string_view::npos) return token;
+  token.found = true;
+  const std::size_t start = at + tag.size();
+  const std::size_t semicolon = text.find(';', start);
+  if (semicolon == std::string_view::npos) {
+    token.value = text.substr(start);
+    token.end = text.size();
+    return token;
+  }
+  token.terminated = true;
+  token.value = text.substr(start, semicolon - start);
+  token.end = semicolon + 1;
+  return token;
+}
+
+LineTag FindLineTag(std::string_view line, std::string_view tag) {
+  LineTag found;
+  const std::size_t at = line.find(tag);
+  if (at == std::string_view::npos) return found;
+  found.found = true;
+  found.value = line.substr(at + tag.size());
+  return found;
+}
+
+}  // namespace kv
