@@ -11,6 +11,7 @@
 #include "gameplay/chart_loader.h"
 #include "library/course_entry.h"
 #include "library/song.h"
+#include "library/song_format.h"
 #include "tests/library/temp_folder.h"
 
 namespace kv {
@@ -458,6 +459,61 @@ TEST(ChartLoaderTest, FilesFromDisk) {
   EXPECT_EQ(LoadChart("Group", "Song", "empty.kvr", players, 2, tempo, Options()), 0);
   EXPECT_EQ(LoadChart("Group", "Song", "missing.kvr", players, 2, tempo, Options()), 0);
   EXPECT_EQ(LoadChart("Songs/Group", "Song", "Steps.KVR", players, 2, tempo, Options(), true), 1);
+}
+
+// A format whose charts carry timing of their own (as some song packs' do).
+class ChartTimingFile final : public SongFile {
+ public:
+  bool ReadHeader(SongHeader&, std::string_view, std::vector<std::string>*) const override { return true; }
+  SongTiming PlayTiming() const override {
+    SongTiming t;
+    t.startBpm = 120;
+    t.gapMs = 0;
+    t.changes = {{4, 60}};
+    return t;
+  }
+  ChartSteps PlayChart(const ChartKey& key) const override {
+    ChartSteps chart;
+    chart.found = key.style == "SINGLE" && key.difficulty == 0;
+    chart.terminated = true;
+    chart.steps = "2468";
+    if (key.feet == 5) {
+      SongTiming own;
+      own.startBpm = 90;
+      own.gapMs = 30.7;
+      own.stops = {{2, 500}};
+      chart.ownTiming = own;
+    }
+    return chart;
+  }
+  SongTiming HeaderTiming() const override { return PlayTiming(); }
+  ChartSteps StatisticsChart(const ChartKey& key) const override { return PlayChart(key); }
+};
+
+TEST(ChartLoaderTest, AChartsOwnTimingReplacesTheSongs) {
+  struct Case {
+    int feet;
+    double startBpm;
+    std::int64_t stageGap;
+    std::size_t changes;
+    std::size_t stops;
+  } cases[] = {
+      {5, 90, 30 + 7, 0, 1},
+      {4, 120, 0 + 7, 1, 0},
+  };
+  for (const Case& c : cases) {
+    PlayerSetup players[2] = {Player("SINGLE", 0, c.feet), Player()};
+    players[1].joined = 0;
+    LoadChartOptions o = Options();
+    o.globalGap = 7;
+    TempoLists tempo;
+    ASSERT_EQ(LoadChartSongFile(ChartTimingFile(), "own", players, 2, tempo, o), 1) << c.feet;
+    EXPECT_EQ(tempo.startBpm, c.startBpm) << c.feet;
+    EXPECT_EQ(tempo.stageGap, c.stageGap) << c.feet;
+    EXPECT_EQ(tempo.changes.size(), c.changes) << c.feet;
+    EXPECT_EQ(tempo.stops.size(), c.stops) << c.feet;
+    EXPECT_EQ(players[0].chart.Count(), 4) << c.feet;
+  }
 }
 
 TEST(ChartLoaderTest, CourseDancePoints) {

@@ -178,6 +178,30 @@ TEST(StepStatisticsTest, AnalyseChartFailures) {
   EXPECT_DOUBLE_EQ(radar[0], 4 * 0.15625 * 90);
 }
 
+TEST(StepStatisticsTest, AChartsOwnTimingIsCounted) {
+  StatisticsTempo songTempo;
+  songTempo.startBpm = 120;
+  SongTiming own;
+  own.startBpm = 60;
+  struct Case {
+    std::optional<SongTiming> ownTiming;
+    std::int32_t lengthMs;
+  } cases[] = {
+      {std::nullopt, 1000},
+      {own, 2000},
+  };
+  for (const Case& c : cases) {
+    ChartSteps chart;
+    chart.found = chart.terminated = true;
+    chart.steps = "2468";
+    chart.ownTiming = c.ownTiming;
+    Song song;
+    double radar[kRadarCount] = {};
+    ASSERT_TRUE(analyseChart(chart, "#SINGLE:BASIC:5:", false, radar, song, songTempo));
+    EXPECT_EQ(song.songLength, c.lengthMs);
+  }
+}
+
 TEST(StepStatisticsTest, AnalyseSongFromFile) {
   testing::TempWorkingFolder folder;
   LogSetFolder(folder.Path().string());
