@@ -42,7 +42,7 @@ bool KvrSongFile::ReadHeader(SongHeader& header, std::string_view path, std::vec
   KVRParser parser;
   parser.collectAuthorNotes(notes != nullptr);
   const bool accepted = parser.parsePrepared(text_, path);
-  header = parser.header();
+  header = parser.takeHeader();
   if (notes) notes->insert(notes->end(), parser.authorNotes().begin(), parser.authorNotes().end());
   return accepted;
 }
@@ -57,26 +57,37 @@ SongTiming KvrSongFile::PlayTiming() const {
   return timing;
 }
 
-ChartSteps KvrSongFile::PlayChart(const ChartKey& key) const { return Steps(FindTag(text_, KvrChartPrefix(key))); }
+ChartSteps KvrSongFile::PlayChart(const ChartKey& key) const { return Steps(FindTag(text_, KvrChartPrefix(key, false))); }
 
 SongTiming KvrSongFile::HeaderTiming() const {
   SongTiming timing;
   timing.startBpm = NumberTag(text_, "#BPM:");
-  timing.gapMs = NumberTag(text_, "#GAP:");
-  timing.changes = PairsTag(text_, "#CHANGEBPM:", &timing.changesTerminated);
-  timing.stops = PairsTag(text_, "#FREEZE:");
+  const TagToken changes = FindTag(text_, "#CHANGEBPM:");
+  const TagToken stops = FindTag(text_, "#FREEZE:");
+  if (changes.found) timing.changes = ReadNumberPairs(changes.value);
+  if (stops.found) timing.stops = ReadNumberPairs(stops.value);
+  timing.changesTerminated = changes.terminated;
+  // The statistics' search start follows from the same two tags.
+  statisticsStart_ = std::max(changes.found ? changes.end : 0, stops.found ? stops.end : 0);
   return timing;
 }
 
 // The statistics look for the chart lines only after the tempo lists, with
 // their "#".
 ChartSteps KvrSongFile::StatisticsChart(const ChartKey& key) const {
-  return Steps(FindTag(text_, "#" + KvrChartPrefix(key), KvrStatisticsStart(text_)));
+  if (!statisticsStart_) statisticsStart_ = KvrStatisticsStart(text_);
+  return Steps(FindTag(text_, KvrChartPrefix(key, true), *statisticsStart_));
 }
 
-std::string KvrChartPrefix(const ChartKey& key) {
-  const char* difficulty = key.difficulty >= 0 && key.difficulty < kDifficultyCount ? kDifficultyWords[key.difficulty] : "";
-  return key.style + ":" + difficulty + ":" + std::to_string(key.feet) + ":";
+std::string KvrChartPrefix(const ChartKey& key, bool withHash) {
+  const std::string_view difficulty =
+      key.difficulty >= 0 && key.difficulty < kDifficultyCount ? kDifficultyWords[key.difficulty] : "";
+  const std::string feet = std::to_string(key.feet);
+  std::string prefix;
+  prefix.reserve(key.style.size() + difficulty.size() + feet.size() + 4);
+  if (withHash) prefix += '#';
+  prefix.append(key.style).append(":").append(difficulty).append(":").append(feet).append(":");
+  return prefix;
 }
 
 std::size_t KvrStatisticsStart(std::string_view text) {

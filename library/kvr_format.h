@@ -2,6 +2,7 @@
 // The game's own song file (".kvr"), behind the song-format seam. Header
 // tags follow the line rule of the tokenizer; the tempo tags and the chart
 // lines are found anywhere in the text and end at their ";".
+#include <optional>
 #include <string>
 
 #include "library/song_format.h"
@@ -25,10 +26,12 @@ class KvrSongFile final : public SongFile {
 
  private:
   std::string text_;
+  // Where the statistics' search starts, found on the first chart asked for.
+  mutable std::optional<std::size_t> statisticsStart_;
 };
 
-// The chart line of a key: "SINGLE:BASIC:5:".
-std::string KvrChartPrefix(const ChartKey& key);
+// The chart line of a key: "SINGLE:BASIC:5:" ("#SINGLE:BASIC:5:" with the hash).
+std::string KvrChartPrefix(const ChartKey& key, bool withHash);
 // Where the statistics search the charts from: just after the ";" ending
 // whichever of "#CHANGEBPM:" and "#FREEZE:" stands later (0 without either).
 std::size_t KvrStatisticsStart(std::string_view text);

@@ -5,6 +5,7 @@
 // end of the line less the last character (the ";").
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/song_header.h"
@@ -29,6 +30,8 @@ class KVRParser {
   bool parsePrepared(std::string_view text, std::string_view path);
 
   const SongHeader& header() const { return header_; }
+  // The header read, moved out (the parser's is left empty).
+  SongHeader takeHeader() { return std::exchange(header_, SongHeader{}); }
   // The sample start in ms, plus the whole-ms gap for a "+" start.
   std::int32_t sampleStartMs() const { return header_.SampleStartMs(); }
 

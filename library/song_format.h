@@ -22,7 +22,7 @@ struct SongTiming {
   std::vector<NumberPair> changes;   // position (sixteenths), tempo in BPM
   std::vector<NumberPair> stops;     // position (sixteenths), ms
   std::optional<double> startBpm;
-  std::optional<double> gapMs;       // from the start of the music to the first beat
+  std::optional<double> gapMs;       // from the start of the music to the first beat (PlayTiming only)
   bool changesTerminated = false;    // the tempo-change list was closed (as written)
 };
 

@@ -74,13 +74,4 @@ TagToken FindTag(std::string_view text, std::string_view tag, std::size_t from) 
   return token;
 }
 
-LineTag FindLineTag(std::string_view line, std::string_view tag) {
-  LineTag found;
-  const std::size_t at = line.find(tag);
-  if (at == std::string_view::npos) return found;
-  found.found = true;
-  found.value = line.substr(at + tag.size());
-  return found;
-}
-
 }  // namespace kv

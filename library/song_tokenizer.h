@@ -42,7 +42,15 @@ struct LineTag {
   // The value less its last character (the ";" when the line is well formed).
   std::string_view Text() const { return value.empty() ? value : value.substr(0, value.size() - 1); }
 };
-LineTag FindLineTag(std::string_view line, std::string_view tag);
+// Inline: the header reader asks it some thirty times a line.
+inline LineTag FindLineTag(std::string_view line, std::string_view tag) {
+  LineTag found;
+  const std::size_t at = line.find(tag);
+  if (at == std::string_view::npos) return found;
+  found.found = true;
+  found.value = line.substr(at + tag.size());
+  return found;
+}
 
 // Every tag holds a ":": a line without one holds none (most lines of a
 // chart's steps).
