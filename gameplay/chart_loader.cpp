@@ -481,10 +481,8 @@ std::string ChartSearchText(const PlayerSetup& player) {
   return Format("%s:%s:%d:", style.c_str(), DifficultyName(player.difficulty), player.footRating);
 }
 
-namespace {
-
-int LoadPrepared(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
-                 TempoLists& tempo, const LoadChartOptions& options) {
+int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
+                      TempoLists& tempo, const LoadChartOptions& options) {
   LogWrite(Format("LoadChart('%.*s')\n", static_cast<int>(path.size()), path.data()));
   if (!players || playerCount <= 0) return 0;
   if (!ReadTempo(file.PlayTiming(), tempo, options)) return 0;
@@ -509,17 +507,10 @@ int LoadPrepared(const SongFile& file, std::string_view path, PlayerSetup* playe
   return 1;
 }
 
-}  // namespace
-
-int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
-                      TempoLists& tempo, const LoadChartOptions& options) {
-  return LoadPrepared(file, path, players, playerCount, tempo, options);
-}
-
 int LoadChartText(std::string text, std::string_view path, PlayerSetup* players, int playerCount,
                   TempoLists& tempo, const LoadChartOptions& options) {
   const std::unique_ptr<KvrSongFile> file = KvrSongFile::FromText(std::move(text));
-  return LoadPrepared(*file, path, players, playerCount, tempo, options);
+  return LoadChartSongFile(*file, path, players, playerCount, tempo, options);
 }
 
 int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount, TempoLists& tempo,
@@ -539,7 +530,7 @@ int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount
     case SongTextStatus::kOk:
       break;
   }
-  return LoadPrepared(*file, path, players, playerCount, tempo, options);
+  return LoadChartSongFile(*file, path, players, playerCount, tempo, options);
 }
 
 int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerSetup* players,

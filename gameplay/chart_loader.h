@@ -1,7 +1,8 @@
 #pragma once
-// The chart loader: when a stage starts it reads the song file once per
-// joined player, turns the chosen chart's step text into the player's Chart
-// (modifiers applied as the text is read) and fills the stage's tempo lists.
+// The chart loader: when a stage starts it reads the song file (through the
+// song-format seam, library/song_format.h), turns each joined player's chart
+// into the player's Chart (modifiers applied as the steps are read) and fills
+// the tempo lists the caller hands in.
 #include <cstdint>
 #include <functional>
 #include <span>

@@ -26,7 +26,8 @@ class KvrSongFile final : public SongFile {
 
  private:
   std::string text_;
-  // Where the statistics' search starts, found on the first chart asked for.
+  // Where the statistics' search starts, found with the header's tempo tags or on the
+  // first chart asked for (a song file is read by one thread at a time).
   mutable std::optional<std::size_t> statisticsStart_;
 };
 
