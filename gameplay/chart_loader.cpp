@@ -253,7 +253,7 @@ void NoteUnknown(const LoadChartOptions& o, const StepEvent& e) {
 }
 
 // Reads one step text for a player (in BATTLE for both players).
-void ReadSteps(std::string_view steps, PlayerSetup* players, int playerCount, int first, bool battle,
+void ReadSteps(StepEvents reader, PlayerSetup* players, int playerCount, int first, bool battle,
                const LoadChartOptions& o, std::size_t firstCapacity, std::size_t secondCapacity) {
   PlayerSetup& p1 = players[first];
   std::vector<PlayerReader> readers;
@@ -263,7 +263,6 @@ void ReadSteps(std::string_view steps, PlayerSetup* players, int playerCount, in
   const bool twoPads = p1.panels == 8;
   const bool battleSecond = battle && fourPanels && playerCount > first + 1;
   int halves = 0;
-  StepTextReader reader(steps);
   StepEvent e;
   bool stop = false;
   while (!stop && reader.Next(e)) {
@@ -450,17 +449,16 @@ bool LoadOne(const SongFile& file, PlayerSetup* players, int playerCount, int in
     tempo = TempoLists{};
     if (!ReadTempo(*chart.ownTiming, tempo, o)) return false;
   }
-  const std::string_view steps = chart.steps;
   if (!chart.terminated) Author(o, Format("the chart '%s' has no ';': its steps run to the end of the file", search.c_str()));
   const bool fourPanels = p.panels == 4;
-  NoteCounts counts = CountNotes(steps, fourPanels);
+  NoteCounts counts = chart.Counts(fourPanels);
   if (counts.first > kMaxChartArrows || counts.second > kMaxChartArrows) {
     LogWrite(Format("LoadChart: '%s' has too many arrows\n", search.c_str()));
     return false;
   }
   if (battle && index + 1 < playerCount) players[index + 1].chart = Chart{};
   try {
-    ReadSteps(steps, players, playerCount, index, battle, o, counts.first, counts.second);
+    ReadSteps(chart.Reader(), players, playerCount, index, battle, o, counts.first, counts.second);
   } catch (const std::bad_alloc&) {
     return false;
   }

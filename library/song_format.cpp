@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "library/kvr_format.h"
+#include "library/sm_format.h"
 
 namespace kv {
 namespace {
@@ -18,9 +19,14 @@ struct SongFormat {
 };
 
 std::unique_ptr<SongFile> MakeKvr(std::string preparedText) { return std::make_unique<KvrSongFile>(std::move(preparedText)); }
+std::unique_ptr<SongFile> MakeSm(std::string preparedText) { return std::make_unique<SmSongFile>(preparedText, false); }
+std::unique_ptr<SongFile> MakeSsc(std::string preparedText) { return std::make_unique<SmSongFile>(preparedText, true); }
 
-constexpr std::array<SongFormat, 1> kFormats = {{
+// A folder holding more than one song file plays the first of this order.
+constexpr std::array<SongFormat, 3> kFormats = {{
     {"kvr", MakeKvr},
+    {"ssc", MakeSsc},
+    {"sm", MakeSm},
 }};
 
 const SongFormat* FormatOf(std::string_view name) {
@@ -43,6 +49,11 @@ const SongFormat* FormatOf(std::string_view name) {
 }  // namespace
 
 bool IsSongFileName(std::string_view name) { return FormatOf(name) != nullptr; }
+
+int SongFileRank(std::string_view name) {
+  const SongFormat* format = FormatOf(name);
+  return format ? static_cast<int>(format - kFormats.data()) : -1;
+}
 
 std::unique_ptr<SongFile> OpenSongFile(const std::string& path, SongTextStatus* status) {
   const SongFormat* format = FormatOf(path);

@@ -14,6 +14,7 @@
 #include "library/song_header.h"
 #include "library/song_text.h"
 #include "library/song_tokenizer.h"
+#include "library/step_text.h"
 
 namespace kv {
 
@@ -41,6 +42,14 @@ struct ChartSteps {
   bool terminated = false;  // the step text was closed (the game plays an open one to the end of the file)
   std::string_view steps;   // held by the SongFile
   std::optional<SongTiming> ownTiming;
+  // A format whose charts are not step text hands over their events instead.
+  bool listed = false;
+  std::vector<StepEvent> events;
+  std::int64_t endUnits = 0;  // the listed chart's end
+
+  StepEvents Reader() const { return listed ? StepEvents(events, endUnits) : StepEvents(steps); }
+  NoteCounts Counts(bool splitAtColon) const { return listed ? CountNotes(events, splitAtColon) : CountNotes(steps, splitAtColon); }
+  std::size_t Arrows(bool twoPads) const { return listed ? CountArrows(events, twoPads) : CountArrows(steps, twoPads); }
 };
 
 class SongFile {
@@ -63,6 +72,9 @@ class SongFile {
 // True when a format reads files with this name's extension (letter case
 // ignored).
 bool IsSongFileName(std::string_view name);
+// Which song file a folder plays when it holds several: the lowest rank
+// (".kvr", then ".ssc", then ".sm"); -1 for a name no format reads.
+int SongFileRank(std::string_view name);
 // Reads the song file at path with the format its extension names; empty
 // when none does (status kCannotOpen) or the file cannot be read (status
 // says why).

@@ -44,6 +44,22 @@ std::string ParentName(const std::string& path) {
 
 // "#FILE:" names the music relative to the song folder (or, failing that,
 // to the game folder); returns the path that opens, or "".
+// The song file a folder plays: the best format rank; between files of one
+// format the last listed, as the scan has always taken.
+std::string ChosenSongFile(const DirWalker& walker) {
+  std::string chosen;
+  int best = -1;
+  for (const DirEntry& entry : walker.Entries()) {
+    const int rank = SongFileRank(entry.name);
+    if (rank < 0) continue;
+    if (best < 0 || rank <= best) {
+      best = rank;
+      chosen = entry.name;
+    }
+  }
+  return chosen;
+}
+
 std::string MusicFromTag(const std::string& folderPath, const std::string& tag) {
   if (tag.empty()) return {};
   const std::string inFolder = ResolvePath(folderPath + "/" + ContentPath(tag));
@@ -170,10 +186,13 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   std::uint8_t wide = 0;
   SongHeader header;
   std::unique_ptr<SongFile> songText;  // read once: the header and the statistics both use it
+  const std::string chosen = ChosenSongFile(walker);
   for (const DirEntry& entry : walker.Entries()) {
     const std::string ext = LowerExtension(entry.name);
     const std::string file = path + "/" + entry.name;
-    if (IsSongFileName(entry.name)) {
+    if (IsSongFileName(entry.name) && entry.name != chosen) {
+      LogPrintf("'%s' - %s is left for %s\n", path.c_str(), entry.name.c_str(), chosen.c_str());
+    } else if (IsSongFileName(entry.name)) {
       songFile = entry.name;
       songFileFound = true;
       if (known && databaseTime >= entry.lastWrite) {
@@ -206,7 +225,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   if (!ownMusic.empty()) musicFound = true;
   if (!songFileFound || !musicFound) {
     LogPrintf("'%s' - Folder doesn't have all necessary files\n", path.c_str());
-    return refuse(!songFileFound ? "no song file (.kvr)" : "no music file (.ogg, .mp3 or .wav, or a #FILE: tag naming one)");
+    return refuse(!songFileFound ? "no song file (.kvr, .ssc or .sm)" : "no music file (.ogg, .mp3 or .wav, or a #FILE: tag naming one)");
   }
   if (songFileRead) {
     const std::string group = ParentName(path);

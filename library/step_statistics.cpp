@@ -31,9 +31,8 @@ class StepWalk {
   StepWalk(double startBpm, const StatisticsTempo& tempo)
       : startBpm_(HeldBpm(startBpm)), tempo_(tempo), bpm_(startBpm_) {}
 
-  void Run(std::string_view steps, bool twoPads, std::vector<ArrowEvent>& events) {
+  void Run(StepEvents reader, bool twoPads, std::vector<ArrowEvent>& events) {
     events_ = &events;
-    StepTextReader reader(steps);
     StepEvent e;
     bool ended = false;
     while (!ended && reader.Next(e)) {
@@ -225,11 +224,16 @@ std::vector<std::string> TempoLimitNotes(const StatisticsTempo& tempo) {
 }
 
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo) {
+  return AnalyseEvents(StepEvents(steps), steps.size(), twoPads, startBpm, tempo);
+}
+
+ChartStatistics AnalyseEvents(StepEvents reader, std::size_t sizeHint, bool twoPads, double startBpm,
+                              const StatisticsTempo& tempo) {
   ChartStatistics s;
   std::vector<ArrowEvent> events;
-  events.reserve(std::min<std::size_t>(steps.size(), kMaxChartArrows) + 1);
+  events.reserve(std::min<std::size_t>(sizeHint, kMaxChartArrows) + 1);
   StepWalk walk(startBpm, tempo);
-  walk.Run(steps, twoPads, events);
+  walk.Run(reader, twoPads, events);
   if (twoPads) {
     std::stable_sort(events.begin(), events.end(),
                      [](const ArrowEvent& a, const ArrowEvent& b) { return a.units < b.units; });
@@ -257,7 +261,6 @@ bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPa
   LogWrite("\n");
   const bool found = chart.found;
   const bool terminated = chart.terminated;
-  const std::string_view steps = chart.steps;
   const StatisticsTempo& tempo = chart.ownTiming ? *chart.ownTiming : songTempo;
   if (!found) {
     LogWrite(Format("could not find stepset...%s\n", header.c_str()));
@@ -267,7 +270,7 @@ bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPa
     LogWrite(Format("no end found to step set... %s\n", header.c_str()));
     return false;
   }
-  std::size_t arrows = CountArrows(steps, twoPads);
+  std::size_t arrows = chart.Arrows(twoPads);
   if (arrows == 0) {
     LogWrite(Format("no arrows found...%s\n", header.c_str()));
     return false;
@@ -278,7 +281,8 @@ bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPa
   }
   ChartStatistics s;
   try {
-    s = AnalyseSteps(steps, twoPads, tempo.startBpm.value_or(song.bpm), tempo);
+    s = AnalyseEvents(chart.Reader(), chart.listed ? chart.events.size() : chart.steps.size(), twoPads,
+                      tempo.startBpm.value_or(song.bpm), tempo);
   } catch (const std::bad_alloc&) {
     LogWrite(Format("could not allocate memory to analyse steps...%s\n", header.c_str()));
     return false;

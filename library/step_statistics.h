@@ -68,6 +68,9 @@ ChartKey StatisticsKey(int chartIndex, int feet);
 
 // The walk and the figures for one step text, without the log.
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo);
+// The same for a chart's events; sizeHint is about how many there are.
+ChartStatistics AnalyseEvents(StepEvents reader, std::size_t sizeHint, bool twoPads, double startBpm,
+                              const StatisticsTempo& tempo);
 
 // "#%s:%s:%d:" for chart index 0..13 and a rating.
 std::string ChartHeader(int chartIndex, int feet);

@@ -111,4 +111,36 @@ bool StepTextReader::Next(StepEvent& event) {
   return false;
 }
 
+bool StepEvents::Next(StepEvent& event) {
+  if (!list_) return text_.Next(event);
+  if (next_ >= list_->size()) return false;
+  event = (*list_)[next_++];
+  return true;
+}
+
+std::int64_t StepEvents::PositionUnits() const {
+  if (!list_) return text_.PositionUnits();
+  if (next_ >= list_->size()) return endUnits_;
+  return next_ == 0 ? 0 : (*list_)[next_ - 1].units;
+}
+
+NoteCounts CountNotes(const std::vector<StepEvent>& events, bool splitAtColon) {
+  NoteCounts counts;
+  std::size_t* target = &counts.first;
+  for (const StepEvent& e : events) {
+    if (e.type == StepEvent::kSecondHalf && splitAtColon) target = &counts.second;
+    if (e.type == StepEvent::kStep || e.type == StepEvent::kFreezeMarker) *target += PanelCount(e.panels);
+  }
+  return counts;
+}
+
+std::size_t CountArrows(const std::vector<StepEvent>& events, bool twoPads) {
+  std::size_t count = 0;
+  for (const StepEvent& e : events) {
+    if (e.type == StepEvent::kSecondHalf && !twoPads) break;
+    if (e.type == StepEvent::kStep) count += static_cast<std::size_t>(PanelCount(e.panels));
+  }
+  return count;
+}
+
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -87,5 +88,31 @@ class StepTextReader {
   std::int64_t saved_ = 2 * kUnitsPerSixteenth;
   bool marker_ = false;
 };
+
+// The steps of a chart as events, whichever way its format writes them:
+// step text read as it goes, or a list a format has made already (its
+// positions need not fall on the step text's grid). Both give the events in
+// the order the step text would: a step, then the freeze marker of the same
+// position, a second half after a kSecondHalf.
+class StepEvents {
+ public:
+  explicit StepEvents(std::string_view steps) : text_(steps) {}
+  // endUnits: where the chart ends (the position after its last step).
+  StepEvents(const std::vector<StepEvent>& list, std::int64_t endUnits) : list_(&list), endUnits_(endUnits) {}
+  bool Next(StepEvent& event);
+  // Where the reading stands: after the last step read, or the chart's end
+  // once the list is read through.
+  std::int64_t PositionUnits() const;
+
+ private:
+  StepTextReader text_{std::string_view()};
+  const std::vector<StepEvent>* list_ = nullptr;
+  std::size_t next_ = 0;
+  std::int64_t endUnits_ = 0;
+};
+
+// CountNotes and CountArrows over a list of events.
+NoteCounts CountNotes(const std::vector<StepEvent>& events, bool splitAtColon);
+std::size_t CountArrows(const std::vector<StepEvent>& events, bool twoPads);
 
 }  // namespace kv

@@ -75,7 +75,9 @@ bool loadTestSong(const std::string& folderArgument, Song& song) {
     if (Contains(lowered, ".wav") || Contains(lowered, ".mp3") || Contains(lowered, ".ogg")) {
       song.musicFile = path;
     } else if (IsSongFileName(lowered)) {
-      songFile = name;
+      // The last name wins between files of one format (the folder order), as
+      // before; a preferred format wins over the others.
+      if (songFile.empty() || SongFileRank(lowered) <= SongFileRank(Lower(songFile))) songFile = name;
     } else if (Contains(lowered, ".png")) {
       ClassifyPicture(path, name, song);
     }

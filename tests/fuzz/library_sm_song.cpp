@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "library/chart_index.h"
 #include "library/sm_charts.h"
+#include "library/sm_format.h"
 #include "library/sm_notes.h"
 #include "library/sm_song.h"
 #include "library/sm_text.h"
@@ -29,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         last = note.beat;
       }
     }
+  }
+  // The same through the song-format seam: the header and every chart's events.
+  const kv::SmSongFile file(text, size % 2 == 1);
+  kv::SongHeader header;
+  std::vector<std::string> log;
+  file.ReadHeader(header, "fuzz.sm", &log);
+  for (const kv::ChartSlot& slot : kv::kChartSlots) {
+    const kv::ChartSteps steps = file.PlayChart(kv::ChartKey{kv::kStyleWords[slot.style], slot.difficulty, 1});
+    if (steps.found && steps.Counts(true).first + steps.Counts(true).second < steps.Arrows(true)) __builtin_trap();
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/kvr_format.h"
+#include "library/sm_format.h"
 #include "library/song_format.h"
 #include "tests/library/temp_folder.h"
 
@@ -19,10 +20,12 @@ TEST(SongFormatTest, TheExtensionChoosesTheFormat) {
   struct Case {
     std::string name;
     bool read;
+    bool pack = false;  // read as a song pack's file
   } cases[] = {
       {"song.kvr", true},   {"SONG.KVR", true},      {"Song.Kvr", true},   {"a.b.kvr", true},
       {"song.kvr.bak", false}, {"song.kv", false},   {"song.kvrx", false}, {"kvr", false},
-      {"song.", false},     {"song.sm", false},      {"song.ssc", false},  {"song.txt", false},
+      {"song.", false},     {"song.sm", true, true}, {"song.SSC", true, true},  {"song.txt", false},
+      {"song.smx", false},  {"song.sm.bak", false},
   };
   testing::TempWorkingFolder folder;
   for (const Case& c : cases) {
@@ -34,6 +37,8 @@ TEST(SongFormatTest, TheExtensionChoosesTheFormat) {
     EXPECT_EQ(file != nullptr, c.read) << c.name;
     EXPECT_EQ(status, c.read ? SongTextStatus::kOk : SongTextStatus::kCannotOpen) << c.name;
     if (!file) continue;
+    EXPECT_EQ(dynamic_cast<const SmSongFile*>(file.get()) != nullptr, c.pack) << c.name;
+    if (c.pack) continue;  // the text is the game's own format
     SongHeader header;
     EXPECT_TRUE(file->ReadHeader(header, c.name, nullptr)) << c.name;
     EXPECT_EQ(header.title, "T") << c.name;

@@ -1,0 +1,232 @@
+#include "library/sm_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "library/chart_index.h"
+#include "library/sm_charts.h"
+#include "library/sm_notes.h"
+#include "library/sm_text.h"
+#include "library/song_header.h"
+
+namespace kv {
+namespace {
+
+constexpr double kSixteenthsPerBeat = 4.0;
+
+std::int64_t Units(double position) {
+  return static_cast<std::int64_t>(std::llround(position * static_cast<double>(kUnitsPerSixteenth)));
+}
+
+// A text cut to a header field's width without splitting a UTF-8 character.
+std::string Fit(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  std::size_t cut = width;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut));
+}
+
+std::int32_t Milliseconds(std::string_view seconds) {
+  double value = 0.0;
+  if (!ReadSmNumber(seconds, 1e6, value) || value < 0) return 0;
+  return static_cast<std::int32_t>(value * 1000.0);
+}
+
+// A music file name that stays inside the song folder; empty otherwise.
+std::string FolderFileName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return {};
+  if (name.size() > 1 && name[1] == ':') return {};
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return {};
+    start = end + 1;
+  }
+  return std::string(name);
+}
+
+// "*", "a" or "a:b": the BPM read-out; false when the tag gives no range.
+bool DisplayBpm(std::string_view value, float& low, float& high) {
+  const std::size_t colon = value.find(':');
+  double a = 0.0, b = 0.0;
+  if (colon == std::string_view::npos) {
+    if (!ReadSmNumber(value, 1e6, a) || a <= 0) return false;
+    low = high = static_cast<float>(a);
+    return true;
+  }
+  if (!ReadSmNumber(value.substr(0, colon), 1e6, a) || !ReadSmNumber(value.substr(colon + 1), 1e6, b)) return false;
+  if (a <= 0 || b <= 0) return false;
+  low = static_cast<float>(std::min(a, b));
+  high = static_cast<float>(std::max(a, b));
+  return true;
+}
+
+struct Row {
+  int closes = 0;   // holds ending here
+  int steps = 0;    // taps and hold heads
+  int markers = 0;  // hold heads
+};
+
+void AddEvent(std::vector<StepEvent>& events, StepEvent::Type type, int panels, double position) {
+  StepEvent e;
+  e.type = type;
+  e.panels = panels;
+  e.position = position;
+  e.units = Units(position);
+  events.push_back(e);
+}
+
+// The events of one pad (or one player) of a chart.
+void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, int style, int half) {
+  std::map<double, Row> rows;
+  for (const SmNote& note : notes) {
+    const int column = SmGameColumn(style, note.column);
+    if (column < 0) continue;
+    const bool second = column >= 6;
+    if (second != (half == 1)) continue;
+    const int bit = 1 << (second ? column - 6 : column);
+    const double position = note.beat * kSixteenthsPerBeat;
+    switch (note.kind) {
+      case SmNoteKind::kTap: rows[position].steps |= bit; break;
+      case SmNoteKind::kHold:
+      case SmNoteKind::kRoll:
+        rows[position].steps |= bit;
+        rows[position].markers |= bit;
+        rows[note.endBeat * kSixteenthsPerBeat].closes |= bit;
+        break;
+      case SmNoteKind::kMine:
+      case SmNoteKind::kFake: break;
+    }
+  }
+  for (const auto& [position, row] : rows) {
+    // A freeze's end comes before a new arrow in its column on the same row.
+    if (row.closes & row.steps) {
+      AddEvent(events, StepEvent::kStep, row.closes, position);
+      if (row.steps) AddEvent(events, StepEvent::kStep, row.steps, position);
+    } else if (row.closes | row.steps) {
+      AddEvent(events, StepEvent::kStep, row.closes | row.steps, position);
+    }
+    if (row.markers) AddEvent(events, StepEvent::kFreezeMarker, row.markers, position);
+  }
+}
+
+}  // namespace
+
+SmSongFile::SmSongFile(std::string_view text, bool ssc)
+    : song_(ReadSmSong(text, ssc)), slots_(AssignSmChartSlots(song_, slotNotes_)) {}
+
+std::vector<std::string> SmSongFile::Notes() const {
+  std::vector<std::string> notes = song_.problems;
+  notes.insert(notes.end(), slotNotes_.begin(), slotNotes_.end());
+  for (const std::string& tag : song_.unusedTags) notes.push_back("tag #" + tag + " is not used");
+  SmGameTiming(song_.timing, &notes);
+  for (const SmChart& chart : song_.charts) {
+    if (chart.ownTiming) SmGameTiming(chart.timing, &notes);
+  }
+  return notes;
+}
+
+bool SmSongFile::ReadHeader(SongHeader& header, std::string_view /*path*/, std::vector<std::string>* notes) const {
+  header = SongHeader{};
+  header.title = Fit(song_.Tag("TITLE"), kHeaderTitleWidth);
+  header.artist = Fit(song_.Tag("ARTIST"), kHeaderArtistWidth);
+  header.genre = Fit(song_.Tag("GENRE"), kHeaderGenreWidth);
+  header.cdTitle = Fit(FolderFileName(song_.Tag("CDTITLE")), kHeaderCdTitleWidth);
+  header.musicFile = Fit(FolderFileName(song_.Tag("MUSIC")), kHeaderMusicFileWidth);
+  header.status = kStatusNew;
+  header.gap = static_cast<float>(-song_.timing.offsetSeconds * 1000.0);
+  header.sampleStart = Milliseconds(song_.Tag("SAMPLESTART"));
+  header.sampleLength = Milliseconds(song_.Tag("SAMPLELENGTH"));
+  if (!DisplayBpm(song_.Tag("DISPLAYBPM"), header.minBpm, header.maxBpm)) {
+    bool any = false;
+    for (const SmBeatValue& bpm : song_.timing.bpms) {
+      if (bpm.value <= 0) continue;
+      const float value = static_cast<float>(bpm.value);
+      header.minBpm = any ? std::min(header.minBpm, value) : value;
+      header.maxBpm = any ? std::max(header.maxBpm, value) : value;
+      any = true;
+    }
+  }
+  for (std::size_t i = 0; i < song_.charts.size(); ++i) {
+    if (slots_[i] < 0) continue;
+    const ChartSlot& slot = kChartSlots[static_cast<std::size_t>(slots_[i])];
+    header.feet[static_cast<std::size_t>(HeaderFeetSlot(slot.style, slot.difficulty))] =
+        std::max(1, song_.charts[i].meter);
+  }
+  if (!header.title.empty()) header.foundTags |= kFoundTitle;
+  // A pack song may leave out its artist and offset: both read as empty.
+  header.foundTags |= kFoundArtist | kFoundGap;
+  if (header.minBpm > 0) header.foundTags |= kFoundBpm;
+  if (notes) {
+    const std::vector<std::string> own = Notes();
+    notes->insert(notes->end(), own.begin(), own.end());
+    if (header.title.empty()) notes->push_back("the song has no #TITLE");
+    if (!(header.minBpm > 0)) notes->push_back("the song has no positive tempo in #BPMS");
+  }
+  return header.foundTags == kFoundRequired;
+}
+
+SongTiming SmSongFile::PlayTiming() const { return SmGameTiming(song_.timing); }
+
+ChartSteps SmSongFile::PlayChart(const ChartKey& key) const {
+  const int style = StyleFromWord(key.style);
+  const int slot = ChartIndex(style, key.difficulty);
+  for (std::size_t i = 0; i < song_.charts.size(); ++i) {
+    if (slot < 0 || slots_[i] != slot) continue;
+    ChartSteps steps = SmChartSteps(song_.charts[i], style);
+    if (song_.charts[i].ownTiming) steps.ownTiming = SmGameTiming(song_.charts[i].timing);
+    return steps;
+  }
+  return ChartSteps{};
+}
+
+SongTiming SmGameTiming(const SmTiming& timing, std::vector<std::string>* notes) {
+  SongTiming game;
+  game.gapMs = -timing.offsetSeconds * 1000.0;
+  game.changesTerminated = true;
+  for (const SmBeatValue& bpm : timing.bpms) {
+    if (!(bpm.value > 0)) {
+      if (notes) notes->push_back("a tempo of 0 or below (an old-style warp) is not played yet; left out");
+      continue;
+    }
+    if (!game.startBpm) {
+      // The first tempo stands from the start, even when written at a later beat.
+      game.startBpm = bpm.value;
+    } else {
+      game.changes.push_back({bpm.beat * kSixteenthsPerBeat, bpm.value});
+    }
+  }
+  for (const SmBeatValue& stop : timing.stops) {
+    if (stop.value < 0) {
+      if (notes) notes->push_back("a negative stop (an old-style warp) is not played yet; left out");
+      continue;
+    }
+    game.stops.push_back({stop.beat * kSixteenthsPerBeat, stop.value * 1000.0});
+  }
+  if (notes && !timing.delays.empty()) notes->push_back("#DELAYS are not played yet; left out");
+  if (notes && !timing.warps.empty()) notes->push_back("#WARPS are not played yet; left out");
+  return game;
+}
+
+ChartSteps SmChartSteps(const SmChart& chart, int style) {
+  ChartSteps steps;
+  steps.found = true;
+  steps.terminated = true;
+  steps.listed = true;
+  const SmNotes notes = ReadSmNotes(chart.noteData, SmStyleColumns(style));
+  steps.endUnits = Units(notes.measures * 4.0 * kSixteenthsPerBeat);
+  AddHalf(steps.events, notes.notes, style, 0);
+  if (style == 1 || style == 2) {
+    StepEvent half;
+    half.type = StepEvent::kSecondHalf;
+    half.units = steps.endUnits;
+    half.position = UnitsToPosition(steps.endUnits);
+    steps.events.push_back(half);
+    AddHalf(steps.events, notes.notes, style, 1);
+  }
+  return steps;
+}
+
+}  // namespace kv
