@@ -136,7 +136,7 @@ bool SmSongFile::ReadHeader(SongHeader& header, std::string_view /*path*/, std::
   header.cdTitle = Fit(FolderFileName(song_.Tag("CDTITLE")), kHeaderCdTitleWidth);
   header.musicFile = Fit(FolderFileName(song_.Tag("MUSIC")), kHeaderMusicFileWidth);
   header.status = kStatusNew;
-  header.gap = static_cast<float>(-song_.timing.offsetSeconds * 1000.0);
+  header.gap = static_cast<float>(0.0 - song_.timing.offsetSeconds * 1000.0);  // 0.0 - keeps no offset at +0
   header.sampleStart = Milliseconds(song_.Tag("SAMPLESTART"));
   header.sampleLength = Milliseconds(song_.Tag("SAMPLELENGTH"));
   if (!DisplayBpm(song_.Tag("DISPLAYBPM"), header.minBpm, header.maxBpm)) {
@@ -184,7 +184,7 @@ ChartSteps SmSongFile::PlayChart(const ChartKey& key) const {
 
 SongTiming SmGameTiming(const SmTiming& timing, std::vector<std::string>* notes) {
   SongTiming game;
-  game.gapMs = -timing.offsetSeconds * 1000.0;
+  game.gapMs = 0.0 - timing.offsetSeconds * 1000.0;
   game.changesTerminated = true;
   for (const SmBeatValue& bpm : timing.bpms) {
     if (!(bpm.value > 0)) {

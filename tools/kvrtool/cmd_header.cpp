@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/display_text.h"
+#include "library/sm_format.h"
 #include "library/song_format.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/song_json.h"
@@ -77,6 +78,12 @@ int RunHeader(const std::vector<std::string>& args) {
   out += ",\"displayArtistItems\":" + DisplayItems(h.displayArtist, folder);
   out += ",\"feet\":" + feet;
   out += ",\"chartFeet\":" + chartFeet;
+  // A pack file's tags that the game reads but does not play.
+  if (const auto* pack = dynamic_cast<const kv::SmSongFile*>(file.get())) {
+    std::string unused = "[";
+    for (const std::string& tag : pack->File().unusedTags) unused += (unused.size() > 1 ? "," : "") + JsonString(tag);
+    out += ",\"tagsNotUsed\":" + unused + "]";
+  }
   out += "}\n";
   std::fputs(out.c_str(), stdout);
   return accepted ? 0 : 1;
