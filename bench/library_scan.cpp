@@ -56,10 +56,31 @@ std::string SongText(int group, int song) {
   return text;
 }
 
+// The same song as a song pack's .sm file: the same tempos and charts (eighth
+// notes, eight rows to the measure), so both scans read the same note counts.
+std::string PackSongText(int group, int song) {
+  std::string rows;
+  for (int i = 0; i < 256; ++i) {
+    rows += std::string("1000\n0100\n0010\n0001\n").substr(static_cast<std::size_t>(((i + song) % 4) * 5), 5);
+    if (i % 8 == 7 && i != 255) rows += ",\n";
+  }
+  std::string doubleRows;
+  for (std::size_t at = 0; at < rows.size(); at = rows.find('\n', at) + 1) {
+    const std::string line = rows.substr(at, rows.find('\n', at) - at);
+    doubleRows += line == "," ? ",\n" : line + line + "\n";
+  }
+  std::string text = "#TITLE:Song " + std::to_string(group) + "-" + std::to_string(song) + ";\n#ARTIST:Artist " +
+                     std::to_string(song % 97) + ";\n#OFFSET:-0.120;\n#BPMS:0=140,16=150,32=140;\n#GENRE:Bench;\n"
+                     "#MUSIC:music.ogg;\n";
+  const char* charts[] = {"dance-single::Easy:3", "dance-single::Medium:5", "dance-single::Hard:8", "dance-double::Easy:4"};
+  for (int c = 0; c < 4; ++c) text += "#NOTES:" + std::string(charts[c]) + "::\n" + (c == 3 ? doubleRows : rows) + ";\n";
+  return text;
+}
+
 fs::path GroupFolder(const fs::path& root, int group) { return root / "Songs" / ("Group " + std::to_string(100 + group)); }
 
 // music: a real music file to link into every song, or empty for a stub.
-void MakeLibrary(const fs::path& root, int songs, const fs::path& music) {
+void MakeLibrary(const fs::path& root, int songs, const fs::path& music, bool pack = false) {
   const fs::path banner = root / "banner-template.png", background = root / "bg-template.png";
   SaveImage(banner, 256, 80);
   SaveImage(background, 640, 480);
@@ -67,7 +88,11 @@ void MakeLibrary(const fs::path& root, int songs, const fs::path& music) {
     const int g = i / kSongsPerGroup, s = i % kSongsPerGroup;
     const fs::path folder = GroupFolder(root, g) / ("Song " + std::to_string(1000 + s));
     fs::create_directories(folder);
-    std::ofstream(folder / "song.kvr") << SongText(g, s);
+    if (pack) {
+      std::ofstream(folder / "song.sm") << PackSongText(g, s);
+    } else {
+      std::ofstream(folder / "song.kvr") << SongText(g, s);
+    }
     if (music.empty()) {
       std::ofstream(folder / "music.ogg") << "stub";
     } else {
@@ -179,5 +204,21 @@ int main(int argc, char** argv) {
                cold / read, warm / read, touched / read, load / read, slowestName.c_str(), slowest / read);
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(root);
+
+  // The same library as song packs' .sm files, against the .kvr one again in
+  // this run, both from an empty database.
+  double kvrCold = 0.0, packCold = 0.0, kvrWarm = 0.0, packWarm = 0.0;
+  for (const bool pack : {false, true}) {
+    const fs::path again = fs::temp_directory_path() / ("kv_library_bench_pack_" + std::to_string(songs));
+    fs::remove_all(again);
+    fs::create_directories(again);
+    fs::current_path(again);
+    MakeLibrary(again, songs, {}, pack);
+    (pack ? packCold : kvrCold) = Scan(pack ? "cold scan, .sm songs" : "cold scan, .kvr songs");
+    (pack ? packWarm : kvrWarm) = Scan(pack ? "warm scan, .sm songs" : "warm scan, .kvr songs");
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(again);
+  }
+  std::fprintf(stderr, ".sm songs against .kvr songs: cold %.2f, warm %.2f\n", packCold / kvrCold, packWarm / kvrWarm);
   return 0;
 }

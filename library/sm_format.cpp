@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "library/chart_index.h"
 #include "library/sm_charts.h"
@@ -78,9 +77,15 @@ void AddEvent(std::vector<StepEvent>& events, StepEvent::Type type, int panels, 
   events.push_back(e);
 }
 
+struct PlacedRow {
+  double position = 0.0;
+  Row row;
+};
+
 // The events of one pad (or one player) of a chart.
 void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, int style, int half) {
-  std::map<double, Row> rows;
+  std::vector<PlacedRow> placed;
+  placed.reserve(notes.size() + 8);
   for (const SmNote& note : notes) {
     const int column = SmGameColumn(style, note.column);
     if (column < 0) continue;
@@ -89,22 +94,31 @@ void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, i
     const int bit = 1 << (second ? column - 6 : column);
     const double position = note.beat * kSixteenthsPerBeat;
     switch (note.kind) {
-      case SmNoteKind::kTap: rows[position].steps |= bit; break;
+      case SmNoteKind::kTap: placed.push_back({position, {0, bit, 0}}); break;
       case SmNoteKind::kHold:
       case SmNoteKind::kRoll:
-        rows[position].steps |= bit;
-        rows[position].markers |= bit;
-        rows[note.endBeat * kSixteenthsPerBeat].closes |= bit;
+        placed.push_back({position, {0, bit, bit}});
+        placed.push_back({note.endBeat * kSixteenthsPerBeat, {bit, 0, 0}});
         break;
       case SmNoteKind::kMine:
       case SmNoteKind::kFake: break;
     }
   }
-  for (const auto& [position, row] : rows) {
+  // In order already unless the chart has holds.
+  const auto before = [](const PlacedRow& a, const PlacedRow& b) { return a.position < b.position; };
+  if (!std::is_sorted(placed.begin(), placed.end(), before)) std::stable_sort(placed.begin(), placed.end(), before);
+  for (std::size_t i = 0; i < placed.size();) {
+    const double position = placed[i].position;
+    Row row;
+    for (; i < placed.size() && placed[i].position == position; ++i) {
+      row.closes |= placed[i].row.closes;
+      row.steps |= placed[i].row.steps;
+      row.markers |= placed[i].row.markers;
+    }
     // A freeze's end comes before a new arrow in its column on the same row.
     if (row.closes & row.steps) {
       AddEvent(events, StepEvent::kStep, row.closes, position);
-      if (row.steps) AddEvent(events, StepEvent::kStep, row.steps, position);
+      AddEvent(events, StepEvent::kStep, row.steps, position);
     } else if (row.closes | row.steps) {
       AddEvent(events, StepEvent::kStep, row.closes | row.steps, position);
     }

@@ -35,9 +35,14 @@ class NoteReader {
     const std::vector<std::string_view> measures = SplitSmValue(data, ',');
     for (std::size_t m = 0; m < measures.size(); ++m) ReadMeasure(static_cast<int>(m), measures[m]);
     for (int column = 0; column < columns_; ++column) CloseUnended(column);
-    std::stable_sort(result_.notes.begin(), result_.notes.end(), [](const SmNote& a, const SmNote& b) {
+    // Rows come in order, so this is sorted already unless beats of
+    // different measures meet (they cannot) or a hold end was reopened.
+    const auto before = [](const SmNote& a, const SmNote& b) {
       return a.beat != b.beat ? a.beat < b.beat : a.column < b.column;
-    });
+    };
+    if (!std::is_sorted(result_.notes.begin(), result_.notes.end(), before)) {
+      std::stable_sort(result_.notes.begin(), result_.notes.end(), before);
+    }
     return std::move(result_);
   }
 

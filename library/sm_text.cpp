@@ -83,6 +83,12 @@ class TagReader {
 
   void ReadValue(SmTag& tag) {
     while (i_ < text_.size()) {
+      // Copy the run up to the next character that means something here.
+      const std::size_t special = text_.find_first_of("\\/;\n", i_);
+      const std::size_t runEnd = special == std::string_view::npos ? text_.size() : special;
+      tag.value.append(text_.substr(i_, runEnd - i_));
+      i_ = runEnd;
+      if (i_ >= text_.size()) break;
       const char c = text_[i_];
       if (c == '\\' && i_ + 1 < text_.size()) {
         tag.value += c;
