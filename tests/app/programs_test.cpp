@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "library/records.h"
@@ -31,14 +32,13 @@ Result RunCommand(const std::string& command) {
   return r;
 }
 
-std::string Program(const char* name) {
-  const std::string path = std::string(KELVARA_BINARY_DIR) + "/" + name;
-  return std::filesystem::exists(path) ? path : std::string();
-}
+// A program of this build: its absence is a fault of the build, not a reason
+// to skip.
+std::string Program(const char* name) { return std::string(KELVARA_BINARY_DIR) + "/" + name; }
 
 TEST(Programs, KelvaraHelpVersionAndAWholeRun) {
   const std::string kelvara = Program("kelvara");
-  if (kelvara.empty()) GTEST_SKIP() << "kelvara not built";
+  ASSERT_TRUE(std::filesystem::exists(kelvara)) << kelvara << " not built";
   const Result version = RunCommand(kelvara + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Kelvara 0.1.0\n");
@@ -58,7 +58,7 @@ TEST(Programs, KelvaraHelpVersionAndAWholeRun) {
 
 TEST(Programs, KvrtoolSettingsAndKeymapOnDamagedFiles) {
   const std::string kvrtool = Program("kvrtool");
-  if (kvrtool.empty()) GTEST_SKIP() << "kvrtool not built";
+  ASSERT_TRUE(std::filesystem::exists(kvrtool)) << kvrtool << " not built";
   TempFolder folder;
   std::vector<std::uint8_t> cfg(832, 0);
   cfg[0] = 28;
@@ -89,7 +89,7 @@ TEST(Programs, KvrtoolSettingsAndKeymapOnDamagedFiles) {
 
 TEST(Programs, KvrtoolRecordsWritesUtf8ForAnyKeyBytes) {
   const std::string kvrtool = Program("kvrtool");
-  if (kvrtool.empty()) GTEST_SKIP() << "kvrtool not built";
+  ASSERT_TRUE(std::filesystem::exists(kvrtool)) << kvrtool << " not built";
   TempFolder folder;
   RecordsSet set;
   for (const char* key : {"Grp\\Caf\xE9", "\xFF\xFEkey", "Grp\\Caf\xC3\xA9"}) {

@@ -6,7 +6,7 @@
 # -> title -> Escape quits with exit status 0, and kvr2.rec holds the song's
 # entry.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/arcade.
-# Usage: arcade_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
+# Usage: arcade_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick. Ends within about 4 minutes and stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

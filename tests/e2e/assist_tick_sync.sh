@@ -5,7 +5,7 @@
 # audio driver records the mixed output. On the recording's own sample
 # clock the tick must start on the click: mean within 1 ms, spread (sd)
 # within 0.5 ms, and every click ticked.
-# Usage: assist_tick_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
+# Usage: assist_tick_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without
 # Xvfb or xdotool. Ends within about two minutes and stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

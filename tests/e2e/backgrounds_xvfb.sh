@@ -5,7 +5,7 @@
 # animation strip, the banner, the banner's layer-off with the moving grid
 # still there, the grid's layer-off, and the lyric lines. The shots are kept
 # in BUILD_DIR/e2e_backgrounds_shots for looking at.
-# Usage: backgrounds_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
+# Usage: backgrounds_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without
 # Xvfb, xdotool or ImageMagick. Ends within about 90 seconds.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"
@@ -14,7 +14,7 @@ song_name="Night Pulse"
 e2e_need_tools Xvfb xdotool import convert
 e2e_init bg_e2e "$@"
 e2e_need_built "$kelvara"
-[[ -f "$source_dir/data/Songs/Kelvara Demo/$song_name/night-pulse.lrc" ]] || { echo "SKIP: '$song_name' has no lyrics"; exit 0; }
+[[ -f "$source_dir/data/Songs/Kelvara Demo/$song_name/night-pulse.lrc" ]] || e2e_fail "the shipped '$song_name' has no lyrics"
 e2e_artifacts "$build_dir/e2e_backgrounds_shots"
 
 e2e_prepare_game

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in a separate build folder with clang
 # (address and undefined-behaviour sanitizers on) and runs each for a few
-# seconds. Skips when clang or libFuzzer is not there.
+# seconds. Skips (exit 77) when clang or libFuzzer is not there.
 # Usage: fuzz_smoke.sh BUILD_DIR SOURCE_DIR [SECONDS] [TARGET...]
 # (KELVARA_FUZZ_SECONDS overrides SECONDS; naming targets runs only those.)
 set -u
@@ -19,14 +19,14 @@ fuzz_dir="$build_dir/fuzz-build"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "SKIP: clang++ not installed, fuzz targets not built"
-  exit 0
+  exit 77
 fi
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
 if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
   echo "SKIP: clang++ has no libFuzzer"
-  exit 0
+  exit 77
 fi
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
@@ -41,8 +41,8 @@ if [[ ${#only[@]} -gt 0 ]]; then
   targets=$(printf 'fuzz_%s\n' "${only[@]#fuzz_}")
 fi
 if [[ -z "$targets" ]]; then
-  echo "SKIP: no fuzz targets"
-  exit 0
+  echo "FAIL: no fuzz targets in tests/fuzz"
+  exit 1
 fi
 # shellcheck disable=SC2086
 if ! ninja -C "$fuzz_dir" -j "${KELVARA_JOBS:-2}" $targets >>"$fuzz_dir.log" 2>&1; then

@@ -2,7 +2,7 @@
 # Key presses sent by xdotool to a real X window (Xvfb) reach ReadMenuInput
 # with the right button masks: player 1's W/S/A/D/Space, player 2's arrows
 # and Return, and Escape ends the monitor.
-# Usage: input_xdotool.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb or
+# Usage: input_xdotool.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb or
 # xdotool; always ends within 60 seconds and stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

@@ -13,6 +13,7 @@ source_dir=${2:-.}
 kvrtool="$build_dir/kvrtool"
 kelvara="$(cd "$build_dir" && pwd)/kelvara"
 python=/usr/bin/python3
+[[ -x "$python" ]] || { echo "SKIP: python3 not installed"; exit 77; }
 scan_kills=${KELVARA_SCAN_KILLS:-12}
 save_kills=${KELVARA_SAVE_KILLS:-6}
 RANDOM=${KELVARA_KILL_SEED:-$$}

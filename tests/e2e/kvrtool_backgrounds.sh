@@ -9,6 +9,7 @@ set -u
 build_dir=$(cd "${1:-build}" && pwd)
 kvrtool="$build_dir/kvrtool"
 python=/usr/bin/python3
+[[ -x "$python" ]] || { echo "SKIP: python3 not installed"; exit 77; }
 [[ -x "$kvrtool" ]] || { echo "FAIL: $kvrtool not built"; exit 1; }
 
 work=$(mktemp -d)

@@ -10,6 +10,7 @@ build_dir=${1:-build}
 source_dir=${2:-.}
 kvrtool="$build_dir/kvrtool"
 python=/usr/bin/python3
+[[ -x "$python" ]] || { echo "SKIP: python3 not installed"; exit 77; }
 if [[ ! -x "$kvrtool" ]]; then
   echo "FAIL: $kvrtool not built"
   exit 1

@@ -8,6 +8,7 @@ set -u
 build_dir=${1:-build}
 kvrtool="$build_dir/kvrtool"
 python=/usr/bin/python3
+[[ -x "$python" ]] || { echo "SKIP: python3 not installed"; exit 77; }
 if [[ ! -x "$kvrtool" ]]; then
   echo "FAIL: $kvrtool not built"
   exit 1

@@ -10,8 +10,9 @@ build_dir=${1:-build}
 source_dir=${2:-.}
 kvrtool="$build_dir/kvrtool"
 python=/usr/bin/python3
+[[ -x "$python" ]] || { echo "SKIP: python3 not installed"; exit 77; }
 [[ -x "$kvrtool" ]] || { echo "FAIL: $kvrtool not built"; exit 1; }
-command -v cc >/dev/null 2>&1 || { echo "SKIP: no C compiler"; exit 0; }
+command -v cc >/dev/null 2>&1 || { echo "SKIP: no C compiler"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,7 +6,7 @@
 # plays behind "First Steps", a song without a script. Escape leaves each
 # run and the program ends cleanly. The shots are kept in
 # BUILD_DIR/e2e_movies_shots for looking at.
-# Usage: movies_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
+# Usage: movies_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick. Ends within about 100 seconds.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

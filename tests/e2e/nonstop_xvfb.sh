@@ -5,7 +5,7 @@
 # the two-song demo course "Warm Up" -> both songs played with Auto Play ON
 # -> course results -> credits -> title -> Escape quits with exit status 0.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/nonstop.
-# Usage: nonstop_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
+# Usage: nonstop_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick. Ends within about 5 minutes and stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

@@ -5,12 +5,12 @@
 # folder is added and Reset Songlist run; then QUIT GAME. The settings and
 # key map files must hold the changes, and the HTML song list must parse and
 # list every song with its text escaped.
-# Usage: options_xvfb.sh BUILD_DIR SOURCE_DIR. Skips without Xvfb, xdotool or
+# Usage: options_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb, xdotool or
 # import. Screenshots stay in BUILD_DIR/e2e-artifacts/options.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"
 
-e2e_need_tools Xvfb xdotool import
+e2e_need_tools Xvfb xdotool import python3
 e2e_init options_e2e "$@"
 e2e_need_built "$kelvara" "$kvrtool"
 e2e_artifacts "$build_dir/e2e-artifacts/options"

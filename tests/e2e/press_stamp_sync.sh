@@ -21,7 +21,7 @@
 # Without time stamps a press waits for the next frame (measured: 9.8 ms sd
 # judged at 30 fps against 1.9 at 144, stamps 13 against 1.8), which both
 # checks fail by far.
-# Usage: press_stamp_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
+# Usage: press_stamp_sync.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without
 # Xvfb, xdotool or kv_timed_keys (built when the X test extension's headers,
 # libxtst-dev, are there). Ends within about a minute and a half and stops
 # what it started.
@@ -36,8 +36,13 @@ e2e_need_tools Xvfb xdotool "$python"
 e2e_init press_sync "$@"
 helper="$source_dir/tests/e2e/sync_tick_click.py"
 presser="$build_dir/tests/kv_timed_keys"
-[[ -x "$presser" ]] || { echo "SKIP: $presser not built (needs libxtst-dev)"; exit 0; }
-e2e_need_built "$kelvara"
+# The build leaves the presser out only when the machine lacks the X test
+# extension's headers; then the test is skipped, otherwise it must be there.
+if [[ -n "${KELVARA_NO_XTEST:-}" ]]; then
+  echo "SKIP: built without the X test extension (libxtst-dev), so no kv_timed_keys"
+  exit "$e2e_skip_status"
+fi
+e2e_need_built "$kelvara" "$presser"
 
 e2e_prepare_game
 song="$game/Songs/Sync Test/Steady Steps"

@@ -5,7 +5,7 @@
 # on the stage. Each tap is a plain "xdotool key" (press and release within
 # a millisecond), sent as soon as the screen has started, with no warm-up
 # press. A lost tap leaves the game on the screen before and fails here.
-# Usage: presses_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb or
+# Usage: presses_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb or
 # xdotool; stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

@@ -11,7 +11,7 @@
 # system records and the other profile alone. The damaged profile.dat is
 # kept as profile.dat.bad and the game goes on.
 # Screenshots of every step are kept in BUILD_DIR/e2e-artifacts/profiles.
-# Usage: profiles_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
+# Usage: profiles_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick. Ends within about 3 minutes and stops what it started.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

@@ -3,7 +3,7 @@
 # window (Xvfb); screenshots show the receptors and arrows that move, the
 # arrow keys light the receptors, F12 shows the tick message, Escape leaves
 # and the program exits 0.
-# Usage: stage_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without Xvfb,
+# Usage: stage_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick.
 # Always ends within about 90 seconds and stops what it started.
 set -u
@@ -13,7 +13,7 @@ song_name="First Steps"
 e2e_need_tools Xvfb xdotool import convert
 e2e_init stage_e2e "$@"
 e2e_need_built "$kelvara"
-[[ -d "$source_dir/data/Songs/Kelvara Demo/$song_name" ]] || { echo "SKIP: demo song '$song_name' not shipped"; exit 0; }
+[[ -d "$source_dir/data/Songs/Kelvara Demo/$song_name" ]] || e2e_fail "the demo song '$song_name' is not in data/Songs"
 
 # The game folder: shipped content, no settings of anyone's.
 e2e_prepare_game

@@ -5,7 +5,7 @@
 # choice is saved, and a test play of a demo song with "Random Animations"
 # VIS and "Number to Use" SINGLE draws that plug-in behind the arrows,
 # moving with the music. Shots are kept in BUILD_DIR/e2e_vis_plugins_shots.
-# Usage: vis_plugins_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 0) without
+# Usage: vis_plugins_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without
 # Xvfb, xdotool or ImageMagick. Ends within about 90 seconds.
 set -u
 source "$(dirname "$0")/lib/xvfb_game.sh"

@@ -61,13 +61,30 @@ TEST_F(JoysticksTest, FindTakesTheFirstPresentJoystickAndLowestButton) {
   EXPECT_EQ(binding.button, 1);
 }
 
-TEST_F(JoysticksTest, InitOnADriverWithoutJoysticksFindsNone) {
-  EXPECT_GE(InitJoysticks(), 0);
-  PollJoysticks();
-  for (const JoystickState& state : JoystickStates()) EXPECT_LE(state.buttonCount, kMaxJoystickButtons);
+// Whatever joysticks the machine has (none under the dummy drivers of a
+// build machine): one state per joystick SDL reports, the subsystem on while
+// open and off after, and nothing left down once closed. Opening twice starts
+// afresh rather than adding a second set.
+TEST_F(JoysticksTest, InitTakesEveryJoystickSdlReportsAndCloseForgetsThem) {
+  for (int round = 0; round < 2; ++round) {
+    const int count = InitJoysticks();
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "round " << round;
+    EXPECT_EQ(count, SDL_NumJoysticks()) << "round " << round;
+    ASSERT_EQ(JoystickStates().size(), static_cast<std::size_t>(count)) << "round " << round;
+    PollJoysticks();
+    EXPECT_EQ(JoystickStates().size(), static_cast<std::size_t>(count));
+    for (const JoystickState& state : JoystickStates()) {
+      EXPECT_GE(state.buttonCount, 0);
+      EXPECT_LE(state.buttonCount, kMaxJoystickButtons);
+    }
+  }
   CloseJoysticks();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
   EXPECT_TRUE(JoystickStates().empty());
-  EXPECT_EQ(JoyButtonDown(Button(0, 0)), 0);
+  for (int button = 0; button < 4; ++button) EXPECT_EQ(JoyButtonDown(Button(0, button)), 0) << button;
+  KeyBinding binding;
+  EXPECT_EQ(FindJoyButton(binding), 0);
+  EXPECT_EQ(binding.joystick, -1);
 }
 
 }  // namespace

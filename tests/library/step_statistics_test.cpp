@@ -56,22 +56,39 @@ TEST(StepStatisticsTest, FiguresOfSmallCharts) {
   }
 }
 
+// Worked by hand. Stream is arrows / 6.4, voltage is (arrows - jumps) / 5.8,
+// air is jumps and freeze is seconds held, each per 90 s of song; chaos is
+// the off-beat weight per arrow out of 75, whatever the length.
 TEST(StepStatisticsTest, RadarValues) {
-  ChartStatistics s = Steps("22222222222222222222222222222222");
-  EXPECT_DOUBLE_EQ(s.radar[0], 32 * 0.15625 * 90000.0 / 8000);
-  EXPECT_DOUBLE_EQ(s.radar[1], 32 * 0.1724137931034483 * 90000.0 / 8000);
-  EXPECT_DOUBLE_EQ(s.radar[2], 0.0);
-  EXPECT_DOUBLE_EQ(s.radar[3], 0.0);
-  EXPECT_DOUBLE_EQ(s.radar[4], 24 * 75.0 / 32);  // not scaled by the length
-
-  ChartStatistics freezes = Steps("8!8000008");
-  EXPECT_DOUBLE_EQ(freezes.radar[4], 0.0);
-  EXPECT_GT(freezes.radar[3], 0.0);
-  EXPECT_DOUBLE_EQ(freezes.radar[3], 1.5 * 90000.0 / 1750);
-
-  ChartStatistics jumps = Steps("1111");
-  EXPECT_DOUBLE_EQ(jumps.radar[2], 4 * 90000.0 / 1000);
-  EXPECT_DOUBLE_EQ(jumps.radar[1], 0.0);
+  struct Case {
+    const char* steps;
+    double stream, voltage, air, freeze, chaos;
+  } cases[] = {
+      // 32 eighths, 8 s, 16 of them off the beat (weight 24): 90 s is 11.25
+      // times the song. Stream 32 / 6.4 * 11.25 = 56.25, voltage
+      // 32 / 5.8 * 11.25 = 62.069, chaos 24 * 75 / 32 = 56.25.
+      {"22222222222222222222222222222222", 56.25, 62.068966, 0, 0, 56.25},
+      // One freeze held 1.5 s in a song of 1.75 s (90 s is 51.43 times it):
+      // stream 1 / 6.4 * 51.43 = 8.036, voltage 1 / 5.8 * 51.43 = 8.867,
+      // freeze 1.5 * 51.43 = 77.143.
+      {"8!8000008", 8.035714, 8.866995, 0, 77.142857, 0},
+      // Four jumps in 1 s (90 s is 90 times it): stream 4 / 6.4 * 90 = 56.25,
+      // no voltage (every arrow is a jump), air 4 * 90 = 360; the second and
+      // fourth are off the beat (1.5 each): chaos 3 * 75 / 4 = 56.25.
+      {"1111", 56.25, 0, 360, 0, 56.25},
+      // Two arrows in 0.5 s (180 times), the second off the beat (weight
+      // 1.5): stream 2 / 6.4 * 180 = 56.25, voltage 2 / 5.8 * 180 = 62.069,
+      // chaos 1.5 * 75 / 2 = 56.25.
+      {"2x y2", 56.25, 62.068966, 0, 0, 56.25},
+  };
+  for (const Case& c : cases) {
+    const ChartStatistics s = Steps(c.steps);
+    EXPECT_NEAR(s.radar[0], c.stream, 1e-5) << c.steps;
+    EXPECT_NEAR(s.radar[1], c.voltage, 1e-5) << c.steps;
+    EXPECT_NEAR(s.radar[2], c.air, 1e-5) << c.steps;
+    EXPECT_NEAR(s.radar[3], c.freeze, 1e-5) << c.steps;
+    EXPECT_NEAR(s.radar[4], c.chaos, 1e-5) << c.steps;
+  }
 }
 
 TEST(StepStatisticsTest, TempoChangesAndStops) {
@@ -126,14 +143,17 @@ TEST(StepStatisticsTest, HugeStopsAndTemposAreHeldToTheirLimits) {
     std::size_t notes;
   } cases[] = {
       {"#BPM:120;", 1500, 1750, 0},
-      {"#BPM:120;#FREEZE:2=1e308,4=1e308;", 1500 + 2 * kMaxStatisticsStopMs, 1750 + 2 * kMaxStatisticsStopMs, 2},
-      {"#BPM:120;#FREEZE:2=1e999;", 1500 + kMaxStatisticsStopMs, 1750 + kMaxStatisticsStopMs, 1},
+      // A stop is held to ten minutes: two of them add 1 200 000 ms.
+      {"#BPM:120;#FREEZE:2=1e308,4=1e308;", 1201500, 1201750, 2},
+      {"#BPM:120;#FREEZE:2=1e999;", 601500, 601750, 1},
       {"#BPM:120;#FREEZE:2=-1e308;", 1500, 1750, 1},
-      // 1e-300 BPM is held to the lowest tempo: 15 s per sixteenth.
-      {"#BPM:1e-300;", 12 * 60000.0 / kMinStatisticsBpm / 4, 14 * 60000.0 / kMinStatisticsBpm / 4, 1},
-      {"#BPM:120;#CHANGEBPM:4=1e-300;", 500 + 8 * 60000.0 / kMinStatisticsBpm / 4,
-       500 + 10 * 60000.0 / kMinStatisticsBpm / 4, 1},
-      {"#BPM:1e308;", 12 * 60000.0 / kMaxStatisticsBpm / 4, 14 * 60000.0 / kMaxStatisticsBpm / 4, 1},
+      // 1e-300 BPM is held to 1 BPM: 15 s a sixteenth, so the freeze (12
+      // sixteenths) is 180 s and the song (14) 210 s.
+      {"#BPM:1e-300;", 180000, 210000, 1},
+      // 4 sixteenths at 120 BPM (500 ms), then 8 (10 for the song) at 1 BPM.
+      {"#BPM:120;#CHANGEBPM:4=1e-300;", 500 + 120000, 500 + 150000, 1},
+      // 1e308 BPM is held to 100 000 BPM: 0.15 ms a sixteenth.
+      {"#BPM:1e308;", 1.8, 2.1, 1},
   };
   for (const Case& c : cases) {
     const std::string text = std::string(c.tempoTags) + "#SINGLE:BASIC:1:8!8000008;";
@@ -175,7 +195,7 @@ TEST(StepStatisticsTest, AnalyseChartFailures) {
   EXPECT_TRUE(analyseChart(KvrSongFile("#SINGLE:BASIC:5:2468;").StatisticsChart(key), "#SINGLE:BASIC:5:", false,
                            radar, song, tempo));
   EXPECT_EQ(song.songLength, 1000);
-  EXPECT_DOUBLE_EQ(radar[0], 4 * 0.15625 * 90);
+  EXPECT_DOUBLE_EQ(radar[0], 56.25);  // 4 arrows / 6.4, per 90 s of a 1 s song
 }
 
 TEST(StepStatisticsTest, AChartsOwnTimingIsCounted) {
@@ -222,7 +242,8 @@ TEST(StepStatisticsTest, AnalyseSongFromFile) {
   analyseSong("song.kvr", song);
   LogDisable();
   // The tempo change at 0 applies from the first step: 60 BPM.
-  EXPECT_DOUBLE_EQ(song.radar[0][0], 32 * 0.15625 * 90000.0 / 16000);
+  // 32 arrows / 6.4 = 5 in 16 s: 5 * 90 / 16 = 28.125.
+  EXPECT_DOUBLE_EQ(song.radar[0][0], 28.125);
   EXPECT_DOUBLE_EQ(song.radar[2][0], 0.0);
   EXPECT_GT(song.radar[4][0], 0.0);
   EXPECT_GT(song.radar[8][0], 0.0);
@@ -255,7 +276,8 @@ TEST(StepStatisticsTest, StartTempoIsTheFilesBpm) {
   std::vector<ChartStatistics> results;
   analyseSongText("#BPM:150.5;\n#CHANGEBPM:64=200;\n#SINGLE:BASIC:1:2222;\n", song, &results);
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].songLengthMs, static_cast<int>(8 * 60000.0 / 150.5 / 4));
+  // 8 sixteenths at 150.5 BPM: 8 * 15000 / 150.5 = 797.3 ms.
+  EXPECT_EQ(results[0].songLengthMs, 797);
   Song noBpm;
   noBpm.bpm = 120;
   noBpm.feet[0] = 1;

@@ -56,9 +56,8 @@ class NonstopOnStage : public test::StageTest {};
 
 TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
   Song first, second;
-  if (!CopyDemoSong("First Steps", first) || !CopyDemoSong("Night Pulse", second)) {
-    GTEST_SKIP() << "demo songs not shipped";
-  }
+  ASSERT_TRUE(CopyDemoSong("First Steps", first)) << "First Steps is missing from data/Songs";
+  ASSERT_TRUE(CopyDemoSong("Night Pulse", second)) << "Night Pulse is missing from data/Songs";
   first.title = "First Steps";
   second.title = "Night Pulse";
   first.feet[1] = 4;  // SINGLE ANOTHER

@@ -17,7 +17,7 @@ class ResultsAfterStage : public test::StageTest {};
 
 TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   song.radar[0] = {50, 40, 30, 20, 10};
   RecordEntry entry;
   song.systemRecord = &entry;

@@ -40,20 +40,45 @@ std::uint32_t PixelAt(Sprite& sprite, int x, int y) {
   return static_cast<std::uint32_t>(a) << 24 | r << 16 | g << 8 | b;
 }
 
+// Worked by hand on the 184-pixel radar (centre 92, 92). The corners, from
+// the left one clockwise, show stream, voltage (top), chaos, freeze and air;
+// at the outermost pentagon (step 100) a full value reaches the image's edge:
+// the left corner moves 1.036 and 0.336 pixels per unit of stream, the top
+// one 1.092 per unit of voltage, the lower ones 0.644 and 0.896 per unit.
 TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
-  std::array<double, 5> values = {50, 200, 0, 0, 0};  // value 2 clamps to 84.25
-  const std::array<double, 5> clamped = ClampRadar(values);
-  EXPECT_DOUBLE_EQ(clamped[1], 84.25);
-  int x = 0, y = 0;
-  RadarCorner(100, 1, clamped, x, y);  // the top corner: value 2
-  EXPECT_EQ(x, 92);
-  EXPECT_EQ(y, 0);
-  RadarCorner(100, 0, clamped, x, y);  // left corner: value 1
-  EXPECT_EQ(x, 92 - static_cast<int>(0.01036 * 100 * 50));
-  EXPECT_EQ(y, 92 - static_cast<int>(0.00336 * 100 * 50));
-  RadarCorner(100, 3, clamped, x, y);  // value 4 is 0: the centre
-  EXPECT_EQ(x, 92);
-  EXPECT_EQ(y, 92);
+  struct Corner {
+    int x, y;
+  };
+  struct Case {
+    const char* name;
+    int step;
+    std::array<double, 5> values;  // stream, voltage, air, freeze, chaos
+    Corner corners[5];
+  } cases[] = {
+      // Stream 50: 51.8 and 16.8 pixels out, cut to 51 and 16. Voltage 200
+      // is held to 84.25: 92.0 pixels, to the top row. The others sit still.
+      {"some", 100, {50, 200, 0, 0, 0}, {{41, 76}, {92, 0}, {92, 92}, {92, 92}, {92, 92}}},
+      // Every value at its ceiling (88.8, 84.25, 90, 90, 88.8): stream
+      // 88.8 * 1.036 = 91.997 to x 1, chaos the same to x 183; freeze and air
+      // 90 * 0.644 = 57.96 and 90 * 0.896 = 80.64 pixels.
+      {"full", 100, {88.8, 84.25, 90, 90, 88.8}, {{1, 63}, {92, 0}, {183, 63}, {149, 172}, {35, 172}}},
+      {"over the ceilings", 100, {500, 500, 500, 500, 500}, {{1, 63}, {92, 0}, {183, 63}, {149, 172}, {35, 172}}},
+      {"below zero", 100, {-10, -10, -10, -10, -10}, {{92, 92}, {92, 92}, {92, 92}, {92, 92}, {92, 92}}},
+      // The pentagon halfway out: stream 50 gives 25.9 and 8.4 pixels;
+      // voltage 84.25 gives 46.0.
+      {"half way", 50, {50, 200, 0, 0, 0}, {{67, 84}, {92, 46}, {92, 92}, {92, 92}, {92, 92}}},
+  };
+  for (const Case& c : cases) {
+    const std::array<double, 5> clamped = ClampRadar(c.values);
+    for (int k = 0; k < 5; ++k) {
+      int x = -1, y = -1;
+      RadarCorner(c.step, k, clamped, x, y);
+      EXPECT_EQ(x, c.corners[k].x) << c.name << ", corner " << k;
+      EXPECT_EQ(y, c.corners[k].y) << c.name << ", corner " << k;
+    }
+  }
+
+  const std::array<double, 5> values = {50, 200, 0, 0, 0};
 
   Sprite image;
   ASSERT_EQ(image.Create(kRadarSize, kRadarSize, kCreateArgb32), 1);

@@ -46,7 +46,7 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
   Song song;
   // Event 1 at sixteenth 0, event 2 at 200: after the song's stop at 188
   // (857.143 ms at 140 BPM: 8 sixteenths).
-  if (!SongWithScript("1" + std::string(99, '.') + "2", song)) GTEST_SKIP() << "Night Pulse not shipped";
+  ASSERT_TRUE(SongWithScript("1" + std::string(99, '.') + "2", song)) << "Night Pulse is missing from data/Songs or has no background";
   JoinSingle(0, 0, 3);
   StageSetup setup = MakeSetup(song);
   const StagePlay* play = nullptr;
@@ -82,7 +82,7 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
 // decodes an image (none is loaded late), and the lines stay decoded.
 TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines) {
   Song song;
-  if (!CopyDemoSong("Night Pulse", song)) GTEST_SKIP() << "Night Pulse not shipped";
+  ASSERT_TRUE(CopyDemoSong("Night Pulse", song)) << "Night Pulse is missing from data/Songs";
   SetSoundsFolder((SourceDir() / "data/Sounds").string());
   CopyToField(GameSettings().announcerSet, kSettingsNameWidth, "Default");
   GatherAnnouncerLines();
@@ -116,7 +116,7 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
 
 TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {
   Song song;
-  if (!CopyDemoSong("Gear Change", song)) GTEST_SKIP() << "Gear Change not shipped";
+  ASSERT_TRUE(CopyDemoSong("Gear Change", song)) << "Gear Change is missing from data/Songs";
   JoinSingle(0, 0, 3);
   devices_.movieThread = true;
   frameMs_ = 40;  // one movie frame a stage frame

@@ -20,7 +20,7 @@ bool Has(const std::vector<int>& list, int value) { return std::find(list.begin(
 
 TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   const int feet = FeetOf(song, 0);
   ASSERT_GT(feet, 0);
   JoinSingle(0, 0, feet);
@@ -75,7 +75,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
       {"cannot decode", "keep", false, 3, "Problem Opening Music file"},
   };
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   const std::string music = song.musicFile;
   for (const MusicErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +107,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
 
 TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   JoinSingle(0, 0, 3);
   song.md5 = "00000000000000000000000000000000";
   StageSetup setup = MakeSetup(song);
@@ -135,7 +135,7 @@ TEST_F(StageTest, EscapeGivesUp) {
   // A limited game ends; an unlimited one goes back to stage 0 and on.
   const Case cases[] = {{3, kStageGameEnds, 2}, {6, kStageGoesOn, 0}};
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxStage);
     JoinSingle(0, 1, 4);
@@ -168,7 +168,7 @@ TEST_F(StageTest, EscapeGivesUp) {
 
 TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   JoinSingle(0, 0, 3);
   keys_.PressOnFrame(50, kSysF1 + 3);  // F4: speed up
   keys_.PressOnFrame(60, kSysPause);
@@ -186,7 +186,7 @@ TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
 
 TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   struct Case {
     std::uint32_t buttons;
     std::uint32_t endAfterMs;
@@ -218,7 +218,7 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
 
 TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   JoinSingle(0, 0, 3);
   settings_.SetAutoPlay(false);  // nobody presses anything
   settings_.gameOver = 1;   // ARCADE
@@ -247,7 +247,7 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
 
 TEST_F(StageTest, CourseSongsGoOnUntilTheLastShowsResultsAndCredits) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   struct Case {
     int stage;
     StageOutcome result;

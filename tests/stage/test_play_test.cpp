@@ -14,7 +14,7 @@ class TestPlayTest : public StageTest {
 
 TEST_F(TestPlayTest, RefusesMissingSongsAndCharts) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   struct Case {
     const char* name;
     bool missingFolder;
@@ -46,7 +46,7 @@ TEST_F(TestPlayTest, RefusesMissingSongsAndCharts) {
 
 TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   struct Case {
     int style, side;
     int joined;
@@ -90,7 +90,7 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
 
 TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   TestPlayOptions o;
   o.path = SongPath();
   // Run 1: F1 on frame 100. Run 2: F12 twice, then Escape long after the
@@ -120,7 +120,7 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
 
 TEST_F(TestPlayTest, StartAtATimePlaysAtOnceWithoutReadyAndGo) {
   Song song;
-  if (!CopyDemoSong("First Steps", song)) GTEST_SKIP() << "demo song not shipped";
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   struct Case {
     const char* name;
     bool startAtGiven;

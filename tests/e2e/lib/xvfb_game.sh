@@ -54,13 +54,16 @@ e2e_cleanup() {
   [[ -n "$work" ]] && rm -rf "$work"
 }
 
-# e2e_need_tools TOOL...: skips the whole test (exit 0) when one is missing.
+# The exit status CTest reports as a skipped test (SKIP_RETURN_CODE).
+e2e_skip_status=77
+
+# e2e_need_tools TOOL...: skips the whole test when one is missing.
 e2e_need_tools() {
   local tool
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool not installed"
-      exit 0
+      exit "$e2e_skip_status"
     fi
   done
 }
