@@ -29,8 +29,9 @@ struct RunState {
 
 RunState& GameRunState();
 
-// Start-up steps 1 to 30. Returns 1, or 0 after a failure that has been
-// reported (with video shut down where it had started).
+// The whole start-up, from the log to the collections. Returns 1, or 0 after
+// a failure that has been reported (with video shut down where it had
+// started).
 int StartUp(RunState& state);
 // The screens and loaders the main flow and test play call. The game uses
 // the subsystem hooks; tests put their own in.

@@ -33,7 +33,7 @@ void SetWorkingSet(const CommandLine& c) {
       return;
     }
   }
-  LogWrite("Unable to set Working RAM size - using Windows Default\n");
+  LogWrite("Unable to set Working RAM size - using the system's default\n");
 }
 
 void RaisePriority() {
@@ -61,7 +61,7 @@ int StartSound(RunState& state) {
   const Settings& s = GameSettings();
   subsystem::AudioStart audio;
   audio.device = ChooseSoundDevice(subsystem::SoundDevices(), state.commandLine.soundDevice);
-  LogWrite("Initialising sound system (BASS_Init())...\n");
+  LogWrite("Initialising sound system (SDL audio)...\n");
   audio.frequency = kFrequencies[s.frequency < 3 ? s.frequency : 2];
   audio.mono = s.channels == 0;
   audio.eightBit = s.resolution == 0;
@@ -72,7 +72,7 @@ int StartSound(RunState& state) {
     return 0;
   }
   state.soundLatencyMs = subsystem::SoundCardLatencyMs();
-  LogPrintf("BASS.dll says sound card latency at: %d\n", state.soundLatencyMs);
+  LogPrintf("SDL audio says sound card latency at: %d\n", state.soundLatencyMs);
   return 1;
 }
 
@@ -113,7 +113,8 @@ void StartSongSearchEarly(const RunState& state) {
   subsystem::StartSongSearch();
 }
 
-// Steps 1 to 8: everything before the window.
+// Everything before the window: the log, the process, joysticks, plug-ins,
+// settings and the frame clock.
 int StartCoreServices(RunState& state) {
   const CommandLine& c = state.commandLine;
   LogDisable();
@@ -125,7 +126,7 @@ int StartCoreServices(RunState& state) {
   SetWorkingSet(c);
   RaisePriority();
   if (subsystem::AudioVersion() <= kRequiredAudioVersion) {
-    ShowMessageBox("Error", "Version of BASS.dll is incorrect, or not found.\n(Require v1.7 or v1.6)");
+    ShowMessageBox("Error", "Version of the sound engine is incorrect.\n(Require a version above 6.0)");
     return 0;
   }
   state.joystickCount = subsystem::DiscoverJoysticks();
@@ -138,7 +139,7 @@ int StartCoreServices(RunState& state) {
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
   if (!clock.CreateEvent()) {
-    ShowMessageBox("ERROR", "Could not call CreateEvent()...");
+    ShowMessageBox("ERROR", "Could not create the frame clock's wake-up event...");
     return 0;
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
@@ -147,7 +148,7 @@ int StartCoreServices(RunState& state) {
   return 1;
 }
 
-// Steps 9 to 15: window, keyboard, video, fonts and sound.
+// The window, keyboard, video, fonts and sound.
 int StartDevices(RunState& state) {
   const CommandLine& c = state.commandLine;
   LogWrite("STARTING KVR...\n");
@@ -155,7 +156,7 @@ int StartDevices(RunState& state) {
   subsystem::OpenWindow(true, state.fullScreen);
   const int keyboard = subsystem::StartKeyboard(c.keyboardFlags, true);
   if (keyboard != 0) {
-    ShowMessageBox("Error", Format("Error initializing DirectInput for keyboard... (Code %d, Flags %x)", keyboard,
+    ShowMessageBox("Error", Format("Error initializing SDL keyboard input... (Code %d, Flags %x)", keyboard,
                                    c.keyboardFlags));
   }
   LogWrite("Opening Window (Window_Init())...\n");
@@ -177,7 +178,7 @@ int StartDevices(RunState& state) {
   return StartSound(state);
 }
 
-// Steps 16 to 21: records, skins, sound sets, profiles, effects, images.
+// Records, skins, sound sets, profiles, effects, images.
 void LoadContent(RunState& state) {
   const bool testPlay = state.commandLine.testPlay;
   subsystem::ClearCurrentProfileName();
@@ -205,7 +206,7 @@ void LoadContent(RunState& state) {
   subsystem::ClearProfileInUseFlags();
 }
 
-// Steps 22 to 30: the song library, courses, notice screen, collections.
+// The song library, courses, notice screen, collections.
 void PrepareLibrary(RunState& state) {
   const bool testPlay = state.commandLine.testPlay;
   if (!testPlay) LoadSongLibrary(state);

@@ -82,7 +82,8 @@ struct Settings {
 std::array<std::uint8_t, kSettingsSize> EncodeSettings(const Settings& settings);
 Settings DecodeSettings(const std::array<std::uint8_t, kSettingsSize>& bytes);
 // Brings every field into range in table order, with the Default Sort Method
-// cross rule. Skin and sound-set names are checked later by their own Parts.
+// cross rule. Skin and sound-set names are checked later, when the lists of
+// skins and sound sets are made.
 void BringSettingsIntoRange(Settings& settings, int pluginCount);
 
 // The bytes the file keeps for RunTimeSettings values, as read.

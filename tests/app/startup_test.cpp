@@ -60,7 +60,7 @@ FlowCalls QuitAtTitle() {
 
 const std::vector<std::string> kStartupLines = {
     "Starting log...",
-    "Unable to set Working RAM size - using Windows Default",
+    "Unable to set Working RAM size - using the system's default",
     "Process priority *",
     "Loading settings...",
     "STARTING KVR...",
@@ -68,8 +68,8 @@ const std::vector<std::string> kStartupLines = {
     "Opening Window (Window_Init())...",
     "Loading fonts...",
     "Found * Sound Devices...",
-    "Initialising sound system (BASS_Init())...",
-    "BASS.dll says sound card latency at: *",
+    "Initialising sound system (SDL audio)...",
+    "SDL audio says sound card latency at: *",
     "Loading records file...",
     "Loading skins and announcers...",
     "Loading user profiles...",

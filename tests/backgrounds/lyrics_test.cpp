@@ -70,9 +70,16 @@ TEST(LyricsFile, LongLinesAreCut) {
 }
 
 TEST(LyricsFile, NameTakesLrcForTheLastThreeCharacters) {
-  EXPECT_EQ(LyricsFileName("song.kvr"), "song.lrc");
-  EXPECT_EQ(LyricsFileName("Song.DWI"), "Song.lrc");
-  EXPECT_EQ(LyricsFileName("a.b.sm1"), "a.b.lrc");
+  struct Case {
+    const char* songFile;
+    const char* lyricsFile;
+  } cases[] = {
+      {"song.kvr", "song.lrc"},
+      {"Song.KVR", "Song.lrc"},  // the name keeps its case
+      {"a.b.kvr", "a.b.lrc"},    // only the last three characters go
+      {"kvr", "lrc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LyricsFileName(c.songFile), c.lyricsFile) << c.songFile;
 }
 
 TEST(LyricsCurrentLine, MovesForwardOnly) {

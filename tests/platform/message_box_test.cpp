@@ -40,13 +40,13 @@ TEST(MessageBox, WritesTheLineToTheLog) {
   ::unsetenv("DISPLAY");
   LogSetFolder(folder.string());
   LogStart(0);
-  ShowMessageBox("ERROR", "Could not call CreateEvent()...");
+  ShowMessageBox("ERROR", "Could not create the frame clock's wake-up event...");
   LogDisable();
   LogSetFolder("");
   std::ifstream in(folder / kLogFileName);
   std::stringstream s;
   s << in.rdbuf();
-  EXPECT_EQ(s.str(), "Starting log...\nERROR: Could not call CreateEvent()...\n");
+  EXPECT_EQ(s.str(), "Starting log...\nERROR: Could not create the frame clock's wake-up event...\n");
   std::filesystem::remove_all(folder);
 }
 

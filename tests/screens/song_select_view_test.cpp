@@ -42,7 +42,7 @@ std::uint32_t PixelAt(Sprite& sprite, int x, int y) {
 
 // Worked by hand on the 184-pixel radar (centre 92, 92). The corners, from
 // the left one clockwise, show stream, voltage (top), chaos, freeze and air;
-// at the outermost pentagon (step 100) a full value reaches the image's edge:
+// on the outermost of the 100 pentagons a full value reaches the image's edge:
 // the left corner moves 1.036 and 0.336 pixels per unit of stream, the top
 // one 1.092 per unit of voltage, the lower ones 0.644 and 0.896 per unit.
 TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
