@@ -89,6 +89,9 @@ std::uint32_t FreshPresses(std::uint32_t held, std::uint32_t tapped, std::uint32
   std::uint32_t fresh = 0;
   if (g_haveLastRead) {
     fresh = held & ~g_heldAtLastRead;
+    // Held at both reads, yet pressed again in between: the key-up of one
+    // press and the next press came between two reads (a busy frame).
+    fresh |= pressedJustNow & g_heldAtLastRead;
     fresh |= g_loadingPresses & ~held;  // let go: it was a tap
     g_loadingPresses &= held & ~fired;  // reported by the repeat clock: a hold
   } else if (pastHoldOff) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/sound_effects.h"
+#include "common/log.h"
 #include "input/key_codes.h"
 #include "input/menu_input.h"
 
@@ -508,6 +509,8 @@ void OptionsMenuScreen::Learned(int key, const LearnInput& pad) {
   }
   if (key <= 0 || KeyUsedElsewhere(key)) return;
   (secondSet ? binding.key2 : binding.key1) = key;
+  // In the verbose log, so that a script defining keys knows each was taken.
+  if (LogMode() == 1) LogPrintf("Player %d control %d takes key %d\n", learnPlayer_ + 1, learnControl_, key);
   NextControl(now_);
 }
 

@@ -8,6 +8,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
+#include "common/log.h"
 #include "common/settings.h"
 #include "input/key_codes.h"
 #include "input/keyboard.h"
@@ -81,6 +82,10 @@ class SoundSetScreenSounds : public ScreenSounds {
 
 namespace screen_loop {
 std::uint32_t Now(const ScreenDevices& devices) { return devices.clock ? devices.clock->Milliseconds() : 0; }
+
+void NoteButtons(std::uint32_t buttons) {
+  if (buttons != 0 && LogMode() == 1) LogPrintf("Menu buttons 0x%x\n", buttons);
+}
 }  // namespace screen_loop
 
 ScreenSounds& SoundsOf(const ScreenDevices& devices) {

@@ -73,6 +73,11 @@ ScreenSounds& SoundsOf(const ScreenDevices& devices);
 
 namespace screen_loop {
 
+// The verbose log lists the menu buttons of every frame that has some, so
+// that a script driving the game can wait for each press to be taken before
+// it sends the next.
+void NoteButtons(std::uint32_t buttons);
+
 template <typename Screen>
 int InputModeOf(const Screen& screen) {
   if constexpr (requires { screen.InputMode(); }) {
@@ -137,6 +142,7 @@ void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
       continue;
     }
     buttons = devices.readButtons ? devices.readButtons(screen_loop::InputModeOf(screen), now) : 0;
+    screen_loop::NoteButtons(buttons);
     keys = devices.readFunctionKeys ? devices.readFunctionKeys() : 0;
   }
 }

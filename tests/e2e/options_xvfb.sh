@@ -37,62 +37,71 @@ e2e_start_game 200 /window /log2 /fps:60 /skipsearch
 
 # The menus are drawn a few frames after a press.
 shot() { sleep 0.4; e2e_shot "$1"; }
-# Menu controls repeat every 125 ms while held: a press is a short tap; each
-# new screen loop is woken with e2e_wake.
-e2e_hold=0.03 e2e_gap=0.15
+# Every press waits until the menu has taken it (e2e_menu_press), so that
+# none piles up into one frame with the next while the game loads a skin,
+# a sound set or the song list, or the machine is busy. Menu controls repeat
+# every 125 ms while held: a press is a short tap.
+e2e_hold=0.03 e2e_gap=0.05
+press() { e2e_menu_press "$@"; }
+presses() { e2e_menu_presses "$@"; }
 
 e2e_wait_title
-e2e_wake
-e2e_presses 3 s                         # OPTIONS
-e2e_press space
-sleep 0.3; e2e_wake
+e2e_menu_wake
+presses 3 s                             # OPTIONS
+press space
+e2e_menu_wake
 shot 00-main
-e2e_press space; shot 01-game           # Game Options
-e2e_presses 4 s; e2e_press d            # Max Stage 3 -> 4
+press space; shot 01-game               # Game Options
+presses 4 s; press d                    # Max Stage 3 -> 4
 shot 01-game-max-stage
-e2e_press Escape
-e2e_press s; e2e_press space            # Sound Options
-e2e_presses 3 s; e2e_press d            # Volume 75 -> 80
+press Escape
+press s; press space                    # Sound Options
+presses 3 s; press d                    # Volume 75 -> 80
 shot 02-sound
-e2e_press Escape
-e2e_press s; e2e_press space; shot 03-background
-e2e_press Escape
-e2e_press s; e2e_press space; shot 04-keyboard
-e2e_press space; sleep 0.5              # Define Player 1 Keys
-e2e_press s                             # refused for Up: Down has it
+press Escape
+press s; press space; shot 03-background
+press Escape
+press s; press space; shot 04-keyboard
+press space                             # Define Player 1 Keys
+# Keys pressed in the pause after the definition starts are not learned.
+sleep 0.5
+press s                                 # refused for Up: Down has it
+learned=$(e2e_log_count "Player 1 control 0 takes key")
+e2e_press i                             # Up takes I (no menu button yet)
+e2e_wait_log "Player 1 control 0 takes key" $((learned + 1)) 20 "Up did not take I"
 shot 04-keyboard-learning
-e2e_press i                             # Up takes I
-e2e_press Escape                        # ends the definition
+press Escape                            # ends the definition
 shot 04-keyboard-defined
-e2e_press Escape                        # leaves the page: the key map takes the copy
-e2e_press s; e2e_press space; shot 05-gamepad
-e2e_press Escape
-e2e_press s; e2e_press space            # System Options
-e2e_presses 5 s; e2e_press a            # Show FPS OFF -> ON
+press Escape                            # leaves the page: the key map takes the copy
+press s; press space; shot 05-gamepad
+press Escape
+press s; press space                    # System Options
+presses 5 s; press a                    # Show FPS OFF -> ON
 shot 06-system
-e2e_presses 3 s; e2e_press space        # Edit Timings
-e2e_press s; e2e_press a; e2e_press a   # GREAT 90 -> 88
+presses 3 s; press space                # Edit Timings
+press s; press a; press a               # GREAT 90 -> 88
 shot 06-system-timings
-e2e_press Escape; e2e_press Escape
-e2e_press s; e2e_press space            # Skin Selection
-e2e_press s; e2e_press space            # Inverted
+press Escape; press Escape
+press s; press space                    # Skin Selection
+press s; press space                    # Inverted
 shot 07-skin
-e2e_press Escape                        # the skin reloads
+press Escape                            # the skin reloads
+e2e_wait_log "Loading 'kvr2-title.png'" 2 30 "the new skin's title picture was not loaded"
 shot 07-skin-applied
-e2e_press s; e2e_press space            # Announcer/Sound Selection
-e2e_press s; e2e_press space            # Voices: FX + Announcer
+press s; press space                    # Announcer/Sound Selection
+press s; press space                    # Voices: FX + Announcer
 shot 08-sound-sets
-e2e_press Escape
-e2e_press s; e2e_press space            # Reset Songlist
+press Escape
+press s; press space                    # Reset Songlist
 e2e_wait_log "Generating 'kvr2-songlist.html'" 1 60
-sleep 1; e2e_wake
+e2e_menu_wake
 shot 09-after-reset
-e2e_press s; e2e_press space            # Reset Player's Best
+press s; press space                    # Reset Player's Best
 shot 10-players-best
-e2e_press Escape                        # back to the title
-sleep 0.3; e2e_wake
+press Escape                            # back to the title
+e2e_menu_wake
 shot 11-title
-e2e_press s; e2e_press space            # QUIT GAME
+press s; e2e_press space                # QUIT GAME (the game ends)
 e2e_expect_exit "kelvara did not quit"
 
 "$kvrtool" settings "$game/kvr2.cfg" >"$work/settings.json" || e2e_fail "kvrtool settings"

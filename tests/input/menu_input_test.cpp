@@ -222,6 +222,35 @@ TEST_F(MenuInputTest, AFreshStartHeldDoesNotRepeatButTheNextPressCounts) {
   EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1020, map_, escape_), kMenuUp);
 }
 
+// A busy frame: the key-up of one press and the whole of the next arrive
+// between two reads. The second press still counts, once, whether the first
+// was a tap or was held across reads.
+TEST_F(MenuInputTest, APressWhoseKeyUpAndNextPressShareAReadCountsAgain) {
+  struct Case {
+    const char* name;
+    SDLKey symbol;
+    std::uint32_t bit;
+    int heldReads;  // reads that see the first press held
+  } cases[] = {
+      {"Down tapped twice", SDLK_s, kMenuDown, 1},
+      {"Start tapped twice", SDLK_SPACE, kMenuStart, 1},
+      {"Right held, then tapped", SDLK_d, kMenuRight, 3},
+  };
+  for (const Case& c : cases) {
+    Arm(kMenuModeBoth);
+    PushKey(c.symbol, true);
+    std::uint32_t first = 0;
+    for (int i = 0; i < c.heldReads; ++i) first |= Read(kMenuModeBoth);
+    EXPECT_EQ(first, c.bit) << c.name;
+    PushKey(c.symbol, false);
+    PushKey(c.symbol, true);
+    PushKey(c.symbol, false);
+    EXPECT_EQ(Read(kMenuModeBoth), c.bit) << c.name << ": the second press";
+    EXPECT_EQ(Read(kMenuModeBoth), 0u) << c.name << ": after the second press";
+    EXPECT_EQ(Read(kMenuModeBoth), 0u) << c.name;
+  }
+}
+
 TEST_F(MenuInputTest, ATapPumpedWhileAFrameWasPresentedStillCounts) {
   Arm(kMenuModeBoth);
   // Presenting a frame pumps the event queue before the next read polls.

@@ -286,6 +286,31 @@ e2e_press() {
   sleep "$e2e_gap"
 }
 
+# e2e_log_count TEXT: how many lines of the game's log hold TEXT.
+e2e_log_count() {
+  local n
+  n=$(grep -cF -- "$1" "$log" 2>/dev/null)
+  echo "${n:-0}"
+}
+
+# e2e_menu_press KEY [HOLD]: e2e_press, then waits until a menu screen has
+# taken the press: the verbose log (/log2) has a "Menu buttons" line for each
+# frame with buttons. A press is sent only once the one before it has been
+# read, so that presses never pile up into one frame while the game is busy
+# (loading a skin or a sound set, or on a loaded machine).
+e2e_menu_press() {
+  local before
+  before=$(e2e_log_count "Menu buttons ")
+  e2e_press "$@"
+  e2e_wait_log "Menu buttons " $((before + 1)) 20 "the menu did not take '$1'"
+}
+
+# e2e_menu_presses N KEY: KEY pressed N times, each taken before the next.
+e2e_menu_presses() {
+  local _
+  for _ in $(seq 1 "$1"); do e2e_menu_press "$2"; done
+}
+
 # e2e_presses N KEY: KEY pressed N times.
 e2e_presses() {
   local _
@@ -325,4 +350,12 @@ e2e_wake() {
   sleep 0.19
   timeout 5 xdotool keyup Tab
   sleep 0.2
+}
+
+# e2e_menu_wake: e2e_wake, then waits until the screen has taken the press.
+e2e_menu_wake() {
+  local before
+  before=$(e2e_log_count "Menu buttons ")
+  e2e_wake
+  e2e_wait_log "Menu buttons " $((before + 1)) 20 "the menu screen did not wake"
 }
