@@ -1,5 +1,6 @@
 #include "common/md5.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,7 +43,7 @@ TEST(Md5, PiecewiseUpdatesGiveTheSameDigestAsOneUpdate) {
 }
 
 TEST(Md5, FileDigestAndMissingFile) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "kv_md5_test.bin";
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kv_md5_test_" + std::to_string(::getpid()) + ".bin");
   {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

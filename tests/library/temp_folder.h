@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder that is also the working folder while it lives
 // (the game reads and writes its files relative to the working folder).
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,7 @@ class TempWorkingFolder {
   TempWorkingFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("kv_") + info->test_suite_name() + "_" + info->name());
+            (std::string("kv_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     previous_ = std::filesystem::current_path();

@@ -1,4 +1,5 @@
 // Content paths written on other systems: "\" separators and wrong case.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,8 @@ class PathResolveTest : public ::testing::Test {
   void SetUp() override {
     // One folder per test: CTest runs the tests side by side.
     root_ = fs::temp_directory_path() /
-            (std::string("kv_path_resolve_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            (std::string("kv_path_resolve_") + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "Songs" / "Group One" / "My Song");
     std::ofstream(root_ / "Songs" / "Group One" / "My Song" / "Steps.KVR") << "x";

@@ -1,6 +1,7 @@
 // The results frame drawn on the dummy video driver with the Default skin:
 // the fade from black, the grade popping in, the extra-stage message that
 // only shows when the award stands, and a song's banner that nothing covers.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -72,7 +73,7 @@ class ResultsViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / (std::string("kv_results_") + info->name());
+    work_ = fs::temp_directory_path() / (std::string("kv_results_") + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(work_);
     fs::create_directories(work_);
     fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins", work_ / "Skins");

@@ -1,6 +1,7 @@
 // Drawing: the groove radar's pentagons, and whole frames of song select and
 // the game options screen drawn on the dummy video driver with the Default
 // skin, in every sort method and the roulette.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,7 +96,8 @@ class DrawnFrames : public SongSelectFixture, public ::testing::Test {
   void SetUp() override {
     // One folder per test: CTest runs the tests side by side.
     folder_ = fs::temp_directory_path() /
-              (std::string("kv_song_select_view_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("kv_song_select_view_") + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "Skins");
     fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default", folder_ / "Skins/Default");

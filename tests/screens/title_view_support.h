@@ -2,6 +2,7 @@
 // Screen views of the title, style, notice, game-over and credits screens
 // drawn on the dummy video driver in a scratch game folder whose Skins link
 // to the repository's (or stay empty, for the missing-image cases).
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -52,7 +53,8 @@ class ViewTest : public ::testing::Test {
   // withSkin false: an empty Skins folder (no images, no font).
   void Start(bool withSkin) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / (std::string("kv_title_view_") + info->test_suite_name() + "_" + info->name());
+    work_ = fs::temp_directory_path() / (std::string("kv_title_view_") + std::to_string(::getpid()) + "_" + info->test_suite_name() +
+                                       "_" + info->name());
     fs::remove_all(work_);
     fs::create_directories(work_);
     if (withSkin) {

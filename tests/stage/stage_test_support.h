@@ -2,6 +2,7 @@
 // A whole stage without window or sound: dummy video, the shipped Default
 // skin, a simulated clock that moves one frame per FrameClock wait, a
 // simulated music channel and scripted keys.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,7 +108,8 @@ class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() / (std::string("kv_stage_") + info->test_suite_name() + "_" + info->name());
+    work_ = fs::temp_directory_path() / (std::string("kv_stage_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
+                                       info->name());
     fs::remove_all(work_);
     fs::create_directories(work_ / "Songs");
     fs::create_directory_symlink(SourceDir() / "data/Skins", work_ / "Skins");
