@@ -188,7 +188,7 @@ void PlayAnnouncer(const std::string& name) {
 void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
 void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
 void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
-void ClearNonstopState() { ForgetGapAdjustment(); }
+void ClearNonstopState() { GameStageSetup().carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {

@@ -21,6 +21,7 @@
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 
@@ -158,6 +159,7 @@ void BM_StageFrame(benchmark::State& state) {
     setup.players = players;
     setup.results = results;
     setup.settings = &settings;
+    setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
     int stage = 1;
     std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());

@@ -78,6 +78,57 @@ struct StageCourse {
   std::array<RecordEntry*, 2> playerEntries{};
 };
 
+// What the last stage did, for the results screen, the tests and tools.
+struct StageReport {
+  int musicError = 0;      // 0 none, 1 no music file, 2 MD5 mismatch, 3 cannot open or decode
+  std::string musicDigest; // computed when the song has an MD5 tag
+  int frames = 0;
+  int giveUp = 0;
+  int dead = 0;
+  std::uint32_t endClock = 0;
+  std::int64_t goClock = -1;  // stage clock of the go signal; -1: the stage played without it
+  std::vector<std::string> errorScreenLines;
+  // For the results screen's "Speed Altered" and "Song Paused" marks.
+  int lowestSpeed = 5;
+  int highestSpeed = 5;
+  bool songPaused = false;
+};
+
+// What one stage leaves for the next one played with the same set-up.
+struct StageCarryOver {
+  // The GAP adjustment (F9/F10) is kept while the same stage GAP is loaded
+  // again; program start and a nonstop game forget it.
+  bool gapKnown = false;
+  std::int64_t stageGap = 0;
+  std::int32_t gapAdjustment = 0;
+  // Test-play restarts: the tempo the next run starts with (0: the chart's).
+  double testPlayTempo = 0.0;
+  // A course keeps the speed marks of its earlier songs.
+  int lowestSpeed = 5;
+  int highestSpeed = 5;
+  bool songPaused = false;
+
+  void ForgetGap() {
+    gapKnown = false;
+    stageGap = 0;
+    gapAdjustment = 0;
+  }
+};
+
+// The step-arrow set the charts are drawn with: its type picks the notes'
+// image indexes (1 note, 2 solo, 3 classic), its frames per column the
+// arrows' animation.
+struct StageArrows {
+  int set = 1;
+  int framesPerColumn = 16;
+};
+
+// The combo counter's colours, taken in turn as the combo grows.
+struct ComboColours {
+  std::vector<std::int32_t> perfect{0x0091FF};
+  std::vector<std::int32_t> great{0x0091FF};
+};
+
 // For kvrtool and the tests: watching a stage from outside. All optional.
 struct StageHooks {
   // Once the charts are loaded and the players set up, before the first frame.
@@ -105,13 +156,20 @@ struct StageSetup {
   StageCourse course;
   StageScreens screens;
   StageHooks hooks;
+  // The arrow set without a view (a view loads its own and says which).
+  StageArrows arrows;
+  ComboColours comboColours;
+  // Read when the stage starts and written back when it ends.
+  StageCarryOver carried;
+  // Written by the stage.
+  StageReport report;
 };
 
 // The state of a stage in progress.
 struct StagePlay {
   StagePlay(int& stageNumber, int mode, int length, StageSetup& s)
       : stage(stageNumber), courseMode(mode), courseLength(length), setup(s), settings(*s.settings),
-        players(s.players) {}
+        players(s.players), carry(s.carried) {}
 
   int& stage;
   const int courseMode;     // 0 normal game, 1 nonstop course
@@ -135,6 +193,8 @@ struct StagePlay {
   bool readyPlayed = false;
   bool endStarted = false;
   std::int64_t fadeStart = -1;
+  StageCarryOver carry;            // handed back to the set-up when the stage ends
+  StageArrows arrows;
   TempoLists tempo;               // the song's tempo lists and GAP, as the chart loader read them
   TimingState timing;
   StopShift stopShift;            // what this frame's stops did (the background events follow it)

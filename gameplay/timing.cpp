@@ -447,14 +447,8 @@ void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicCha
   music.SetVolume(100);
 }
 
-namespace {
-double g_keptTestPlayTempo = 0.0;
+void KeepTestPlayTempo(const TimingState& t, double& kept) {
+  if (!t.tempoChangePassed) kept = t.tempo;
 }
-
-void KeepTestPlayTempo(const TimingState& t) {
-  if (!t.tempoChangePassed) g_keptTestPlayTempo = t.tempo;
-}
-double KeptTestPlayTempo() { return g_keptTestPlayTempo; }
-void ForgetTestPlayTempo() { g_keptTestPlayTempo = 0.0; }
 
 }  // namespace kv

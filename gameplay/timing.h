@@ -152,10 +152,9 @@ int RateForSpeed(int nativeRate, int speed);
 // applies every tempo change and stop before it; sets the channel there.
 void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicChannel& music, double startMs);
 
-// Test-play restarts: when no tempo change was passed, the current tempo is
-// kept as the start tempo of every later run (0 until then).
-void KeepTestPlayTempo(const TimingState& t);
-double KeptTestPlayTempo();
-void ForgetTestPlayTempo();
+// Test-play restarts: when no tempo change was passed, the current tempo
+// becomes `kept`, the start tempo of every later run (0 until then);
+// otherwise `kept` stays as it was.
+void KeepTestPlayTempo(const TimingState& t, double& kept);
 
 }  // namespace kv

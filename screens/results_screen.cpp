@@ -239,7 +239,7 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
   setup.settings = stage.settings != nullptr ? stage.settings : &GameSettings();
   setup.keys = &GameKeyMap();
   setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
-  setup.conditions = PlayConditionsOf(LastStageReport(), *setup.settings);
+  setup.conditions = PlayConditionsOf(stage.report, *setup.settings);
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
   setup.course.dancePointTotal = stage.course.dancePointTotal;

@@ -8,6 +8,8 @@
 #include "gameplay/player_setup.h"
 #include "gameplay/playfield.h"
 #include "gameplay/stage_play.h"
+#include "render/arrow_set.h"
+#include "render/skin_images.h"
 
 namespace kv {
 namespace {
@@ -122,6 +124,27 @@ class HeadsUpLayer final : public StageLayer {
   GaugeDisplay gauges_[2];
 };
 
+int ArrowSetForPlayers(const PlayerSetup* players) {
+  int set = kArrowSetNote;
+  for (int i = 0; i < 2; ++i) {
+    if (!players[i].joined) continue;
+    if (players[i].Mod(kModOther) == kOtherSolo) set = kArrowSetSolo;
+    if (players[i].Mod(kModOther) == kClassic) set = kArrowSetClassic;
+  }
+  return set;
+}
+
+// The arrow images follow the players' Other modifiers; test play draws
+// with the set chosen at start-up.
+StageArrows LoadStageArrows(const PlayerSetup* players, bool testPlay) {
+  if (testPlay) {
+    EnsureSkinSheets({SkinSheet::kArrows});
+  } else {
+    LoadArrowSet(ArrowSetForPlayers(players));
+  }
+  return StageArrows{LoadedArrowSet(), ArrowFramesPerColumn()};
+}
+
 }  // namespace
 
 std::unique_ptr<StageLayer> MakeDangerLayer() { return std::make_unique<DangerLayer>(); }
@@ -137,6 +160,7 @@ std::unique_ptr<StageView> MakeGameStageView() {
   view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());
   view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
   view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer());
+  view->loadArrows = LoadStageArrows;
   view->drawMusicError = DrawMusicErrorScreen;
   return view;
 }

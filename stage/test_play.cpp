@@ -74,11 +74,10 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
 }
 
 int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* results, Settings& settings,
-                StageDevices& devices) {
+                StageDevices& devices, StageReport* report) {
   Song song;
   if (!PrepareTestPlay(o, song, players, settings)) return 0;
-  ForgetTestPlayTempo();
-  StageSetup setup;
+  StageSetup setup;  // a new set-up: no tempo kept from an earlier test play
   setup.song = &song;
   setup.players = players;
   setup.results = results;
@@ -94,6 +93,7 @@ int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* res
     if (result != kTestPlayAgain && result != kTestPlayAgainFromStart) break;
     setup.testPlayMode = result == kTestPlayAgainFromStart ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   }
+  if (report) *report = setup.report;
   return 1;
 }
 

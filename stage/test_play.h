@@ -40,8 +40,9 @@ int PrepareTestPlay(const TestPlayOptions& options, Song& song, PlayerSetup* pla
 
 // The whole test play: PrepareTestPlay, then the stage until it is left
 // without a restart. Returns 1 when it played, 0 when it was refused.
-// players and results are the program's two records each.
+// players and results are the program's two records each; report, when
+// given, receives the last run's stage report.
 int RunTestPlay(const TestPlayOptions& options, PlayerSetup* players, StageResult* results, Settings& settings,
-                StageDevices& devices);
+                StageDevices& devices, StageReport* report = nullptr);
 
 }  // namespace kv

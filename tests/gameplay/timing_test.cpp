@@ -348,16 +348,27 @@ TEST(TimingStartAtTime, AppliesEverythingBeforeTheStart) {
 }
 
 TEST(TimingTestPlayTempo, KeptOnlyWhenNoChangeWasPassed) {
-  ForgetTestPlayTempo();
-  TimingState t;
-  t.tempo = 133;
-  t.tempoChangePassed = true;
-  KeepTestPlayTempo(t);
-  EXPECT_EQ(KeptTestPlayTempo(), 0.0);
-  t.tempoChangePassed = false;
-  KeepTestPlayTempo(t);
-  EXPECT_EQ(KeptTestPlayTempo(), 133.0);
-  ForgetTestPlayTempo();
+  struct Case {
+    const char* name;
+    double keptBefore;
+    bool changePassed;
+    double keptAfter;
+  };
+  const Case cases[] = {
+      {"nothing kept, a change passed", 0.0, true, 0.0},
+      {"nothing kept, no change passed", 0.0, false, 133.0},
+      {"an earlier run's tempo stays when a change passed", 90.0, true, 90.0},
+      {"an earlier run's tempo is replaced", 90.0, false, 133.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimingState t;
+    t.tempo = 133;
+    t.tempoChangePassed = c.changePassed;
+    double kept = c.keptBefore;
+    KeepTestPlayTempo(t, kept);
+    EXPECT_EQ(kept, c.keptAfter);
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
   EXPECT_EQ(stage, 1);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 0) << "the shipped song's MD5 tag should match its music";
   EXPECT_EQ(report.giveUp, 0);
   EXPECT_EQ(report.dead, 0);
@@ -94,7 +94,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
     int stage = 2;
     EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
     EXPECT_EQ(stage, 1);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_EQ(report.musicError, c.error);
     ASSERT_FALSE(report.errorScreenLines.empty());
     EXPECT_EQ(report.errorScreenLines[0], c.title);
@@ -114,7 +114,7 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
   EXPECT_EQ(stage, 1);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 2);
   ASSERT_EQ(report.errorScreenLines.size(), 7u);
   EXPECT_EQ(report.errorScreenLines[0], "MD5 checksum mismatch");
@@ -153,7 +153,7 @@ TEST_F(StageTest, EscapeGivesUp) {
     const std::uint32_t start = clock_.Milliseconds();
     EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), c.result);
     EXPECT_EQ(stage, c.stageAfter);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_FALSE(resultsShown);
     EXPECT_EQ(report.dead, 0);
     // The fade starts 500 ms after the give-up and takes 2500 ms.
@@ -176,7 +176,7 @@ TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
   StageSetup setup = MakeSetup(song);
   int stage = 1;
   PlayStage(stage, 0, -1, setup, devices_);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.highestSpeed, 6);
   EXPECT_EQ(report.lowestSpeed, 5);
   EXPECT_TRUE(report.songPaused);
@@ -208,7 +208,7 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
     };
     int stage = 0;
     PlayStage(stage, 0, -1, setup, devices_);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_EQ(report.giveUp, 1);
     EXPECT_FALSE(resultsShown);
     EXPECT_GE(report.endClock, c.endAfterMs);
@@ -233,7 +233,7 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   setup.screens.showGameOver = [&](int failed) { gameOver = failed; };
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGameEnds);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.dead, 1);
   EXPECT_EQ(report.giveUp, 1);
   EXPECT_FALSE(resultsShown);

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
+#include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "tools/kvrtool/command.h"
@@ -155,10 +156,11 @@ int RunStageShot(const std::vector<std::string>& args) {
     song.group = folder.parent_path().filename().string();
     song.folder = folder.filename().string();
   }
+  setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
   int stage = 1;
   std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
-  const kv::StageReport& report = kv::LastStageReport();
+  const kv::StageReport& report = setup.report;
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
               report.frames, report.musicError, kvrtool::Json::Quote(out).c_str());
   kv::FreeSkinImages();
