@@ -48,7 +48,7 @@ class StageView {
 
   // Loads the step-arrow set the players' charts are drawn with, before
   // the charts are loaded, and says which it is.
-  std::function<StageArrows(const PlayerSetup* players, bool testPlay)> loadArrows;
+  std::function<StageArrows(const PlayerPlay* players, bool testPlay)> loadArrows;
   // One frame of a music error screen (title first, then the lines).
   std::function<void(int error, const std::vector<std::string>& lines)> drawMusicError;
 

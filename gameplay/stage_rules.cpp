@@ -8,7 +8,7 @@
 #include "common/settings.h"
 #include "gameplay/judge.h"
 #include "gameplay/life.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/playfield_rules.h"
 #include "gameplay/timing.h"
 #include "input/menu_input.h"
@@ -138,7 +138,7 @@ void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   BeginJudgeFrame(judge, now);
   judge.ending = play.state == kStageEnding;
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now, &play.pressStamps);
     FinishNotes(p, judge, play.timing, now);
@@ -172,7 +172,7 @@ void ReadyAndGo(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   }
 }
 
-void Finish(PlayerSetup& p, std::uint32_t now) {
+void Finish(PlayerPlay& p, std::uint32_t now) {
   p.done = 1;
   p.deathTime = static_cast<std::int32_t>(now);
 }
@@ -187,7 +187,7 @@ void EndConditions(StagePlay& play, std::uint32_t now) {
   if (play.LivesCourse()) {
     bool anyLives = false;
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup& p = play.players[i];
+      PlayerPlay& p = play.players[i];
       if (!p.joined) continue;
       if (p.batteryLives <= 0 && !p.done) {
         p.life = 0;
@@ -239,7 +239,7 @@ void AdvanceTiming(StagePlay& play, std::uint32_t now) {
   MusicChannel* channel = play.Channel();
   UpdateSongTime(timing, now, channel);
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     if (!p.done) p.lastNoteOnScreen = UpdateNoteHeights(p, NoteHeightTime(timing), p.firstLiveNote, p.chart.Count());
     else FadeFinishedPlayer(p, now);
@@ -277,7 +277,7 @@ void SetUpStagePlayers(StagePlay& play) {
   int joined = 0;
   const StageCourse& course = play.setup.course;
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     ++joined;
     ResetPlayState(p, play.firstCourseStage, play.stage <= 1);
@@ -287,7 +287,9 @@ void SetUpStagePlayers(StagePlay& play) {
     p.difficultyColour = kDifficultyLooks[diff].colour;
     if (play.courseMode == 1) {
       // Lives carry over from song to song; the course sets them at its start.
-      if (play.LivesCourse() && play.firstCourseStage) p.batteryLives = course.batteryLives;
+      if (play.LivesCourse()) {
+        p.batteryLives = play.firstCourseStage ? course.batteryLives : course.playerLives[static_cast<std::size_t>(i)];
+      }
       if (course.comboType) p.comboType = course.comboType;
       if (course.comboThreshold) p.comboThreshold = course.comboThreshold;
     }

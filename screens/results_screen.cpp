@@ -70,7 +70,7 @@ class ResultsAnnouncer {
 
 void LoadBanners(ResultsImages& images, const ResultsContext& context, const ResultsSetup& setup) {
   if (IsFinalTally(context)) {
-    const PlayerSetup& p = context.players[0].joined ? context.players[0] : context.players[1];
+    const PlayerChoice& p = context.players[0].joined ? context.players[0] : context.players[1];
     const int stages = std::min(context.stage - kFinalTallyOffset, kStageHistoryLength);
     for (int s = 0; s < stages; ++s) {
       const Song* song = setup.songAt ? setup.songAt(p.stageHistory[s].SongIndex()) : nullptr;

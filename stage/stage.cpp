@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "gameplay/auto_player.h"
 #include "gameplay/chart_loader.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/chart_options.h"
 #include "stage/game_stage_devices.h"
 #include "stage/stage_layers.h"
@@ -78,6 +78,7 @@ class Stage {
   StageDevices& d_;
   StageView* view_;
   std::unique_ptr<AnimationThread> worker_;
+  bool playersSetUp_ = false;
 };
 
 int Stage::SetUp() {
@@ -102,6 +103,7 @@ int Stage::SetUp() {
   }
   if (!LoadCharts()) return 0;
   SetUpStagePlayers(play_);
+  playersSetUp_ = true;
   if (view_) view_->Load(play_);
   if (setup.hooks.chartsLoaded) setup.hooks.chartsLoaded(play_);
   return 1;
@@ -112,7 +114,7 @@ int Stage::LoadCharts() {
   if (setup.song == nullptr) return 0;
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
-  PlayerSetup* players = play_.players;
+  PlayerPlay* players = play_.players;
   LoadChartOptions options = ChartOptionsFrom(play_.settings, *setup.runTime);
   options.noteArrowSet = play_.arrows.set == kArrowSetNote;
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
@@ -257,7 +259,7 @@ int Stage::Evaluate(int dead) {
         if (screens.showCredits) screens.showCredits();
         p.giveUp = 1;
       } else if (limited) {
-        const bool extra = screens.extraStageEarned && screens.extraStageEarned(p.players);
+        const bool extra = screens.extraStageEarned && screens.extraStageEarned(p.setup.players);
         if (extra) {
           p.giveUp = 0;
         } else if (!(p.giveUp == 0 && p.stage < settings.maxStage)) {
@@ -306,7 +308,7 @@ StageOutcome Stage::Leave() {
     rules.courseDancePoints = p.setup.course.dancePointTotal;
     bool anyAlive = false;
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup& player = p.players[i];
+      PlayerPlay& player = p.players[i];
       if (!player.joined) continue;
       FillStageResult(player, p.setup.results[i], rules);
       if (player.playerState == 1 || player.playerState == 3) anyAlive = true;
@@ -334,7 +336,14 @@ StageOutcome Stage::Leave() {
 
 StageOutcome Stage::Run() {
   const StageOutcome outcome = Play();
-  play_.setup.carried = play_.carry;
+  // What the players did goes back to the set-up (their results are in
+  // setup.results already).
+  StageSetup& setup = play_.setup;
+  for (int i = 0; i < 2 && playersSetUp_; ++i) {
+    if (play_.players[i].joined) setup.course.playerLives[static_cast<std::size_t>(i)] = play_.players[i].batteryLives;
+  }
+  play_.carry.players = play_.playing;
+  setup.carried = play_.carry;
   return outcome;
 }
 

@@ -5,7 +5,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "gameplay/hud.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/playfield.h"
 #include "gameplay/stage_play.h"
 #include "render/arrow_set.h"
@@ -88,7 +88,7 @@ class JudgementLayer final : public StageLayer {
  public:
   void Draw(const StagePlay& play) override {
     for (int i = 0; i < 2; ++i) {
-      const PlayerSetup& p = play.players[i];
+      const PlayerPlay& p = play.players[i];
       if (!p.joined) continue;
       DrawJudgement(p, play.now);
       DrawFreezeResults(p, play.now);
@@ -124,7 +124,7 @@ class HeadsUpLayer final : public StageLayer {
   GaugeDisplay gauges_[2];
 };
 
-int ArrowSetForPlayers(const PlayerSetup* players) {
+int ArrowSetForPlayers(const PlayerPlay* players) {
   int set = kArrowSetNote;
   for (int i = 0; i < 2; ++i) {
     if (!players[i].joined) continue;
@@ -136,7 +136,7 @@ int ArrowSetForPlayers(const PlayerSetup* players) {
 
 // The arrow images follow the players' Other modifiers; test play draws
 // with the set chosen at start-up.
-StageArrows LoadStageArrows(const PlayerSetup* players, bool testPlay) {
+StageArrows LoadStageArrows(const PlayerPlay* players, bool testPlay) {
   if (testPlay) {
     EnsureSkinSheets({SkinSheet::kArrows});
   } else {

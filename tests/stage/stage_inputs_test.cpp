@@ -120,6 +120,56 @@ TEST_F(StageInputsTest, ACourseKeepsTheSpeedMarksOfItsEarlierSongs) {
   }
 }
 
+TEST_F(StageInputsTest, PlayersComeFromTheChoicesAndGoBackToTheSetUp) {
+  Song song;
+  ASSERT_TRUE(CopyDemoSong("First Steps", song));
+  struct Case {
+    const char* name;
+    bool livesCourse;
+    int stage;
+    std::int32_t lastLives;   // what the last song left and the course awarded
+    std::int32_t startLives;  // player 1's at the stage start
+  };
+  const Case cases[] = {
+      {"a lives course starts with its lives", true, 1, 1, 4},
+      {"its next song with the lives it was handed", true, 2, 2, 2},
+      {"other stages leave the lives alone", false, 2, 2, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinSingle(0, 0, 3);
+    players_[0].modifiers[kModSpeed] = kSpeed2x;
+    const PlayerChoice before = players_[0];
+    StageSetup setup = MakeSetup(song);
+    setup.course.livesCourse = c.livesCourse;
+    setup.course.batteryLives = 4;
+    setup.course.playerLives[0] = c.lastLives;
+    setup.carried.players[0].batteryLives = 9;
+    setup.carried.players[0].combo = 12;
+    std::int32_t startLives = -1, startCombo = -1;
+    std::uint8_t speed = 0;
+    setup.hooks.chartsLoaded = [&](const StagePlay& play) {
+      startLives = play.players[0].batteryLives;
+      startCombo = play.players[0].combo;
+      speed = play.players[0].Mod(kModSpeed);
+    };
+    EndAfterFrames(3);
+    int stage = c.stage;
+    PlayStage(stage, 1, 3, setup, devices_);
+    EXPECT_EQ(startLives, c.startLives);
+    EXPECT_EQ(speed, kSpeed2x);
+    // A course's later song goes on with the combo; its first starts afresh.
+    EXPECT_EQ(startCombo, c.stage > 1 ? 12 : 0);
+    // The players as the stage left them go back to the set-up, the lives
+    // also to the course; the menus' records are not touched.
+    EXPECT_EQ(setup.carried.players[0].batteryLives, c.startLives);
+    EXPECT_EQ(setup.course.playerLives[0], c.startLives);
+    EXPECT_EQ(setup.carried.players[0].Mod(kModSpeed), kSpeed2x);
+    EXPECT_EQ(players_[0].modifiers, before.modifiers);
+    EXPECT_EQ(players_[0].joined, before.joined);
+  }
+}
+
 TEST_F(StageInputsTest, ComboColoursComeFromTheSetUp) {
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song));

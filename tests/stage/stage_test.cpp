@@ -53,7 +53,7 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   EXPECT_GT(r.MaxDancePoints(), 0);
   EXPECT_DOUBLE_EQ(r.Score(), feet * 10000000.0);
   EXPECT_DOUBLE_EQ(r.RunningTotal(), feet * 10000000.0);
-  EXPECT_EQ(players_[0].counts[kPerfect], r.Count(kPerfect));
+  EXPECT_EQ(setup.carried.players[0].counts[kPerfect], r.Count(kPerfect));
   // The player 2 record was not joined and stays untouched.
   EXPECT_EQ(results_[1].Count(kPerfect), 0);
   // The go signal's announcer line.
@@ -79,7 +79,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
   const std::string music = song.musicFile;
   for (const MusicErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (PlayerSetup& p : players_) p.joined = 0;
+    for (PlayerChoice& p : players_) p.joined = 0;
     JoinSingle(0, 0, 3);
     song.musicFile = c.musicFile == "keep" ? music : c.musicFile;
     musicDecodes_ = c.decodes;
@@ -121,7 +121,7 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   EXPECT_EQ(report.errorScreenLines.back(), Md5OfFile(song.musicFile));
   EXPECT_EQ(report.musicDigest, Md5OfFile(song.musicFile));
   EXPECT_GT(report.frames, 1000);
-  EXPECT_GT(players_[0].counts[kPerfect], 20);
+  EXPECT_GT(setup.carried.players[0].counts[kPerfect], 20);
   // A stage played after a music error is not evaluated.
   EXPECT_EQ(results_[0].Count(kPerfect), 0);
 }
@@ -161,7 +161,7 @@ TEST_F(StageTest, EscapeGivesUp) {
     EXPECT_GE(report.endClock, escapeClock + 3000);
     EXPECT_LE(report.endClock, escapeClock + 3000 + 2 * frameMs_);
     EXPECT_EQ(report.frames, keys_.Frame());
-    EXPECT_TRUE(players_[0].done);
+    EXPECT_TRUE(setup.carried.players[0].done);
     EXPECT_GT(clock_.Milliseconds() - start, escapeClock);
   }
 }

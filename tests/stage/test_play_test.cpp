@@ -69,7 +69,7 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
     Song loaded;
     settings_ = Settings{};
     ASSERT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 1);
-    const PlayerSetup& p = players_[c.joined];
+    const PlayerChoice& p = players_[c.joined];
     EXPECT_EQ(p.joined, 1);
     EXPECT_EQ(players_[1 - c.joined].joined, 0);
     EXPECT_EQ(p.playerNumber, c.joined + 1);

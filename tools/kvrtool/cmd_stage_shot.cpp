@@ -15,7 +15,7 @@
 
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/stage.h"
 #include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
@@ -116,12 +116,12 @@ int RunStageShot(const std::vector<std::string>& args) {
   kv::EnsureAllSkinSheets();  // the pictures show every image
 
   kv::Settings& settings = kv::GameSettings();
-  kv::PlayerSetup players[2];
+  kv::PlayerChoice players[2];
   kv::StageResult results[2];
   kv::Song song;
   if (!kv::PrepareTestPlay(options, song, players, settings)) return 1;
   settings.SetAutoPlay(autoPlay);
-  for (kv::PlayerSetup& p : players) {
+  for (kv::PlayerChoice& p : players) {
     p.modifiers[kv::kModScroll] = reverse ? 1 : 0;
     p.modifiers[kv::kModAppear] = static_cast<std::uint8_t>(appear);
     p.modifiers[kv::kModBoost] = boost ? 1 : 0;
