@@ -20,7 +20,7 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 // After a game: each joined player with a profile saves its records and
 // lets go of its record table and picture.
 void ReleaseProfiles(subsystem::Players& players) {
-  for (PlayerSetup& player : players) {
+  for (PlayerChoice& player : players) {
     if (!player.joined || ProfileAt(player.profileIndex) == nullptr) continue;
     subsystem::SaveProfileRecords(player);
     subsystem::ReleaseProfileData(player);
@@ -55,7 +55,7 @@ void PlayNonstop(subsystem::Players& players, const FlowCalls& calls) {
 
 void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
   subsystem::BuildCollections();
-  for (PlayerSetup& player : players) {
+  for (PlayerChoice& player : players) {
     player.joined = 1;
     player.styleName = "SINGLE";
   }
@@ -79,7 +79,7 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
   int cursorRow = 0;
   for (;;) {
     subsystem::SetMusicSpeed(5);
-    ResetPlayerSetups(players, s.defaultDifficulty);
+    ResetPlayerChoices(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
     if (choice == TitleChoice::kQuit) return;
@@ -117,7 +117,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::Players& players = GamePlayers();
   Settings& s = GameSettings();
   subsystem::UseTestSongOnly();
-  ResetPlayerSetups(players, s.defaultDifficulty);
+  ResetPlayerChoices(players, s.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
   GameRunTimeSettings().currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
@@ -136,7 +136,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
     return;
   }
   const TestLanes& t = kTestLanes[style];
-  PlayerSetup& player = players[side];
+  PlayerChoice& player = players[side];
   player.joined = 1;
   player.panels = static_cast<std::uint8_t>(kPlayStylePanels[style]);
   player.styleName = kPlayStyleNames[style];

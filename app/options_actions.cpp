@@ -51,7 +51,7 @@ void RecountModesAndCourses(RunState& state) {
 
 }  // namespace
 
-void ResetSongList(std::array<PlayerSetup, 2>& players) {
+void ResetSongList(std::array<PlayerChoice, 2>& players) {
   RunState& state = GameRunState();
   Settings& settings = GameSettings();
   subsystem::ReleaseSongImages();
@@ -70,7 +70,7 @@ void ResetSongList(std::array<PlayerSetup, 2>& players) {
   RecountModesAndCourses(state);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList();
-  ResetPlayerSetups(players, settings.defaultDifficulty);
+  ResetPlayerChoices(players, settings.defaultDifficulty);
 }
 
 void ResetPlayersBest(RecordsSet& records) {
@@ -78,7 +78,7 @@ void ResetPlayersBest(RecordsSet& records) {
   SaveRecords(records);
 }
 
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players) {
+OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
   OptionsMenuSetup setup;
   setup.settings = &GameSettings();
   setup.keyMap = &GameKeyMap();
@@ -99,10 +99,10 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players) {
   return setup;
 }
 
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerSetup, 2>& players, ScreenDevices& devices) {
+bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
   const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(players), devices);
   if (flags & kOptionsSoundChanged) SoundsOf(devices).Effect(kSfxTitleLoop);
-  ResetPlayerSetups(players, GameSettings().defaultDifficulty);
+  ResetPlayerChoices(players, GameSettings().defaultDifficulty);
   return (flags & kOptionsSkinChanged) != 0;
 }
 

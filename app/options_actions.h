@@ -3,7 +3,7 @@
 // game's records, lists and reloads, Reset Songlist and Reset Player's Best.
 #include <array>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "screens/options_menu.h"
 
 namespace kv {
@@ -13,13 +13,13 @@ struct RecordsSet;
 struct ScreenDevices;
 
 // The game's records, lists, reloads and key learning for the menu.
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerSetup, 2>& players);
+OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players);
 
 // Rebuilds the song library from the Songs folder: the database is deleted
 // and the search runs again with its progress screen; then the song images,
 // courses, the notice when new songs appeared, the available modes and
 // courses, the HTML song list, and the players' setups.
-void ResetSongList(std::array<PlayerSetup, 2>& players);
+void ResetSongList(std::array<PlayerChoice, 2>& players);
 
 // Sets the three per-style play counts of every system record to 0.
 void ResetPlayersBest(RecordsSet& records);
@@ -27,6 +27,6 @@ void ResetPlayersBest(RecordsSet& records);
 // The title menu's OPTIONS entry: runs the menu, restarts the title music
 // when the sound sets changed, resets the players' setups. Returns whether
 // the skin changed.
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerSetup, 2>& players, ScreenDevices& devices);
+bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices);
 
 }  // namespace kv

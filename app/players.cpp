@@ -2,18 +2,18 @@
 
 namespace kv {
 
-std::array<PlayerSetup, 2>& GamePlayers() {
-  static std::array<PlayerSetup, 2> players{};
+std::array<PlayerChoice, 2>& GamePlayers() {
+  static std::array<PlayerChoice, 2> players{};
   return players;
 }
 
-void ResetPlayerSetups(std::array<PlayerSetup, 2>& players, int defaultDifficulty) {
+void ResetPlayerChoices(std::array<PlayerChoice, 2>& players, int defaultDifficulty) {
   struct Lanes {
     int centre, left, right;
   };
   constexpr Lanes kLanes[2] = {{150, 15, 289}, {486, 351, 625}};
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = players[i];
+    PlayerChoice& p = players[i];
     p.playerNumber = static_cast<std::uint8_t>(i + 1);
     p.joined = 0;
     p.panels = 4;

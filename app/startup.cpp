@@ -202,7 +202,7 @@ void LoadContent(RunState& state) {
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");
   subsystem::InitMovieLibrary();
-  ResetPlayerSetups(GamePlayers(), GameSettings().defaultDifficulty);
+  ResetPlayerChoices(GamePlayers(), GameSettings().defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
 

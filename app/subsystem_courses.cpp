@@ -37,7 +37,7 @@ CourseLoadContext GameCourseLoadContext() {
 int CoursePanelsOf(const Players& players) { return players[0].joined ? players[0].panels : players[1].panels; }
 
 // The course's entry in a profile's records, added when missing.
-RecordEntry* ProfileCourseEntry(PlayerSetup& player, const Course& course) {
+RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
   Profile* profile = ProfileAt(player.profileIndex);
   if (profile == nullptr) return nullptr;
   // Profile select attached the records with every course: reloading them
@@ -85,7 +85,7 @@ int CourseSelect(Players& players) {
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
-  for (PlayerSetup& p : players) {
+  for (PlayerChoice& p : players) {
     if (p.joined) p.difficulty = 0;
   }
   return chosen + 1;

@@ -17,6 +17,7 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/judge.h"
+#include "gameplay/player_play.h"
 #include "stage/stage.h"
 #include "input/joysticks.h"
 #include "input/keyboard.h"
@@ -188,7 +189,7 @@ void PlayAnnouncer(const std::string& name) {
 void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
 void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
 void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
-void ClearNonstopState() { ForgetGapAdjustment(); }
+void ClearNonstopState() { GameStageSetup().carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
@@ -247,7 +248,7 @@ Song* PickDemoSong(Players& players) {
       }
     }
     if (difficulty < 0) continue;
-    for (PlayerSetup& player : players) {
+    for (PlayerChoice& player : players) {
       player.joined = 1;
       player.panels = 4;
       player.styleName = battle ? "BATTLE" : "SINGLE";
@@ -265,7 +266,7 @@ Song* PickDemoSong(Players& players) {
 // moment the key was sent).
 class StepOffsetLog final : public JudgeObserver {
  public:
-  void OnArrowGraded(const PlayerSetup& p, int note, double offset, int grade) override {
+  void OnArrowGraded(const PlayerPlay& p, int note, double offset, int grade) override {
     // The press lit its receptor at the frame's time; its age is how long
     // before the frame it happened.
     const int column = p.chart.notes[static_cast<std::size_t>(note)].column;
@@ -292,8 +293,8 @@ StageSetup& PrepareGameStageSetup(Players& players) {
   setup.screens.showResults = [](int stageNumber, int mode) {
     return ShowGameResults(GameStageSetup(), mode, stageNumber);
   };
-  setup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerSetup>(stagePlayers, 2));
+  setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
+    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   setup.screens.showGameOver = [](int failed) {
     ScreenDevices devices = GameScreenDevices();
@@ -360,7 +361,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   };
   TitleMenuHooks hooks;
   hooks.recordsScreen = [&players, &devices](Sprite& titlePicture) {
-    for (PlayerSetup& player : players) {
+    for (PlayerChoice& player : players) {
       player.songIndex = 0;
       player.collectionName.clear();
     }

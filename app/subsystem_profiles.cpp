@@ -16,7 +16,7 @@
 namespace kv::subsystem {
 namespace {
 
-int PlayerSlot(const PlayerSetup& player) { return player.playerNumber == 2 ? 1 : 0; }
+int PlayerSlot(const PlayerChoice& player) { return player.playerNumber == 2 ? 1 : 0; }
 
 // The chosen profile's records, with each course's entry noted for the player.
 void AttachForPlayer(Profile& profile, int player) {
@@ -35,11 +35,11 @@ int ProfileSelect(Players& players, int mode) {
   return SelectProfiles(mode, players, AttachForPlayer, devices);
 }
 
-void SaveProfileRecords(PlayerSetup& player) {
+void SaveProfileRecords(PlayerChoice& player) {
   if (Profile* profile = ProfileAt(player.profileIndex)) SaveRecords(profile->records);
 }
 
-void ReleaseProfileData(PlayerSetup& player) {
+void ReleaseProfileData(PlayerChoice& player) {
   Profile* profile = ProfileAt(player.profileIndex);
   if (profile == nullptr) return;
   const auto slot = static_cast<std::size_t>(PlayerSlot(player));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "screens/title_choice.h"
 
 namespace kv {
@@ -17,7 +17,7 @@ struct Song;
 
 namespace kv::subsystem {
 
-using Players = std::array<PlayerSetup, 2>;
+using Players = std::array<PlayerChoice, 2>;
 
 // ---- Start-up ----------------------------------------------------------------
 // Audio library version; must be above 0x60000.
@@ -143,8 +143,8 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength);
 int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength);
 // Either player earned an extra stage on the stage just played.
 bool ExtraStageEarned(const Players& players);
-void SaveProfileRecords(PlayerSetup& player);
-void ReleaseProfileData(PlayerSetup& player);
+void SaveProfileRecords(PlayerChoice& player);
+void ReleaseProfileData(PlayerChoice& player);
 // Above 0: the chosen course.
 int CourseSelect(Players& players);
 void PlayNonstopGame(Players& players, int course);

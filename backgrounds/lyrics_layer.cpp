@@ -2,7 +2,7 @@
 
 #include "backgrounds/lyrics.h"
 #include "common/settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/stage_play.h"
 #include "library/song.h"
 
@@ -37,7 +37,7 @@ class LyricsLayer final : public StageLayer {
 
 }  // namespace
 
-int LyricsY(const PlayerSetup* players) {
+int LyricsY(const PlayerPlay* players) {
   int joined = 0;
   int reverse = 0;
   for (int i = 0; i < 2; ++i) {

@@ -7,10 +7,10 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 
 // 370 when no joined player scrolls in reverse, 105 when all do, 230 mixed.
-int LyricsY(const PlayerSetup* players);
+int LyricsY(const PlayerPlay* players);
 std::unique_ptr<StageLayer> MakeLyricsLayer();
 
 }  // namespace kv

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/stage_play.h"
 #include "render/skin_images.h"
 
 namespace kv {
-
-struct StagePlay;
 
 class StageLayer {
  public:
@@ -47,6 +46,9 @@ class StageView {
   void Unload();
   std::size_t LayerCount() const { return layers_.size(); }
 
+  // Loads the step-arrow set the players' charts are drawn with, before
+  // the charts are loaded, and says which it is.
+  std::function<StageArrows(const PlayerPlay* players, bool testPlay)> loadArrows;
   // One frame of a music error screen (title first, then the lines).
   std::function<void(int error, const std::vector<std::string>& lines)> drawMusicError;
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/timing.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kNotes = 2000;
 constexpr double kBpm = 150.0;
 constexpr double kFrameMs = 1000.0 / 60;
 
-void MakeChart(kv::PlayerSetup& p, int number) {
+void MakeChart(kv::PlayerPlay& p, int number) {
   p.playerNumber = static_cast<std::uint8_t>(number);
   p.joined = 1;
   p.panels = 4;
@@ -45,7 +45,7 @@ void MakeChart(kv::PlayerSetup& p, int number) {
 }
 
 struct Bench {
-  kv::PlayerSetup players[2];
+  kv::PlayerPlay players[2];
   kv::TimingState timing;
   kv::StageJudge judge;
   double songMs = 0.0;
@@ -60,7 +60,7 @@ struct Bench {
     judge.lifeTable = kv::MakeLifeTable(4, 1, 3);
   }
   void Restart() {
-    for (kv::PlayerSetup& p : players) {
+    for (kv::PlayerPlay& p : players) {
       for (kv::Note& n : p.chart.notes) {
         n.grade = kv::kNotJudged;
         n.kind = kv::kTap;
@@ -78,7 +78,7 @@ struct Bench {
     timing.position = songMs * 4.0 / timing.msPerBeat;
     const auto now = static_cast<std::uint32_t>(songMs);
     kv::BeginJudgeFrame(judge, now);
-    for (kv::PlayerSetup& p : players) {
+    for (kv::PlayerPlay& p : players) {
       p.lastNoteOnScreen = kv::UpdateNoteHeights(p, timing.songTime, p.firstLiveNote, p.chart.Count());
       kv::JudgePlayer(p, judge, timing, now);
       if (!followFinished) continue;

@@ -31,7 +31,7 @@ void BM_LoadChartDense(benchmark::State& state) {
   options.random = [] { return 12345; };
   int count = 0;
   for (auto _ : state) {
-    kv::PlayerSetup players[2];
+    kv::PlayerPlay players[2];
     players[0].joined = 1;
     players[0].difficulty = 2;
     players[0].footRating = 10;

@@ -14,13 +14,14 @@
 
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "stage/stage.h"
 #include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 
@@ -101,10 +102,10 @@ struct Fixture {
   }
 };
 
-void JoinVersus(kv::PlayerSetup* players) {
+void JoinVersus(kv::PlayerChoice* players) {
   for (int i = 0; i < 2; ++i) {
-    kv::PlayerSetup& p = players[i];
-    p = kv::PlayerSetup{};
+    kv::PlayerChoice& p = players[i];
+    p = kv::PlayerChoice{};
     p.playerNumber = static_cast<std::uint8_t>(i + 1);
     p.joined = 1;
     p.panels = 4;
@@ -126,7 +127,7 @@ void BM_StageFrame(benchmark::State& state) {
   settings.SetShowFps(true);
   settings.SetShowBeat(true);
   settings.bgBrightness = static_cast<std::uint8_t>(state.range(0));
-  kv::PlayerSetup players[2];
+  kv::PlayerChoice players[2];
   kv::StageResult results[2];
   NoKeys keys;
   long long frames = 0;
@@ -158,11 +159,12 @@ void BM_StageFrame(benchmark::State& state) {
     setup.players = players;
     setup.results = results;
     setup.settings = &settings;
+    setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
     int stage = 1;
     std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
-    judged += players[0].counts[0] + players[1].counts[0];
+    judged += setup.carried.players[0].counts[0] + setup.carried.players[1].counts[0];
     frames += kFramesMeasured;
   }
   state.counters["frames"] = static_cast<double>(frames);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/timing.h"
 #include "platform/frame_clock.h"
 
@@ -52,7 +52,7 @@ double PredictedMusicTime(const TimingState& t, double position, bool heldByStop
   return source - t.musicOffset;
 }
 
-void ScheduleAssistTicks(AssistTicks& ticks, PlayerSetup* players, int playerCount, const TimingState& timing,
+void ScheduleAssistTicks(AssistTicks& ticks, PlayerPlay* players, int playerCount, const TimingState& timing,
                          const MusicChannel& music, TickOutput& output) {
   const std::int64_t next = output.NextMixedFrame();
   const double perMs = output.OutputRate() / 1000.0;
@@ -61,7 +61,7 @@ void ScheduleAssistTicks(AssistTicks& ticks, PlayerSetup* players, int playerCou
   const double horizon = static_cast<double>(next + output.LeadFrames()) + kFrameLeadMs * perMs;
   const double tooLate = static_cast<double>(next) - kLateTickMs * perMs;
   for (int p = 0; p < playerCount; ++p) {
-    PlayerSetup& player = players[p];
+    PlayerPlay& player = players[p];
     if (!player.joined || player.done) continue;
     std::vector<Note>& notes = player.chart.notes;
     // From the first undecided note, not the first live one: a tick dropped
@@ -90,7 +90,7 @@ void ScheduleAssistTicks(AssistTicks& ticks, PlayerSetup* players, int playerCou
   }
 }
 
-void CancelAssistTicks(AssistTicks& ticks, PlayerSetup* players, TickOutput& output) {
+void CancelAssistTicks(AssistTicks& ticks, PlayerPlay* players, TickOutput& output) {
   output.CancelPending();
   const std::int64_t next = output.NextMixedFrame();
   for (const ScheduledTick& s : ticks.pending) {

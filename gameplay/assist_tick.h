@@ -10,7 +10,7 @@
 namespace kv {
 
 class MusicChannel;
-struct PlayerSetup;
+struct PlayerPlay;
 struct TimingState;
 
 // Where the ticks sound: the audio engine in the game, a recorder in tests.
@@ -48,11 +48,11 @@ double PredictedMusicTime(const TimingState& t, double position, bool heldByStop
 
 // Once per frame while the stage plays with the tick on: asks for the
 // ticks of every note whose moment falls within the lead.
-void ScheduleAssistTicks(AssistTicks& ticks, PlayerSetup* players, int playerCount, const TimingState& timing,
+void ScheduleAssistTicks(AssistTicks& ticks, PlayerPlay* players, int playerCount, const TimingState& timing,
                          const MusicChannel& music, TickOutput& output);
 // The music's timing changed (speed, tempo, GAP, pause) or the tick went
 // off: the ticks not yet sounding are dropped and their notes may be
 // scheduled again.
-void CancelAssistTicks(AssistTicks& ticks, PlayerSetup* players, TickOutput& output);
+void CancelAssistTicks(AssistTicks& ticks, PlayerPlay* players, TickOutput& output);
 
 }  // namespace kv

@@ -39,11 +39,11 @@ constexpr int kTurnTargets[4][4] = {
     {0, 1, 2, 3},  // SHUFFLE: replaced by the drawn permutation
 };
 
-bool IsBattle(const PlayerSetup& p) { return p.styleName.find("BATTLE") != std::string::npos; }
+bool IsBattle(const PlayerPlay& p) { return p.styleName.find("BATTLE") != std::string::npos; }
 
-std::uint8_t ModOf(const PlayerSetup& p, ModifierSlot slot) { return p.modifiers[static_cast<std::size_t>(slot)]; }
+std::uint8_t ModOf(const PlayerPlay& p, ModifierSlot slot) { return p.modifiers[static_cast<std::size_t>(slot)]; }
 
-int PixelsPerBeat(const PlayerSetup& p) {
+int PixelsPerBeat(const PlayerPlay& p) {
   std::uint8_t speed = ModOf(p, kModSpeed);
   return kSpeedPixelsPerBeat[speed < 9 ? speed : 0];
 }
@@ -60,7 +60,7 @@ int DrawRandom(const LoadChartOptions& o) {
 // Reads one player's step text into its note array.
 class PlayerReader {
  public:
-  PlayerReader(PlayerSetup& player, const LoadChartOptions& options, std::size_t capacity)
+  PlayerReader(PlayerPlay& player, const LoadChartOptions& options, std::size_t capacity)
       : p_(player), o_(options) {
     notes_.assign(capacity, Note{});
     pixelsPerBeat_ = PixelsPerBeat(player);
@@ -225,7 +225,7 @@ class PlayerReader {
     notes_ = std::move(merged);
   }
 
-  PlayerSetup& p_;
+  PlayerPlay& p_;
   const LoadChartOptions& o_;
   std::vector<Note> notes_;
   std::size_t used_ = 0;
@@ -253,9 +253,9 @@ void NoteUnknown(const LoadChartOptions& o, const StepEvent& e) {
 }
 
 // Reads one step text for a player (in BATTLE for both players).
-void ReadSteps(StepEvents reader, PlayerSetup* players, int playerCount, int first, bool battle,
+void ReadSteps(StepEvents reader, PlayerPlay* players, int playerCount, int first, bool battle,
                const LoadChartOptions& o, std::size_t firstCapacity, std::size_t secondCapacity) {
-  PlayerSetup& p1 = players[first];
+  PlayerPlay& p1 = players[first];
   std::vector<PlayerReader> readers;
   readers.reserve(2);
   readers.emplace_back(p1, o, firstCapacity);
@@ -290,7 +290,7 @@ void ReadSteps(StepEvents reader, PlayerSetup* players, int playerCount, int fir
 }
 
 // Freeze swap, jumps, numbering and totals of one loaded chart.
-void FinishChart(PlayerSetup& p, const LoadChartOptions& o) {
+void FinishChart(PlayerPlay& p, const LoadChartOptions& o) {
   std::vector<Note>& notes = p.chart.notes;
   const std::size_t n = notes.size();
   const bool little = ModOf(p, kModOther) == kLittle;
@@ -428,14 +428,14 @@ bool ReadTempo(const SongTiming& timing, TempoLists& tempo, const LoadChartOptio
   return true;
 }
 
-ChartKey KeyOf(const PlayerSetup& player) {
+ChartKey KeyOf(const PlayerPlay& player) {
   return ChartKey{IsBattle(player) ? std::string("COUPLE") : player.styleName, player.difficulty, player.footRating};
 }
 
 // One player (or both in BATTLE): find the chart, size the arrays, read.
-bool LoadOne(const SongFile& file, PlayerSetup* players, int playerCount, int index, bool battle,
+bool LoadOne(const SongFile& file, PlayerPlay* players, int playerCount, int index, bool battle,
              const LoadChartOptions& o, TempoLists& tempo, bool first) {
-  PlayerSetup& p = players[index];
+  PlayerPlay& p = players[index];
   const std::string search = ChartSearchText(p);
   LogWrite(Format("LoadChart: searching for '%s'\n", search.c_str()));
   if (search.empty()) return false;
@@ -473,20 +473,20 @@ std::string ChartFilePath(const std::string& group, const std::string& folder, c
   return "./Songs/" + group + "/" + folder + "/" + file;
 }
 
-std::string ChartSearchText(const PlayerSetup& player) {
+std::string ChartSearchText(const PlayerPlay& player) {
   if (player.difficulty < 0 || player.difficulty > 3) return {};
   const std::string style = IsBattle(player) ? "COUPLE" : player.styleName;
   return Format("%s:%s:%d:", style.c_str(), DifficultyName(player.difficulty), player.footRating);
 }
 
-int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
+int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerPlay* players, int playerCount,
                       TempoLists& tempo, const LoadChartOptions& options) {
   LogWrite(Format("LoadChart('%.*s')\n", static_cast<int>(path.size()), path.data()));
   if (!players || playerCount <= 0) return 0;
   if (!ReadTempo(file.PlayTiming(), tempo, options)) return 0;
   std::vector<int> loaded;
   for (int i = 0; i < playerCount; ++i) {
-    PlayerSetup& p = players[i];
+    PlayerPlay& p = players[i];
     if (!p.joined) continue;
     const bool battle = IsBattle(p);
     if (!LoadOne(file, players, playerCount, i, battle, options, tempo, loaded.empty())) return 0;
@@ -497,7 +497,7 @@ int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* 
     }
   }
   for (int i : loaded) {
-    PlayerSetup& p = players[i];
+    PlayerPlay& p = players[i];
     FinishChart(p, options);
     p.pixelsPerBeat = PixelsPerBeat(p);
     p.pixelsPerMs = p.pixelsPerBeat * tempo.startBpm / 60000.0;
@@ -505,13 +505,13 @@ int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* 
   return 1;
 }
 
-int LoadChartText(std::string text, std::string_view path, PlayerSetup* players, int playerCount,
+int LoadChartText(std::string text, std::string_view path, PlayerPlay* players, int playerCount,
                   TempoLists& tempo, const LoadChartOptions& options) {
   const std::unique_ptr<KvrSongFile> file = KvrSongFile::FromText(std::move(text));
   return LoadChartSongFile(*file, path, players, playerCount, tempo, options);
 }
 
-int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount, TempoLists& tempo,
+int LoadChartFile(const std::string& path, PlayerPlay* players, int playerCount, TempoLists& tempo,
                   const LoadChartOptions& options) {
   SongTextStatus status = SongTextStatus::kCannotOpen;
   const std::unique_ptr<SongFile> file = OpenSongFile(path, &status);
@@ -531,7 +531,7 @@ int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount
   return LoadChartSongFile(*file, path, players, playerCount, tempo, options);
 }
 
-int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerSetup* players,
+int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerPlay* players,
               int playerCount, TempoLists& tempo, const LoadChartOptions& options, bool testPlay) {
   // One call loads every player of a stage; the lists of the last stage go.
   tempo = TempoLists{};
@@ -540,7 +540,7 @@ int LoadChart(const std::string& group, const std::string& folder, const std::st
 
 int TotalCourseDancePoints(std::span<const CourseEntry> entries, std::span<const Song> songs,
                            std::string_view style, const LoadChartOptions& options) {
-  PlayerSetup scratch;
+  PlayerPlay scratch;
   scratch.joined = 1;
   scratch.playerNumber = 1;
   scratch.laneBaseX = 15;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gameplay/chart.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 
@@ -41,23 +41,23 @@ std::string ChartFilePath(const std::string& group, const std::string& folder, c
 // names), into the players and tempo (emptied first; the first loaded
 // chart's own timing, when its format gives it one, replaces the song's).
 // 1 on success, 0 on failure.
-int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerSetup* players,
+int LoadChart(const std::string& group, const std::string& folder, const std::string& file, PlayerPlay* players,
               int playerCount, TempoLists& tempo, const LoadChartOptions& options, bool testPlay = false);
 // The same for a file path, into the caller's tempo lists as they stand
 // (lists already filled are kept).
-int LoadChartFile(const std::string& path, PlayerSetup* players, int playerCount, TempoLists& tempo,
+int LoadChartFile(const std::string& path, PlayerPlay* players, int playerCount, TempoLists& tempo,
                   const LoadChartOptions& options);
 // The same for a song file read already; path only names it in the log.
-int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerSetup* players, int playerCount,
+int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerPlay* players, int playerCount,
                       TempoLists& tempo, const LoadChartOptions& options);
 // The same for text of the game's own format already in memory (CR-LF and
 // comments handled here).
-int LoadChartText(std::string text, std::string_view path, PlayerSetup* players, int playerCount,
+int LoadChartText(std::string text, std::string_view path, PlayerPlay* players, int playerCount,
                   TempoLists& tempo, const LoadChartOptions& options);
 
 // "%s:%s:%d:" of the player's style word (COUPLE for BATTLE), difficulty word
 // and foot rating; empty when the difficulty is not 0..3.
-std::string ChartSearchText(const PlayerSetup& player);
+std::string ChartSearchText(const PlayerPlay& player);
 
 // The sum of the maximum dance points of the course's charts in the style
 // ("SINGLE", "DOUBLE", "SOLO"), each song's feet rating for the entry's

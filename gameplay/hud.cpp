@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/text.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/score.h"
 #include "gameplay/timing.h"
 #include "library/song.h"
@@ -324,7 +324,7 @@ int BeatPulse(double position) {
   return 0;
 }
 
-void DrawLifeGauge(int playerIndex, const PlayerSetup* p, const GaugeDisplay& gauge, double position,
+void DrawLifeGauge(int playerIndex, const PlayerPlay* p, const GaugeDisplay& gauge, double position,
                    std::uint32_t now) {
   SkinImages& images = CommonImages();
   const Area area = PlayerArea(playerIndex);
@@ -357,7 +357,7 @@ void DrawLifeGauge(int playerIndex, const PlayerSetup* p, const GaugeDisplay& ga
   frame.DrawPlain();
 }
 
-void DrawBatteryLives(int playerIndex, const PlayerSetup& p, double position, const HudFrame& f) {
+void DrawBatteryLives(int playerIndex, const PlayerPlay& p, double position, const HudFrame& f) {
   SkinImages& images = CommonImages();
   const int top = PanelTop();
   const int x = playerIndex == 0 ? 20 : 555;
@@ -397,7 +397,7 @@ std::string TimerText(double ms) {
   return Format("%lld:%02lld:%02lld ", minutes / 60, minutes % 60, total / 1000 % 60);
 }
 
-void DrawScore(int playerIndex, const PlayerSetup& p, const HudFrame& f) {
+void DrawScore(int playerIndex, const PlayerPlay& p, const HudFrame& f) {
   if (f.testPlay) {
     DrawTimer(1, f.musicTimeMs, 464);
     return;
@@ -541,7 +541,7 @@ void DrawOverlays(const HudFrame& f) {
   images.bottomBar.DrawPlain();
   if (!f.testPlay) {
     for (int i = 0; i < 2; ++i) {
-      const PlayerSetup* p = i < f.playerCount ? &f.players[i] : nullptr;
+      const PlayerPlay* p = i < f.playerCount ? &f.players[i] : nullptr;
       static const GaugeDisplay kEmptyGauge;
       const GaugeDisplay& gauge = f.gauges != nullptr && i < f.playerCount ? f.gauges[i] : kEmptyGauge;
       if (f.livesCourse && p != nullptr && p->joined) DrawBatteryLives(i, *p, t.position, f);
@@ -550,7 +550,7 @@ void DrawOverlays(const HudFrame& f) {
   }
   const SkinRecord& skin = CurrentSkin();
   for (int i = 0; i < f.playerCount; ++i) {
-    const PlayerSetup& p = f.players[i];
+    const PlayerPlay& p = f.players[i];
     if (!p.joined) continue;
     Sprite& badge = images.difficultyBadges[static_cast<std::size_t>(i & 1)][static_cast<std::size_t>(((p.difficulty % 4) + 4) % 4)];
     badge.SetPosition(i == 0 ? 0 : 540, p.Mod(kModScroll) == kReverse ? 40 : 413);

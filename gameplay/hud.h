@@ -14,7 +14,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 struct TimingState;
 struct Song;
 
@@ -52,7 +52,7 @@ void FreeHudImages(HudImages& images);
 struct HudFrame {
   std::uint32_t now = 0;
   const TimingState* timing = nullptr;
-  const PlayerSetup* players = nullptr;
+  const PlayerPlay* players = nullptr;
   const GaugeDisplay* gauges = nullptr;  // one per player
   int playerCount = 0;
   HudImages* images = nullptr;
@@ -95,10 +95,10 @@ void DrawDangerDisplay(const HudFrame& f);
 void DrawOverlays(const HudFrame& f);
 
 // Pieces, kept public for the tests and the tools.
-void DrawLifeGauge(int playerIndex, const PlayerSetup* player, const GaugeDisplay& gauge, double position,
+void DrawLifeGauge(int playerIndex, const PlayerPlay* player, const GaugeDisplay& gauge, double position,
                    std::uint32_t now);
-void DrawBatteryLives(int playerIndex, const PlayerSetup& player, double position, const HudFrame& f);
-void DrawScore(int playerIndex, const PlayerSetup& player, const HudFrame& f);
+void DrawBatteryLives(int playerIndex, const PlayerPlay& player, double position, const HudFrame& f);
+void DrawScore(int playerIndex, const PlayerPlay& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
 // Top right; in test play bottom right, above the bar.
 void DrawFrameRate(std::uint32_t now, bool testPlay = false);

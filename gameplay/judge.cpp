@@ -6,7 +6,7 @@
 
 #include "common/settings.h"
 #include "gameplay/auto_player.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/score.h"
 #include "gameplay/timing.h"
 
@@ -43,7 +43,7 @@ std::int32_t PickColour(const StageJudge& judge, const std::vector<std::int32_t>
   return colours[static_cast<std::size_t>(index)];
 }
 
-int FlashY(const PlayerSetup& p, const StageJudge& judge) {
+int FlashY(const PlayerPlay& p, const StageJudge& judge) {
   return p.Mod(kModScroll) == kReverse ? judge.reverseFlashY : judge.standardFlashY;
 }
 
@@ -65,34 +65,34 @@ bool InJumpOf(std::vector<Note>& notes, int index, int other) {
   return found;
 }
 
-void LoseBatteryLife(PlayerSetup& p, StageJudge& judge) {
+void LoseBatteryLife(PlayerPlay& p, StageJudge& judge) {
   if (judge.batteryCourse && p.batteryLives > 0) {
     ++judge.sounds.loseLife;
     --p.batteryLives;
   }
 }
 
-void BreakCombo(PlayerSetup& p, StageJudge& judge) {
+void BreakCombo(PlayerPlay& p, StageJudge& judge) {
   if (p.combo >= kComboBreakShown) p.comboBreakFlash = 1;
   LoseBatteryLife(p, judge);
   p.combo = 0;
 }
 
-void SetFreezeResult(PlayerSetup& p, int column, int state, std::uint32_t now, bool setTime) {
+void SetFreezeResult(PlayerPlay& p, int column, int state, std::uint32_t now, bool setTime) {
   FreezeResult& r = p.freezeResults[static_cast<std::size_t>(ReceptorOfColumn(column))];
   r.state = state;
   if (setTime) r.startTime = static_cast<std::int32_t>(now);
 }
 
 // An NG freeze: the penalty is charged once.
-void ChargeFreezeNg(PlayerSetup& p, Note& body, StageJudge& judge) {
+void ChargeFreezeNg(PlayerPlay& p, Note& body, StageJudge& judge) {
   LoseBatteryLife(p, judge);
   p.grooveLevel = std::max(0, p.grooveLevel - 1);
   ApplyLifeDelta(p, 2 * LifeChange(kMiss, p.Mod(kModPower), p.grooveLevel, judge.lifeTable), judge);
   body.freezeCharged = 1;
 }
 
-void RaiseCombo(PlayerSetup& p, int times) {
+void RaiseCombo(PlayerPlay& p, int times) {
   for (int k = 0; k < times; ++k) {
     if (p.combo >= kComboLimit) break;
     ++p.combo;
@@ -103,7 +103,7 @@ void RaiseCombo(PlayerSetup& p, int times) {
 }
 
 // Scoring of a completed step whose arrows are `index` and its jump.
-void ScoreStep(PlayerSetup& p, int index, int grade, int comboSteps, int arrows, StageJudge& judge) {
+void ScoreStep(PlayerPlay& p, int index, int grade, int comboSteps, int arrows, StageJudge& judge) {
   switch (grade) {
     case kPerfect:
       p.dancePoints += 2;
@@ -135,14 +135,14 @@ void ScoreStep(PlayerSetup& p, int index, int grade, int comboSteps, int arrows,
   if (judge.observer) judge.observer->OnStepScored(p, index, grade, arrows);
 }
 
-void ArmFreeze(PlayerSetup& p, const Note& head, bool arm) {
+void ArmFreeze(PlayerPlay& p, const Note& head, bool arm) {
   if (head.freezeLink < 0 || head.freezeLink >= p.chart.Count()) return;
   Note& body = p.chart.notes[static_cast<std::size_t>(head.freezeLink)];
   body.freezeArmed = arm ? 1 : 0;
   if (arm) body.holdCounter = body.holdShown = 0;
 }
 
-void CompleteStep(PlayerSetup& p, int index, int grade, int comboSteps, int arrows, StageJudge& judge) {
+void CompleteStep(PlayerPlay& p, int index, int grade, int comboSteps, int arrows, StageJudge& judge) {
   ++p.counts[static_cast<std::size_t>(grade)];
   p.lastGrade = grade;
   p.lastGradeImage = static_cast<std::uint8_t>(grade);  // the judgement text shows this grade's word
@@ -151,7 +151,7 @@ void CompleteStep(PlayerSetup& p, int index, int grade, int comboSteps, int arro
   ScoreStep(p, index, grade, comboSteps, arrows, judge);
 }
 
-void HitNote(PlayerSetup& p, int index, double offset, int firstScanned, StageJudge& judge) {
+void HitNote(PlayerPlay& p, int index, double offset, int firstScanned, StageJudge& judge) {
   std::vector<Note>& notes = p.chart.notes;
   Note& n = notes[static_cast<std::size_t>(index)];
   const int grade = GradeForOffset(offset, judge.windows);
@@ -191,7 +191,7 @@ void HitNote(PlayerSetup& p, int index, double offset, int firstScanned, StageJu
   CompleteStep(p, index, worst, p.comboType == 2 ? arrows : 1, arrows, judge);
 }
 
-void JudgeFreezeBody(PlayerSetup& p, Note& body, double offset, const TimingState& timing, StageJudge& judge) {
+void JudgeFreezeBody(PlayerPlay& p, Note& body, double offset, const TimingState& timing, StageJudge& judge) {
   if (!(offset < judge.windows.great) || !body.freezeArmed) return;
   const std::int64_t now = judge.now;
   const bool released = (!p.held[body.column] && !judge.autoPlay) || body.freezeNg;
@@ -236,7 +236,7 @@ std::uint16_t ColumnBit(int column) {
 
 int ReceptorOfColumn(int column) { return column < 6 ? column : column - 2; }
 
-void ResetPlayState(PlayerSetup& p, bool resetCarried, bool resetTotal) {
+void ResetPlayState(PlayerPlay& p, bool resetCarried, bool resetTotal) {
   if (resetCarried) {
     ResetScoreText(p.scoreText);
     p.maxCombo = 0;
@@ -289,7 +289,7 @@ namespace {
 
 // Music ms from a column's press to this frame: a press is judged at the
 // moment it happened, not at the frame that reads it.
-double PressLateMs(const PlayerSetup& p, int column, const TimingState& timing) {
+double PressLateMs(const PlayerPlay& p, int column, const TimingState& timing) {
   constexpr std::int32_t kLongestWaitMs = 1000;
   const std::int32_t age = p.pressAge[static_cast<std::size_t>(column)];
   const double speed = timing.musicMode ? (timing.musicSpeed + 5) * 0.1 : 1.0;
@@ -298,7 +298,7 @@ double PressLateMs(const PlayerSetup& p, int column, const TimingState& timing) 
 
 }  // namespace
 
-void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, std::uint32_t now) {
+void JudgePlayer(PlayerPlay& p, StageJudge& judge, const TimingState& timing, std::uint32_t now) {
   judge.now = now;
   if (timing.position < kEarliestJudgedPosition) return;
   std::vector<Note>& notes = p.chart.notes;
@@ -348,7 +348,7 @@ void JudgePlayer(PlayerSetup& p, StageJudge& judge, const TimingState& timing, s
   }
 }
 
-void MissNote(PlayerSetup& p, int index, StageJudge& judge, bool passedOver) {
+void MissNote(PlayerPlay& p, int index, StageJudge& judge, bool passedOver) {
   std::vector<Note>& notes = p.chart.notes;
   if (!judge.nonstop) p.dancePoints -= 8;
   ApplyLifeDelta(p, LifeChange(kMiss, p.Mod(kModPower), p.grooveLevel, judge.lifeTable), judge);
@@ -375,7 +375,7 @@ void MissNote(PlayerSetup& p, int index, StageJudge& judge, bool passedOver) {
   if (judge.observer) judge.observer->OnMiss(p, index, passedOver);
 }
 
-int CompleteFreeze(PlayerSetup& p, int index, StageJudge& judge, const TimingState& timing, std::uint32_t now,
+int CompleteFreeze(PlayerPlay& p, int index, StageJudge& judge, const TimingState& timing, std::uint32_t now,
                    bool tailOffScreen) {
   if (index < 0 || index >= p.chart.Count()) return 0;
   Note& n = p.chart.notes[static_cast<std::size_t>(index)];
@@ -424,7 +424,7 @@ int CompleteFreeze(PlayerSetup& p, int index, StageJudge& judge, const TimingSta
   return 1;
 }
 
-int ChooseAnnouncement(PlayerSetup& p, StageJudge& judge, std::uint32_t now) {
+int ChooseAnnouncement(PlayerPlay& p, StageJudge& judge, std::uint32_t now) {
   if (!judge.announcer) return 0;
   int code = 0;
   const bool comboPending = p.comboAnnouncement != 0 || (judge.announcement >= 22 && judge.announcement <= 33);
@@ -445,7 +445,7 @@ int ChooseAnnouncement(PlayerSetup& p, StageJudge& judge, std::uint32_t now) {
 int FinishJudgeFrame(StageJudge& judge, bool beforeLastNote, std::uint32_t now) {
   judge.highestLife = 0;
   for (int i = 0; i < judge.playerCount; ++i) {
-    const PlayerSetup& p = judge.players[i];
+    const PlayerPlay& p = judge.players[i];
     if (p.joined && p.life > judge.highestLife) judge.highestLife = p.life;
   }
   if (judge.announcement <= 0 || !beforeLastNote) return 0;

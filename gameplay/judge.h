@@ -16,7 +16,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 struct Settings;
 struct TimingState;
 struct Note;
@@ -43,11 +43,11 @@ class JudgeObserver {
  public:
   virtual ~JudgeObserver() = default;
   // An arrow was matched and graded (a jump is scored once all its arrows are).
-  virtual void OnArrowGraded(const PlayerSetup&, int /*note*/, double /*offset*/, int /*grade*/) {}
+  virtual void OnArrowGraded(const PlayerPlay&, int /*note*/, double /*offset*/, int /*grade*/) {}
   // A step (single arrow or whole jump) was scored with `grade`.
-  virtual void OnStepScored(const PlayerSetup&, int /*note*/, int /*grade*/, int /*arrows*/) {}
-  virtual void OnMiss(const PlayerSetup&, int /*note*/, bool /*passedOver*/) {}
-  virtual void OnFreezeDecided(const PlayerSetup&, int /*body*/, bool /*ok*/) {}
+  virtual void OnStepScored(const PlayerPlay&, int /*note*/, int /*grade*/, int /*arrows*/) {}
+  virtual void OnMiss(const PlayerPlay&, int /*note*/, bool /*passedOver*/) {}
+  virtual void OnFreezeDecided(const PlayerPlay&, int /*body*/, bool /*ok*/) {}
 };
 
 // Announcer codes.
@@ -72,7 +72,7 @@ struct StageJudge {
   std::vector<std::int32_t> perfectColours{0x0091FF};
   std::vector<std::int32_t> greatColours{0x0091FF};
   int (*random)() = nullptr;   // 0..32767; std::rand when null
-  PlayerSetup* players = nullptr;
+  PlayerPlay* players = nullptr;
   int playerCount = 0;
   JudgeObserver* observer = nullptr;
 
@@ -97,20 +97,20 @@ int ReceptorOfColumn(int column);
 // Play state at the start of a stage. `resetCarried`: every normal stage
 // and the first stage of a course (score text, combo, life, ...);
 // `resetTotal`: stage 1 (the game's total score).
-void ResetPlayState(PlayerSetup& player, bool resetCarried, bool resetTotal);
+void ResetPlayState(PlayerPlay& player, bool resetCarried, bool resetTotal);
 
 void BeginJudgeFrame(StageJudge& judge, std::uint32_t now);
-void JudgePlayer(PlayerSetup& player, StageJudge& judge, const TimingState& timing, std::uint32_t now);
+void JudgePlayer(PlayerPlay& player, StageJudge& judge, const TimingState& timing, std::uint32_t now);
 // The Miss rule for one tap (and its jump).
-void MissNote(PlayerSetup& player, int index, StageJudge& judge, bool passedOver);
+void MissNote(PlayerPlay& player, int index, StageJudge& judge, bool passedOver);
 // Called by the playfield for a freeze body whose end is below the
 // position (outside stops and pauses). `tailOffScreen`: the drawn tail end
 // has left the screen, so an NG body may be decided. Returns 1 when the
 // freeze was decided (OK or NG).
-int CompleteFreeze(PlayerSetup& player, int body, StageJudge& judge, const TimingState& timing,
+int CompleteFreeze(PlayerPlay& player, int body, StageJudge& judge, const TimingState& timing,
                    std::uint32_t now, bool tailOffScreen);
 // The player's candidate for the frame's announcer code (0 none).
-int ChooseAnnouncement(PlayerSetup& player, StageJudge& judge, std::uint32_t now);
+int ChooseAnnouncement(PlayerPlay& player, StageJudge& judge, std::uint32_t now);
 // After all players: the code to play now (0 none); `beforeLastNote` is
 // whether the position is still before the chart's last note.
 int FinishJudgeFrame(StageJudge& judge, bool beforeLastNote, std::uint32_t now);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 namespace {
@@ -16,9 +16,9 @@ bool QuietLongEnough(bool playedBefore, std::uint32_t lastTime, std::uint32_t no
   return !playedBefore || now - lastTime >= kSoundQuietMs;
 }
 
-const PlayerSetup* OtherPlayer(const PlayerSetup& player, const StageJudge& judge) {
+const PlayerPlay* OtherPlayer(const PlayerPlay& player, const StageJudge& judge) {
   for (int i = 0; i < judge.playerCount; ++i) {
-    const PlayerSetup& p = judge.players[i];
+    const PlayerPlay& p = judge.players[i];
     if (&p != &player && p.joined) return &p;
   }
   return nullptr;
@@ -51,14 +51,14 @@ std::int32_t LifeChange(int grade, int power, int grooveLevel, const LifeTable& 
 
 std::int32_t StartingLife(int power) { return power == 1 || power == 2 ? kLifeStartPower : kLifeStart; }
 
-void ApplyLifeDelta(PlayerSetup& player, std::int32_t delta, StageJudge& judge) {
+void ApplyLifeDelta(PlayerPlay& player, std::int32_t delta, StageJudge& judge) {
   if (!(player.playerState == 1 || (judge.reviveOption && judge.revivePool))) return;
   const std::int32_t before = player.life;
   player.life += delta;
   if (player.life < 1 && (player.playerState == 1 || player.playerState == 3) && before > 0) {
     player.life = kLifeLowest;
     player.playerState = 2;
-    const PlayerSetup* other = OtherPlayer(player, judge);
+    const PlayerPlay* other = OtherPlayer(player, judge);
     if (other && other->life < 1) judge.revivePool = false;
   }
   if (player.life > 100 && player.playerState == 2 && before < 101) player.playerState = 3;

@@ -5,7 +5,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 struct StageJudge;
 
 inline constexpr std::int32_t kLifeLowest = -100;
@@ -30,6 +30,6 @@ std::int32_t StartingLife(int power);
 
 // Applies a delta with the alive/revive rules, death and revive, the clamp
 // and the cheer and boo requests.
-void ApplyLifeDelta(PlayerSetup& player, std::int32_t delta, StageJudge& judge);
+void ApplyLifeDelta(PlayerPlay& player, std::int32_t delta, StageJudge& judge);
 
 }  // namespace kv

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/playfield_rules.h"
 #include "gameplay/timing.h"
 #include "render/arrow_set.h"
@@ -18,8 +18,8 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kDimGrey = 0x808080;
 constexpr std::uint32_t kDarkGrey = 0x303030;
 
-bool IsSolo(const PlayerSetup& p) { return p.panels == 6; }
-bool IsReverse(const PlayerSetup& p) { return p.Mod(kModScroll) == kReverse; }
+bool IsSolo(const PlayerPlay& p) { return p.panels == 6; }
+bool IsReverse(const PlayerPlay& p) { return p.Mod(kModScroll) == kReverse; }
 
 // C-style remainder, and floor division, as the tile arithmetic needs them.
 int FloorDiv(int a, int b) {
@@ -28,11 +28,11 @@ int FloorDiv(int a, int b) {
   return q;
 }
 
-int FlashColumn(const PlayerSetup& p, int column) { return IsSolo(p) ? column : column % 6; }
+int FlashColumn(const PlayerPlay& p, int column) { return IsSolo(p) ? column : column % 6; }
 
 bool TimingHeld(const TimingState& t) { return t.insideStop || t.paused; }
 
-void DrawHitFlash(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawHitFlash(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   const int phase = FlashPhase(now, n.markTime, t.msPerBeat);
   const bool head = IsFreezeHead(p, n);
   SkinImages& images = CommonImages();
@@ -87,7 +87,7 @@ int BodyOpacityReverse(int appear, int y) {
 }
 
 // The held-freeze flash; returns whether it was shown.
-bool DrawHeldFlash(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now, int y) {
+bool DrawHeldFlash(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now, int y) {
   if (n.markTime == 0) return false;
   int phase = FlashPhase(now, n.markTime, t.msPerBeat);
   if (n.kind == kFreezeHeld && !n.freezeNg) {
@@ -111,7 +111,7 @@ void Tint(Sprite& s, std::uint32_t colour, int alpha) {
 }
 
 // Standard scroll: pieces 0..2 then 3..5 from the head down to the tail.
-void DrawBodyStandard(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawBodyStandard(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y >= 480) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
@@ -178,7 +178,7 @@ void DrawBodyStandard(const PlayerSetup& p, const Note& n, const TimingState& t,
 }
 
 // Reverse scroll: the head at the bottom, the body growing upwards.
-void DrawBodyReverse(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawBodyReverse(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y < -64) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
@@ -245,13 +245,13 @@ void DrawBodyReverse(const PlayerSetup& p, const Note& n, const TimingState& t, 
   }
 }
 
-void DrawFreezeBody(const PlayerSetup& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawFreezeBody(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (IsReverse(p)) DrawBodyReverse(p, n, t, now);
   else DrawBodyStandard(p, n, t, now);
   DrawHeldFlash(p, n, t, now, IsReverse(p) ? 350 : 48);
 }
 
-void DrawTap(const PlayerSetup& p, const Note& n, const TimingState& t) {
+void DrawTap(const PlayerPlay& p, const Note& n, const TimingState& t) {
   const bool reverse = IsReverse(p);
   const bool judged = n.grade <= kMiss;
   if (!(n.y > -p.pixelsPerBeat && n.y < 480) || IsFreezeHead(p, n)) return;
@@ -297,7 +297,7 @@ int AppearOpacity(int appear, bool reverse, int y) {
   return std::clamp(o, 0, 255);
 }
 
-int ReceptorImage(const PlayerSetup& p, int r, std::uint32_t now) {
+int ReceptorImage(const PlayerPlay& p, int r, std::uint32_t now) {
   const Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
   if (receptor.flash) {
     const std::int64_t k = 2 - (static_cast<std::int64_t>(now) - receptor.pressTime) / 50;
@@ -306,7 +306,7 @@ int ReceptorImage(const PlayerSetup& p, int r, std::uint32_t now) {
   return receptor.frameBase;
 }
 
-void DrawReceptors(const PlayerSetup& p, std::uint32_t now) {
+void DrawReceptors(const PlayerPlay& p, std::uint32_t now) {
   if (p.Mod(kModDark)) return;
   const int count = ReceptorCount(p);
   SkinImages& images = CommonImages();
@@ -319,7 +319,7 @@ void DrawReceptors(const PlayerSetup& p, std::uint32_t now) {
   }
 }
 
-void DrawNotes(const PlayerSetup& p, const TimingState& t, std::uint32_t now) {
+void DrawNotes(const PlayerPlay& p, const TimingState& t, std::uint32_t now) {
   const std::vector<Note>& notes = p.chart.notes;
   const int last = std::min(p.lastNoteOnScreen, p.chart.Count() - 1);
   const int first = std::max(0, p.firstLiveNote);
@@ -359,7 +359,7 @@ PopSize ComboDigitPop(std::int64_t e, std::int32_t combo) {
   return pop;
 }
 
-void DrawJudgement(const PlayerSetup& p, std::uint32_t now) {
+void DrawJudgement(const PlayerPlay& p, std::uint32_t now) {
   if (p.lastGrade < 0) return;
   const std::int64_t e = static_cast<std::int64_t>(now) - p.lastGradeTime;
   if (e < 0 || e >= 1200 || p.lastGradeImage >= kJudgeImages) return;
@@ -372,7 +372,7 @@ void DrawJudgement(const PlayerSetup& p, std::uint32_t now) {
   s.Draw();
 }
 
-void DrawFreezeResults(const PlayerSetup& p, std::uint32_t now) {
+void DrawFreezeResults(const PlayerPlay& p, std::uint32_t now) {
   SkinImages& images = CommonImages();
   const int baseY = IsReverse(p) ? 361 : 60;
   for (const FreezeResult& r : p.freezeResults) {
@@ -385,7 +385,7 @@ void DrawFreezeResults(const PlayerSetup& p, std::uint32_t now) {
   }
 }
 
-void DrawCombo(const PlayerSetup& p, std::uint32_t now, bool testPlay) {
+void DrawCombo(const PlayerPlay& p, std::uint32_t now, bool testPlay) {
   if (testPlay || p.combo <= 3) return;
   const std::int64_t e = std::max<std::int64_t>(0, static_cast<std::int64_t>(now) - p.lastGradeTime);
   const PopSize pop = ComboDigitPop(e, p.combo);

@@ -9,17 +9,17 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 struct TimingState;
 
 // Receptors (nothing with Dark ON).
-void DrawReceptors(const PlayerSetup& player, std::uint32_t now);
+void DrawReceptors(const PlayerPlay& player, std::uint32_t now);
 // Both note passes from the last note on screen down to the first live note.
-void DrawNotes(const PlayerSetup& player, const TimingState& timing, std::uint32_t now);
-void DrawJudgement(const PlayerSetup& player, std::uint32_t now);
-void DrawFreezeResults(const PlayerSetup& player, std::uint32_t now);
+void DrawNotes(const PlayerPlay& player, const TimingState& timing, std::uint32_t now);
+void DrawJudgement(const PlayerPlay& player, std::uint32_t now);
+void DrawFreezeResults(const PlayerPlay& player, std::uint32_t now);
 // Nothing in test play.
-void DrawCombo(const PlayerSetup& player, std::uint32_t now, bool testPlay);
+void DrawCombo(const PlayerPlay& player, std::uint32_t now, bool testPlay);
 
 // ---- The numbers behind the drawing (for tests and the tools) ----
 
@@ -34,6 +34,6 @@ struct PopSize {
 PopSize JudgementPop(std::int64_t e);
 PopSize ComboDigitPop(std::int64_t e, std::int32_t combo);
 // Receptor image shown for receptor r: frame base + press frame.
-int ReceptorImage(const PlayerSetup& player, int receptor, std::uint32_t now);
+int ReceptorImage(const PlayerPlay& player, int receptor, std::uint32_t now);
 
 }  // namespace kv

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/timing.h"
 
 namespace kv {
@@ -13,8 +13,8 @@ namespace {
 constexpr int kSoloReceptorOffsets[6] = {0, 140, 210, 350, 70, 280};
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
-bool IsSolo(const PlayerSetup& p) { return p.panels == 6; }
-bool IsReverse(const PlayerSetup& p) { return p.Mod(kModScroll) == kReverse; }
+bool IsSolo(const PlayerPlay& p) { return p.panels == 6; }
+bool IsReverse(const PlayerPlay& p) { return p.Mod(kModScroll) == kReverse; }
 bool TimingHeld(const TimingState& t) { return t.insideStop || t.paused; }
 bool IsFreezeBody(const Note& n) { return n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding; }
 
@@ -23,14 +23,14 @@ void Retire(Note& n) {
   n.visible = 0;
 }
 
-void AdvanceFirstLive(PlayerSetup& p) {
+void AdvanceFirstLive(PlayerPlay& p) {
   const int count = p.chart.Count();
   while (p.firstLiveNote < count && !p.chart.notes[static_cast<std::size_t>(p.firstLiveNote)].visible) ++p.firstLiveNote;
 }
 
 // A freeze body past its end is completed (outside stops, pauses and once
 // the player is done nothing is decided).
-void FinishFreezeBody(PlayerSetup& p, int index, StageJudge& judge, const TimingState& t, std::uint32_t now) {
+void FinishFreezeBody(PlayerPlay& p, int index, StageJudge& judge, const TimingState& t, std::uint32_t now) {
   const Note& n = p.chart.notes[static_cast<std::size_t>(index)];
   if (n.endPosition < t.position && !TimingHeld(t) && !p.done) {
     CompleteFreeze(p, index, judge, t, now, FreezeTailOffScreen(p, n, t));
@@ -39,13 +39,13 @@ void FinishFreezeBody(PlayerSetup& p, int index, StageJudge& judge, const Timing
 
 // A hit flash goes after its four phases; a judged freeze head at once
 // (its body carries the flash).
-void FinishHitFlash(PlayerSetup& p, Note& n, const TimingState& t, std::uint32_t now) {
+void FinishHitFlash(PlayerPlay& p, Note& n, const TimingState& t, std::uint32_t now) {
   if (FlashPhase(now, n.markTime, t.msPerBeat) >= kFlashPhaseCount || IsFreezeHead(p, n)) Retire(n);
 }
 
 // A judged tap goes once it has scrolled a beat past the screen's edge;
 // an unjudged one stays until the judgement misses it.
-void FinishTap(const PlayerSetup& p, Note& n) {
+void FinishTap(const PlayerPlay& p, Note& n) {
   const bool judged = n.grade <= kMiss;
   const bool offScreen = IsReverse(p) ? n.y > p.pixelsPerBeat + 416 : n.y < -p.pixelsPerBeat;
   if (judged && offScreen) Retire(n);
@@ -53,15 +53,15 @@ void FinishTap(const PlayerSetup& p, Note& n) {
 
 }  // namespace
 
-int ReceptorCount(const PlayerSetup& p) { return std::clamp<int>(p.panels, 0, 8); }
+int ReceptorCount(const PlayerPlay& p) { return std::clamp<int>(p.panels, 0, 8); }
 
-bool IsFreezeHead(const PlayerSetup& p, const Note& n) {
+bool IsFreezeHead(const PlayerPlay& p, const Note& n) {
   if (n.freezeLink < 0 || n.freezeLink >= p.chart.Count()) return false;
   if (n.holdImage) return false;  // a body links back to its head
   return p.chart.notes[static_cast<std::size_t>(n.freezeLink)].kind != kRemoved;
 }
 
-void SetUpPlayfield(PlayerSetup& p) {
+void SetUpPlayfield(PlayerPlay& p) {
   const int y = IsReverse(p) ? kReceptorYReverse : kReceptorYStandard;
   for (int r = 0; r < 8; ++r) {
     Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
@@ -95,7 +95,7 @@ PlayerFade FadeAfter(std::int64_t d) {
   return fade;
 }
 
-void FadeFinishedPlayer(PlayerSetup& p, std::uint32_t now) {
+void FadeFinishedPlayer(PlayerPlay& p, std::uint32_t now) {
   const PlayerFade fade = FadeAfter(static_cast<std::int64_t>(now) - p.deathTime);
   p.fadeColour = fade.colour;
   p.fadeAlpha = fade.alpha;
@@ -107,7 +107,7 @@ int FlashPhase(std::uint32_t now, std::int32_t markTime, double msPerBeat) {
   return static_cast<int>(static_cast<long long>(beats * 1000.0) / 128);
 }
 
-void UpdateReceptors(PlayerSetup& p, const TimingState& t, std::uint32_t now) {
+void UpdateReceptors(PlayerPlay& p, const TimingState& t, std::uint32_t now) {
   if (p.Mod(kModDark)) return;
   if (!TimingHeld(t)) {
     const bool onBeat = t.beatPhase < 75 || t.beatPhase > 925;
@@ -128,7 +128,7 @@ void UpdateReceptors(PlayerSetup& p, const TimingState& t, std::uint32_t now) {
   }
 }
 
-FreezeTail FreezeTailEnd(const PlayerSetup& p, const Note& n, const TimingState& t) {
+FreezeTail FreezeTailEnd(const PlayerPlay& p, const Note& n, const TimingState& t) {
   FreezeTail tail;
   const int top = n.y;
   if (!IsReverse(p)) {
@@ -159,14 +159,14 @@ FreezeTail FreezeTailEnd(const PlayerSetup& p, const Note& n, const TimingState&
   return tail;
 }
 
-bool FreezeTailOffScreen(const PlayerSetup& p, const Note& n, const TimingState& t) {
+bool FreezeTailOffScreen(const PlayerPlay& p, const Note& n, const TimingState& t) {
   // A body that is not on the screen at all is not drawn, and its tail is
   // not taken as gone.
   if (IsReverse(p)) return n.y >= -64 && FreezeTailEnd(p, n, t).end >= 480;
   return n.y < 480 && FreezeTailEnd(p, n, t).end <= 0;
 }
 
-void FinishNotes(PlayerSetup& p, StageJudge& judge, const TimingState& t, std::uint32_t now) {
+void FinishNotes(PlayerPlay& p, StageJudge& judge, const TimingState& t, std::uint32_t now) {
   std::vector<Note>& notes = p.chart.notes;
   const int last = std::min(p.lastNoteOnScreen, p.chart.Count() - 1);
   const int first = std::max(0, p.firstLiveNote);

@@ -8,7 +8,7 @@
 namespace kv {
 
 struct Note;
-struct PlayerSetup;
+struct PlayerPlay;
 struct StageJudge;
 struct TimingState;
 
@@ -18,16 +18,16 @@ inline constexpr int kFlashPhaseCount = 4;
 
 // Stage set-up of the playfield state: receptors (x, y, frame base, flash),
 // freeze results, fade colour and alpha, death time, last grade.
-void SetUpPlayfield(PlayerSetup& player);
+void SetUpPlayfield(PlayerPlay& player);
 
 // Each frame for a joined player who is done, in place of the note heights.
-void FadeFinishedPlayer(PlayerSetup& player, std::uint32_t now);
+void FadeFinishedPlayer(PlayerPlay& player, std::uint32_t now);
 // The receptors' beat flash and the end of press flashes (nothing with Dark ON).
-void UpdateReceptors(PlayerSetup& player, const TimingState& timing, std::uint32_t now);
+void UpdateReceptors(PlayerPlay& player, const TimingState& timing, std::uint32_t now);
 // From the last note on screen down to the first live note: freezes past
 // their end are completed through the judgement, finished flashes and
 // judged taps that left the screen go, and the first live note moves on.
-void FinishNotes(PlayerSetup& player, StageJudge& judge, const TimingState& timing, std::uint32_t now);
+void FinishNotes(PlayerPlay& player, StageJudge& judge, const TimingState& timing, std::uint32_t now);
 
 // ---- Numbers the rules and the drawing share ----
 
@@ -40,10 +40,10 @@ PlayerFade FadeAfter(std::int64_t msSinceDeath);
 // Flash phase ((now - mark) / ms per beat x 1000) / 128; 0.512 beats per 4 phases.
 int FlashPhase(std::uint32_t now, std::int32_t markTime, double msPerBeat);
 // Receptors of the player's style.
-int ReceptorCount(const PlayerSetup& player);
+int ReceptorCount(const PlayerPlay& player);
 // A tap that starts a freeze arrow (a body links back to its head, so the
 // link alone does not tell).
-bool IsFreezeHead(const PlayerSetup& player, const Note& note);
+bool IsFreezeHead(const PlayerPlay& player, const Note& note);
 // The far end of a freeze body as drawn: below the head (standard scroll)
 // or above it (REVERSE), before it is limited to the screen. `beyondScreen`:
 // the Boost curve put the reverse tail past the bottom edge at once.
@@ -51,9 +51,9 @@ struct FreezeTail {
   int end = 0;
   bool beyondScreen = false;
 };
-FreezeTail FreezeTailEnd(const PlayerSetup& player, const Note& body, const TimingState& timing);
+FreezeTail FreezeTailEnd(const PlayerPlay& player, const Note& body, const TimingState& timing);
 // Whether the drawn tail of the body has left the screen (an NG body is
 // decided only then).
-bool FreezeTailOffScreen(const PlayerSetup& player, const Note& body, const TimingState& timing);
+bool FreezeTailOffScreen(const PlayerPlay& player, const Note& body, const TimingState& timing);
 
 }  // namespace kv

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/score.h"
 #include "gameplay/stage_result.h"
 
@@ -13,7 +13,7 @@ void ClearStageResultCounts(StageResult& result) {
   result.MaxCombo() = 0;
 }
 
-void FillStageResult(PlayerSetup& p, StageResult& r, const StageResultRules& rules) {
+void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rules) {
   for (int i = 0; i <= 5; ++i) {
     std::int32_t& word = r.words[static_cast<std::size_t>(i)];
     word = rules.course ? word + p.counts[static_cast<std::size_t>(i)] : p.counts[static_cast<std::size_t>(i)];

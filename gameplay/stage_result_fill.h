@@ -4,7 +4,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 struct StageResult;
 
 struct StageResultRules {
@@ -19,6 +19,6 @@ struct StageResultRules {
 void ClearStageResultCounts(StageResult& result);
 // Fills the stage's words from the player's play state; the player's total
 // score grows by the stage's rounded score.
-void FillStageResult(PlayerSetup& player, StageResult& result, const StageResultRules& rules);
+void FillStageResult(PlayerPlay& player, StageResult& result, const StageResultRules& rules);
 
 }  // namespace kv

@@ -6,31 +6,18 @@
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
 #include "common/settings.h"
-#include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
 #include "gameplay/life.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/playfield_rules.h"
 #include "gameplay/timing.h"
 #include "input/menu_input.h"
-#include "render/arrow_set.h"
-#include "render/skin_config.h"
 
 namespace kv {
 namespace {
 
 constexpr double kEndPositionLead = 8.0;  // two beats after the last note
 constexpr std::uint32_t kDemoLengthMs = 60000;
-
-struct GapMemory {
-  bool known = false;
-  std::int64_t stageGap = 0;
-  std::int32_t adjustment = 0;
-};
-GapMemory& RememberedGap() {
-  static GapMemory memory;
-  return memory;
-}
 
 struct DifficultyLook {
   const char* name;
@@ -60,9 +47,9 @@ void SetUpJudge(StagePlay& play, int joined) {
   judge.reviveOption = settings.revive != 0;
   judge.revivePool = joined == 2;
   judge.lifeTable = MakeLifeTable(settings.difficulty, play.stage, settings.maxStage);
-  const SkinRecord& skin = CurrentSkin();
-  judge.perfectColours.assign(skin.comboPerfect.begin(), skin.comboPerfect.begin() + std::max(1, skin.comboPerfectCount));
-  judge.greatColours.assign(skin.comboGreat.begin(), skin.comboGreat.begin() + std::max(1, skin.comboGreatCount));
+  const ComboColours& colours = play.setup.comboColours;
+  if (!colours.perfect.empty()) judge.perfectColours = colours.perfect;
+  if (!colours.great.empty()) judge.greatColours = colours.great;
   judge.players = play.players;
   judge.playerCount = 2;
   judge.observer = play.setup.hooks.judgeObserver;
@@ -76,7 +63,7 @@ bool ReadRestartKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
   SetStageMessage(play.message, "Restarting...", now, 2000);
   play.state = kStageFinished;
   play.testResult = again ? kTestPlayAgain : kTestPlayAgainFromStart;
-  if (!play.timing.tempoChangePassed) KeepTestPlayTempo(play.timing);
+  KeepTestPlayTempo(play.timing, play.carry.testPlayTempo);
   return true;
 }
 
@@ -151,7 +138,7 @@ void PlayersStep(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   BeginJudgeFrame(judge, now);
   judge.ending = play.state == kStageEnding;
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     if (!play.demo && d.steps) ReadStepInput(p, *d.steps, now, &play.pressStamps);
     FinishNotes(p, judge, play.timing, now);
@@ -185,7 +172,7 @@ void ReadyAndGo(StagePlay& play, const StageDevices& d, std::uint32_t now) {
   }
 }
 
-void Finish(PlayerSetup& p, std::uint32_t now) {
+void Finish(PlayerPlay& p, std::uint32_t now) {
   p.done = 1;
   p.deathTime = static_cast<std::int32_t>(now);
 }
@@ -200,7 +187,7 @@ void EndConditions(StagePlay& play, std::uint32_t now) {
   if (play.LivesCourse()) {
     bool anyLives = false;
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup& p = play.players[i];
+      PlayerPlay& p = play.players[i];
       if (!p.joined) continue;
       if (p.batteryLives <= 0 && !p.done) {
         p.life = 0;
@@ -252,7 +239,7 @@ void AdvanceTiming(StagePlay& play, std::uint32_t now) {
   MusicChannel* channel = play.Channel();
   UpdateSongTime(timing, now, channel);
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     if (!p.done) p.lastNoteOnScreen = UpdateNoteHeights(p, NoteHeightTime(timing), p.firstLiveNote, p.chart.Count());
     else FadeFinishedPlayer(p, now);
@@ -275,25 +262,22 @@ double StagePlay::MusicTimeMs() const {
   return timing.musicMode ? t : 0.0;
 }
 
-void ForgetGapAdjustment() { RememberedGap() = GapMemory{}; }
-void KeepGapAdjustment(std::int32_t adjustment) { RememberedGap().adjustment = adjustment; }
-
 void SetUpStagePlayers(StagePlay& play) {
-  const double keptTempo = play.testPlay ? KeptTestPlayTempo() : 0.0;
+  StageCarryOver& carry = play.carry;
+  const double keptTempo = play.testPlay ? carry.testPlayTempo : 0.0;
   const TempoLists& lists = play.tempo;
   TimingState& timing = play.timing;
-  timing.framesPerColumn = ArrowFramesPerColumn() > 0 ? ArrowFramesPerColumn() : 16;
+  timing.framesPerColumn = play.arrows.framesPerColumn > 0 ? play.arrows.framesPerColumn : 16;
   // The GAP adjustment is kept while the same stage GAP is loaded again.
-  GapMemory& gap = RememberedGap();
-  if (!gap.known || gap.stageGap != lists.stageGap) gap.adjustment = 0;
-  gap.known = true;
-  gap.stageGap = lists.stageGap;
-  ResetTiming(timing, lists, keptTempo > 0 ? keptTempo : lists.startBpm, gap.adjustment, 0, play.setup.musicSpeed,
-              play.players, 2);
+  if (!carry.gapKnown || carry.stageGap != lists.stageGap) carry.gapAdjustment = 0;
+  carry.gapKnown = true;
+  carry.stageGap = lists.stageGap;
+  ResetTiming(timing, lists, keptTempo > 0 ? keptTempo : lists.startBpm, carry.gapAdjustment, 0,
+              play.setup.musicSpeed, play.players, 2);
   int joined = 0;
   const StageCourse& course = play.setup.course;
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = play.players[i];
+    PlayerPlay& p = play.players[i];
     if (!p.joined) continue;
     ++joined;
     ResetPlayState(p, play.firstCourseStage, play.stage <= 1);
@@ -303,7 +287,9 @@ void SetUpStagePlayers(StagePlay& play) {
     p.difficultyColour = kDifficultyLooks[diff].colour;
     if (play.courseMode == 1) {
       // Lives carry over from song to song; the course sets them at its start.
-      if (play.LivesCourse() && play.firstCourseStage) p.batteryLives = course.batteryLives;
+      if (play.LivesCourse()) {
+        p.batteryLives = play.firstCourseStage ? course.batteryLives : course.playerLives[static_cast<std::size_t>(i)];
+      }
       if (course.comboType) p.comboType = course.comboType;
       if (course.comboThreshold) p.comboThreshold = course.comboThreshold;
     }

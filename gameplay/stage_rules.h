@@ -11,17 +11,14 @@
 namespace kv {
 
 // Players, timing model, judgement rules and life table at the stage start
-// (after the charts are loaded).
+// (after the charts are loaded into play.tempo and the players): the
+// arrow set, combo colours and what the last stage left (play.carry) come
+// with the play, nothing is read from elsewhere.
 void SetUpStagePlayers(StagePlay& play);
 
 // One frame of rules at stage clock `now`. Returns false when a test-play
 // restart key ended the stage before anything else happened: that frame
 // is neither drawn nor presented.
 bool RunStageRules(StagePlay& play, const StageDevices& devices, std::uint32_t now);
-
-// The GAP adjustment (F9/F10) is kept from stage to stage while the same
-// stage GAP is loaded again; program start and a nonstop game forget it.
-void ForgetGapAdjustment();
-void KeepGapAdjustment(std::int32_t adjustment);
 
 }  // namespace kv

@@ -1,7 +1,7 @@
 #include "gameplay/step_input.h"
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 namespace {
@@ -16,7 +16,7 @@ constexpr Panel kPanels[] = {{kUp, 2}, {kDown, 1}, {kLeft, 0}, {kRight, 3}, {kUp
 // DOUBLE: the other player's keys drive the second pad.
 constexpr Panel kSecondPad[] = {{kUp, 8}, {kDown, 7}, {kLeft, 6}, {kRight, 9}};
 
-void ReadPanel(PlayerSetup& p, bool down, std::int64_t stamp, int column, std::uint32_t now, int& presses) {
+void ReadPanel(PlayerPlay& p, bool down, std::int64_t stamp, int column, std::uint32_t now, int& presses) {
   std::uint8_t& held = p.held[static_cast<std::size_t>(column)];
   if ((down || stamp >= 0) && !held) {
     if (presses >= kMaxPressesPerFrame) return;
@@ -63,7 +63,7 @@ std::int64_t PressStamps::Take(int player, Control control, bool downNow) {
   return stamp;
 }
 
-int ReadStepInput(PlayerSetup& p, StepInputSource& source, std::uint32_t now, PressStamps* stamps) {
+int ReadStepInput(PlayerPlay& p, StepInputSource& source, std::uint32_t now, PressStamps* stamps) {
   p.pressedSet = 0;
   p.pressAge.fill(0);
   if (!source.HasFocus()) {

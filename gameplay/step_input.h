@@ -9,7 +9,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 
 class StepInputSource {
  public:
@@ -50,6 +50,6 @@ class PressStamps {
 // `stamps` takes its stamp as its time, others `now`. Skipped (nothing
 // pressed) while the window lacks the focus and on the first frame after
 // it returns.
-int ReadStepInput(PlayerSetup& player, StepInputSource& source, std::uint32_t now, PressStamps* stamps = nullptr);
+int ReadStepInput(PlayerPlay& player, StepInputSource& source, std::uint32_t now, PressStamps* stamps = nullptr);
 
 }  // namespace kv

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "platform/clock.h"
 
 namespace kv {
@@ -23,13 +23,13 @@ bool IsFreezeKind(std::uint8_t kind) {
 }
 
 template <typename Fn>
-void ForEachJoined(PlayerSetup* players, int count, Fn fn) {
+void ForEachJoined(PlayerPlay* players, int count, Fn fn) {
   for (int i = 0; i < count; ++i) {
     if (players[i].joined) fn(players[i]);
   }
 }
 
-void SetPixelsPerMs(PlayerSetup& p, double tempo) { p.pixelsPerMs = p.pixelsPerBeat * tempo / 60000.0; }
+void SetPixelsPerMs(PlayerPlay& p, double tempo) { p.pixelsPerMs = p.pixelsPerBeat * tempo / 60000.0; }
 
 // The song time's clock in clock mode: the stage clock at the music speed,
 // with the GAPs when the stage GAP is not negative.
@@ -59,23 +59,23 @@ void UpdateDerived(TimingState& t) {
   }
 }
 
-void EnterStop(TimingState& t, PlayerSetup* players, int count) {
+void EnterStop(TimingState& t, PlayerPlay* players, int count) {
   const Stop& stop = t.stops[t.nextStop];
   t.insideStop = true;
   // The exact song time at which the chart reached the stop, not the frame's.
   t.stopStartTime = t.songTime - (t.position - stop.position) * t.msPerBeat / 4.0;
   t.heldArrowFrame = t.arrowFrame;
-  ForEachJoined(players, count, [&](PlayerSetup& p) {
+  ForEachJoined(players, count, [&](PlayerPlay& p) {
     for (Note& n : p.chart.notes) {
       if (n.position >= stop.position && (IsFreezeKind(n.kind) || n.position > stop.position)) n.heldByStop = 1;
     }
   });
 }
 
-StopShift LeaveStop(TimingState& t, PlayerSetup* players, int count) {
+StopShift LeaveStop(TimingState& t, PlayerPlay* players, int count) {
   const Stop stop = t.stops[t.nextStop];
   const double shift = t.tempo * stop.milliseconds / 60000.0 * 4.0;
-  ForEachJoined(players, count, [&](PlayerSetup& p) {
+  ForEachJoined(players, count, [&](PlayerPlay& p) {
     const double pixels = stop.milliseconds * p.pixelsPerMs;
     const bool reverse = p.Mod(kModScroll) == kReverse;
     for (Note& n : p.chart.notes) {
@@ -137,7 +137,7 @@ double ChartTimeToPosition(const std::vector<TempoChange>& changes, double start
 }
 
 void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std::int32_t gapAdjustment,
-                 std::int32_t latency, int musicSpeed, PlayerSetup* players, int playerCount) {
+                 std::int32_t latency, int musicSpeed, PlayerPlay* players, int playerCount) {
   const int frames = t.framesPerColumn;
   t = TimingState{};
   t.framesPerColumn = frames;
@@ -151,7 +151,7 @@ void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std
   t.tempo = SaneTempo(startTempo);
   t.msPerBeat = 60000.0 / t.tempo;
   t.segments.push_back(TempoSegment{0.0, 0.0, t.msPerBeat});
-  ForEachJoined(players, playerCount, [&](PlayerSetup& p) { SetPixelsPerMs(p, t.tempo); });
+  ForEachJoined(players, playerCount, [&](PlayerPlay& p) { SetPixelsPerMs(p, t.tempo); });
   TempoLists timed = lists;
   timed.startBpm = t.tempo;
   t.startPosition = ComputeStartPosition(timed, players, playerCount);
@@ -159,11 +159,11 @@ void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std
   UpdateDerived(t);
 }
 
-double ComputeStartPosition(const TempoLists& lists, const PlayerSetup* players, int playerCount) {
+double ComputeStartPosition(const TempoLists& lists, const PlayerPlay* players, int playerCount) {
   bool any = false;
   double earliest = 0.0;
   for (int i = 0; i < playerCount; ++i) {
-    const PlayerSetup& p = players[i];
+    const PlayerPlay& p = players[i];
     if (!p.joined || p.chart.notes.empty()) continue;
     double ms = PositionToChartTime(lists.changes, lists.startBpm, p.chart.notes[0].position) - kStartLeadMs;
     if (!any || ms < earliest) earliest = ms;
@@ -173,7 +173,7 @@ double ComputeStartPosition(const TempoLists& lists, const PlayerSetup* players,
   return ChartTimeToPosition(lists.changes, lists.startBpm, earliest);
 }
 
-double ComputeLastNotePosition(const PlayerSetup* players, int playerCount) {
+double ComputeLastNotePosition(const PlayerPlay* players, int playerCount) {
   double last = 0.0;
   for (int i = 0; i < playerCount; ++i) {
     if (!players[i].joined) continue;
@@ -249,7 +249,7 @@ bool StopComesFirst(const TimingState& t) {
                                              t.changes[static_cast<std::size_t>(t.nextTempoChange)].position);
 }
 
-void ApplyOneChange(TimingState& t, PlayerSetup* players, int playerCount) {
+void ApplyOneChange(TimingState& t, PlayerPlay* players, int playerCount) {
   const TempoChange& change = t.changes[static_cast<std::size_t>(t.nextTempoChange)];
   const double oldMsPerBeat = t.msPerBeat;
   // Exact: the ms already played past the change, fraction kept.
@@ -261,7 +261,7 @@ void ApplyOneChange(TimingState& t, PlayerSetup* players, int playerCount) {
   t.songTime = overshoot;
   t.segmentBasePosition = change.position;
   t.tempo = SaneTempo(change.bpm);
-  ForEachJoined(players, playerCount, [&](PlayerSetup& p) {
+  ForEachJoined(players, playerCount, [&](PlayerPlay& p) {
     const double pixels = segmentLength * p.pixelsPerMs * oldMsPerBeat * 0.25;
     const bool reverse = p.Mod(kModScroll) == kReverse;
     for (Note& n : p.chart.notes) {
@@ -281,7 +281,7 @@ void ApplyOneChange(TimingState& t, PlayerSetup* players, int playerCount) {
 
 }  // namespace
 
-StopShift ApplyStops(TimingState& t, PlayerSetup* players, int playerCount) {
+StopShift ApplyStops(TimingState& t, PlayerPlay* players, int playerCount) {
   StopShift result;
   // Stops and the tempo changes before them are taken in chart order, so
   // that a change and a stop passed in one frame keep their order; a stop
@@ -305,7 +305,7 @@ StopShift ApplyStops(TimingState& t, PlayerSetup* players, int playerCount) {
   return result;
 }
 
-void ApplyTempoChanges(TimingState& t, PlayerSetup* players, int playerCount) {
+void ApplyTempoChanges(TimingState& t, PlayerPlay* players, int playerCount) {
   while (!t.insideStop) {
     if (StopComesFirst(t)) {
       // Reached through a change of this frame: held from now on; it ends
@@ -320,7 +320,7 @@ void ApplyTempoChanges(TimingState& t, PlayerSetup* players, int playerCount) {
 
 double NoteHeightTime(const TimingState& t) { return t.insideStop ? t.stopStartTime : t.songTime; }
 
-int UpdateNoteHeights(PlayerSetup& player, double time, int firstLiveNote, int noteCount) {
+int UpdateNoteHeights(PlayerPlay& player, double time, int firstLiveNote, int noteCount) {
   std::vector<Note>& notes = player.chart.notes;
   noteCount = std::min<int>(noteCount, static_cast<int>(notes.size()));
   const double d = time * player.pixelsPerMs;
@@ -397,11 +397,11 @@ SyncMessage ChangeMusicSpeed(TimingState& t, MusicChannel* music, int delta) {
   return SyncMessage{text, 2000};
 }
 
-SyncMessage ChangeTempo(TimingState& t, PlayerSetup* players, int playerCount, double step) {
+SyncMessage ChangeTempo(TimingState& t, PlayerPlay* players, int playerCount, double step) {
   t.tempo += step;
   if (t.tempo <= 0.0) t.tempo = kLowestTempo;
   t.msPerBeat = 60000.0 / t.tempo;
-  ForEachJoined(players, playerCount, [&](PlayerSetup& p) { SetPixelsPerMs(p, t.tempo); });
+  ForEachJoined(players, playerCount, [&](PlayerPlay& p) { SetPixelsPerMs(p, t.tempo); });
   // The live segment now runs at the new tempo (the arrows jump).
   if (!t.segments.empty()) t.segments.back().msPerBeat = t.msPerBeat;
   UpdateDerived(t);
@@ -429,7 +429,7 @@ void TogglePause(TimingState& t, MusicChannel* music) {
   if (music) music->PauseOutput(t.paused);
 }
 
-void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicChannel& music, double startMs) {
+void StartAtTime(TimingState& t, PlayerPlay* players, int playerCount, MusicChannel& music, double startMs) {
   t.musicMode = true;
   t.musicOffset = MusicStartOffset(t);
   t.lastMusicTime = startMs;
@@ -447,14 +447,8 @@ void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicCha
   music.SetVolume(100);
 }
 
-namespace {
-double g_keptTestPlayTempo = 0.0;
+void KeepTestPlayTempo(const TimingState& t, double& kept) {
+  if (!t.tempoChangePassed) kept = t.tempo;
 }
-
-void KeepTestPlayTempo(const TimingState& t) {
-  if (!t.tempoChangePassed) g_keptTestPlayTempo = t.tempo;
-}
-double KeptTestPlayTempo() { return g_keptTestPlayTempo; }
-void ForgetTestPlayTempo() { g_keptTestPlayTempo = 0.0; }
 
 }  // namespace kv

@@ -18,7 +18,7 @@ namespace kv {
 
 class Clock;
 class MusicChannel;
-struct PlayerSetup;
+struct PlayerPlay;
 
 // One tempo segment as the stage played it: from `basePosition` on, the
 // chart runs at `msPerBeat` and `basePosition` was reached at source time
@@ -105,11 +105,11 @@ double ChartTimeToPosition(const std::vector<TempoChange>& changes, double start
 // Start of a stage. `startTempo` is the song's start tempo, or a tempo kept
 // from a test-play restart. Players' pixels per ms follow the tempo.
 void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std::int32_t gapAdjustment,
-                 std::int32_t latency, int musicSpeed, PlayerSetup* players, int playerCount);
+                 std::int32_t latency, int musicSpeed, PlayerPlay* players, int playerCount);
 // The position 3500 ms before the earliest first note of the joined players.
-double ComputeStartPosition(const TempoLists& lists, const PlayerSetup* players, int playerCount);
+double ComputeStartPosition(const TempoLists& lists, const PlayerPlay* players, int playerCount);
 // Highest position or freeze end of all notes of the joined players.
-double ComputeLastNotePosition(const PlayerSetup* players, int playerCount);
+double ComputeLastNotePosition(const PlayerPlay* players, int playerCount);
 
 // Once per frame: song time, position, beats, beat phase, beat quarter and
 // arrow frame. `music` may be null only while in clock mode.
@@ -118,15 +118,15 @@ void UpdateSongTime(TimingState& t, std::uint32_t stageClock, const MusicChannel
 // mode, right after the note heights). Returns 1 when it started now.
 int StartMusic(TimingState& t, MusicChannel& music);
 // After UpdateSongTime, in this order.
-StopShift ApplyStops(TimingState& t, PlayerSetup* players, int playerCount);
-void ApplyTempoChanges(TimingState& t, PlayerSetup* players, int playerCount);
+StopShift ApplyStops(TimingState& t, PlayerPlay* players, int playerCount);
+void ApplyTempoChanges(TimingState& t, PlayerPlay* players, int playerCount);
 
 // The time note heights are computed from: the song time, or the stop's
 // start inside a stop.
 double NoteHeightTime(const TimingState& t);
 // Sets every note's y for `time`; returns the index of the last note on
 // screen (-1 for an empty chart).
-int UpdateNoteHeights(PlayerSetup& player, double time, int firstLiveNote, int noteCount);
+int UpdateNoteHeights(PlayerPlay& player, double time, int firstLiveNote, int noteCount);
 
 // Beat counter shown by the heads-up display.
 double DisplayedBeatPosition(const TimingState& t);
@@ -142,7 +142,7 @@ double ExactMusicTime(const TempoLists& lists, double position);
 
 // ---- Sync keys ----
 SyncMessage ChangeMusicSpeed(TimingState& t, MusicChannel* music, int delta);  // F3 -1, F4 +1
-SyncMessage ChangeTempo(TimingState& t, PlayerSetup* players, int playerCount, double step);  // F5..F8
+SyncMessage ChangeTempo(TimingState& t, PlayerPlay* players, int playerCount, double step);  // F5..F8
 SyncMessage ChangeGap(TimingState& t, MusicChannel* music, int step);  // F9 -5, F10 +5
 void TogglePause(TimingState& t, MusicChannel* music);
 // Channel rate for a music speed.
@@ -150,12 +150,11 @@ int RateForSpeed(int nativeRate, int speed);
 
 // Test play started at `startMs` of music time: switches to music mode and
 // applies every tempo change and stop before it; sets the channel there.
-void StartAtTime(TimingState& t, PlayerSetup* players, int playerCount, MusicChannel& music, double startMs);
+void StartAtTime(TimingState& t, PlayerPlay* players, int playerCount, MusicChannel& music, double startMs);
 
-// Test-play restarts: when no tempo change was passed, the current tempo is
-// kept as the start tempo of every later run (0 until then).
-void KeepTestPlayTempo(const TimingState& t);
-double KeptTestPlayTempo();
-void ForgetTestPlayTempo();
+// Test-play restarts: when no tempo change was passed, the current tempo
+// becomes `kept`, the start tempo of every later run (0 until then);
+// otherwise `kept` stays as it was.
+void KeepTestPlayTempo(const TimingState& t, double& kept);
 
 }  // namespace kv

@@ -27,7 +27,7 @@ inline constexpr int kMenuModeBoth = 1;
 inline constexpr int kMenuModeFreshUpDown = 2;
 
 // Who is playing, as the menus see it. The screens set this when players
-// join or pick a style (it mirrors PlayerSetup, which lives above input).
+// join or pick a style (it mirrors PlayerChoice, which lives above input).
 struct MenuPlayers {
   bool player1Active = false;
   bool player2Active = false;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/run_time_settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "library/collections.h"
 #include "library/courses.h"
 #include "screens/screen_loop.h"
@@ -32,7 +32,7 @@ CollectionList BuildCourseWheel(const std::vector<int>& listed);
 int CourseAtWheel(const CollectionList& wheel, WheelPosition at);
 
 struct CourseSelectSetup {
-  std::array<PlayerSetup, 2>* players = nullptr;
+  std::array<PlayerChoice, 2>* players = nullptr;
   const CourseLibrary* courses = nullptr;
   const SongTable* table = nullptr;
   std::vector<int> listed;          // playable course list indexes, in list order
@@ -68,7 +68,7 @@ class CourseSelectScreen {
   int Chosen() const { return state_ == WheelState::kChosen ? CurrentCourse() : -1; }
   std::int64_t RemainingMs() const { return remaining_; }
   bool TimeLimitOn() const { return setup_.timeLimitOn; }
-  const std::array<PlayerSetup, 2>& Players() const { return *setup_.players; }
+  const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
   const CourseSelectSetup& Setup() const { return setup_; }
   std::string MessageAt(std::uint32_t now) const { return now < messageUntil_ ? message_ : std::string(); }
   // The scroll bar's position (the wheel's entries before the cursor).

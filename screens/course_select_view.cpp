@@ -42,7 +42,7 @@ void CutSlider(std::array<Sprite, 4>& cells) {
 }
 
 // The player's own entry of the course in its profile records, if any.
-const RecordEntry* ProfileCourseEntry(const PlayerSetup& player, const Course& course) {
+const RecordEntry* ProfileCourseEntry(const PlayerChoice& player, const Course& course) {
   const Profile* profile = ProfileAt(player.profileIndex);
   if (profile == nullptr) return nullptr;
   const std::string key = course.RecordKey();
@@ -106,7 +106,7 @@ CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTa
   return row;
 }
 
-int CoursePanels(const std::array<PlayerSetup, 2>& players) {
+int CoursePanels(const std::array<PlayerChoice, 2>& players) {
   return players[0].joined ? players[0].panels : players[1].panels;
 }
 
@@ -242,7 +242,7 @@ void CourseSelectView::DrawCourseRecord(const Course& course, const RecordEntry*
 void CourseSelectView::DrawPlayers(const CourseSelectScreen& screen, const Course& course) {
   const int panels = CoursePanels(screen.Players());
   for (int p = 0; p < 2; ++p) {
-    const PlayerSetup& player = screen.Players()[static_cast<std::size_t>(p)];
+    const PlayerChoice& player = screen.Players()[static_cast<std::size_t>(p)];
     const Profile* profile = ProfileAt(player.profileIndex);
     if (!player.joined || profile == nullptr) continue;
     const int x = p == 0 ? 12 : 588;

@@ -49,7 +49,7 @@ struct CourseSongRow {
 CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTable& table, int panels);
 
 // The panels of the players' style (4, 6 or 8).
-int CoursePanels(const std::array<PlayerSetup, 2>& players);
+int CoursePanels(const std::array<PlayerChoice, 2>& players);
 
 class CourseSelectView {
  public:

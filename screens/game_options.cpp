@@ -164,7 +164,7 @@ void GameOptionsScreen::Finish() {
 
 // ---- In the screen loop --------------------------------------------------------
 
-int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices) {
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices) {
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
   GameOptionsSetup setup;
   setup.players = &players;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 
 namespace kv {
 
@@ -28,7 +28,7 @@ inline constexpr int kOptionsRestartDelay = 500;
 int OptionValueCount(int row, int panels);
 
 struct GameOptionsSetup {
-  std::array<PlayerSetup, 2>* players = nullptr;
+  std::array<PlayerChoice, 2>* players = nullptr;
   const Song* song = nullptr;        // its preview plays
   Settings* settings = nullptr;      // Time Limit
   RunTimeSettings* runTime = nullptr;  // the assist tick (F12)
@@ -53,7 +53,7 @@ class GameOptionsScreen {
   bool PlayerFinished(int player) const { return finished_[static_cast<std::size_t>(player)]; }
   bool Active(int player) const;
   int Panels() const;
-  const std::array<PlayerSetup, 2>& Players() const { return *setup_.players; }
+  const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
   std::int64_t RemainingMs() const { return remaining_; }
   int PreviewVolume() const { return volume_; }
   bool PreviewPlaying() const { return playing_; }
@@ -61,7 +61,7 @@ class GameOptionsScreen {
   bool MessageShown(std::uint32_t now) const { return !message_.empty() && now < messageUntil_; }
 
  private:
-  PlayerSetup& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
+  PlayerChoice& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
   void Play(int effect) const;
   void HandleInput(std::uint32_t buttons);
   void HandlePlayer(int p, std::uint32_t bits);
@@ -88,6 +88,6 @@ class GameOptionsScreen {
 
 // The game's game options screen on the song just chosen, in the screen
 // loop; the same result codes.
-int GameOptions(std::array<PlayerSetup, 2>& players, const Song& song, ScreenDevices& devices);
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices);
 
 }  // namespace kv

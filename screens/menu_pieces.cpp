@@ -79,7 +79,7 @@ int ModifierIconFrame(int slot, int value) {
   return kModifierFrames[slot][value - 1];
 }
 
-int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players) {
+int StyleMarkerIndex(const std::array<PlayerChoice, 2>& players) {
   const bool p1 = players[0].joined != 0, p2 = players[1].joined != 0;
   const int panels = p1 ? players[0].panels : players[1].panels;
   if (panels == 8) return 3;
@@ -88,7 +88,7 @@ int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players) {
   return p1 ? 0 : 1;
 }
 
-void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+void DrawModifierBar(const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors, bool pulse,
                      std::uint32_t now) {
   SkinImages& common = CommonImages();
   const int iconAlpha = pulse ? 128 + Triangle(now, 512, 64) : 255;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 
 namespace kv {
 
@@ -64,9 +64,9 @@ void DrawMenuFrameRate(const MenuFrameRate& rate, bool besideTimer = false);
 int ModifierIconFrame(int slot, int value);
 // The modifier bar of the players: each joined player's active modifiers
 // (all slots while a cursor is on the bar), pulsing when pulse is set.
-void DrawModifierBar(const std::array<PlayerSetup, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+void DrawModifierBar(const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors, bool pulse,
                      std::uint32_t now);
 // Index of the style marker (kvr2-styles.png) for the joined players.
-int StyleMarkerIndex(const std::array<PlayerSetup, 2>& players);
+int StyleMarkerIndex(const std::array<PlayerChoice, 2>& players);
 
 }  // namespace kv

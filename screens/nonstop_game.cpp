@@ -11,7 +11,7 @@ namespace {
 
 int StyleFactor(int panels) { return panels == 8 ? 2 : panels == 6 ? 4 : 1; }
 
-int ActivePanels(const std::array<PlayerSetup, 2>& players) {
+int ActivePanels(const std::array<PlayerChoice, 2>& players) {
   return players[0].joined ? players[0].panels : players[1].panels;
 }
 
@@ -33,7 +33,7 @@ Song* EntrySong(const NonstopGame& game, const NonstopCalls& calls, const Course
   return &game.table->songs[static_cast<std::size_t>(index)];
 }
 
-void SetUpPlayer(PlayerSetup& p, const CourseEntry& entry, const Song& song, int songIndex, int difficulty,
+void SetUpPlayer(PlayerChoice& p, const CourseEntry& entry, const Song& song, int songIndex, int difficulty,
                  bool livesCourse, const NonstopCalls& calls) {
   LogWrite("Setting up modifiers...\n");
   for (int s = 0; s < kModifierCount; ++s) p.modifiers[static_cast<std::size_t>(s)] = entry.modifiers[static_cast<std::size_t>(s)];
@@ -104,7 +104,7 @@ void PrepareStageCourse(const Course& course, StageCourse& stageCourse) {
 
 int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
   Course& course = *game.course;
-  std::array<PlayerSetup, 2>& players = *game.players;
+  std::array<PlayerChoice, 2>& players = *game.players;
   if (course.entries.empty() || !calls.playStage) return 0;
   for (Song& song : game.table->songs) song.pickedByCourse = 0;
   const int factor = StyleFactor(ActivePanels(players));
@@ -128,7 +128,7 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
       break;
     }
     const int songIndex = static_cast<int>(song - game.table->songs.data());
-    for (PlayerSetup& p : players) {
+    for (PlayerChoice& p : players) {
       if (p.joined) SetUpPlayer(p, entry, *song, songIndex, difficulty, course.livesCourse, calls);
     }
     song->pickedByCourse = 1;
@@ -136,7 +136,7 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
       players[0].difficulty = players[1].difficulty;
       players[0].footRating = players[1].footRating;
     }
-    for (PlayerSetup& p : players) {
+    for (PlayerChoice& p : players) {
       if (p.joined) p.modifierText = ModifierText(p.modifiers);
     }
     LogWrite("DoMainGame()...\n");
@@ -146,10 +146,12 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
     if (playing && BreakFollowsStage(stage, game.breakStageAfter, course.repeat) && calls.showBreak) {
       calls.showBreak();
     }
-    if (playing && course.livesCourse) {
-      for (PlayerSetup& p : players) {
-        if (!p.joined || p.batteryLives <= 0) continue;
-        p.batteryLives = std::min<int>(p.batteryLives + LivesAward(entry.award, p.footRating), course.lives);
+    if (playing && course.livesCourse && game.stageCourse) {
+      // The lives the stage left; the next song starts with them.
+      std::array<std::int32_t, 2>& lives = game.stageCourse->playerLives;
+      for (std::size_t i = 0; i < players.size(); ++i) {
+        if (!players[i].joined || lives[i] <= 0) continue;
+        lives[i] = std::min<int>(lives[i] + LivesAward(entry.award, players[i].footRating), course.lives);
       }
     }
     ++stage;

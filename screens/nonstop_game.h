@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "gameplay/stage_play.h"
 #include "library/collections.h"
 #include "library/course_file.h"
@@ -35,7 +35,7 @@ void PrepareStageCourse(const Course& course, StageCourse& stageCourse);
 
 struct NonstopGame {
   Course* course = nullptr;
-  std::array<PlayerSetup, 2>* players = nullptr;
+  std::array<PlayerChoice, 2>* players = nullptr;
   SongTable* table = nullptr;
   CollectionList* list = nullptr;   // where random entries pick from
   int breakStageAfter = 0;          // the Break Stage After setting

@@ -24,7 +24,7 @@ constexpr std::uint32_t kDecide = kMenuStart | kMenuUpRight;
 
 }  // namespace
 
-ProfileSelectScreen::ProfileSelectScreen(const ProfileSelectSetup& setup, std::array<PlayerSetup, 2>& players,
+ProfileSelectScreen::ProfileSelectScreen(const ProfileSelectSetup& setup, std::array<PlayerChoice, 2>& players,
                                          std::vector<Profile>& profiles)
     : setup_(setup), players_(players), profiles_(profiles),
       timeLeft_(static_cast<std::int64_t>(setup.timeLimitSeconds) * 1000) {
@@ -42,12 +42,12 @@ const Profile* ProfileSelectScreen::ProfileAtCursor(int cursor) const {
 }
 
 bool ProfileSelectScreen::TakenByOther(int p, int cursor) const {
-  const PlayerSetup& other = players_[static_cast<std::size_t>(1 - p)];
+  const PlayerChoice& other = players_[static_cast<std::size_t>(1 - p)];
   return cursor >= 1 && other.joined && other.profileIndex == cursor - 1;
 }
 
 int ProfileSelectScreen::StyleIndex() const {
-  const PlayerSetup& active = Active(0) ? players_[0] : players_[1];
+  const PlayerChoice& active = Active(0) ? players_[0] : players_[1];
   return PlayStyleOfPanels(active.panels);
 }
 
@@ -112,7 +112,7 @@ void ProfileSelectScreen::Decide(int p, bool forced, ProfileFrameEvents& events)
     cursor = 0;  // the time ran out on a taken profile: play without one
     carousel.Reset(static_cast<int>(profiles_.size()), 0);
   }
-  PlayerSetup& player = players_[slot];
+  PlayerChoice& player = players_[slot];
   if (cursor == 0) {
     player.profileIndex = -1;
   } else {
@@ -186,7 +186,7 @@ struct ProfileSelectDraw {
 
 }  // namespace
 
-int SelectProfiles(int mode, std::array<PlayerSetup, 2>& players, const AttachRecords& attach,
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach,
                    ScreenDevices& devices) {
   std::vector<Profile>& profiles = ProfileTable();
   ProfileSelectScreen screen(MakeProfileSelectSetup(mode), players, profiles);
@@ -204,7 +204,7 @@ int SelectProfiles(int mode, std::array<PlayerSetup, 2>& players, const AttachRe
   const bool chosen = screen.Result() == kProfileResultChosen;
   if (!chosen) {
     // Backing out gives the chosen profiles back.
-    for (PlayerSetup& player : players) {
+    for (PlayerChoice& player : players) {
       if (Profile* profile = ProfileAt(player.profileIndex)) profile->inUse = 0;
       player.profileIndex = -1;
     }
@@ -213,7 +213,7 @@ int SelectProfiles(int mode, std::array<PlayerSetup, 2>& players, const AttachRe
   if (!chosen) return 0;
   Settings& settings = GameSettings();
   for (int p = 0; p < 2; ++p) {
-    PlayerSetup& player = players[static_cast<std::size_t>(p)];
+    PlayerChoice& player = players[static_cast<std::size_t>(p)];
     if (!screen.Active(p)) continue;
     settings.profileCursor[p] = static_cast<std::uint8_t>(screen.StoredCursor(p));
     Profile* profile = ProfileAt(player.profileIndex);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "screens/profile_carousel.h"
 
 namespace kv {
@@ -38,7 +38,7 @@ struct ProfileFrameEvents {
 
 class ProfileSelectScreen {
  public:
-  ProfileSelectScreen(const ProfileSelectSetup& setup, std::array<PlayerSetup, 2>& players,
+  ProfileSelectScreen(const ProfileSelectSetup& setup, std::array<PlayerChoice, 2>& players,
                       std::vector<Profile>& profiles);
 
   ProfileFrameEvents Frame(std::uint32_t t, std::uint32_t buttons);
@@ -66,7 +66,7 @@ class ProfileSelectScreen {
   void Decide(int p, bool forced, ProfileFrameEvents& events);
 
   ProfileSelectSetup setup_;
-  std::array<PlayerSetup, 2>& players_;
+  std::array<PlayerChoice, 2>& players_;
   std::vector<Profile>& profiles_;
   std::array<ProfileCarousel, 2> carousels_;
   std::array<bool, 2> done_{};
@@ -99,7 +99,7 @@ using AttachRecords = std::function<void(Profile& profile, int player)>;
 // records are attached, its stored modifiers become the player's, its
 // picture stays loaded for the game, and the remembered cursors are written
 // back to the settings.
-int SelectProfiles(int mode, std::array<PlayerSetup, 2>& players, const AttachRecords& attach,
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach,
                    ScreenDevices& devices);
 
 // The setup from the game's settings and skin.

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kAAAThreshold = 99.999;
 
-bool IsBattle(const PlayerSetup& player) { return player.styleName.find("BATTLE") != std::string::npos; }
+bool IsBattle(const PlayerChoice& player) { return player.styleName.find("BATTLE") != std::string::npos; }
 
 double Ratio(double numerator, double denominator) { return denominator == 0.0 ? 0.0 : numerator / denominator; }
 
@@ -70,7 +70,7 @@ void FillTexts(PlayerVerdict& pv, const StageResult& r, const ResultsContext& co
   }
 }
 
-int GradePlayer(StageResult& r, PlayerSetup& p, ResultsContext& context, PlayerVerdict& pv) {
+int GradePlayer(StageResult& r, PlayerChoice& p, ResultsContext& context, PlayerVerdict& pv) {
   const bool normal = context.mode == 0;
   const ResultsCourse& course = context.course;
   if (!normal && course.livesCourse) {
@@ -90,7 +90,7 @@ int GradePlayer(StageResult& r, PlayerSetup& p, ResultsContext& context, PlayerV
 }
 
 // The extra-stage award of one player (normal mode, limited stages).
-void AwardExtraStage(PlayerSetup& p, int grade, const ResultsContext& context, ResultsVerdict& verdict) {
+void AwardExtraStage(PlayerChoice& p, int grade, const ResultsContext& context, ResultsVerdict& verdict) {
   const ResultsRules& rules = context.rules;
   if (context.mode != 0 || !rules.Limited() || context.stage < rules.maxStage) return;
   const int level = ExtraStageLevelFor(context.stage, rules, grade, p.difficulty);
@@ -102,7 +102,7 @@ void AwardExtraStage(PlayerSetup& p, int grade, const ResultsContext& context, R
   }
 }
 
-RecordSub SubRecordOf(const ResultsContext& context, const PlayerSetup& p, const StageResult& r) {
+RecordSub SubRecordOf(const ResultsContext& context, const PlayerChoice& p, const StageResult& r) {
   RecordSub sub;
   sub.style = p.panels;
   sub.bestGrade = static_cast<std::uint8_t>(r.GradeWord());
@@ -121,7 +121,7 @@ RecordSub SubRecordOf(const ResultsContext& context, const PlayerSetup& p, const
   return sub;
 }
 
-void MergePlay(int i, ResultsContext& context, const PlayerSetup& p, const StageResult& r, PlayerVerdict& pv) {
+void MergePlay(int i, ResultsContext& context, const PlayerChoice& p, const StageResult& r, PlayerVerdict& pv) {
   const RecordSub sub = SubRecordOf(context, p, r);
   if (RecordEntry* system = SystemEntryOf(context)) {
     pv.mergeUpdated = MergeRecord(*system, sub.style, sub.difficulty, false, sub) == 1;
@@ -132,7 +132,7 @@ void MergePlay(int i, ResultsContext& context, const PlayerSetup& p, const Stage
   }
 }
 
-int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const StageResult& r) {
+int NewRecordKind(int i, ResultsContext& context, const PlayerChoice& p, const StageResult& r) {
   const RecordSub sub = SubRecordOf(context, p, r);
   const bool byTime = context.mode == 1 && context.course.livesCourse;
   auto same = [&](const RecordSub& stored) {
@@ -154,7 +154,7 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerSetup& p, const St
   return kNoNewRecord;
 }
 
-void UpdateProfile(ResultsContext& context, PlayerSetup& p, const StageResult& r) {
+void UpdateProfile(ResultsContext& context, PlayerChoice& p, const StageResult& r) {
   Profile& profile = *ProfileAt(p.profileIndex);
   const int s = PlayStyleOfPanels(p.panels);
   double steps = 0;
@@ -225,9 +225,9 @@ bool IsFinalTally(const ResultsContext& context) {
   return context.mode == 0 && context.rules.Limited() && context.stage >= kFinalTallyOffset;
 }
 
-bool PlayerActive(const PlayerSetup& player) { return player.joined != 0; }
+bool PlayerActive(const PlayerChoice& player) { return player.joined != 0; }
 
-std::array<double, 5> ChartRadarValues(const Song& song, const PlayerSetup& player) {
+std::array<double, 5> ChartRadarValues(const Song& song, const PlayerChoice& player) {
   const int index = IsBattle(player) ? BattleFeetIndex(player.difficulty) : FeetIndex(player.panels, player.difficulty);
   if (index < 0 || index >= kFeetRatings) return {};
   std::array<double, 5> out{};
@@ -266,7 +266,7 @@ int ExtraStageLevelFor(int stage, const ResultsRules& rules, int grade, int diff
   return 0;
 }
 
-bool PlayRecordable(const ResultsContext& context, const PlayerSetup& player, const StageResult& result) {
+bool PlayRecordable(const ResultsContext& context, const PlayerChoice& player, const StageResult& result) {
   if (!context.conditions.Clean() || IsFinalTally(context)) return false;
   if (context.mode == 1) return true;
   return result.LifeLeft() > 0 && player.Mod(kModOther) != kLittle && !IsBattle(player);
@@ -279,7 +279,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
   if (finalTally) LogWrite("Final Tally\n");
   int best = kGradeFailed + 1;
   for (int i = 0; i < 2; ++i) {
-    PlayerSetup& p = context.players[i];
+    PlayerChoice& p = context.players[i];
     PlayerVerdict& pv = verdict.players[i];
     pv.active = PlayerActive(p);
     if (!pv.active) continue;
@@ -328,7 +328,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
   for (int i = 0; i < 2; ++i) {
     PlayerVerdict& pv = verdict.players[i];
     if (!recordable[i]) continue;
-    PlayerSetup& p = context.players[i];
+    PlayerChoice& p = context.players[i];
     const StageResult& r = results[i];
     pv.newRecordKind = NewRecordKind(i, context, p, r);
     if (pv.newRecordKind != kNoNewRecord) verdict.anyNewRecord = true;
@@ -426,7 +426,7 @@ bool FinalTallyFollows(const ResultsContext& context, const ResultsVerdict& verd
          context.rules.maxStage <= stage && stage > 1 && stage < kFinalTallyOffset;
 }
 
-StageResult FinalTallySums(const PlayerSetup& player, int stages) {
+StageResult FinalTallySums(const PlayerChoice& player, int stages) {
   StageResult sum;
   const int n = std::clamp(stages, 0, kStageHistoryLength);
   double score = 0.0;
@@ -454,8 +454,8 @@ StageResult FinalTallySums(const PlayerSetup& player, int stages) {
   return sum;
 }
 
-bool AnyExtraStageEarned(std::span<const PlayerSetup> players) {
-  for (const PlayerSetup& p : players) {
+bool AnyExtraStageEarned(std::span<const PlayerChoice> players) {
+  for (const PlayerChoice& p : players) {
     if (p.joined && p.extraStageFlag != 0) return true;
   }
   return false;

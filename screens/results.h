@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
 
 namespace kv {
@@ -82,7 +82,7 @@ struct ResultsCourse {
 
 // Everything the evaluation needs besides the two StageResults.
 struct ResultsContext {
-  PlayerSetup* players = nullptr;  // two records
+  PlayerChoice* players = nullptr;  // two records
   const Song* song = nullptr;      // the current song (normal mode)
   int songIndex = -1;              // its song table index (kept in the stage history)
   int mode = 0;                    // 0 normal game, 1 nonstop course
@@ -100,10 +100,10 @@ struct ResultsContext {
 };
 
 bool IsFinalTally(const ResultsContext& context);
-bool PlayerActive(const PlayerSetup& player);
+bool PlayerActive(const PlayerChoice& player);
 
 // The song's chart radar values for the player's style and difficulty.
-std::array<double, 5> ChartRadarValues(const Song& song, const PlayerSetup& player);
+std::array<double, 5> ChartRadarValues(const Song& song, const PlayerChoice& player);
 // Fills words 24..33 (achieved and chart bar lengths) from the radar values.
 void ComputeRadarBars(StageResult& result, const std::array<double, 5>& radar, bool comboTypeMax);
 // The five achievement flags (all Perfect, full combo, all jumps, all
@@ -115,7 +115,7 @@ std::array<bool, 5> AchievementFlags(const StageResult& result, bool comboTypeMa
 int ExtraStageLevelFor(int stage, const ResultsRules& rules, int grade, int difficulty);
 
 // Which record a play may enter.
-bool PlayRecordable(const ResultsContext& context, const PlayerSetup& player, const StageResult& result);
+bool PlayRecordable(const ResultsContext& context, const PlayerChoice& player, const StageResult& result);
 
 // Per player, what the screen decided.
 struct PlayerVerdict {
@@ -175,10 +175,10 @@ AnnouncerChoice ChooseAnnouncer(const ResultsVerdict& verdict, bool finalTally, 
 // Whether the screen is followed by the Final Tally.
 bool FinalTallyFollows(const ResultsContext& context, const ResultsVerdict& verdict);
 // The sums of the player's stage history 1..stages into one result.
-StageResult FinalTallySums(const PlayerSetup& player, int stages);
+StageResult FinalTallySums(const PlayerChoice& player, int stages);
 
 // Either joined player's extra-stage flag is set.
-bool AnyExtraStageEarned(std::span<const PlayerSetup> players);
+bool AnyExtraStageEarned(std::span<const PlayerChoice> players);
 
 // ---- The tally over time ------------------------------------------------------
 

@@ -70,7 +70,7 @@ class ResultsAnnouncer {
 
 void LoadBanners(ResultsImages& images, const ResultsContext& context, const ResultsSetup& setup) {
   if (IsFinalTally(context)) {
-    const PlayerSetup& p = context.players[0].joined ? context.players[0] : context.players[1];
+    const PlayerChoice& p = context.players[0].joined ? context.players[0] : context.players[1];
     const int stages = std::min(context.stage - kFinalTallyOffset, kStageHistoryLength);
     for (int s = 0; s < stages; ++s) {
       const Song* song = setup.songAt ? setup.songAt(p.stageHistory[s].SongIndex()) : nullptr;
@@ -239,7 +239,7 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
   setup.settings = stage.settings != nullptr ? stage.settings : &GameSettings();
   setup.keys = &GameKeyMap();
   setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
-  setup.conditions = PlayConditionsOf(LastStageReport(), *setup.settings);
+  setup.conditions = PlayConditionsOf(stage.report, *setup.settings);
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
   setup.course.dancePointTotal = stage.course.dancePointTotal;

@@ -23,7 +23,7 @@ struct StageReport;
 struct StageSetup;
 
 struct ResultsSetup {
-  PlayerSetup* players = nullptr;           // two records
+  PlayerChoice* players = nullptr;           // two records
   const Song* song = nullptr;               // the current song (normal mode)
   int songIndex = -1;                       // its song table index
   // Songs by table index, for the Final Tally's banners (none: no banners).

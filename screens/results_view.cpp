@@ -267,7 +267,7 @@ Sprite* ModifierIcon(int player, int frame) {
 }
 
 void DrawPlayerExtras(const ResultsFrame& f, int i) {
-  const PlayerSetup& p = f.players[i];
+  const PlayerChoice& p = f.players[i];
   const int difficulty = std::clamp(p.difficulty, 0, 3);
   Sprite& frame = f.images->difficultyFrames[static_cast<std::size_t>(i)][static_cast<std::size_t>(difficulty)];
   if (frame.Loaded()) {
@@ -285,7 +285,7 @@ void DrawPlayerExtras(const ResultsFrame& f, int i) {
 }
 
 // The picture of the profile the player chose, 40 x 40 in the bottom corner.
-void DrawProfilePicture(const PlayerSetup& player, int i) {
+void DrawProfilePicture(const PlayerChoice& player, int i) {
   const Profile* profile = ProfileAt(player.profileIndex);
   if (profile == nullptr || profile->picture == nullptr || !profile->picture->Loaded()) return;
   Sprite& picture = *profile->picture;

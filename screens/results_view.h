@@ -39,7 +39,7 @@ void FreeResultsImages(ResultsImages& images);
 struct ResultsFrame {
   const ResultsVerdict* verdict = nullptr;
   const StageResult* results = nullptr;   // two
-  const PlayerSetup* players = nullptr;   // two
+  const PlayerChoice* players = nullptr;   // two
   const ResultsTally* tally = nullptr;
   ResultsImages* images = nullptr;
   std::uint32_t elapsedMs = 0;            // screen time (without the skip)

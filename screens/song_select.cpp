@@ -784,7 +784,7 @@ void SongSelectScreen::Choose() {
   const Collection* c = CollectionAt(*setup_.list, at.collection);
   for (int p = 0; p < 2; ++p) {
     if (!Active(p)) continue;
-    PlayerSetup& player = Player(p);
+    PlayerChoice& player = Player(p);
     const int index = FeetIndex(panels_, player.difficulty);
     const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
     player.footRating = static_cast<std::uint8_t>(std::clamp(rating, 0, 255));

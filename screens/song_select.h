@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "library/chart_index.h"
 #include "library/collections.h"
 #include "screens/menu_pieces.h"
@@ -74,7 +74,7 @@ std::string CollectionBannerFile(int method, bool byFolder, const std::string& c
 
 // The screen's state for one call of SelectSong.
 struct SongSelectSetup {
-  std::array<PlayerSetup, 2>* players = nullptr;
+  std::array<PlayerChoice, 2>* players = nullptr;
   int stage = 1;
   CollectionList* list = nullptr;
   CollectionContext* context = nullptr;  // table, settings, records
@@ -112,7 +112,7 @@ class SongSelectScreen {
   const Song* CurrentSong() const;
   int ScrollOffset() const { return offset_; }
   double MovePeriod() const { return movePeriod_; }
-  const std::array<PlayerSetup, 2>& Players() const { return *setup_.players; }
+  const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
   bool Active(int player) const;
   bool BothActive() const { return Active(0) && Active(1); }
   int Panels() const { return panels_; }
@@ -146,7 +146,7 @@ class SongSelectScreen {
   Settings& Settings_() const;
   RunTimeSettings& RunTime() const;
   SongTable& Table() const;
-  PlayerSetup& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
+  PlayerChoice& Player(int p) const { return (*setup_.players)[static_cast<std::size_t>(p)]; }
   int Random() const;
   void Play(int effect) const;
   void Rebuild(int mode, const std::string& openFolder, bool folderOperation);
@@ -207,12 +207,12 @@ class SongSelectScreen {
 
 // The screen the players reach by holding Start as they choose a song (the
 // game options): 1 when they backed out to the wheel.
-using SongOptionsScreen = std::function<int(std::array<PlayerSetup, 2>& players, const Song& song)>;
+using SongOptionsScreen = std::function<int(std::array<PlayerChoice, 2>& players, const Song& song)>;
 
 // The game's song select for the main flow: runs the screen, and the
 // options screen when Start is held after the choice (not on an extra
 // stage). 1 when a song was chosen, 0 when the players backed out.
-int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
+int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
                ScreenDevices& devices);
 // The song the last SelectSong chose (the game's collection list and cursor),
 // or null.

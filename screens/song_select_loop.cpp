@@ -25,7 +25,7 @@ constexpr std::uint32_t kConfirmPauseMs = 250;
 
 bool g_shading = true;
 
-void SetMenuPlayersFrom(const std::array<PlayerSetup, 2>& players) {
+void SetMenuPlayersFrom(const std::array<PlayerChoice, 2>& players) {
   MenuPlayers menu;
   menu.player1Active = players[0].joined != 0;
   menu.player2Active = players[1].joined != 0;
@@ -33,7 +33,7 @@ void SetMenuPlayersFrom(const std::array<PlayerSetup, 2>& players) {
   SetMenuPlayers(menu);
 }
 
-bool StartHeld(const std::array<PlayerSetup, 2>& players) {
+bool StartHeld(const std::array<PlayerChoice, 2>& players) {
   KeyMap& map = GameKeyMap();
   const bool p1 = players[0].joined && ControlHeld(map.For(0, kStart));
   const bool p2 = (players[1].joined || players[0].panels == 8) && ControlHeld(map.For(1, kStart));
@@ -52,7 +52,7 @@ Song* SelectedSong() {
   return &table.songs[static_cast<std::size_t>(index)];
 }
 
-int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
+int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
                ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
@@ -89,7 +89,7 @@ int SelectSong(std::array<PlayerSetup, 2>& players, int stage, const SongOptions
     if (song && !extra && optionsScreen && StartHeld(players) && optionsScreen(players, *song) == 1) continue;
     break;
   }
-  for (PlayerSetup& player : players) {
+  for (PlayerChoice& player : players) {
     if (!player.joined) continue;
     player.modifierText = ModifierText(player.modifiers);
     Profile* const chosen = ProfileAt(player.profileIndex);

@@ -56,7 +56,7 @@ struct SongSelectImages {
 struct SongWheel {
   const CollectionList* list = nullptr;
   const SongTable* table = nullptr;
-  const std::array<PlayerSetup, 2>* players = nullptr;
+  const std::array<PlayerChoice, 2>* players = nullptr;
   WheelPosition position;
   int scrollOffset = 0;
   int panels = 4;

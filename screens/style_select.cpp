@@ -26,7 +26,7 @@ struct Lanes {
 constexpr Lanes kSoloLanes = {320, 115, 525};
 constexpr Lanes kDoubleLanes = {320, 46, 594};
 
-void JoinWith(PlayerSetup& player, int panels, const char* style, const Lanes* lanes) {
+void JoinWith(PlayerChoice& player, int panels, const char* style, const Lanes* lanes) {
   player.joined = 1;
   player.panels = static_cast<std::uint8_t>(panels);
   player.styleName = style;
@@ -37,7 +37,7 @@ void JoinWith(PlayerSetup& player, int panels, const char* style, const Lanes* l
   }
 }
 
-void TellMenuInput(const std::array<PlayerSetup, 2>& players) {
+void TellMenuInput(const std::array<PlayerChoice, 2>& players) {
   MenuPlayers menu;
   menu.player1Active = players[0].joined != 0;
   menu.player2Active = players[1].joined != 0;
@@ -55,17 +55,17 @@ const char* StyleImageName(int group, int index) {
   return kGroup0[index >= 0 && index < 3 ? index : 0];
 }
 
-int StyleMarkerFor(const std::array<PlayerSetup, 2>& players) {
+int StyleMarkerFor(const std::array<PlayerChoice, 2>& players) {
   const bool one = players[0].joined != 0;
   const bool two = players[1].joined != 0;
-  const PlayerSetup& active = one ? players[0] : players[1];
+  const PlayerChoice& active = one ? players[0] : players[1];
   if (active.panels == 8) return kMarkerDouble;
   if (active.panels == 6) return one ? kMarkerSoloPlayer1 : kMarkerSoloPlayer2;
   if (one && two) return kMarkerVersus;
   return one ? kMarkerPlayer1Single : kMarkerPlayer2Single;
 }
 
-StyleSelectScreen::StyleSelectScreen(const StyleSelectSetup& setup, std::array<PlayerSetup, 2>& players)
+StyleSelectScreen::StyleSelectScreen(const StyleSelectSetup& setup, std::array<PlayerChoice, 2>& players)
     : setup_(setup), players_(players), timeLeft_(static_cast<std::int64_t>(setup.timeLimitSeconds) * 1000) {
   SetGroup(0);  // two players already joined skip SINGLE from the start
 }
@@ -137,13 +137,13 @@ StyleFrameEvents StyleSelectScreen::Frame(std::uint32_t t, std::uint32_t buttons
 void StyleSelectScreen::Refuse(std::uint32_t t) { message_.Start(t, kNoSongsMessage); }
 
 void StyleSelectScreen::Decide(std::uint32_t t, int decider, StyleFrameEvents& events) {
-  PlayerSetup& one = players_[0];
-  PlayerSetup& two = players_[1];
+  PlayerChoice& one = players_[0];
+  PlayerChoice& two = players_[1];
   const bool single = setup_.modes[0], dbl = setup_.modes[1], solo = setup_.modes[2];
   if (group_ == 1) {
     if (cursor_ != 0 || !solo) return Refuse(t);
-    PlayerSetup& chooser = decider == 2 ? two : one;
-    PlayerSetup& other = decider == 2 ? one : two;
+    PlayerChoice& chooser = decider == 2 ? two : one;
+    PlayerChoice& other = decider == 2 ? one : two;
     JoinWith(chooser, 6, "SOLO", &kSoloLanes);
     other.joined = 0;
     playerCount_ = decider;
@@ -198,7 +198,7 @@ struct StyleSelectDraw {
 
 }  // namespace
 
-int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount,
+int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& setup, int* playerCount,
                 ScreenDevices& devices) {
   StyleSelectScreen screen(setup, players);
   StyleSelectImages images;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "screens/menu_pieces.h"
 
 namespace kv {
@@ -30,7 +30,7 @@ enum StyleMarker : int {
   kMarkerSoloPlayer2
 };
 // The marker for the players' setups as a style select left them.
-int StyleMarkerFor(const std::array<PlayerSetup, 2>& players);
+int StyleMarkerFor(const std::array<PlayerChoice, 2>& players);
 
 // The image name of a style in a group: "SINGLE", "VERSUS", "DOUBLE"; group 1
 // has "SINGLE" (for SOLO) only.
@@ -50,7 +50,7 @@ struct StyleFrameEvents {
 
 class StyleSelectScreen {
  public:
-  StyleSelectScreen(const StyleSelectSetup& setup, std::array<PlayerSetup, 2>& players);
+  StyleSelectScreen(const StyleSelectSetup& setup, std::array<PlayerChoice, 2>& players);
 
   StyleFrameEvents Frame(std::uint32_t t, std::uint32_t buttons);
 
@@ -77,7 +77,7 @@ class StyleSelectScreen {
   void Refuse(std::uint32_t t);
 
   StyleSelectSetup setup_;
-  std::array<PlayerSetup, 2>& players_;
+  std::array<PlayerChoice, 2>& players_;
   int group_ = 0;
   int firstAllowed_ = 0;
   int cursor_ = 0;
@@ -92,7 +92,7 @@ class StyleSelectScreen {
 // chosen the players' setups hold it, the menu input knows who plays and the
 // style marker of the common images is placed at (400, 0). playerCount
 // (when given) receives the player count of the choice.
-int StyleSelect(std::array<PlayerSetup, 2>& players, const StyleSelectSetup& setup, int* playerCount,
+int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& setup, int* playerCount,
                 ScreenDevices& devices);
 
 // The setup from the game's settings, skin and available modes.

@@ -19,7 +19,7 @@ constexpr std::uint32_t kEitherDown = kMenuDown | (kMenuDown << kPlayer2);
 constexpr std::uint32_t kEitherUp = kMenuUp | (kMenuUp << kPlayer2);
 constexpr std::uint32_t kPlayer1Decide = kMenuStart | kMenuUpRight;
 constexpr std::uint32_t kPlayer2Decide = kPlayer1Decide << kPlayer2;
-void JoinDecider(std::array<PlayerSetup, 2>& players, bool byPlayer1) {
+void JoinDecider(std::array<PlayerChoice, 2>& players, bool byPlayer1) {
   players[byPlayer1 ? 0 : 1].joined = 1;
   MenuPlayers menu = CurrentMenuPlayers();
   (byPlayer1 ? menu.player1Active : menu.player2Active) = true;
@@ -38,7 +38,7 @@ TitleMenuSetup MakeTitleMenuSetup(const SongTable& table, const Settings& settin
   return setup;
 }
 
-TitleMenuScreen::TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std::array<PlayerSetup, 2>& players)
+TitleMenuScreen::TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std::array<PlayerChoice, 2>& players)
     : setup_(setup), players_(players), cursor_(cursorRow >= 0 && cursorRow < kTitleRows ? cursorRow : 0) {}
 
 TitleFrameEvents TitleMenuScreen::Frame(std::uint32_t t, std::uint32_t buttons) {
@@ -178,7 +178,7 @@ constexpr std::uint32_t kTitleFadeMs = 1000;
 
 }  // namespace
 
-TitleChoice TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
+TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const TitleMenuSetup& setup,
                       const TitleMenuHooks& hooks, ScreenDevices& devices) {
   GameRunTimeSettings().currentSortMethod = 0;
   TitleMenuImages images;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "render/sprite.h"
 #include "screens/menu_pieces.h"
 #include "screens/title_choice.h"
@@ -66,7 +66,7 @@ struct TitleFrameEvents {
 
 class TitleMenuScreen {
  public:
-  TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std::array<PlayerSetup, 2>& players);
+  TitleMenuScreen(const TitleMenuSetup& setup, int cursorRow, std::array<PlayerChoice, 2>& players);
 
   // One frame at t ms since the screen started, with that frame's buttons.
   TitleFrameEvents Frame(std::uint32_t t, std::uint32_t buttons);
@@ -95,7 +95,7 @@ class TitleMenuScreen {
   void StartMessage(std::uint32_t t, const char* text);
 
   TitleMenuSetup setup_;
-  std::array<PlayerSetup, 2>& players_;
+  std::array<PlayerChoice, 2>& players_;
   int cursor_ = 0;
   TitleChoice result_ = TitleChoice::kNone;
   std::uint32_t idleStart_ = 0;
@@ -114,7 +114,7 @@ struct TitleMenuHooks {
 // The title screen in the screen loop: arcade, nonstop, demo play or quit.
 // Sets the current sort method to 0, plays the title music and fades it out
 // before returning; joins the player who chose ARCADE or NONSTOP MODE.
-TitleChoice TitleMenu(std::array<PlayerSetup, 2>& players, int cursorRow, const TitleMenuSetup& setup,
+TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const TitleMenuSetup& setup,
                       const TitleMenuHooks& hooks, ScreenDevices& devices);
 
 }  // namespace kv

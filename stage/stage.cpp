@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "gameplay/auto_player.h"
 #include "gameplay/chart_loader.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/chart_options.h"
 #include "stage/game_stage_devices.h"
 #include "stage/stage_layers.h"
@@ -30,24 +30,10 @@
 #include "platform/path_resolve.h"
 #include "platform/window_events.h"
 #include "render/arrow_set.h"
+#include "render/skin_config.h"
 
 namespace kv {
 namespace {
-
-StageReport& Report() {
-  static StageReport report;
-  return report;
-}
-
-int ArrowSetForPlayers(const PlayerSetup* players) {
-  int set = kArrowSetNote;
-  for (int i = 0; i < 2; ++i) {
-    if (!players[i].joined) continue;
-    if (players[i].Mod(kModOther) == kOtherSolo) set = kArrowSetSolo;
-    if (players[i].Mod(kModOther) == kClassic) set = kArrowSetClassic;
-  }
-  return set;
-}
 
 // The three music error screens.
 void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, StageDevices& d, StageView* view) {
@@ -78,6 +64,7 @@ class Stage {
   StageOutcome Run();
 
  private:
+  StageOutcome Play();
   int SetUp();
   int LoadCharts();
   int SetUpMusic();
@@ -91,6 +78,7 @@ class Stage {
   StageDevices& d_;
   StageView* view_;
   std::unique_ptr<AnimationThread> worker_;
+  bool playersSetUp_ = false;
 };
 
 int Stage::SetUp() {
@@ -98,29 +86,24 @@ int Stage::SetUp() {
   play_.testPlay = setup.testPlayMode != TestPlayMode::Off;
   play_.demo = play_.stage == 0;
   play_.firstCourseStage = play_.courseMode == 0 || play_.stage <= 1;
-  {
-    const StageReport previous = Report();
-    Report() = StageReport{};
-    Report().lowestSpeed = previous.lowestSpeed;
-    Report().highestSpeed = previous.highestSpeed;
-    Report().songPaused = previous.songPaused;
-  }
+  // Until this stage's marks are known the report keeps the earlier songs'.
+  setup.report = StageReport{};
+  setup.report.lowestSpeed = play_.carry.lowestSpeed;
+  setup.report.highestSpeed = play_.carry.highestSpeed;
+  setup.report.songPaused = play_.carry.songPaused;
   // The clock starts and seeds the random numbers.
   play_.message = StageMessage{};
   play_.startClock = d_.clock->Milliseconds();
   std::srand(play_.startClock);
-  // The arrow images follow the players' Other modifiers; the chart's
-  // image indexes follow the loaded set.
-  if (view_ && !play_.testPlay) {
-    LoadArrowSet(ArrowSetForPlayers(play_.players));
-  } else {
-    EnsureSkinSheets({SkinSheet::kArrows});  // the set chosen at start-up
-  }
+  // The chart's image indexes follow the arrow set; a view loads the set
+  // it draws, a stage without one decodes no picture.
+  play_.arrows = view_ && view_->loadArrows ? view_->loadArrows(play_.players, play_.testPlay) : setup.arrows;
   if (play_.firstCourseStage) {
     for (int i = 0; i < 2; ++i) ClearStageResultCounts(setup.results[i]);
   }
   if (!LoadCharts()) return 0;
   SetUpStagePlayers(play_);
+  playersSetUp_ = true;
   if (view_) view_->Load(play_);
   if (setup.hooks.chartsLoaded) setup.hooks.chartsLoaded(play_);
   return 1;
@@ -131,10 +114,12 @@ int Stage::LoadCharts() {
   if (setup.song == nullptr) return 0;
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
-  PlayerSetup* players = play_.players;
+  PlayerPlay* players = play_.players;
+  LoadChartOptions options = ChartOptionsFrom(play_.settings, *setup.runTime);
+  options.noteArrowSet = play_.arrows.set == kArrowSetNote;
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
-                                     : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
-                                                 ChartOptionsFrom(play_.settings, *setup.runTime), play_.testPlay);
+                                      : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
+                                                  options, play_.testPlay);
   if (!loaded) return 0;
   if (play_.demo) {
     for (int i = 0; i < 2; ++i) {
@@ -162,7 +147,7 @@ int Stage::SetUpMusic() {
     } else {
       if (!song.md5.empty()) {
         play_.digest = Md5OfBytes(image.data(), image.size());
-        Report().musicDigest = play_.digest;
+        play_.setup.report.musicDigest = play_.digest;
         if (play_.digest != song.md5) musicError = 2;
       }
       play_.music = d_.openMusic ? d_.openMusic() : nullptr;
@@ -174,10 +159,10 @@ int Stage::SetUpMusic() {
       }
     }
   }
-  Report().musicError = musicError;
+  play_.setup.report.musicError = musicError;
   if (musicError != 0) {
     const std::vector<std::string> lines = MusicErrorLines(musicError, song, play_.digest);
-    Report().errorScreenLines = lines;
+    play_.setup.report.errorScreenLines = lines;
     RunMusicErrorScreen(musicError, lines, d_, view_);
   }
   return 1;
@@ -193,9 +178,9 @@ int Stage::StartPlayback() {
     timing.songPausedMark = false;
   } else {
     // A course keeps the marks of its earlier songs.
-    timing.lowestSpeed = std::min(timing.musicSpeed, Report().lowestSpeed);
-    timing.highestSpeed = std::max(timing.musicSpeed, Report().highestSpeed);
-    timing.songPausedMark = Report().songPaused;
+    timing.lowestSpeed = std::min(timing.musicSpeed, play_.carry.lowestSpeed);
+    timing.highestSpeed = std::max(timing.musicSpeed, play_.carry.highestSpeed);
+    timing.songPausedMark = play_.carry.songPaused;
   }
   channel->SetRate(RateForSpeed(timing.nativeRate, timing.musicSpeed));
   channel->SetVolume(0);
@@ -227,12 +212,12 @@ void Stage::Frame() {
   const std::uint32_t now = ReadStageClock(*d_.clock, play_.startClock);
   const bool wasGo = play_.goGiven;
   if (!RunStageRules(play_, d_, now)) return;
-  if (play_.goGiven && !wasGo) Report().goClock = static_cast<std::int64_t>(play_.goTime);
+  if (play_.goGiven && !wasGo) play_.setup.report.goClock = static_cast<std::int64_t>(play_.goTime);
   if (view_) {
     view_->Update(play_);
     view_->Draw(play_);
   }
-  ++Report().frames;
+  ++play_.setup.report.frames;
   if (d_.afterDraw && !d_.afterDraw(now)) {
     play_.state = kStageFinished;
     return;
@@ -274,7 +259,7 @@ int Stage::Evaluate(int dead) {
         if (screens.showCredits) screens.showCredits();
         p.giveUp = 1;
       } else if (limited) {
-        const bool extra = screens.extraStageEarned && screens.extraStageEarned(p.players);
+        const bool extra = screens.extraStageEarned && screens.extraStageEarned(p.setup.players);
         if (extra) {
           p.giveUp = 0;
         } else if (!(p.giveUp == 0 && p.stage < settings.maxStage)) {
@@ -323,7 +308,7 @@ StageOutcome Stage::Leave() {
     rules.courseDancePoints = p.setup.course.dancePointTotal;
     bool anyAlive = false;
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup& player = p.players[i];
+      PlayerPlay& player = p.players[i];
       if (!player.joined) continue;
       FillStageResult(player, p.setup.results[i], rules);
       if (player.playerState == 1 || player.playerState == 3) anyAlive = true;
@@ -332,7 +317,7 @@ StageOutcome Stage::Leave() {
   }
   LogWrite("Perform evaulation...?\n");
   LogPrintf("dead=%d,gameover=%d,giveup=%d\n", dead, p.settings.gameOver, p.giveUp);
-  Report().dead = dead;
+  p.setup.report.dead = dead;
   if (p.setup.hooks.finished) p.setup.hooks.finished(p);
   Evaluate(dead);
   LogWrite("Stopping channel...\n");
@@ -343,13 +328,26 @@ StageOutcome Stage::Leave() {
     if (p.players[i].joined) p.players[i].chart.notes.clear();
   }
   LogWrite("Ending Main Game function...\n");
-  Report().giveUp = p.giveUp;
+  p.setup.report.giveUp = p.giveUp;
   if (p.testPlay) return p.giveUp <= 0 ? p.testResult : kStageGoesOn;
   if (p.musicError != 0 && p.musicError != 2) return kStageGoesOn;
   return p.giveUp ? kStageGameEnds : kStageGoesOn;
 }
 
 StageOutcome Stage::Run() {
+  const StageOutcome outcome = Play();
+  // What the players did goes back to the set-up (their results are in
+  // setup.results already).
+  StageSetup& setup = play_.setup;
+  for (int i = 0; i < 2 && playersSetUp_; ++i) {
+    if (play_.players[i].joined) setup.course.playerLives[static_cast<std::size_t>(i)] = play_.players[i].batteryLives;
+  }
+  play_.carry.players = play_.playing;
+  setup.carried = play_.carry;
+  return outcome;
+}
+
+StageOutcome Stage::Play() {
   if (!SetUp()) return kStageGoesOn;
   if (!SetUpMusic()) return kStageGoesOn;
   if (play_.musicError == 1 || play_.musicError == 3) {
@@ -367,19 +365,26 @@ StageOutcome Stage::Run() {
   play_.startClock = d_.clock->Milliseconds();
   LogWrite("Starting main game...\n");
   while (play_.state < kStageFinished) Frame();
-  Report().endClock = ReadStageClock(*d_.clock, play_.startClock);
+  StageReport& report = play_.setup.report;
+  report.endClock = ReadStageClock(*d_.clock, play_.startClock);
   const TimingState& timing = play_.timing;
-  KeepGapAdjustment(timing.gapAdjustment);
-  Report().lowestSpeed = timing.lowestSpeed;
-  Report().highestSpeed = timing.highestSpeed;
-  Report().songPaused = timing.songPausedMark;
+  StageCarryOver& carry = play_.carry;
+  carry.gapAdjustment = timing.gapAdjustment;
+  report.lowestSpeed = carry.lowestSpeed = timing.lowestSpeed;
+  report.highestSpeed = carry.highestSpeed = timing.highestSpeed;
+  report.songPaused = carry.songPaused = timing.songPausedMark;
   play_.setup.musicSpeed = timing.musicSpeed;
   return Leave();
 }
 
 }  // namespace
 
-const StageReport& LastStageReport() { return Report(); }
+ComboColours SkinComboColours(const SkinRecord& skin) {
+  ComboColours colours;
+  colours.perfect.assign(skin.comboPerfect.begin(), skin.comboPerfect.begin() + std::max(1, skin.comboPerfectCount));
+  colours.great.assign(skin.comboGreat.begin(), skin.comboGreat.begin() + std::max(1, skin.comboGreatCount));
+  return colours;
+}
 
 int ReadMusicImage(const std::string& path, std::vector<std::uint8_t>& image) {
   image.clear();
@@ -442,6 +447,7 @@ StageSetup& GameStageSetup() {
 }
 
 StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength) {
+  GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
   StageDevices devices = GameStageDevices();
   std::unique_ptr<StageView> view = MakeGameStageView();
   return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());

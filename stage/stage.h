@@ -21,24 +21,9 @@
 namespace kv {
 
 class StageView;
+struct SkinRecord;
 struct Song;
 
-// What the last stage did, for the tests and tools.
-struct StageReport {
-  int musicError = 0;      // 0 none, 1 no music file, 2 MD5 mismatch, 3 cannot open or decode
-  std::string musicDigest; // computed when the song has an MD5 tag
-  int frames = 0;
-  int giveUp = 0;
-  int dead = 0;
-  std::uint32_t endClock = 0;
-  std::int64_t goClock = -1;  // stage clock of the go signal; -1: the stage played without it
-  std::vector<std::string> errorScreenLines;
-  // For the results screen's "Speed Altered" and "Song Paused" marks.
-  int lowestSpeed = 5;
-  int highestSpeed = 5;
-  bool songPaused = false;
-};
-const StageReport& LastStageReport();
 
 // Plays one stage. stage: 0 the demo (the caller has chosen the song and
 // the players' charts; the stage gives every note its demo grade); lowered
@@ -59,6 +44,9 @@ StageSetup& GameStageSetup();
 StageResult* GameStageResults();
 // PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
 StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength);
+
+// The combo counter's colours of a skin.
+ComboColours SkinComboColours(const SkinRecord& skin);
 
 // The "Low on memory" check and the digest: reads the whole music file.
 // 1 read, 0 no memory, -1 cannot be opened.

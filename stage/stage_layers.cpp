@@ -5,9 +5,11 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "gameplay/hud.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/playfield.h"
 #include "gameplay/stage_play.h"
+#include "render/arrow_set.h"
+#include "render/skin_images.h"
 
 namespace kv {
 namespace {
@@ -86,7 +88,7 @@ class JudgementLayer final : public StageLayer {
  public:
   void Draw(const StagePlay& play) override {
     for (int i = 0; i < 2; ++i) {
-      const PlayerSetup& p = play.players[i];
+      const PlayerPlay& p = play.players[i];
       if (!p.joined) continue;
       DrawJudgement(p, play.now);
       DrawFreezeResults(p, play.now);
@@ -122,6 +124,27 @@ class HeadsUpLayer final : public StageLayer {
   GaugeDisplay gauges_[2];
 };
 
+int ArrowSetForPlayers(const PlayerPlay* players) {
+  int set = kArrowSetNote;
+  for (int i = 0; i < 2; ++i) {
+    if (!players[i].joined) continue;
+    if (players[i].Mod(kModOther) == kOtherSolo) set = kArrowSetSolo;
+    if (players[i].Mod(kModOther) == kClassic) set = kArrowSetClassic;
+  }
+  return set;
+}
+
+// The arrow images follow the players' Other modifiers; test play draws
+// with the set chosen at start-up.
+StageArrows LoadStageArrows(const PlayerPlay* players, bool testPlay) {
+  if (testPlay) {
+    EnsureSkinSheets({SkinSheet::kArrows});
+  } else {
+    LoadArrowSet(ArrowSetForPlayers(players));
+  }
+  return StageArrows{LoadedArrowSet(), ArrowFramesPerColumn()};
+}
+
 }  // namespace
 
 std::unique_ptr<StageLayer> MakeDangerLayer() { return std::make_unique<DangerLayer>(); }
@@ -137,6 +160,7 @@ std::unique_ptr<StageView> MakeGameStageView() {
   view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());
   view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
   view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer());
+  view->loadArrows = LoadStageArrows;
   view->drawMusicError = DrawMusicErrorScreen;
   return view;
 }

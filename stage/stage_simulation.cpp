@@ -10,7 +10,7 @@
 #include "gameplay/assist_tick.h"
 #include "gameplay/judge.h"
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/stage.h"
 #include "gameplay/step_input.h"
 #include "gameplay/timing.h"
@@ -165,13 +165,13 @@ class ScriptedPanels final : public StepInputSource {
 bool IsPlayable(const Note& n) { return n.kind == kTap && n.column < kMaxColumns; }
 
 // The body a freeze head starts, or -1.
-int BodyOfHead(const PlayerSetup& p, const Note& n) {
+int BodyOfHead(const PlayerPlay& p, const Note& n) {
   if (n.kind != kTap || n.freezeLink < 0 || n.freezeLink >= p.chart.Count()) return -1;
   const Note& body = p.chart.notes[static_cast<std::size_t>(n.freezeLink)];
   return body.kind == kFreeze ? n.freezeLink : -1;
 }
 
-void PlanPlayer(const PlayerSetup& p, int playerIndex, const TempoLists& lists, const SimulatedPlayer& sim,
+void PlanPlayer(const PlayerPlay& p, int playerIndex, const TempoLists& lists, const SimulatedPlayer& sim,
                 std::mt19937& jitter, ScriptedPanels& panels) {
   const std::vector<Note>& notes = p.chart.notes;
   const std::set<int> skip(sim.missNotes.begin(), sim.missNotes.end());
@@ -221,7 +221,7 @@ struct DueTracker {
   std::vector<int> openFreezes;  // head indexes waiting for their end
 };
 
-void StartTracking(const PlayerSetup& p, DueTracker& d) {
+void StartTracking(const PlayerPlay& p, DueTracker& d) {
   d = DueTracker{};
   for (const Note& n : p.chart.notes) {
     d.playable.push_back(IsPlayable(n) ? 1 : 0);
@@ -230,7 +230,7 @@ void StartTracking(const PlayerSetup& p, DueTracker& d) {
   d.slot.assign(p.chart.notes.size(), -1);
 }
 
-void TrackDueTimes(const PlayerSetup& p, int playerIndex, DueTracker& d, const TimingState& t,
+void TrackDueTimes(const PlayerPlay& p, int playerIndex, DueTracker& d, const TimingState& t,
                    PlaySimulationResult& result) {
   const std::vector<Note>& notes = p.chart.notes;
   while (d.nextNote < static_cast<int>(notes.size())) {
@@ -271,9 +271,13 @@ void TrackDueTimes(const PlayerSetup& p, int playerIndex, DueTracker& d, const T
 
 class Recorder final : public JudgeObserver {
  public:
-  Recorder(PlaySimulationResult& result, const PlayerSetup* players) : result_(result), players_(players) {}
-  void Start(const TimingState& timing) { timing_ = &timing; }
-  void OnArrowGraded(const PlayerSetup& p, int note, double offset, int grade) override {
+  explicit Recorder(PlaySimulationResult& result) : result_(result) {}
+  // The stage's own players and timing, once it has set them up.
+  void Start(const PlayerPlay* players, const TimingState& timing) {
+    players_ = players;
+    timing_ = &timing;
+  }
+  void OnArrowGraded(const PlayerPlay& p, int note, double offset, int grade) override {
     double time = timing_ ? CurrentMusicTime(*timing_) : 0.0;
     // A press of this frame happened at its stamp (the clock runs at the
     // music's pace here).
@@ -283,14 +287,14 @@ class Recorder final : public JudgeObserver {
     }
     result_.presses.push_back(PressRecord{PlayerIndex(p), note, time, offset, grade});
   }
-  void OnFreezeDecided(const PlayerSetup& p, int body, bool ok) override {
+  void OnFreezeDecided(const PlayerPlay& p, int body, bool ok) override {
     result_.freezes.push_back(FreezeRecord{PlayerIndex(p), body, ok});
   }
 
  private:
-  int PlayerIndex(const PlayerSetup& p) const { return &p == players_ ? 0 : 1; }
+  int PlayerIndex(const PlayerPlay& p) const { return &p == players_ ? 0 : 1; }
   PlaySimulationResult& result_;
-  const PlayerSetup* players_;
+  const PlayerPlay* players_ = nullptr;
   const TimingState* timing_ = nullptr;
 };
 
@@ -320,13 +324,13 @@ class SimulatedFrames {
 
 }  // namespace
 
-int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& lists,
+int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& lists,
                       const PlaySimulationOptions& options, PlaySimulationResult& result) {
   result = PlaySimulationResult{};
   if (players == nullptr || playerCount < 1) return 0;
   // The stage always plays two records.
-  PlayerSetup* const caller = players;
-  PlayerSetup pair[2];
+  PlayerPlay* const caller = players;
+  PlayerPlay pair[2];
   if (playerCount < 2) {
     pair[0] = std::move(caller[0]);
     players = pair;
@@ -344,9 +348,9 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   RunTimeSettings runTime;
   runTime.assistTick = options.assistTick ? 1 : 0;
   TickRecorder ticks(clock, static_cast<int>(options.musicRate), result.ticks);
-  Recorder recorder(result, players);
+  Recorder recorder(result);
   std::vector<DueTracker> trackers(2);
-  Chart played[2];
+  PlayerPlay played[2];  // the stage's players at its end, charts as played
   const StagePlay* play = nullptr;
   double giveUpMusicTime = INFINITY;
   bool endSeen = false;
@@ -356,18 +360,23 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   song.musicFile = "(simulated)";
   StageSetup setup;
   setup.song = &song;
-  setup.players = players;
+  PlayerChoice chosen[2] = {players[0].Choice(), players[1].Choice()};
+  setup.players = chosen;
   setup.results = result.results;
   setup.settings = &settings;
   setup.runTime = &runTime;
-  setup.loadCharts = [&lists](PlayerSetup*, TempoLists& out) {
-    out = lists;  // the charts are in the players already
+  setup.loadCharts = [&lists, players](PlayerPlay* stagePlayers, TempoLists& out) {
+    // The charts are in the caller's players already.
+    for (int i = 0; i < 2; ++i) {
+      if (players[i].joined) stagePlayers[i] = players[i];
+    }
+    out = lists;
     return 1;
   };
   setup.hooks.judgeObserver = &recorder;
   setup.hooks.chartsLoaded = [&](const StagePlay& p) {
     play = &p;
-    recorder.Start(p.timing);
+    recorder.Start(p.players, p.timing);
     if (options.player.enabled && !demo && !autoPlay) {
       std::mt19937 jitter(options.player.seed);
       for (int i = 0; i < 2; ++i) {
@@ -380,8 +389,8 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
     }
     giveUpMusicTime = ExactMusicTime(lists, p.timing.lastNotePosition) + kOvertimeMs;
   };
-  setup.hooks.finished = [&](const StagePlay&) {
-    for (int i = 0; i < 2; ++i) played[i] = players[i].chart;
+  setup.hooks.finished = [&](const StagePlay& p) {
+    for (int i = 0; i < 2; ++i) played[i] = p.players[i];
   };
 
   StageDevices devices;
@@ -412,7 +421,8 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
     if (play == nullptr) return true;
     if (!endSeen) {
       for (int i = 0; i < 2; ++i) {
-        if (players[i].joined) TrackDueTimes(players[i], i, trackers[static_cast<std::size_t>(i)], play->timing, result);
+        if (!play->players[i].joined) continue;
+        TrackDueTimes(play->players[i], i, trackers[static_cast<std::size_t>(i)], play->timing, result);
       }
       ++result.frames;
       if (play->state >= kStageEnding) {
@@ -427,7 +437,7 @@ int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& l
   PlayStage(stage, options.course ? 1 : 0, options.course ? 1 : -1, setup, devices);
   const bool started = play != nullptr;
   for (int i = 0; i < 2 && started; ++i) {
-    if (players[i].joined) players[i].chart = std::move(played[i]);
+    if (players[i].joined) players[i] = std::move(played[i]);
   }
   if (players == pair) caller[0] = std::move(pair[0]);
   std::stable_sort(result.notes.begin(), result.notes.end(), [](const NoteTiming& a, const NoteTiming& b) {

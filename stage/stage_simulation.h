@@ -12,7 +12,7 @@
 
 namespace kv {
 
-struct PlayerSetup;
+struct PlayerPlay;
 
 // A player who steps on every note at its due time plus an offset.
 struct SimulatedPlayer {
@@ -96,7 +96,7 @@ struct PlaySimulationResult {
 // Plays the stage for the joined players of the two records, whose charts
 // are loaded, with these tempo lists. The charts are left as played.
 // Returns 1 when the stage was played, 0 when it could not start.
-int RunPlaySimulation(PlayerSetup* players, int playerCount, const TempoLists& lists,
+int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& lists,
                       const PlaySimulationOptions& options, PlaySimulationResult& result);
 
 }  // namespace kv

@@ -3,7 +3,7 @@
 #include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/timing.h"
 #include "input/menu_input.h"
@@ -28,14 +28,14 @@ const char* ScrollModifierLabel(int scrollModifier) {
   return scrollModifier >= 0 && scrollModifier <= 8 ? kScrollLabels[scrollModifier] : "";
 }
 
-int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, Settings& settings) {
+int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players, Settings& settings) {
   song = Song{};
   if (!loadTestSong(o.path, song)) {
     ShowMessageBox("'" + o.path + "'", kTestSongMissing);
     return 0;
   }
   for (int i = 0; i < 2; ++i) {
-    players[i] = PlayerSetup{};
+    players[i] = PlayerChoice{};
     players[i].playerNumber = static_cast<std::uint8_t>(i + 1);
   }
   const bool styleValid = o.style >= 0 && o.style < kPlayStyleCount;
@@ -47,7 +47,7 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
   }
   const TestLanes& lanes = kLanes[o.style];
   const int side = o.style == kPlayDouble ? 0 : (o.side == 1 ? 1 : 0);
-  PlayerSetup& p = players[side];
+  PlayerChoice& p = players[side];
   p.joined = 1;
   p.panels = static_cast<std::uint8_t>(panels);
   p.styleName = kPlayStyleNames[o.style];
@@ -73,12 +73,11 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerSetup* players, 
   return 1;
 }
 
-int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* results, Settings& settings,
-                StageDevices& devices) {
+int RunTestPlay(const TestPlayOptions& o, PlayerChoice* players, StageResult* results, Settings& settings,
+                StageDevices& devices, StageReport* report) {
   Song song;
   if (!PrepareTestPlay(o, song, players, settings)) return 0;
-  ForgetTestPlayTempo();
-  StageSetup setup;
+  StageSetup setup;  // a new set-up: no tempo kept from an earlier test play
   setup.song = &song;
   setup.players = players;
   setup.results = results;
@@ -94,6 +93,7 @@ int RunTestPlay(const TestPlayOptions& o, PlayerSetup* players, StageResult* res
     if (result != kTestPlayAgain && result != kTestPlayAgainFromStart) break;
     setup.testPlayMode = result == kTestPlayAgainFromStart ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   }
+  if (report) *report = setup.report;
   return 1;
 }
 

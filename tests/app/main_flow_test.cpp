@@ -205,7 +205,7 @@ TEST_F(TestPlay, StylesAndRatingIndex) {
     Play(c.args);
     ASSERT_EQ(g_script.stagesPlayed, (std::vector<int>{1})) << c.args.back();
     EXPECT_EQ(g_script.ratingsAsked, (std::vector<int>{c.ratingIndex})) << c.args.back();
-    const PlayerSetup& p = g_script.seenPlayers[c.side];
+    const PlayerChoice& p = g_script.seenPlayers[c.side];
     EXPECT_EQ(p.joined, 1);
     EXPECT_EQ(p.panels, c.panels);
     EXPECT_EQ(p.laneCentreX, c.centre);
@@ -242,7 +242,7 @@ TEST_F(TestPlay, ReplaysFollowTheStageResult) {
   Play({"/test:x", "/startat:1:30", "/scroll:0.5", "/dark", "/tick:1"});
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(g_script.testModes, (std::vector<int>{3, 1, 3, 1, 0}));
-  const PlayerSetup& p = g_script.seenPlayers[0];
+  const PlayerChoice& p = g_script.seenPlayers[0];
   EXPECT_EQ(p.modifiers[kModSpeed], 7);
   EXPECT_EQ(p.modifierText, ".5x");
   EXPECT_EQ(p.modifiers[kModDark], 1);

@@ -7,7 +7,7 @@
 #include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "common/settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "screens/options_menu.h"
 #include "tests/library/temp_folder.h"
 
@@ -24,7 +24,7 @@ TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
   for (const Case c : {Case{1, 0}, Case{0, 1}}) {
     GameSettings().sortBy = static_cast<std::uint8_t>(c.atStart);
     subsystem::SetRunTimeSortBy(c.atStart);
-    std::array<PlayerSetup, 2> players{};
+    std::array<PlayerChoice, 2> players{};
     const OptionsMenuSetup setup = GameOptionsMenuSetup(players);
     ASSERT_TRUE(setup.rebuildCollections);
     GameSettings().sortBy = static_cast<std::uint8_t>(c.chosen);  // as the menu's row sets it

@@ -39,7 +39,7 @@ TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) 
   GameCourses().courses.assign(1, Course{});
   GameCourses().courses[0].playerRecords[0] = 0;
 
-  PlayerSetup player;
+  PlayerChoice player;
   player.playerNumber = 1;
   player.joined = 1;
   player.profileIndex = 0;

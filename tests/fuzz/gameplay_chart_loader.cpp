@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   static const char* const kStyles[4] = {"SINGLE", "DOUBLE", "SOLO", "BATTLE"};
   const int style = data[0] & 3;
-  kv::PlayerSetup players[2];
+  kv::PlayerPlay players[2];
   for (int i = 0; i < 2; ++i) {
-    kv::PlayerSetup& p = players[i];
+    kv::PlayerPlay& p = players[i];
     p.playerNumber = static_cast<std::uint8_t>(i + 1);
     p.joined = (i == 0 || (data[0] & 4)) ? 1 : 0;
     p.styleName = kStyles[style];
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kv::TempoLists tempo;
   std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
   kv::LoadChartText(text, "fuzz.kvr", players, 2, tempo, options);
-  for (const kv::PlayerSetup& p : players) {
+  for (const kv::PlayerPlay& p : players) {
     const int count = p.chart.Count();
     for (const kv::Note& n : p.chart.notes) {
       if (n.freezeLink >= count || n.jumpLink >= count || n.column >= kv::kMaxColumns) __builtin_trap();

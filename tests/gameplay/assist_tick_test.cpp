@@ -24,7 +24,7 @@ constexpr int kRate = 48000;
 constexpr double kFrameMs = 1000.0 / kRate;
 
 struct TickStage {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TempoLists lists;
   PlaySimulationOptions options;
   PlaySimulationResult result;

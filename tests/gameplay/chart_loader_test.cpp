@@ -19,13 +19,13 @@ namespace {
 
 struct Loaded {
   int result = 0;
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TempoLists tempo;
   std::vector<std::string> notes;
 };
 
-PlayerSetup Player(const std::string& style = "SINGLE", int difficulty = 0, int feet = 5) {
-  PlayerSetup p;
+PlayerPlay Player(const std::string& style = "SINGLE", int difficulty = 0, int feet = 5) {
+  PlayerPlay p;
   p.joined = 1;
   p.styleName = style;
   p.panels = style == "DOUBLE" ? 8 : style == "SOLO" ? 6 : 4;
@@ -43,7 +43,7 @@ LoadChartOptions Options(int arrowSet = 2) {
   return o;
 }
 
-Loaded Load(const std::string& chartLine, PlayerSetup p1 = Player(), LoadChartOptions o = Options(),
+Loaded Load(const std::string& chartLine, PlayerPlay p1 = Player(), LoadChartOptions o = Options(),
             const std::string& head = "#BPM:150;\n#GAP:100;\n") {
   Loaded l;
   l.players[0] = p1;
@@ -55,7 +55,7 @@ Loaded Load(const std::string& chartLine, PlayerSetup p1 = Player(), LoadChartOp
   return l;
 }
 
-Loaded LoadSingle(const std::string& steps, PlayerSetup p = Player(), LoadChartOptions o = Options()) {
+Loaded LoadSingle(const std::string& steps, PlayerPlay p = Player(), LoadChartOptions o = Options()) {
   return Load("#SINGLE:BASIC:5:" + steps + ";", p, o);
 }
 
@@ -196,7 +196,7 @@ TEST(ChartLoaderTest, ColoursAndImages) {
       {2, kFlat, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    PlayerSetup p = Player();
+    PlayerPlay p = Player();
     p.modifiers[kModOther] = static_cast<std::uint8_t>(c.other);
     Loaded l = LoadSingle("(2222)2", p, Options(c.arrowSet));
     const auto& notes = l.players[0].chart.notes;
@@ -214,7 +214,7 @@ TEST(ChartLoaderTest, ColoursAndImages) {
 }
 
 TEST(ChartLoaderTest, LittleKeepsWholeBeats) {
-  PlayerSetup p = Player();
+  PlayerPlay p = Player();
   p.modifiers[kModOther] = kLittle;
   Loaded l = LoadSingle("(22222222)", p);
   const Chart& c = l.players[0].chart;
@@ -233,7 +233,7 @@ TEST(ChartLoaderTest, LittleKeepsWholeBeats) {
 }
 
 TEST(ChartLoaderTest, FreezeOffKeepsHeadsAsTaps) {
-  PlayerSetup p = Player();
+  PlayerPlay p = Player();
   p.modifiers[kModFreeze] = kFreezeOff;
   Loaded off = LoadSingle("8!800824", p);
   Loaded on = LoadSingle("8!800824");
@@ -257,7 +257,7 @@ TEST(ChartLoaderTest, TurnModifiers) {
       {kTurnOff, "4286", {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
-    PlayerSetup p = Player();
+    PlayerPlay p = Player();
     p.modifiers[kModTurn] = static_cast<std::uint8_t>(c.turn);
     Loaded l = LoadSingle(c.steps, p);
     std::vector<int> columns;
@@ -272,7 +272,7 @@ TEST(ChartLoaderTest, ShuffleIsDrawnOncePerChart) {
   std::size_t next = 0;
   LoadChartOptions o = Options();
   o.random = [&]() { return draws[next++ % draws.size()]; };
-  PlayerSetup p = Player();
+  PlayerPlay p = Player();
   p.modifiers[kModTurn] = kTurnShuffle;
   Loaded l = LoadSingle("42864286", p, o);
   std::vector<int> columns;
@@ -282,7 +282,7 @@ TEST(ChartLoaderTest, ShuffleIsDrawnOncePerChart) {
 }
 
 TEST(ChartLoaderTest, SpeedReverseAndLanes) {
-  PlayerSetup p = Player();
+  PlayerPlay p = Player();
   p.modifiers[kModSpeed] = kSpeed2x;
   Loaded l = LoadSingle("4286", p);
   EXPECT_EQ(l.players[0].pixelsPerBeat, 128);
@@ -304,7 +304,7 @@ TEST(ChartLoaderTest, SpeedReverseAndLanes) {
   for (const Note& n : solo.players[0].chart.notes) xs.push_back(n.x - 15);
   EXPECT_EQ(xs, (std::vector<int>{0, 140, 210, 350, 70, 280}));
 
-  PlayerSetup bad = Player();
+  PlayerPlay bad = Player();
   bad.modifiers[kModSpeed] = 200;  // out of range: 1x
   EXPECT_EQ(LoadSingle("2", bad).players[0].pixelsPerBeat, 64);
 }
@@ -323,7 +323,7 @@ TEST(ChartLoaderTest, DoublePadsAndMirror) {
   EXPECT_EQ(columns, (std::vector<int>{0, 6, 4, 9}));
   EXPECT_EQ(xs, (std::vector<int>{0, 280, 70, 490}));
 
-  PlayerSetup mirror = Player("DOUBLE");
+  PlayerPlay mirror = Player("DOUBLE");
   mirror.modifiers[kModTurn] = kTurnMirror;
   Loaded m = Load("#DOUBLE:BASIC:5:4:04;", mirror);
   columns.clear();
@@ -347,7 +347,7 @@ TEST(ChartLoaderTest, DoublePadsAndMirror) {
 }
 
 TEST(ChartLoaderTest, BattleFillsBothPlayers) {
-  PlayerSetup p1 = Player("BATTLE", 1, 4);
+  PlayerPlay p1 = Player("BATTLE", 1, 4);
   p1.modifiers[kModScroll] = kReverse;
   Loaded l;
   l.players[0] = p1;
@@ -423,12 +423,12 @@ TEST(ChartLoaderTest, FailedLoads) {
       {""},
   };
   for (const Case& c : cases) {
-    PlayerSetup players[2] = {Player(), Player()};
+    PlayerPlay players[2] = {Player(), Player()};
     players[1].joined = 0;
     TempoLists tempo;
     EXPECT_EQ(LoadChartText(c.text, "f", players, 2, tempo, Options()), 0) << c.text;
   }
-  PlayerSetup bad = Player();
+  PlayerPlay bad = Player();
   bad.difficulty = 5;
   TempoLists tempo;
   EXPECT_EQ(LoadChartText("#BPM:1;#GAP:0;", "f", &bad, 1, tempo, Options()), 0);
@@ -440,7 +440,7 @@ TEST(ChartLoaderTest, FilesFromDisk) {
   std::filesystem::create_directories("Songs/Group/Song");
   { std::ofstream("Songs/Group/Song/Steps.KVR") << "#BPM:120;\r\n#GAP:0;\r\n#SINGLE:BASIC:5:2468; // x\r\n"; }
   { std::ofstream("Songs/Group/Song/empty.kvr"); }
-  PlayerSetup players[2] = {Player(), Player()};
+  PlayerPlay players[2] = {Player(), Player()};
   players[1].joined = 0;
   LogSetFolder(folder.Path().string());
   LogStart(0);
@@ -502,7 +502,7 @@ TEST(ChartLoaderTest, AChartsOwnTimingReplacesTheSongs) {
       {4, 120, 0 + 7, 1, 0},
   };
   for (const Case& c : cases) {
-    PlayerSetup players[2] = {Player("SINGLE", 0, c.feet), Player()};
+    PlayerPlay players[2] = {Player("SINGLE", 0, c.feet), Player()};
     players[1].joined = 0;
     LoadChartOptions o = Options();
     o.globalGap = 7;
@@ -545,14 +545,14 @@ TEST(ChartLoaderTest, MalformedTextNeverCrashes) {
   const char* styles[] = {"SINGLE", "DOUBLE", "SOLO", "BATTLE"};
   for (const std::string& body : bodies) {
     for (const char* style : styles) {
-      PlayerSetup players[2] = {Player(style), Player(style)};
+      PlayerPlay players[2] = {Player(style), Player(style)};
       players[0].modifiers[kModTurn] = kTurnMirror;
       players[1].playerNumber = 2;
       std::string word = std::string(style) == "BATTLE" ? "COUPLE" : style;
       std::string text = "#BPM:1e999;#GAP:-;#CHANGEBPM:" + body + ";#" + word + ":BASIC:5:" + body + ";";
       TempoLists tempo;
       ASSERT_EQ(LoadChartText(text, "junk", players, 2, tempo, Options()), 1) << style << " " << body.substr(0, 20);
-      for (const PlayerSetup& p : players) {
+      for (const PlayerPlay& p : players) {
         const int count = p.chart.Count();
         for (const Note& n : p.chart.notes) {
           EXPECT_LT(n.freezeLink, count);
@@ -563,7 +563,7 @@ TEST(ChartLoaderTest, MalformedTextNeverCrashes) {
     }
   }
   // Far too many arrows: refused, not allocated.
-  PlayerSetup p = Player();
+  PlayerPlay p = Player();
   TempoLists tempo;
   EXPECT_EQ(LoadChartText("#BPM:1;#GAP:0;#SINGLE:BASIC:5:" + std::string(200000, '1') + ";", "big", &p, 1, tempo,
                           Options()),

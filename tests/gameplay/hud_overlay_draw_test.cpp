@@ -21,6 +21,7 @@ struct Box {
 
 class HudOverlayDrawTest : public StageTest {
  protected:
+  PlayerPlay playing_[2];  // the stage's players the frame draws
   std::vector<std::uint32_t> Snapshot() {
     SDL_Surface* screen = ScreenSurface();
     UnlockScreen();
@@ -60,7 +61,8 @@ class HudOverlayDrawTest : public StageTest {
     HudFrame f;
     f.now = 3000;  // after the opening shutters
     f.timing = &timing_;
-    f.players = players_;
+    for (int i = 0; i < 2; ++i) playing_[i] = PlayerPlay(players_[i]);
+    f.players = playing_;
     f.playerCount = 2;
     f.testPlay = testPlay;
     f.state = kStagePlaying;
@@ -120,7 +122,7 @@ TEST_F(HudOverlayDrawTest, TestPlayReadOutsLeaveTheMessageLineFree) {
 TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) {
   for (bool reverse : {false, true}) {
     HudFrame f = Frame(false);
-    players_[0].modifiers[kModScroll] = reverse ? kReverse : 0;
+    playing_[0].modifiers[kModScroll] = reverse ? kReverse : 0;
     const std::vector<std::uint32_t> off = Overlays(f);
     f.autoPlay = true;
     const std::vector<std::uint32_t> on = Overlays(f);
@@ -162,8 +164,8 @@ TEST_F(HudOverlayDrawTest, ModifierTextsOnlyWhenSetReadableInTheBarsSeat) {
     SDL_GetRGB(raw, screen->format, &r, &g, &b);
     return (r + g + b) / 3;
   };
-  HudFrame f = Frame(false);
   JoinSingle(1, 1, 3);
+  HudFrame f = Frame(false);
   const std::vector<std::uint32_t> none = Overlays(f);
   // The empty seat is dark: light text needs a dark ground.
   long sum = 0;
@@ -178,8 +180,8 @@ TEST_F(HudOverlayDrawTest, ModifierTextsOnlyWhenSetReadableInTheBarsSeat) {
       {"both, one too long for the seat", "1.5x,BOOST,SHUFFLE,LITTLE,NO FREEZE,DEATH", "2x"},
   };
   for (const ModifierCase& c : cases) {
-    players_[0].modifierText = c.player1;
-    players_[1].modifierText = c.player2;
+    playing_[0].modifierText = c.player1;
+    playing_[1].modifierText = c.player2;
     const std::vector<std::uint32_t> with = Overlays(f);
     int inside = 0, outside = 0;
     Changed(none, with, seat, inside, outside);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/step_input.h"
 
 namespace kv {
@@ -20,7 +20,7 @@ class Keys final : public StepInputSource {
 };
 
 TEST(JudgeStepInput, NewPressesHeldPanelsAndReleases) {
-  PlayerSetup p;
+  PlayerPlay p;
   Keys keys;
   keys.down[0][kLeft] = keys.down[0][kUp] = true;
   keys.down[1][kRight] = true;  // the other player's keys do nothing in SINGLE
@@ -44,7 +44,7 @@ TEST(JudgeStepInput, NewPressesHeldPanelsAndReleases) {
 }
 
 TEST(JudgeStepInput, NothingWithoutFocusNorOnTheFirstFrameBack) {
-  PlayerSetup p;
+  PlayerPlay p;
   Keys keys;
   keys.focus = false;
   keys.down[0][kDown] = true;
@@ -68,7 +68,7 @@ TEST(JudgeStepInput, DoubleAndSoloPanels) {
       {6, 2, 1, kUpRight, 0x20, 5}, {4, 1, 0, kUpLeft, 0, -1},  // no Up-Left outside SOLO
   };
   for (const Case& c : cases) {
-    PlayerSetup p;
+    PlayerPlay p;
     p.panels = static_cast<std::uint8_t>(c.panels);
     p.playerNumber = static_cast<std::uint8_t>(c.playerNumber);
     Keys keys;
@@ -101,7 +101,7 @@ TEST(JudgeStepInput, StampedPressesTakeTheirMoment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerSetup p;
+    PlayerPlay p;
     Keys keys;
     PressStamps stamps;
     ReadStepInput(p, keys, 180, &stamps);
@@ -125,7 +125,7 @@ TEST(JudgeStepInput, StampedPressesTakeTheirMoment) {
 }
 
 TEST(JudgeStepInput, StampsOfTheOtherPadInDouble) {
-  PlayerSetup p;
+  PlayerPlay p;
   p.panels = 8;
   Keys keys;
   PressStamps stamps;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/score.h"
 #include "gameplay/timing.h"
 #include "tests/gameplay/play_test_charts.h"
@@ -20,12 +20,12 @@ constexpr std::uint16_t kLeftBit = 0x4, kDownBit = 0x2, kRightBit = 0x8;
 // One player at 120 BPM (500 ms per beat; position 8 = 1000 ms), judged
 // frame by frame at song times the test chooses.
 struct JudgeBench {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TimingState timing;
   StageJudge judge;
 
   explicit JudgeBench(std::vector<HandNote> notes, std::uint8_t comboType = 1) {
-    PlayerSetup& p = players[0];
+    PlayerPlay& p = players[0];
     SetUpPlayer(p, 1, 120);
     FinishHandChart(p, std::move(notes));
     p.chart.comboType = comboType;
@@ -36,12 +36,12 @@ struct JudgeBench {
     judge.playerCount = 2;
     judge.lifeTable = MakeLifeTable(4, 1, 3);
   }
-  PlayerSetup& P() { return players[0]; }
+  PlayerPlay& P() { return players[0]; }
   Note& N(int i) { return P().chart.notes[static_cast<std::size_t>(i)]; }
 
   // A frame at song time `ms`: panels in `press` go down, in `release` up.
   void Frame(double ms, std::uint16_t press = 0, std::uint16_t release = 0) {
-    PlayerSetup& p = P();
+    PlayerPlay& p = P();
     p.pressedSet = press;
     for (int c = 0; c < 4; ++c) {
       if (press & ColumnBit(c)) p.held[static_cast<std::size_t>(c)] = 1;

@@ -3,7 +3,7 @@
 
 #include "gameplay/judge.h"
 #include "gameplay/life.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 namespace {
@@ -50,12 +50,12 @@ TEST(LifeChange, GradesPowerAndGrooveLevel) {
 }
 
 struct LifeBench {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   StageJudge judge;
   LifeBench(bool two, bool revive) {
     players[0].joined = 1;
     players[1].joined = two;
-    for (PlayerSetup& p : players) {
+    for (PlayerPlay& p : players) {
       p.life = 850;
       p.playerState = 1;
     }
@@ -68,7 +68,7 @@ struct LifeBench {
 
 TEST(LifeDeath, DeathClampAndRevive) {
   LifeBench b(true, true);
-  PlayerSetup& p = b.players[0];
+  PlayerPlay& p = b.players[0];
   ApplyLifeDelta(p, -1701, b.judge);  // Power DEATH
   EXPECT_EQ(p.life, -100);
   EXPECT_EQ(p.playerState, 2);
@@ -84,7 +84,7 @@ TEST(LifeDeath, DeathClampAndRevive) {
 
 TEST(LifeDeath, WithoutReviveADeadPlayerStaysDead) {
   LifeBench b(false, true);
-  PlayerSetup& p = b.players[0];
+  PlayerPlay& p = b.players[0];
   ApplyLifeDelta(p, -900, b.judge);
   EXPECT_EQ(p.life, -100);
   ApplyLifeDelta(p, 500, b.judge);
@@ -104,7 +104,7 @@ TEST(LifeDeath, PoolClosesWhenBothAreDown) {
 
 TEST(LifeSounds, CheerAtFullAndBooBelowHalfAtMostEveryTenSeconds) {
   LifeBench b(false, false);
-  PlayerSetup& p = b.players[0];
+  PlayerPlay& p = b.players[0];
   b.judge.now = 1000;
   ApplyLifeDelta(p, 1000, b.judge);
   EXPECT_EQ(b.judge.sounds.cheer, 1);

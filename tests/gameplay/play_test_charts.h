@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gameplay/chart.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv::testing {
 
@@ -16,7 +16,7 @@ struct HandNote {
   double freezeEnd = -1.0;  // >= 0: a freeze arrow from position to here
 };
 
-inline void FinishHandChart(PlayerSetup& p, std::vector<HandNote> hand) {
+inline void FinishHandChart(PlayerPlay& p, std::vector<HandNote> hand) {
   std::stable_sort(hand.begin(), hand.end(), [](const HandNote& a, const HandNote& b) { return a.position < b.position; });
   std::vector<Note>& notes = p.chart.notes;
   notes.clear();
@@ -79,7 +79,7 @@ inline void FinishHandChart(PlayerSetup& p, std::vector<HandNote> hand) {
   c.scoreDivisor = static_cast<std::int64_t>(number) * (number + 1) / 2;
 }
 
-inline void SetUpPlayer(PlayerSetup& p, int number, double startBpm, int footRating = 5) {
+inline void SetUpPlayer(PlayerPlay& p, int number, double startBpm, int footRating = 5) {
   p.playerNumber = static_cast<std::uint8_t>(number);
   p.joined = 1;
   p.panels = 4;

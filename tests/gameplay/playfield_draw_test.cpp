@@ -33,15 +33,17 @@ class PlayfieldDrawTest : public StageTest {
     SDL_UnlockSurface(screen);
     return lit;
   }
-  PlayerSetup& Player() {
+  PlayerPlay& Player() {
     JoinSingle(0, 0, 3);
-    SetUpPlayfield(players_[0]);
-    return players_[0];
+    player_ = PlayerPlay(players_[0]);
+    SetUpPlayfield(player_);
+    return player_;
   }
+  PlayerPlay player_;
 };
 
 TEST_F(PlayfieldDrawTest, ReceptorsStandInTheirLanesUnlessDark) {
-  PlayerSetup& p = Player();
+  PlayerPlay& p = Player();
   ClearScreen(0, 0, 0);
   DrawReceptors(p, 0);
   for (int r = 0; r < 4; ++r) EXPECT_GT(Lit(p.receptors[static_cast<std::size_t>(r)].x, 55, 64, 64), 200) << r;
@@ -53,7 +55,7 @@ TEST_F(PlayfieldDrawTest, ReceptorsStandInTheirLanesUnlessDark) {
 }
 
 TEST_F(PlayfieldDrawTest, JudgementTextIsCentredOnTheLanesAndGoesAfterItsTime) {
-  PlayerSetup& p = Player();
+  PlayerPlay& p = Player();
   p.lastGrade = kPerfect;
   p.lastGradeImage = kPerfect;
   p.lastGradeTime = 1000;
@@ -68,7 +70,7 @@ TEST_F(PlayfieldDrawTest, JudgementTextIsCentredOnTheLanesAndGoesAfterItsTime) {
 }
 
 TEST_F(PlayfieldDrawTest, ComboShowsFromFourAndNeverInTestPlay) {
-  PlayerSetup& p = Player();
+  PlayerPlay& p = Player();
   p.lastGradeTime = 0;
   p.combo = 3;
   ClearScreen(0, 0, 0);

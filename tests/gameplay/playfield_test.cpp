@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/judge.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/timing.h"
 
 namespace kv {
@@ -35,7 +35,7 @@ TEST(Playfield, ComboDigitsGrowWithTheCombo) {
 }
 
 TEST(Playfield, ReceptorPressShowsFramesTwoOneZeroThenPlain) {
-  PlayerSetup p;
+  PlayerPlay p;
   p.panels = 4;
   p.laneBaseX = 175;
   SetUpPlayfield(p);
@@ -57,7 +57,7 @@ TEST(Playfield, ReceptorPressShowsFramesTwoOneZeroThenPlain) {
 }
 
 TEST(Playfield, SoloAndReverseReceptorPlaces) {
-  PlayerSetup p;
+  PlayerPlay p;
   p.panels = 6;
   p.laneBaseX = 115;
   p.modifiers[kModScroll] = kReverse;
@@ -73,7 +73,7 @@ TEST(Playfield, SoloAndReverseReceptorPlaces) {
 }
 
 TEST(Playfield, BeatFlashLightsEveryReceptorNearTheBeat) {
-  PlayerSetup p;
+  PlayerPlay p;
   p.panels = 8;
   p.laneBaseX = 46;
   SetUpPlayfield(p);
@@ -139,7 +139,7 @@ TEST(Playfield, FlashLastsHalfABeatInFourPhases) {
 }
 
 TEST(Playfield, FinishedNotesLeaveAndTheFirstLiveNoteMovesOn) {
-  PlayerSetup p;
+  PlayerPlay p;
   p.joined = 1;
   p.panels = 4;
   p.pixelsPerBeat = 64;

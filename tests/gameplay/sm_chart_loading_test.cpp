@@ -14,8 +14,8 @@
 namespace kv {
 namespace {
 
-PlayerSetup Player(const std::string& style, int difficulty = 0) {
-  PlayerSetup p;
+PlayerPlay Player(const std::string& style, int difficulty = 0) {
+  PlayerPlay p;
   p.joined = 1;
   p.styleName = style;
   p.panels = style == "DOUBLE" ? 8 : style == "SOLO" ? 6 : 4;
@@ -34,7 +34,7 @@ LoadChartOptions Options() {
 
 std::vector<Note> LoadNotes(const SongFile& file, const std::string& path, const std::string& style,
                             int difficulty = 0, TempoLists* tempoOut = nullptr) {
-  PlayerSetup players[2] = {Player(style, difficulty), Player("SINGLE")};
+  PlayerPlay players[2] = {Player(style, difficulty), Player("SINGLE")};
   players[1].joined = 0;
   TempoLists tempo;
   EXPECT_EQ(LoadChartSongFile(file, path, players, 2, tempo, Options()), 1);

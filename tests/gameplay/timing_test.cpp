@@ -6,7 +6,7 @@
 
 #include "gameplay/music_channel.h"
 #include "stage/stage_simulation.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/timing.h"
 #include "platform/clock.h"
 #include "tests/gameplay/play_test_charts.h"
@@ -26,7 +26,7 @@ struct TimingRun {
   SimulatedClock clock{0};
   SimulatedMusicChannel music{clock, 48000, -1.0};
   TimingState timing;
-  PlayerSetup players[2];
+  PlayerPlay players[2];
 };
 
 // Music time at which the chart reached note `index` of player 1 (which a
@@ -118,7 +118,7 @@ TEST(TimingDueTimes, ManyTempoChangesStayWithinAMillisecondAtEveryFrameRate) {
   for (double p = 0.5; p < last; p += 2.75) notes.push_back({p, 0});
   for (const TempoChange& c : lists.changes) notes.push_back({c.position, 1});  // notes on the changes too
   for (int fps : {30, 60, 144}) {
-    PlayerSetup players[2];
+    PlayerPlay players[2];
     SetUpPlayer(players[0], 1, lists.startBpm);
     FinishHandChart(players[0], notes);
     PlaySimulationOptions options;
@@ -197,7 +197,7 @@ TEST(TimingMusicEnd, TheSongGoesOnWithTheClock) {
   SimulatedClock clock(0);
   SimulatedMusicChannel music(clock, 48000, 500.0);
   TimingState t;
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   SetUpPlayer(players[0], 1, 120);
   ResetTiming(t, Tempo(120), 120, 0, 0, kNormalMusicSpeed, players, 2);
   for (std::uint32_t now = 0; now <= 2000; now += 20) {
@@ -222,7 +222,7 @@ TEST(TimingMusicPosition, SongTimeKeepsTheFractionOfTheChannelPosition) {
     SimulatedClock clock(0);
     SimulatedMusicChannel music(clock, 44100, -1.0);
     TimingState t;
-    PlayerSetup players[2];
+    PlayerPlay players[2];
     SetUpPlayer(players[0], 1, 120);
     ResetTiming(t, Tempo(120), 120, 0, 0, kNormalMusicSpeed, players, 2);
     UpdateSongTime(t, 0, &music);
@@ -253,7 +253,7 @@ TEST(TimingNegativeGap, MusicStartsWhenTheChartReachesIt) {
 }
 
 TEST(TimingStartPosition, ThreeAndAHalfSecondsBeforeTheFirstNote) {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   SetUpPlayer(players[0], 1, 120);
   SetUpPlayer(players[1], 2, 120);
   FinishHandChart(players[0], {{32, 0}});
@@ -287,7 +287,7 @@ TEST(TimingNoteHeights, NormalReverseAndBoost) {
       {"boost reverse one beat early", kReverse, 1, 500, 411 - static_cast<int>(55 + 200 * std::log((411 - 294) / 55.0))},
   };
   for (const HeightCase& c : cases) {
-    PlayerSetup players[2];
+    PlayerPlay players[2];
     players[0].modifiers[kModScroll] = c.scroll;
     players[0].modifiers[kModBoost] = c.boost;
     SetUpPlayer(players[0], 1, 120);
@@ -298,7 +298,7 @@ TEST(TimingNoteHeights, NormalReverseAndBoost) {
 }
 
 TEST(TimingNoteHeights, LastNoteOnScreen) {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   SetUpPlayer(players[0], 1, 120);
   std::vector<HandNote> notes;
   for (int i = 0; i < 40; ++i) notes.push_back({i * 4.0, 0});
@@ -312,7 +312,7 @@ TEST(TimingSyncKeys, TempoGapSpeedAndPause) {
   SimulatedClock clock(0);
   SimulatedMusicChannel music(clock, 48000, -1.0);
   TimingState t;
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   SetUpPlayer(players[0], 1, 120);
   ResetTiming(t, Tempo(1, 10), 1, 0, 0, kNormalMusicSpeed, players, 2);
   EXPECT_EQ(ChangeTempo(t, players, 2, -0.5).text, "BPM = 0.50");
@@ -348,16 +348,27 @@ TEST(TimingStartAtTime, AppliesEverythingBeforeTheStart) {
 }
 
 TEST(TimingTestPlayTempo, KeptOnlyWhenNoChangeWasPassed) {
-  ForgetTestPlayTempo();
-  TimingState t;
-  t.tempo = 133;
-  t.tempoChangePassed = true;
-  KeepTestPlayTempo(t);
-  EXPECT_EQ(KeptTestPlayTempo(), 0.0);
-  t.tempoChangePassed = false;
-  KeepTestPlayTempo(t);
-  EXPECT_EQ(KeptTestPlayTempo(), 133.0);
-  ForgetTestPlayTempo();
+  struct Case {
+    const char* name;
+    double keptBefore;
+    bool changePassed;
+    double keptAfter;
+  };
+  const Case cases[] = {
+      {"nothing kept, a change passed", 0.0, true, 0.0},
+      {"nothing kept, no change passed", 0.0, false, 133.0},
+      {"an earlier run's tempo stays when a change passed", 90.0, true, 90.0},
+      {"an earlier run's tempo is replaced", 90.0, false, 133.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimingState t;
+    t.tempo = 133;
+    t.tempoChangePassed = c.changePassed;
+    double kept = c.keptBefore;
+    KeepTestPlayTempo(t, kept);
+    EXPECT_EQ(kept, c.keptAfter);
+  }
 }
 
 }  // namespace

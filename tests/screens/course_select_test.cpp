@@ -10,7 +10,7 @@ namespace kv {
 namespace {
 
 struct CourseSelectFixture {
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   CourseLibrary library;
   SongTable table;
   RunTimeSettings runTime;

@@ -37,7 +37,7 @@ class GameOptionsRows : public ::testing::Test {
       Frame();
     }
   }
-  std::array<PlayerSetup, 2> players;
+  std::array<PlayerChoice, 2> players;
   Song song;
   Settings settings;
   RecordingMedia media;

@@ -43,7 +43,7 @@ TEST(MenuPieces, FrameRateMeasuredAfterHalfASecond) {
 }
 
 TEST(MenuPieces, StyleMarkerFollowsTheJoinedPlayers) {
-  std::array<PlayerSetup, 2> p;
+  std::array<PlayerChoice, 2> p;
   p[0].joined = 1;
   EXPECT_EQ(StyleMarkerIndex(p), 0);
   p[1].joined = 1;

@@ -105,7 +105,7 @@ TEST(NonstopRules, RandomModifiersDraw) {
 struct NonstopFixture {
   SongTable table;
   CollectionList list;
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   StageCourse stageCourse;
   Course course;
   NonstopGame game;
@@ -145,10 +145,13 @@ struct NonstopFixture {
     calls.random = [] { return 0; };
     calls.showBreak = [this] { breaks.push_back(played.back().stage); };
     calls.playStage = [this](Song& song, int& stage, int length) {
-      PlayerSetup& p = players[0];
-      if (stage == 1 && stageCourse.livesCourse) p.batteryLives = stageCourse.batteryLives;
-      p.batteryLives = std::max(0, p.batteryLives - lostLives);
-      played.push_back({song.title, stage, length, p.difficulty, p.footRating, p.batteryLives, p.modifiers,
+      // As the stage does: a lives course starts with its lives, a later
+      // song with what the last one left and the course awarded.
+      PlayerChoice& p = players[0];
+      std::int32_t& lives = stageCourse.playerLives[0];
+      if (stageCourse.livesCourse) lives = stage == 1 ? stageCourse.batteryLives : lives;
+      lives = std::max(0, lives - lostLives);
+      played.push_back({song.title, stage, length, p.difficulty, p.footRating, lives, p.modifiers,
                         p.modifierText});
       if (stage == failAtStage) return 1;
       return stage >= stopAfter ? 1 : 0;
@@ -232,7 +235,7 @@ TEST(NonstopGame, LivesCourseAwardsLivesUpToItsLimit) {
   EXPECT_EQ(f.played[1].lives, 3);  // 4 - 1, then +3 capped to 4
   EXPECT_EQ(f.played[2].lives, 3);
   EXPECT_EQ(f.played[2].modifiers[kModPower], 0);
-  EXPECT_EQ(f.players[0].batteryLives, 4);
+  EXPECT_EQ(f.stageCourse.playerLives[0], 4);
   EXPECT_EQ(f.stageCourse.batteryLives, 4);
   EXPECT_TRUE(f.stageCourse.livesCourse);
 }

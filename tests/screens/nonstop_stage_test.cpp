@@ -81,7 +81,7 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
 
   settings_.SetAutoPlay(false);  // a player steps, so the result counts
   JoinSingle(0, 1, 4);
-  std::array<PlayerSetup, 2> players{players_[0], players_[1]};
+  std::array<PlayerChoice, 2> players{players_[0], players_[1]};
 
   StageSetup stageSetup;
   stageSetup.players = players.data();

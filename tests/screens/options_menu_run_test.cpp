@@ -69,7 +69,7 @@ TEST_F(OptionsMenuRun, FromTheTitleAndBackWithTheVolumeChanged) {
     alphaAfterSkin = title.AlphaValue();
     return (flags & kOptionsSkinChanged) != 0;
   };
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   const TitleChoice choice = TitleMenu(players, 0, TitleMenuSetup{}, hooks, devices_);
   EXPECT_EQ(choice, TitleChoice::kQuit);
   EXPECT_EQ(settings.volume, 100);

@@ -39,13 +39,13 @@ std::vector<Profile> Profiles(int count) {
   return profiles;
 }
 
-std::array<PlayerSetup, 2> Players(bool one, bool two, int panels = 4) {
-  std::array<PlayerSetup, 2> players{};
+std::array<PlayerChoice, 2> Players(bool one, bool two, int panels = 4) {
+  std::array<PlayerChoice, 2> players{};
   players[0].playerNumber = 1;
   players[1].playerNumber = 2;
   players[0].joined = one ? 1 : 0;
   players[1].joined = two ? 1 : 0;
-  for (PlayerSetup& p : players) p.panels = static_cast<std::uint8_t>(panels);
+  for (PlayerChoice& p : players) p.panels = static_cast<std::uint8_t>(panels);
   return players;
 }
 
@@ -57,7 +57,7 @@ struct Harness {
     return setup;
   }
   std::vector<Profile> profiles;
-  std::array<PlayerSetup, 2> players;
+  std::array<PlayerChoice, 2> players;
   ProfileSelectScreen screen;
   std::uint32_t t = 0;
   std::vector<int> sounds;
@@ -358,7 +358,7 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
     return it == script.end() ? 0u : it->second;
   };
   devices.pause = [&pauses](std::uint32_t ms) { pauses.push_back(ms); };
-  std::array<PlayerSetup, 2> players = Players(true, true);
+  std::array<PlayerChoice, 2> players = Players(true, true);
   std::vector<std::string> attached;
   const int result = SelectProfiles(0, players, [&attached](Profile& profile, int player) {
     attached.push_back(profile.name + " for " + std::to_string(player));

@@ -36,7 +36,7 @@ const AwardCase kAwards[] = {
 TEST(ResultsExtraStage, AwardForEachSettingAndStage) {
   for (int setting : {0, 1, 2}) {
     for (const AwardCase& c : kAwards) {
-      std::array<PlayerSetup, 2> players = {MakePlayer(1, true, c.difficulty), MakePlayer(2, false)};
+      std::array<PlayerChoice, 2> players = {MakePlayer(1, true, c.difficulty), MakePlayer(2, false)};
       players[0].extraStageFlag = 7;  // whatever an earlier stage left
       std::array<StageResult, 2> results = {ResultAtPercent(c.percent, c.life), StageResult{}};
       ResultsContext context;
@@ -60,7 +60,7 @@ TEST(ResultsExtraStage, AwardForEachSettingAndStage) {
 
 TEST(ResultsExtraStage, UnlimitedGamesAndCoursesAwardNothing) {
   for (int mode : {0, 1}) {
-    std::array<PlayerSetup, 2> players = {MakePlayer(1, true, 3), MakePlayer(2, true, 3)};
+    std::array<PlayerChoice, 2> players = {MakePlayer(1, true, 3), MakePlayer(2, true, 3)};
     std::array<StageResult, 2> results = {ResultAtPercent(100), ResultAtPercent(100)};
     ResultsContext context;
     context.players = players.data();
@@ -74,7 +74,7 @@ TEST(ResultsExtraStage, UnlimitedGamesAndCoursesAwardNothing) {
 }
 
 TEST(ResultsExtraStage, EitherPlayerEarnsForBoth) {
-  std::array<PlayerSetup, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, true, 2)};
+  std::array<PlayerChoice, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, true, 2)};
   std::array<StageResult, 2> results = {ResultAtPercent(50), ResultAtPercent(96)};
   ResultsContext context;
   context.players = players.data();
@@ -111,7 +111,7 @@ TEST(ResultsFinalTally, WhenItFollows) {
 }
 
 TEST(ResultsFinalTally, SumsOfTheStageHistory) {
-  PlayerSetup p = MakePlayer(1, true);
+  PlayerChoice p = MakePlayer(1, true);
   for (int s = 0; s < 3; ++s) {
     StageResult h = MakeResult({100 + s, 10, 5, 2, 1}, 4, 50 + s, 600 + s, 200 + s, 300, 1000000.0 * (s + 1));
     h.TotalSteps() = 118 + s;

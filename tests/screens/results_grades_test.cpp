@@ -39,7 +39,7 @@ TEST(ResultsGrades, DancePointPercentageBoundaries) {
 struct Graded {
   ResultsVerdict verdict;
   std::array<StageResult, 2> results;
-  std::array<PlayerSetup, 2> players;
+  std::array<PlayerChoice, 2> players;
 };
 
 Graded Grade(StageResult r1, StageResult r2, int mode, int stage, ResultsCourse course = {},

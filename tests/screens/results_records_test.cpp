@@ -28,7 +28,7 @@ struct RecordsFixture {
   RecordEntry system;
   std::array<RecordEntry, 2> own;
   std::vector<Profile>& profiles = ProfileTable();
-  std::array<PlayerSetup, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, false, 1)};
+  std::array<PlayerChoice, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, false, 1)};
   std::array<StageResult, 2> results;
   int profileSaves = 0;
   ResultsContext context;

@@ -27,7 +27,7 @@ constexpr std::uint32_t kP2 = kMenuPlayer2Shift;
 
 struct ScreenRun {
   SimulatedClock clock{1000};
-  std::array<PlayerSetup, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, true, 2)};
+  std::array<PlayerChoice, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, true, 2)};
   std::array<StageResult, 2> results = {ResultAtPercent(85), ResultAtPercent(70)};
   Settings settings;
   KeyMap keys = DefaultKeyMap();
@@ -233,7 +233,7 @@ TEST(ResultsScreen, FinalTallyAfterTheLastStage) {
   ScreenRun run;
   // Stages 1 and 2 were kept by earlier screens; this is stage 3 of 3.
   for (int s = 0; s < 2; ++s) {
-    for (PlayerSetup& p : run.players) p.stageHistory[s] = ResultAtPercent(60);
+    for (PlayerChoice& p : run.players) p.stageHistory[s] = ResultAtPercent(60);
   }
   run.presses = {{1500, kMenuStart}, {3000, kMenuStart}};
   EXPECT_EQ(run.Show(3), 0);

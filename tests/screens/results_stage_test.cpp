@@ -44,8 +44,8 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
     lines.insert(lines.end(), sounds.lines.begin(), sounds.lines.end());
     return answer;
   };
-  stageSetup.screens.extraStageEarned = [](const PlayerSetup* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerSetup>(stagePlayers, 2));
+  stageSetup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
+    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   EXPECT_EQ(PlayStage(stage, 0, -1, stageSetup, devices_), kStageGoesOn);
   ASSERT_EQ(answer, 0);

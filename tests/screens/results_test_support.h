@@ -8,7 +8,7 @@
 
 #include "audio/sound_effects.h"
 #include "common/keymap.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
 #include "library/profiles.h"
 #include "library/records.h"
@@ -49,8 +49,8 @@ inline StageResult ResultAtPercent(double p, int life = 500) {
   return MakeResult({100, 0, 0, 0, 0}, 0, 100, life, static_cast<int>(p * 1000.0 + 0.5), 100000);
 }
 
-inline PlayerSetup MakePlayer(int number, bool joined, int difficulty = 2, int panels = 4) {
-  PlayerSetup p;
+inline PlayerChoice MakePlayer(int number, bool joined, int difficulty = 2, int panels = 4) {
+  PlayerChoice p;
   p.playerNumber = static_cast<std::uint8_t>(number);
   p.joined = joined ? 1 : 0;
   p.difficulty = difficulty;

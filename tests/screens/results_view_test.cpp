@@ -131,7 +131,7 @@ class ResultsViewTest : public ::testing::Test {
   Song song_;
   RecordEntry entry_;
   RecordsSet records_;
-  std::array<PlayerSetup, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
+  std::array<PlayerChoice, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
   std::array<StageResult, 2> results_ = {ResultAtPercent(96), ResultAtPercent(50)};
   ResultsSetup setup_;
   ScreenDevices devices_;

@@ -98,7 +98,7 @@ TEST_F(ScreenRuns, TitleMenuAnswersTheChoiceWithItsSounds) {
     script_ = c.script;
     reads_ = 0;
     sounds_.log.clear();
-    std::array<PlayerSetup, 2> players{};
+    std::array<PlayerChoice, 2> players{};
     const TitleChoice choice = TitleMenu(players, 0, AllModes(), TitleMenuHooks{}, devices_);
     EXPECT_EQ(choice, c.choice) << c.what;
     EXPECT_EQ(players[0].joined != 0, c.joined == 1) << c.what;
@@ -119,7 +119,7 @@ TEST_F(ScreenRuns, TitleMenuRunsTheRecordsScreenAndStartsItsIdleTimeAgain) {
     pictureLoaded = title.Loaded();
     clock_.Advance(10000);
   };
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   const TitleChoice choice = TitleMenu(players, 0, AllModes(), hooks, devices_);
   EXPECT_EQ(records, 1);
   EXPECT_TRUE(pictureLoaded);
@@ -153,7 +153,7 @@ TEST_F(ScreenRuns, StyleSelectChoosesWithItsSoundsOrGoesBack) {
     script_ = c.script;
     reads_ = 0;
     sounds_.log.clear();
-    std::array<PlayerSetup, 2> players{};
+    std::array<PlayerChoice, 2> players{};
     players[0].joined = 1;
     StyleSelectSetup setup;
     setup.modes = {true, true, true};

@@ -62,7 +62,7 @@ class ScreenSkinImages : public title_view_test::ViewTest {
 TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   Start(true);
   GameSettings().timeLimit = 1;  // the menu timers are drawn too
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   players[0].joined = 1;
   players[0].panels = 4;
   Song song;

@@ -209,7 +209,7 @@ TEST_F(Choice, ABattleChoiceIsStoredAsItsBattleChart) {
   players[0].difficulty = players[1].difficulty = 6;
   Press(kMenuStart);
   screen->Finish();
-  for (const PlayerSetup& p : players) {
+  for (const PlayerChoice& p : players) {
     EXPECT_EQ(p.difficulty, 2);
     EXPECT_EQ(p.footRating, 7);
     EXPECT_EQ(p.styleName, "BATTLE");

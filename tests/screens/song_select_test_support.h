@@ -77,7 +77,7 @@ class SongSelectFixture {
     context.systemRecords = &records;
     context.random = [this] { return random; };
     players[1].playerNumber = 2;
-    for (PlayerSetup& p : players) p.difficulty = -2;
+    for (PlayerChoice& p : players) p.difficulty = -2;
   }
 
   Song& AddSong(const std::string& group, const std::string& title, const Feet& feet) {
@@ -155,7 +155,7 @@ class SongSelectFixture {
   RecordsSet records;
   CollectionContext context;
   CollectionList list;
-  std::array<PlayerSetup, 2> players;
+  std::array<PlayerChoice, 2> players;
   RecordingMedia media;
   int random = 0;
   int musicSpeed = 5;

@@ -302,7 +302,7 @@ class GameLoop : public DrawnFrames {
     RebuildCollections();
     DrawnFrames::TearDown();
   }
-  std::array<PlayerSetup, 2> loop;
+  std::array<PlayerChoice, 2> loop;
   Settings saved_;
   RunTimeSettings savedRunTime_;
 };

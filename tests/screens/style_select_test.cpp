@@ -28,8 +28,8 @@ StyleSelectSetup StyleSetup(AvailableModeSet modes = kAll, bool timeLimit = fals
 }
 
 // Player setups as the main flow's reset and the title leave them.
-std::array<PlayerSetup, 2> TitlePlayers(bool one, bool two) {
-  std::array<PlayerSetup, 2> players{};
+std::array<PlayerChoice, 2> TitlePlayers(bool one, bool two) {
+  std::array<PlayerChoice, 2> players{};
   players[0].playerNumber = 1;
   players[1].playerNumber = 2;
   players[0].laneCentreX = 150;
@@ -46,7 +46,7 @@ std::array<PlayerSetup, 2> TitlePlayers(bool one, bool two) {
 struct Harness {
   Harness(bool one, bool two, StyleSelectSetup setup = StyleSetup())
       : players(TitlePlayers(one, two)), screen(setup, players) {}
-  std::array<PlayerSetup, 2> players;
+  std::array<PlayerChoice, 2> players;
   StyleSelectScreen screen;
   std::uint32_t t = 0;
   std::vector<int> sounds;
@@ -202,7 +202,7 @@ TEST(StyleSelect, ChoicesSetThePlayersAndRefusalsShowTheMessage) {
     EXPECT_EQ(h.Count(kSfxStart), c.result == 1 ? 1 : 0) << c.name;
     const Side* want[2] = {&c.p1, &c.p2};
     for (int p = 0; p < 2; ++p) {
-      const PlayerSetup& got = h.players[static_cast<std::size_t>(p)];
+      const PlayerChoice& got = h.players[static_cast<std::size_t>(p)];
       const Side& w = *want[p];
       EXPECT_EQ(got.joined != 0, w.joined) << c.name << " player " << p + 1;
       if (!w.joined) continue;
@@ -279,7 +279,7 @@ TEST(StyleSelect, MarkerFollowsTheChosenStyle) {
       {true, false, 6, 4, kMarkerSoloPlayer1},   {false, true, 4, 6, kMarkerSoloPlayer2},
   };
   for (const Case& c : cases) {
-    std::array<PlayerSetup, 2> players = TitlePlayers(c.one, c.two);
+    std::array<PlayerChoice, 2> players = TitlePlayers(c.one, c.two);
     players[0].panels = static_cast<std::uint8_t>(c.panels1);
     players[1].panels = static_cast<std::uint8_t>(c.panels2);
     EXPECT_EQ(StyleMarkerFor(players), c.marker);

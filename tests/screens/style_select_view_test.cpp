@@ -21,7 +21,7 @@ long Icon(int index, int count) {
 
 TEST_F(StyleView, HighlightAndTints) {
   Start(true);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   players[0].joined = 1;
   StyleSelectSetup setup;
   setup.modes = {true, true, true};

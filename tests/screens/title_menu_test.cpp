@@ -27,7 +27,7 @@ TitleMenuSetup MenuSetup(AvailableModeSet modes = {true, true, true}, bool cours
 
 struct Harness {
   explicit Harness(TitleMenuSetup setup = MenuSetup(), int row = 0) : screen(setup, row, players) {}
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuScreen screen;
   std::uint32_t t = 0;
   std::vector<int> sounds;
@@ -134,7 +134,7 @@ struct IdleRun {
   TitleChoice result = TitleChoice::kNone;
 };
 IdleRun RunIdle(TitleMenuSetup setup, std::uint32_t limit, std::uint32_t pressDownAt = 0) {
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuScreen screen(setup, 0, players);
   IdleRun run;
   for (std::uint32_t t = 0; t <= limit && !screen.Done(); t += kFrameMs) {
@@ -187,7 +187,7 @@ TEST(TitleMenu, InputAndSubscreensRestartTheIdleTime) {
   ASSERT_EQ(run.line1.size(), 1u);
   EXPECT_GE(run.line1[0], 25001u);
 
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuScreen screen(MenuSetup(), 0, players);
   std::uint32_t t = 0;
   for (; screen.AttractStep() < 2; t += kFrameMs) screen.Frame(t, 0);
@@ -208,7 +208,7 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   first.added = 4;
   first.updated = 1;
   first.deleted = 2;
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   const TitleMenuScreen firstScreen(first, 0, players);
   const TitleMenuScreen later(MenuSetup(), 0, players);
   struct Case {
@@ -246,7 +246,7 @@ TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {
       {true, 0, 2000, "12 songs available in 3 folders."},
       {false, 2, 2000, "12 songs available in 3 folders."},  // told once, on the first title
   };
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   for (const Case& c : cases) {
     TitleMenuSetup setup = MenuSetup();
     setup.showScanCounts = c.firstScreen;

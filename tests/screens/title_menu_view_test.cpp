@@ -29,7 +29,7 @@ long BarEnd(int row) { return Brightness(34, 273 + 30 * row + 6, 60, 273 + 30 * 
 
 TEST_F(TitleView, CursorBarOnTheHighlightedRow) {
   Start(true);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   ASSERT_TRUE(images.title.Loaded());
@@ -48,7 +48,7 @@ TEST_F(TitleView, CursorBarOnTheHighlightedRow) {
 
 TEST_F(TitleView, MessageLineOnlyWhileTheMessageRuns) {
   Start(true);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   TitleMenuScreen screen(Shown({false, false, false}), 0, players);
@@ -65,7 +65,7 @@ TEST_F(TitleView, MessageLineOnlyWhileTheMessageRuns) {
 
 TEST_F(TitleView, MissingPicturesAndFontDrawBlack) {
   Start(false);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   EXPECT_FALSE(images.title.Loaded());

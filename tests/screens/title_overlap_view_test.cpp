@@ -46,7 +46,7 @@ TitleMenuSetup MenuSetup(bool showFps, int skipped) {
 
 TEST_F(TitleOverlapView, FrameRateVersionAndStatusLineKeepApart) {
   Start(true);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;  // no pictures: only the text is lit
   MenuFrameRate rate;
   rate.fps = 188.8;  // the widest figure the frame pacing allows
@@ -81,7 +81,7 @@ TEST_F(TitleOverlapView, FrameRateVersionAndStatusLineKeepApart) {
 
 TEST_F(TitleOverlapView, ARefusalMessageTakesTheCreditLineWhileItRuns) {
   Start(true);
-  std::array<PlayerSetup, 2> players{};
+  std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
   TitleMenuScreen screen(MenuSetup(false, 0), 1, players);  // NONSTOP MODE, no courses
   // The credit line's left end (its text starts at x 121): left of any message.

@@ -8,19 +8,19 @@
 
 #include "gameplay/chart_loader.h"
 #include "stage/stage_simulation.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 
 namespace kv {
 namespace {
 
 struct LoadedStage {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TempoLists tempo;
   int loaded = 0;
 
   LoadedStage(const std::string& song, std::int32_t globalGap = 0, const char* style = "SINGLE") {
     for (int i = 0; i < 2; ++i) {
-      PlayerSetup& p = players[i];
+      PlayerPlay& p = players[i];
       p.playerNumber = static_cast<std::uint8_t>(i + 1);
       p.joined = i == 0 || std::string(style) == "BATTLE";
       p.styleName = style;

@@ -17,7 +17,7 @@ using testing::SetUpPlayer;
 using testing::Tempo;
 
 struct PressStage {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TempoLists lists = Tempo(120);  // notes at music (= clock) ms 1000, 1500, 2000, 2500
   PlaySimulationOptions options;
   PlaySimulationResult result;

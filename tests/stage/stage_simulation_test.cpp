@@ -6,7 +6,7 @@
 
 #include "gameplay/auto_player.h"
 #include "stage/stage_simulation.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "gameplay/score.h"
 #include "tests/gameplay/play_test_charts.h"
 
@@ -19,7 +19,7 @@ using testing::SetUpPlayer;
 using testing::Tempo;
 
 struct Stage {
-  PlayerSetup players[2];
+  PlayerPlay players[2];
   TempoLists lists;
   PlaySimulationOptions options;
   PlaySimulationResult result;

@@ -33,7 +33,7 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
   EXPECT_EQ(stage, 1);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 0) << "the shipped song's MD5 tag should match its music";
   EXPECT_EQ(report.giveUp, 0);
   EXPECT_EQ(report.dead, 0);
@@ -53,7 +53,7 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   EXPECT_GT(r.MaxDancePoints(), 0);
   EXPECT_DOUBLE_EQ(r.Score(), feet * 10000000.0);
   EXPECT_DOUBLE_EQ(r.RunningTotal(), feet * 10000000.0);
-  EXPECT_EQ(players_[0].counts[kPerfect], r.Count(kPerfect));
+  EXPECT_EQ(setup.carried.players[0].counts[kPerfect], r.Count(kPerfect));
   // The player 2 record was not joined and stays untouched.
   EXPECT_EQ(results_[1].Count(kPerfect), 0);
   // The go signal's announcer line.
@@ -79,7 +79,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
   const std::string music = song.musicFile;
   for (const MusicErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (PlayerSetup& p : players_) p.joined = 0;
+    for (PlayerChoice& p : players_) p.joined = 0;
     JoinSingle(0, 0, 3);
     song.musicFile = c.musicFile == "keep" ? music : c.musicFile;
     musicDecodes_ = c.decodes;
@@ -94,7 +94,7 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
     int stage = 2;
     EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
     EXPECT_EQ(stage, 1);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_EQ(report.musicError, c.error);
     ASSERT_FALSE(report.errorScreenLines.empty());
     EXPECT_EQ(report.errorScreenLines[0], c.title);
@@ -114,14 +114,14 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
   EXPECT_EQ(stage, 1);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 2);
   ASSERT_EQ(report.errorScreenLines.size(), 7u);
   EXPECT_EQ(report.errorScreenLines[0], "MD5 checksum mismatch");
   EXPECT_EQ(report.errorScreenLines.back(), Md5OfFile(song.musicFile));
   EXPECT_EQ(report.musicDigest, Md5OfFile(song.musicFile));
   EXPECT_GT(report.frames, 1000);
-  EXPECT_GT(players_[0].counts[kPerfect], 20);
+  EXPECT_GT(setup.carried.players[0].counts[kPerfect], 20);
   // A stage played after a music error is not evaluated.
   EXPECT_EQ(results_[0].Count(kPerfect), 0);
 }
@@ -153,7 +153,7 @@ TEST_F(StageTest, EscapeGivesUp) {
     const std::uint32_t start = clock_.Milliseconds();
     EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), c.result);
     EXPECT_EQ(stage, c.stageAfter);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_FALSE(resultsShown);
     EXPECT_EQ(report.dead, 0);
     // The fade starts 500 ms after the give-up and takes 2500 ms.
@@ -161,7 +161,7 @@ TEST_F(StageTest, EscapeGivesUp) {
     EXPECT_GE(report.endClock, escapeClock + 3000);
     EXPECT_LE(report.endClock, escapeClock + 3000 + 2 * frameMs_);
     EXPECT_EQ(report.frames, keys_.Frame());
-    EXPECT_TRUE(players_[0].done);
+    EXPECT_TRUE(setup.carried.players[0].done);
     EXPECT_GT(clock_.Milliseconds() - start, escapeClock);
   }
 }
@@ -176,7 +176,7 @@ TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
   StageSetup setup = MakeSetup(song);
   int stage = 1;
   PlayStage(stage, 0, -1, setup, devices_);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.highestSpeed, 6);
   EXPECT_EQ(report.lowestSpeed, 5);
   EXPECT_TRUE(report.songPaused);
@@ -208,7 +208,7 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
     };
     int stage = 0;
     PlayStage(stage, 0, -1, setup, devices_);
-    const StageReport& report = LastStageReport();
+    const StageReport& report = setup.report;
     EXPECT_EQ(report.giveUp, 1);
     EXPECT_FALSE(resultsShown);
     EXPECT_GE(report.endClock, c.endAfterMs);
@@ -233,7 +233,7 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   setup.screens.showGameOver = [&](int failed) { gameOver = failed; };
   int stage = 1;
   EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGameEnds);
-  const StageReport& report = LastStageReport();
+  const StageReport& report = setup.report;
   EXPECT_EQ(report.dead, 1);
   EXPECT_EQ(report.giveUp, 1);
   EXPECT_FALSE(resultsShown);

@@ -17,7 +17,7 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/stage.h"
 #include "gameplay/stage_result.h"
 #include "input/menu_input.h"
@@ -125,7 +125,7 @@ class StageTest : public ::testing::Test {
     GameRunTimeSettings() = RunTimeSettings{};
     settings_.SetAutoPlay(true);  // the automatic player
     settings_.announcer = 1;
-    for (PlayerSetup& p : players_) p = PlayerSetup{};
+    for (PlayerChoice& p : players_) p = PlayerChoice{};
     players_[1].playerNumber = 2;
     devices_.clock = &clock_;
     devices_.waitForFrame = [this] {
@@ -170,7 +170,7 @@ class StageTest : public ::testing::Test {
   }
 
   void JoinSingle(int side, int difficulty, int feet) {
-    PlayerSetup& p = players_[side];
+    PlayerChoice& p = players_[side];
     p.joined = 1;
     p.panels = 4;
     p.playerNumber = static_cast<std::uint8_t>(side + 1);
@@ -201,7 +201,7 @@ class StageTest : public ::testing::Test {
   RecordingSounds sounds_;
   StageDevices devices_;
   Settings settings_;
-  PlayerSetup players_[2];
+  PlayerChoice players_[2];
   StageResult results_[2];
 };
 

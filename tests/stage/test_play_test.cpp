@@ -69,7 +69,7 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
     Song loaded;
     settings_ = Settings{};
     ASSERT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 1);
-    const PlayerSetup& p = players_[c.joined];
+    const PlayerChoice& p = players_[c.joined];
     EXPECT_EQ(p.joined, 1);
     EXPECT_EQ(players_[1 - c.joined].joined, 0);
     EXPECT_EQ(p.playerNumber, c.joined + 1);
@@ -106,12 +106,12 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
     if (keys_.Frame() == 301 && GameRunTimeSettings().assistTick == 1) ++ticksSeen;
     return true;
   };
-  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_), 1);
+  StageReport report;
+  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_, &report), 1);
   EXPECT_EQ(musicOpened_, 2);
   EXPECT_EQ(stages, 2);
   EXPECT_EQ(ticksSeen, 1);
   EXPECT_EQ(GameRunTimeSettings().assistTick, 0);  // the second F12 turned it off again
-  const StageReport& report = LastStageReport();
   EXPECT_EQ(report.giveUp, 1);
   EXPECT_GE(report.frames, 6000 - 100);
   // Test play never fills results.
@@ -135,9 +135,9 @@ TEST_F(TestPlayTest, StartAtATimePlaysAtOnceWithoutReadyAndGo) {
     o.startAtMs = 20000;
     keys_ = ScriptedStageKeys{};
     keys_.PressOnFrame(60, kSysEscape);
-    ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_), 1);
-    const StageReport& report = LastStageReport();
-    if (c.go) EXPECT_GE(report.goClock, 0);
+    StageReport report;
+  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_, &report), 1);
+      if (c.go) EXPECT_GE(report.goClock, 0);
     else EXPECT_EQ(report.goClock, -1);
   }
 }

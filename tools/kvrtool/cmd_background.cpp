@@ -127,16 +127,16 @@ int RunBackground(const std::vector<std::string>& args) {
   kv::ReadSongHeader(path, file, header);
   const int style = kv::StyleFromWord(styleWord);
   kv::TempoLists tempo;
-  kv::PlayerSetup players[2];
+  kv::PlayerPlay players[2];
   int loadedDifficulty = -1;
   for (int d = 0; d < kv::kDifficultyCount && loadedDifficulty < 0; ++d) {
     if (difficulty >= 0 && d != difficulty) continue;
     const int chart = kv::ChartIndex(style, d);
     const std::int32_t feet = chart >= 0 ? header.ChartFeet(chart) : 0;
     if (feet <= 0 || feet >= 256) continue;
-    for (kv::PlayerSetup& p : players) p = kv::PlayerSetup{};
+    for (kv::PlayerPlay& p : players) p = kv::PlayerPlay{};
     SetUpPlayers(players, style, styleWord, d);
-    for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet);
+    for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
     if (kv::LoadChartFile(path, players, 2, tempo, kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings())) == 1) loadedDifficulty = d;
   }
   if (loadedDifficulty < 0)

@@ -36,7 +36,7 @@ const char* const kKindNames[8] = {"Tap", "Freeze", "FreezeHeld", "FreezeEnding"
                                    "Removed"};
 
 // "turn=MIRROR", "speed=2x", "other=1": false when the slot or value is unknown.
-bool ApplyModifier(const std::string& text, kv::PlayerSetup& p) {
+bool ApplyModifier(const std::string& text, kv::PlayerPlay& p) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos) return false;
   const std::string slot = text.substr(0, eq);
@@ -77,7 +77,7 @@ std::string NoteJson(const kv::Note& n, std::size_t index) {
   return o + "}";
 }
 
-std::string PlayerJson(const kv::PlayerSetup& p) {
+std::string PlayerJson(const kv::PlayerPlay& p) {
   const kv::Chart& c = p.chart;
   std::string o = "{\"player\":" + std::to_string(p.playerNumber);
   o += ",\"laneBaseX\":" + std::to_string(p.laneBaseX);
@@ -111,7 +111,7 @@ std::string TempoJson(const kv::TempoLists& t) {
   return o + "]}";
 }
 
-int ArrowSetFor(const kv::PlayerSetup* players, int count) {
+int ArrowSetFor(const kv::PlayerPlay* players, int count) {
   int set = kv::kArrowSetNote;
   for (int i = 0; i < count; ++i) {
     const std::uint8_t other = players[i].modifiers[kv::kModOther];
@@ -140,7 +140,7 @@ int RunChart(const std::vector<std::string>& args) {
     return Usage();
   }
   const bool couple = style == 2;
-  kv::PlayerSetup players[2];
+  kv::PlayerPlay players[2];
   kvrtool::SetUpPlayers(players, style, args[1], difficulty);
   unsigned seed = 1;
   for (std::size_t i = 3; i < args.size(); ++i) {
@@ -165,7 +165,7 @@ int RunChart(const std::vector<std::string>& args) {
   kv::ReadSongHeader(path, file, header, &headerNotes);
   for (const std::string& note : headerNotes) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
   const std::int32_t feet = header.ChartFeet(chartIndex);
-  for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet > 0 && feet < 256 ? feet : 0);
+  for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet > 0 && feet < 256 ? feet : 0);
 
   std::srand(seed);
   std::vector<std::string> notes;

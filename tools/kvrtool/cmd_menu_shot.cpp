@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "library/game_library.h"
 #include "audio/sound_set_list.h"
 #include "common/keymap.h"
@@ -45,10 +45,10 @@ bool RunScript(const MenuShot& shot, std::uint32_t& now, Frame frame, Done done)
   return kvrtool::RunShotScript("menu-shot", shot.common.script, shot.at, now, frame, done);
 }
 
-std::array<kv::PlayerSetup, 2> Players(const MenuShot& shot) {
-  std::array<kv::PlayerSetup, 2> players{};
+std::array<kv::PlayerChoice, 2> Players(const MenuShot& shot) {
+  std::array<kv::PlayerChoice, 2> players{};
   for (int p = 0; p < 2; ++p) {
-    kv::PlayerSetup& setup = players[static_cast<std::size_t>(p)];
+    kv::PlayerChoice& setup = players[static_cast<std::size_t>(p)];
     setup.playerNumber = static_cast<std::uint8_t>(p + 1);
     setup.joined = kvrtool::ShotPlayerJoined(shot.common.players, p) ? 1 : 0;
   }
@@ -63,7 +63,7 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 }
 
 int ShotTitle(MenuShot& shot) {
-  std::array<kv::PlayerSetup, 2> players{};
+  std::array<kv::PlayerChoice, 2> players{};
   kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), kv::GameSettings());
   setup.showScanCounts = shot.firstRun;
   setup.added = kv::GameSongTable().Count();
@@ -82,7 +82,7 @@ int ShotTitle(MenuShot& shot) {
 }
 
 int ShotStyle(MenuShot& shot) {
-  std::array<kv::PlayerSetup, 2> players = Players(shot);
+  std::array<kv::PlayerChoice, 2> players = Players(shot);
   kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()));
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);

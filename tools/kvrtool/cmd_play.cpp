@@ -14,7 +14,7 @@
 #include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
 #include "stage/stage_simulation.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "library/song_format.h"
 #include "library/song_header.h"
 #include "stage/chart_options.h"
@@ -136,7 +136,7 @@ std::string ResultJson(kv::StageResult r) {
   return o + "]}";
 }
 
-std::string PlayerJson(const kv::PlayerSetup& p, int index, const kv::PlaySimulationResult& r) {
+std::string PlayerJson(const kv::PlayerPlay& p, int index, const kv::PlaySimulationResult& r) {
   std::string o = "{\"player\":" + std::to_string(p.playerNumber);
   o += ",\"feet\":" + std::to_string(p.footRating);
   o += ",\"notes\":[";
@@ -196,12 +196,12 @@ int RunPlay(const std::vector<std::string>& args) {
   kv::GameSettings() = a.sim.settings;
 
   const bool couple = style == 2;
-  kv::PlayerSetup players[2];
+  kv::PlayerPlay players[2];
   kvrtool::SetUpPlayers(players, style, args[1], difficulty);
   for (int i = 0; i < 2; ++i) {
-    kv::PlayerSetup& p = players[i];
+    kv::PlayerPlay& p = players[i];
     for (const std::string& mod : a.mods) {
-      if (!kv::SetModifierFromText(p, mod)) {
+      if (!kv::SetModifierFromText(p.Choice(), mod)) {
         std::fprintf(stderr, "kvrtool play: unknown modifier '%s'\n", mod.c_str());
         return Usage();
       }
@@ -216,7 +216,7 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: no %s %s chart with a feet rating\n", path.c_str(), args[1].c_str(), args[2].c_str());
     return 1;
   }
-  for (kv::PlayerSetup& p : players) p.footRating = static_cast<std::uint8_t>(feet);
+  for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
   std::srand(a.sim.player.seed);
   kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());

@@ -15,7 +15,7 @@
 #include "common/keymap.h"
 #include "common/settings.h"
 #include "common/text.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
 #include "input/menu_input.h"
 #include "library/records.h"
@@ -144,7 +144,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
   kv::LoadImages(0);
   kv::EnsureAllSkinSheets();  // the pictures show every image
 
-  std::array<kv::PlayerSetup, 2> players;
+  std::array<kv::PlayerChoice, 2> players;
   for (int i = 0; i < 2; ++i) {
     players[i].playerNumber = static_cast<std::uint8_t>(i + 1);
     players[i].joined = (i == 0 || !o.one) ? 1 : 0;

@@ -14,7 +14,7 @@
 
 #include "common/run_time_settings.h"
 #include "common/settings.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 #include "library/game_library.h"
 #include "library/song_images.h"
 #include "screens/game_options.h"
@@ -35,7 +35,7 @@ struct ShotContext {
   int stage = 1;
   int sort = -1;                      // -1: the settings' default
   bool timeLimit = false;
-  std::array<kv::PlayerSetup, 2> setups;
+  std::array<kv::PlayerChoice, 2> setups;
 };
 
 // Runs the script on a screen (see RunShotScript).
@@ -48,7 +48,7 @@ bool RunScript(Screen& screen, const ShotContext& shot, std::uint32_t& now) {
 
 void JoinPlayers(ShotContext& shot) {
   for (int p = 0; p < 2; ++p) {
-    kv::PlayerSetup& setup = shot.setups[static_cast<std::size_t>(p)];
+    kv::PlayerChoice& setup = shot.setups[static_cast<std::size_t>(p)];
     setup.playerNumber = static_cast<std::uint8_t>(p + 1);
     setup.joined = kvrtool::ShotPlayerJoined(shot.common.players, p) ? 1 : 0;
     setup.panels = static_cast<std::uint8_t>(shot.panels);

@@ -15,7 +15,7 @@
 
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "stage/stage.h"
 #include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
+#include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "tools/kvrtool/command.h"
@@ -115,12 +116,12 @@ int RunStageShot(const std::vector<std::string>& args) {
   kv::EnsureAllSkinSheets();  // the pictures show every image
 
   kv::Settings& settings = kv::GameSettings();
-  kv::PlayerSetup players[2];
+  kv::PlayerChoice players[2];
   kv::StageResult results[2];
   kv::Song song;
   if (!kv::PrepareTestPlay(options, song, players, settings)) return 1;
   settings.SetAutoPlay(autoPlay);
-  for (kv::PlayerSetup& p : players) {
+  for (kv::PlayerChoice& p : players) {
     p.modifiers[kv::kModScroll] = reverse ? 1 : 0;
     p.modifiers[kv::kModAppear] = static_cast<std::uint8_t>(appear);
     p.modifiers[kv::kModBoost] = boost ? 1 : 0;
@@ -155,10 +156,11 @@ int RunStageShot(const std::vector<std::string>& args) {
     song.group = folder.parent_path().filename().string();
     song.folder = folder.filename().string();
   }
+  setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
   int stage = 1;
   std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
-  const kv::StageReport& report = kv::LastStageReport();
+  const kv::StageReport& report = setup.report;
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
               report.frames, report.musicError, kvrtool::Json::Quote(out).c_str());
   kv::FreeSkinImages();

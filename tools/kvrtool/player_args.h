@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "gameplay/player_setup.h"
+#include "gameplay/player_play.h"
 #include "library/chart_index.h"
 
 namespace kvrtool {
 
-inline void SetUpPlayers(kv::PlayerSetup (&players)[2], int style, const std::string& styleWord, int difficulty) {
+inline void SetUpPlayers(kv::PlayerPlay (&players)[2], int style, const std::string& styleWord, int difficulty) {
   const bool couple = style == 2;
   for (int i = 0; i < 2; ++i) {
-    kv::PlayerSetup& p = players[i];
+    kv::PlayerPlay& p = players[i];
     p.playerNumber = static_cast<std::uint8_t>(i + 1);
     p.joined = (i == 0 || couple) ? 1 : 0;
     p.panels = static_cast<std::uint8_t>(style >= 0 && style < kv::kStyleCount ? kv::kStylePanels[style] : 4);

@@ -1,4 +1,4 @@
-#include "gameplay/player_setup.h"
+#include "gameplay/player_choice.h"
 
 #include <cctype>
 
@@ -15,7 +15,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-int SetModifierFromText(PlayerSetup& player, std::string_view text) {
+int SetModifierFromText(PlayerChoice& player, std::string_view text) {
   const std::size_t eq = text.find('=');
   if (eq == std::string_view::npos) return 0;
   const std::string_view slot = text.substr(0, eq);
