@@ -78,6 +78,16 @@ struct TempoChange {
 struct Stop {
   double position = 0.0;
   double milliseconds = 0.0;
+  // A stop holds the chart after the notes of its position are due; a delay
+  // holds it before them, so they are due when it ends.
+  bool delay = false;
+};
+
+// The span from position up to (not including) position + length takes no
+// time: the chart jumps over it and its notes are not played.
+struct Warp {
+  double position = 0.0;
+  double length = 0.0;  // sixteenths
 };
 
 // Filled by the first player loaded and shared by all players of a stage.
@@ -86,6 +96,8 @@ struct TempoLists {
   std::vector<Stop> stops;
   double startBpm = 0.0;
   std::int64_t stageGap = 0;  // whole part of "#GAP:" + Global GAP, ms
+  std::vector<Warp> warps;
+  double gapFraction = 0.0;   // the gap below a whole ms, for song files that keep it
 };
 
 }  // namespace kv

@@ -423,9 +423,38 @@ bool ReadTempo(const SongTiming& timing, TempoLists& tempo, const LoadChartOptio
     for (const NumberPair& pair : timing.changes) tempo.changes.push_back({pair.position, pair.value});
   }
   if (tempo.stops.empty()) {
-    for (const NumberPair& pair : timing.stops) tempo.stops.push_back({pair.position, pair.value});
+    for (const NumberPair& pair : timing.stops) tempo.stops.push_back({pair.position, pair.value, false});
+    for (const NumberPair& pair : timing.delays) tempo.stops.push_back({pair.position, pair.value, true});
+    // By position; at one position the delay (before the notes) comes first.
+    std::stable_sort(tempo.stops.begin(), tempo.stops.end(), [](const Stop& a, const Stop& b) {
+      return a.position != b.position ? a.position < b.position : a.delay > b.delay;
+    });
   }
+  if (tempo.warps.empty()) {
+    for (const NumberPair& pair : timing.warps) {
+      if (pair.value > 0) tempo.warps.push_back({pair.position, pair.value});
+    }
+  }
+  if (timing.gapFractionKept) tempo.gapFraction = *timing.gapMs - std::trunc(*timing.gapMs);
   return true;
+}
+
+// Notes a warp jumps over are not played, drawn or counted.
+void RemoveWarpedNotes(Chart& chart, const std::vector<Warp>& warps) {
+  if (warps.empty()) return;
+  const auto warped = [&](double position) {
+    return std::any_of(warps.begin(), warps.end(),
+                       [&](const Warp& w) { return position >= w.position && position < w.position + w.length; });
+  };
+  std::vector<Note>& notes = chart.notes;
+  for (Note& n : notes) {
+    const bool headWarped = n.freezeLink >= 0 && static_cast<std::size_t>(n.freezeLink) < notes.size() &&
+                            warped(notes[static_cast<std::size_t>(n.freezeLink)].position);
+    if (warped(n.position) || headWarped) {
+      n.kind = kRemoved;
+      n.freezeLink = -1;
+    }
+  }
 }
 
 ChartKey KeyOf(const PlayerPlay& player) {
@@ -498,6 +527,7 @@ int LoadChartSongFile(const SongFile& file, std::string_view path, PlayerPlay* p
   }
   for (int i : loaded) {
     PlayerPlay& p = players[i];
+    RemoveWarpedNotes(p.chart, tempo.warps);
     FinishChart(p, options);
     p.pixelsPerBeat = PixelsPerBeat(p);
     p.pixelsPerMs = p.pixelsPerBeat * tempo.startBpm / 60000.0;

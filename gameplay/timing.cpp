@@ -41,7 +41,7 @@ double ScaledClock(const TimingState& t, std::uint32_t ms) {
 // The music offset the music start uses: a note at song time T is due when
 // the music heard is at T + stage GAP + GAP adjustment.
 double MusicStartOffset(const TimingState& t) {
-  return -(static_cast<double>(t.latency) + t.gapAdjustment + static_cast<double>(t.stageGap));
+  return -(static_cast<double>(t.latency) + t.gapAdjustment + static_cast<double>(t.stageGap) + t.gapFraction);
 }
 
 void UpdateDerived(TimingState& t) {
@@ -67,7 +67,9 @@ void EnterStop(TimingState& t, PlayerPlay* players, int count) {
   t.heldArrowFrame = t.arrowFrame;
   ForEachJoined(players, count, [&](PlayerPlay& p) {
     for (Note& n : p.chart.notes) {
-      if (n.position >= stop.position && (IsFreezeKind(n.kind) || n.position > stop.position)) n.heldByStop = 1;
+      if (n.position > stop.position || (n.position >= stop.position && (IsFreezeKind(n.kind) || stop.delay))) {
+        n.heldByStop = 1;
+      }
     }
   });
 }
@@ -143,7 +145,9 @@ void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std
   t.framesPerColumn = frames;
   t.changes = lists.changes;
   t.stops = lists.stops;
+  t.warps = lists.warps;
   t.stageGap = lists.stageGap;
+  t.gapFraction = lists.gapFraction;
   t.gapAdjustment = gapAdjustment;
   t.latency = latency;
   t.musicSpeed = std::clamp(musicSpeed, 1, 9);
@@ -156,6 +160,15 @@ void ResetTiming(TimingState& t, const TempoLists& lists, double startTempo, std
   timed.startBpm = t.tempo;
   t.startPosition = ComputeStartPosition(timed, players, playerCount);
   t.lastNotePosition = ComputeLastNotePosition(players, playerCount);
+  // The notes of a delay's position wait for it from the start: they are
+  // due when it ends, never before it.
+  ForEachJoined(players, playerCount, [&](PlayerPlay& p) {
+    for (Note& n : p.chart.notes) {
+      for (const Stop& s : t.stops) {
+        if (s.delay && n.position == s.position) n.heldByStop = 1;
+      }
+    }
+  });
   UpdateDerived(t);
 }
 
@@ -189,7 +202,7 @@ void UpdateSongTime(TimingState& t, std::uint32_t stageClock, const MusicChannel
     double source;
     if (!t.musicMode) {
       double s = ScaledClock(t, stageClock);
-      source = t.stageGap < 0 ? s : s + t.gapAdjustment - static_cast<double>(t.stageGap);
+      source = t.stageGap < 0 ? s : s + t.gapAdjustment - static_cast<double>(t.stageGap) - t.gapFraction;
     } else {
       std::int64_t bytes = music ? music->PositionBytes() : -1;
       // Whole ms would put the chart up to 1 ms behind the music.
@@ -244,6 +257,59 @@ bool StopDue(const TimingState& t) {
 }
 
 // The next stop comes before (or with) the next due tempo change.
+bool WarpDue(const TimingState& t) {
+  return t.nextWarp < static_cast<int>(t.warps.size()) &&
+         t.warps[static_cast<std::size_t>(t.nextWarp)].position <= t.position;
+}
+
+// A warp is taken before a stop or change at its own position or later.
+bool WarpComesFirst(const TimingState& t) {
+  if (!WarpDue(t)) return false;
+  const double at = t.warps[static_cast<std::size_t>(t.nextWarp)].position;
+  const bool stopBefore = StopDue(t) && t.stops[static_cast<std::size_t>(t.nextStop)].position < at;
+  const bool changeBefore = ChangeDue(t) && t.changes[static_cast<std::size_t>(t.nextTempoChange)].position < at;
+  return !stopBefore && !changeBefore;
+}
+
+// Jumps over a warp's span: everything after it comes nearer by the span's
+// length at once (notes, later changes, stops and warps), as a stop pushes it
+// later when it ends; the changes inside the span take effect at its start and
+// the stops inside it are skipped.
+StopShift ApplyWarp(TimingState& t, PlayerPlay* players, int count) {
+  const Warp warp = t.warps[static_cast<std::size_t>(t.nextWarp)];
+  const double end = warp.position + warp.length;
+  const auto moved = [&](double& position) {
+    if (position >= end) {
+      position -= warp.length;
+    } else if (position > warp.position) {
+      position = warp.position;
+    }
+  };
+  ForEachJoined(players, count, [&](PlayerPlay& p) {
+    const double pixels = warp.length / 4.0 * t.msPerBeat * p.pixelsPerMs;
+    const bool reverse = p.Mod(kModScroll) == kReverse;
+    for (Note& n : p.chart.notes) {
+      if (n.position >= end) {
+        n.position -= warp.length;
+        n.baseY += reverse ? pixels : -pixels;
+      }
+      if (IsFreezeKind(n.kind) && n.endPosition >= end) n.endPosition -= warp.length;
+    }
+  });
+  if (t.lastNotePosition >= end) t.lastNotePosition -= warp.length;
+  for (std::size_t i = static_cast<std::size_t>(t.nextTempoChange); i < t.changes.size(); ++i) moved(t.changes[i].position);
+  for (std::size_t i = static_cast<std::size_t>(t.nextStop); i < t.stops.size(); ++i) {
+    Stop& s = t.stops[i];
+    if (s.position >= warp.position && s.position < end) s.milliseconds = 0.0;
+    moved(s.position);
+  }
+  for (std::size_t i = static_cast<std::size_t>(t.nextWarp) + 1; i < t.warps.size(); ++i) moved(t.warps[i].position);
+  t.totalStopShift -= warp.length;
+  ++t.nextWarp;
+  UpdateDerived(t);
+  return StopShift{true, warp.position, -warp.length};
+}
+
 bool StopComesFirst(const TimingState& t) {
   return StopDue(t) && (!ChangeDue(t) || t.stops[static_cast<std::size_t>(t.nextStop)].position <=
                                              t.changes[static_cast<std::size_t>(t.nextTempoChange)].position);
@@ -293,6 +359,13 @@ StopShift ApplyStops(TimingState& t, PlayerPlay* players, int playerCount) {
       if (!result.applied) result.stopPosition = left.stopPosition;
       result.applied = true;
       result.shift += left.shift;
+      continue;
+    }
+    if (WarpComesFirst(t)) {
+      StopShift jumped = ApplyWarp(t, players, playerCount);
+      if (!result.applied) result.stopPosition = jumped.stopPosition;
+      result.applied = true;
+      result.shift += jumped.shift;
       continue;
     }
     if (!StopDue(t)) break;
@@ -370,9 +443,18 @@ double CurrentMusicTime(const TimingState& t) {
 }
 
 double ExactMusicTime(const TempoLists& lists, double position) {
-  double ms = static_cast<double>(lists.stageGap) + PositionToChartTime(lists.changes, lists.startBpm, position);
+  const auto chartTime = [&](double p) { return PositionToChartTime(lists.changes, lists.startBpm, p); };
+  double ms = static_cast<double>(lists.stageGap) + lists.gapFraction + chartTime(position);
+  const auto warped = [&](double p) {
+    return std::any_of(lists.warps.begin(), lists.warps.end(),
+                       [&](const Warp& w) { return p >= w.position && p < w.position + w.length; });
+  };
+  for (const Warp& w : lists.warps) {
+    if (w.position < position) ms -= chartTime(std::min(position, w.position + w.length)) - chartTime(w.position);
+  }
   for (const Stop& s : lists.stops) {
-    if (s.position < position) ms += s.milliseconds;
+    if (warped(s.position)) continue;
+    if (s.position < position || (s.delay && s.position <= position)) ms += s.milliseconds;
   }
   return ms;
 }

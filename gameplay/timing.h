@@ -33,7 +33,9 @@ struct TimingState {
   // The stage's tempo lists (copied: stops shift the later entries).
   std::vector<TempoChange> changes;
   std::vector<Stop> stops;
+  std::vector<Warp> warps;
   std::int64_t stageGap = 0;
+  double gapFraction = 0.0;
   std::int32_t gapAdjustment = 0;
   std::int32_t latency = 0;  // 0 when the channel already reports the heard position
 
@@ -66,6 +68,7 @@ struct TimingState {
   bool insideStop = false;
   double stopStartTime = 0.0;
   int nextStop = 0;
+  int nextWarp = 0;
   std::int32_t heldArrowFrame = 0;
   int nextTempoChange = 0;
   double totalStopShift = 0.0;
@@ -137,7 +140,8 @@ double MusicTimeOfPosition(const TimingState& t, double position);
 // Music time (ms of the channel) the song time stands for this frame.
 double CurrentMusicTime(const TimingState& t);
 // Exact music time of a position from the tempo lists alone: stage GAP +
-// the time through the tempo changes + every stop before it.
+// the time through the tempo changes + every stop before it (and a delay at
+// it), less the time of the spans warps jump over.
 double ExactMusicTime(const TempoLists& lists, double position);
 
 // ---- Sync keys ----

@@ -199,28 +199,58 @@ ChartSteps SmSongFile::PlayChart(const ChartKey& key) const {
 SongTiming SmGameTiming(const SmTiming& timing, std::vector<std::string>* notes) {
   SongTiming game;
   game.gapMs = 0.0 - timing.offsetSeconds * 1000.0;
+  game.gapFractionKept = true;
   game.changesTerminated = true;
-  for (const SmBeatValue& bpm : timing.bpms) {
-    if (!(bpm.value > 0)) {
-      if (notes) notes->push_back("a tempo of 0 or below (an old-style warp) is not played yet; left out");
+  std::vector<SmBeatValue> warps = timing.warps;
+  // A tempo of 0 or below is the old way to write a warp: time runs back by
+  // the segment's length and the next tempo takes the chart forward through
+  // the same time again, so the whole stretch takes none.
+  const std::vector<SmBeatValue>& bpms = timing.bpms;
+  for (std::size_t i = 0; i < bpms.size(); ++i) {
+    const SmBeatValue& bpm = bpms[i];
+    if (bpm.value > 0) {
+      if (!game.startBpm) {
+        // The first tempo stands from the start, even when written at a later beat.
+        game.startBpm = bpm.value;
+      } else {
+        game.changes.push_back({bpm.beat * kSixteenthsPerBeat, bpm.value});
+      }
       continue;
     }
-    if (!game.startBpm) {
-      // The first tempo stands from the start, even when written at a later beat.
-      game.startBpm = bpm.value;
-    } else {
-      game.changes.push_back({bpm.beat * kSixteenthsPerBeat, bpm.value});
+    const SmBeatValue* next = nullptr;
+    for (std::size_t j = i + 1; j < bpms.size() && !next; ++j) {
+      if (bpms[j].value > 0) next = &bpms[j];
     }
+    if (bpm.value == 0 || !next) {
+      if (notes) notes->push_back("a tempo of " + std::to_string(bpm.value) + " with no tempo after it; left out");
+      continue;
+    }
+    const double back = next->beat - bpm.beat;  // beats run backwards
+    warps.push_back({bpm.beat, back + back * next->value / -bpm.value});
+    // The tempo after the warp is the next positive one, from the warp's start.
   }
+  const auto bpmAt = [&](double beat) {
+    double tempo = game.startBpm.value_or(60.0);
+    for (const SmBeatValue& b : bpms) {
+      if (b.value > 0 && b.beat <= beat) tempo = b.value;
+    }
+    return tempo;
+  };
   for (const SmBeatValue& stop : timing.stops) {
     if (stop.value < 0) {
-      if (notes) notes->push_back("a negative stop (an old-style warp) is not played yet; left out");
+      // A negative stop: the chart jumps over the beats that many seconds play.
+      warps.push_back({stop.beat, -stop.value * bpmAt(stop.beat) / 60.0});
       continue;
     }
     game.stops.push_back({stop.beat * kSixteenthsPerBeat, stop.value * 1000.0});
   }
-  if (notes && !timing.delays.empty()) notes->push_back("#DELAYS are not played yet; left out");
-  if (notes && !timing.warps.empty()) notes->push_back("#WARPS are not played yet; left out");
+  for (const SmBeatValue& delay : timing.delays) {
+    if (delay.value > 0) game.delays.push_back({delay.beat * kSixteenthsPerBeat, delay.value * 1000.0});
+  }
+  std::sort(warps.begin(), warps.end(), [](const SmBeatValue& a, const SmBeatValue& b) { return a.beat < b.beat; });
+  for (const SmBeatValue& warp : warps) {
+    if (warp.value > 0) game.warps.push_back({warp.beat * kSixteenthsPerBeat, warp.value * kSixteenthsPerBeat});
+  }
   return game;
 }
 

@@ -25,6 +25,9 @@ struct SongTiming {
   std::optional<double> startBpm;
   std::optional<double> gapMs;       // from the start of the music to the first beat (PlayTiming only)
   bool changesTerminated = false;    // the tempo-change list was closed (as written)
+  std::vector<NumberPair> delays;    // position (sixteenths), ms
+  std::vector<NumberPair> warps;     // position, length (sixteenths)
+  bool gapFractionKept = false;      // the gap's fraction of a ms is played (whole ms otherwise)
 };
 
 // A chart as the game names it: a chart-line style word ("SINGLE",
