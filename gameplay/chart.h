@@ -19,6 +19,12 @@ enum NoteKind : std::uint8_t {
   kRemoved = 7,       // not part of play
 };
 
+enum NoteSpecial : std::uint8_t {
+  kNoteOrdinary = 0,
+  kNoteMine = 1,  // costs life as a Miss when stepped on or held as it passes
+  kNoteFake = 2,  // drawn only
+};
+
 enum Grade : std::uint8_t {
   kPerfect = 0, kGreat = 1, kGood = 2, kBoo = 3, kMiss = 4, kNotJudged = 5,
 };
@@ -57,6 +63,10 @@ struct Note {
   std::uint8_t colourBank = 0;   // 0, 72 or 144; kept beside the frame for drawing
   int imageIndex = -1;           // index into the stage's arrow image table
   std::uint8_t holdImage = 0;    // 1: imageIndex is into the hold (freeze) images instead
+  // A mine or a fake is drawn and scrolls like a tap but is never judged as
+  // one, counted or numbered.
+  std::uint8_t special = kNoteOrdinary;
+  std::uint8_t mineHit = 0;
 };
 
 struct Chart {

@@ -80,17 +80,23 @@ class PlayerReader {
 
   void Step(int panels, double position, bool marker) {
     if (panels <= 0) return;
-    int basic = panels & 15;
-    if (turned_) {
-      int moved = 0;
-      for (int i = 0; i < 4; ++i) {
-        if (basic & (1 << i)) moved |= 1 << targets_[i];
-      }
-      basic = moved;
-    }
-    panels = basic | (panels & 48);
+    panels = Turned(panels);
     for (int panel = 0; panel < kPanelCount; ++panel) {
       if (panels & (1 << panel)) Arrow(panel, position, marker);
+    }
+  }
+
+  // Mines and fakes: notes of their own that no freeze starts from or ends on.
+  void Special(int panels, double position, NoteSpecial special) {
+    if (panels <= 0) return;
+    panels = Turned(panels);
+    for (int panel = 0; panel < kPanelCount; ++panel) {
+      if (!(panels & (1 << panel)) || used_ >= notes_.size()) continue;
+      const int column = (secondPad_ && panel < 4) ? panel + kSecondPadColumns : panel;
+      Note& n = notes_[used_++];
+      FillTap(n, panel, column, position);
+      if (n.kind == kRemoved) continue;  // LITTLE leaves out what is off the beat
+      n.special = special;
     }
   }
 
@@ -119,6 +125,19 @@ class PlayerReader {
   int PixelsPerBeatValue() const { return pixelsPerBeat_; }
 
  private:
+  // The panels after TURN.
+  int Turned(int panels) const {
+    int basic = panels & 15;
+    if (turned_) {
+      int moved = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (basic & (1 << i)) moved |= 1 << targets_[i];
+      }
+      basic = moved;
+    }
+    return basic | (panels & 48);
+  }
+
   void DrawShuffle() {
     for (;;) {
       for (int& t : targets_) t = DrawRandom(o_) * 4 / 32768;
@@ -284,6 +303,8 @@ void ReadSteps(StepEvents reader, PlayerPlay* players, int playerCount, int firs
         }
         break;
       case StepEvent::kIgnored: NoteUnknown(o, e); break;
+      case StepEvent::kMine: readers.back().Special(e.panels, e.position, kNoteMine); break;
+      case StepEvent::kFake: readers.back().Special(e.panels, e.position, kNoteFake); break;
     }
   }
   readers.back().Finish();
@@ -327,7 +348,7 @@ void FinishChart(PlayerPlay& p, const LoadChartOptions& o) {
   // Jumps: taps within 0.03 of the first member, linked in a circle.
   std::vector<int> taps;
   for (std::size_t i = 0; i < n; ++i) {
-    if (notes[i].kind == kTap) taps.push_back(static_cast<int>(i));
+    if (notes[i].kind == kTap && notes[i].special == kNoteOrdinary) taps.push_back(static_cast<int>(i));
   }
   std::vector<int> byPosition = taps;
   std::stable_sort(byPosition.begin(), byPosition.end(), [&](int a, int b) {
@@ -375,6 +396,10 @@ void FinishChart(PlayerPlay& p, const LoadChartOptions& o) {
   std::int64_t number = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Note& x = notes[i];
+    if (x.special != kNoteOrdinary) {
+      x.noteNumber = 0;
+      continue;
+    }
     if (x.kind == kTap || x.kind == kFreeze) {
       x.noteNumber = static_cast<std::int32_t>(++number);
     } else {

@@ -160,7 +160,8 @@ void HitNote(PlayerPlay& p, int index, double offset, int firstScanned, StageJud
   ArmFreeze(p, n, true);
   for (int k = firstScanned; k < index; ++k) {
     Note& earlier = notes[static_cast<std::size_t>(k)];
-    if (earlier.kind == kTap && earlier.grade == kNotJudged && !InJumpOf(notes, index, k)) {
+    if (earlier.kind == kTap && earlier.special == kNoteOrdinary && earlier.grade == kNotJudged &&
+        !InJumpOf(notes, index, k)) {
       earlier.passedOver = 1;
       MissNote(p, k, judge, true);
     }
@@ -251,6 +252,7 @@ void ResetPlayState(PlayerPlay& p, bool resetCarried, bool resetTotal) {
   }
   if (resetTotal) p.totalScore = 0.0;
   p.counts = {};
+  p.minesHit = 0;
   p.lastGrade = -1;
   p.lastGradeTime = 0;
   // -1: the first note of the chart may be hit too.
@@ -298,6 +300,35 @@ double PressLateMs(const PlayerPlay& p, int column, const TimingState& timing) {
 
 }  // namespace
 
+namespace {
+
+// A mine explodes when its panel is held as it passes the receptor, or is
+// stepped on within the Great window of its time: life as for a Miss, the
+// combo left alone. The automatic player and the demo never touch one.
+void JudgeMine(PlayerPlay& p, Note& n, double offset, const TimingState& timing, StageJudge& judge, bool machine) {
+  if (machine || n.mineHit || !n.visible || n.heldByStop || n.column >= kMaxColumns) return;
+  const std::size_t column = n.column;
+  const bool pressed = (p.pressedSet & ColumnBit(n.column)) != 0;
+  const double pressOffset = offset + PressLateMs(p, n.column, timing);
+  bool explodes = pressed && std::fabs(pressOffset) < judge.windows.great;
+  if (offset <= 0 && !n.passedOver) {
+    n.passedOver = 1;
+    if (p.held[column] && !pressed) explodes = true;
+  }
+  if (!explodes) return;
+  n.mineHit = 1;
+  n.visible = 0;
+  n.kind = kGone;
+  ++p.minesHit;
+  ApplyLifeDelta(p, LifeChange(kMiss, p.Mod(kModPower), p.grooveLevel, judge.lifeTable), judge);
+  ++judge.sounds.loseLife;
+  Receptor& r = p.receptors[static_cast<std::size_t>(ReceptorOfColumn(n.column))];
+  r.mineTime = static_cast<std::int32_t>(judge.now);
+  if (judge.observer) judge.observer->OnMineHit(p, static_cast<int>(&n - p.chart.notes.data()));
+}
+
+}  // namespace
+
 void JudgePlayer(PlayerPlay& p, StageJudge& judge, const TimingState& timing, std::uint32_t now) {
   judge.now = now;
   if (timing.position < kEarliestJudgedPosition) return;
@@ -310,6 +341,10 @@ void JudgePlayer(PlayerPlay& p, StageJudge& judge, const TimingState& timing, st
     Note& n = notes[static_cast<std::size_t>(i)];
     double offset = OffsetMs(n.position, timing);
     if (offset > w.boo) break;
+    if (n.special != kNoteOrdinary) {
+      if (n.special == kNoteMine) JudgeMine(p, n, offset, timing, judge, machine);
+      continue;
+    }
     if ((n.kind == kFreeze || n.kind == kFreezeHeld) && n.grade == kNotJudged && n.visible && n.position >= 0) {
       JudgeFreezeBody(p, n, offset, timing, judge);
       continue;

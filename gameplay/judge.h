@@ -42,6 +42,8 @@ struct JudgeSounds {
 class JudgeObserver {
  public:
   virtual ~JudgeObserver() = default;
+  // A mine exploded (note index in the player's chart).
+  virtual void OnMineHit(const PlayerPlay&, int /*note*/) {}
   // An arrow was matched and graded (a jump is scored once all its arrows are).
   virtual void OnArrowGraded(const PlayerPlay&, int /*note*/, double /*offset*/, int /*grade*/) {}
   // A step (single arrow or whole jump) was scored with `grade`.

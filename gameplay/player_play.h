@@ -19,6 +19,7 @@ struct Receptor {
   std::int32_t y = 0;
   std::uint8_t frameBase = 0;
   std::uint8_t flash = 0;
+  std::int32_t mineTime = -1;  // stage ms of the last mine that exploded here
 };
 
 struct FreezeResult {
@@ -66,6 +67,7 @@ struct PlayerPlay : private PlayerChoice {
   Chart chart;                       // notes and note count
   std::array<std::int32_t, 6> counts{};
   std::int32_t batteryLives = 0;
+  std::int32_t minesHit = 0;
   std::array<std::uint8_t, 10> held{};
   std::array<std::int32_t, 10> pressAge{};  // per column: ms from this frame's press to the frame
   std::int32_t pressCounter = 0;

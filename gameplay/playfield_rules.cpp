@@ -46,7 +46,8 @@ void FinishHitFlash(PlayerPlay& p, Note& n, const TimingState& t, std::uint32_t 
 // A judged tap goes once it has scrolled a beat past the screen's edge;
 // an unjudged one stays until the judgement misses it.
 void FinishTap(const PlayerPlay& p, Note& n) {
-  const bool judged = n.grade <= kMiss;
+  // Mines and fakes are never judged: they go once past the screen's edge.
+  const bool judged = n.grade <= kMiss || n.special != kNoteOrdinary;
   const bool offScreen = IsReverse(p) ? n.y > p.pixelsPerBeat + 416 : n.y < -p.pixelsPerBeat;
   if (judged && offScreen) Retire(n);
 }

@@ -35,6 +35,8 @@ struct StageResult {
   std::int32_t& ChartRadar(int i) { return words[29 + i]; }
   // Word 34 refers to the stage's Song: kept as a song table index here.
   std::int32_t& SongIndex() { return words[34]; }
+  // Mines stepped on or held through (charts from song packs).
+  std::int32_t& MinesHit() { return words[35]; }
 
   // Read-only views of the same words.
   std::int32_t Count(int grade) const { return words[grade]; }
@@ -52,6 +54,7 @@ struct StageResult {
   std::int32_t AchievedRadar(int i) const { return words[24 + i]; }
   std::int32_t ChartRadar(int i) const { return words[29 + i]; }
   std::int32_t SongIndex() const { return words[34]; }
+  std::int32_t MinesHit() const { return words[35]; }
 
  private:
   double ReadDouble(int word) const {

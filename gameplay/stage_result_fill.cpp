@@ -11,6 +11,7 @@ namespace kv {
 void ClearStageResultCounts(StageResult& result) {
   for (int i = 0; i <= 5; ++i) result.words[static_cast<std::size_t>(i)] = 0;
   result.MaxCombo() = 0;
+  result.MinesHit() = 0;
 }
 
 void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rules) {
@@ -19,6 +20,7 @@ void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rule
     word = rules.course ? word + p.counts[static_cast<std::size_t>(i)] : p.counts[static_cast<std::size_t>(i)];
   }
   r.MaxCombo() = rules.course ? std::max(r.MaxCombo(), p.maxCombo) : p.maxCombo;
+  r.MinesHit() = rules.course ? r.MinesHit() + p.minesHit : p.minesHit;
   r.LifeLeft() = p.playerState == 1 ? p.life : 0;
   const double score = RoundedScore(p.scoreText, rules.course ? 0 : p.footRating);
   p.totalScore += score;

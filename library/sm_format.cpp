@@ -66,6 +66,8 @@ struct Row {
   int closes = 0;   // holds ending here
   int steps = 0;    // taps and hold heads
   int markers = 0;  // hold heads
+  int mines = 0;
+  int fakes = 0;
 };
 
 void AddEvent(std::vector<StepEvent>& events, StepEvent::Type type, int panels, double position) {
@@ -94,14 +96,14 @@ void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, i
     const int bit = 1 << (second ? column - 6 : column);
     const double position = note.beat * kSixteenthsPerBeat;
     switch (note.kind) {
-      case SmNoteKind::kTap: placed.push_back({position, {0, bit, 0}}); break;
+      case SmNoteKind::kTap: placed.push_back({position, {0, bit, 0, 0, 0}}); break;
       case SmNoteKind::kHold:
       case SmNoteKind::kRoll:
-        placed.push_back({position, {0, bit, bit}});
-        placed.push_back({note.endBeat * kSixteenthsPerBeat, {bit, 0, 0}});
+        placed.push_back({position, {0, bit, bit, 0, 0}});
+        placed.push_back({note.endBeat * kSixteenthsPerBeat, {bit, 0, 0, 0, 0}});
         break;
-      case SmNoteKind::kMine:
-      case SmNoteKind::kFake: break;
+      case SmNoteKind::kMine: placed.push_back({position, {0, 0, 0, bit, 0}}); break;
+      case SmNoteKind::kFake: placed.push_back({position, {0, 0, 0, 0, bit}}); break;
     }
   }
   // In order already unless the chart has holds.
@@ -114,6 +116,8 @@ void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, i
       row.closes |= placed[i].row.closes;
       row.steps |= placed[i].row.steps;
       row.markers |= placed[i].row.markers;
+      row.mines |= placed[i].row.mines;
+      row.fakes |= placed[i].row.fakes;
     }
     // A freeze's end comes before a new arrow in its column on the same row.
     if (row.closes & row.steps) {
@@ -123,6 +127,8 @@ void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, i
       AddEvent(events, StepEvent::kStep, row.closes | row.steps, position);
     }
     if (row.markers) AddEvent(events, StepEvent::kFreezeMarker, row.markers, position);
+    if (row.mines) AddEvent(events, StepEvent::kMine, row.mines, position);
+    if (row.fakes) AddEvent(events, StepEvent::kFake, row.fakes, position);
   }
 }
 

@@ -47,7 +47,9 @@ class StepWalk {
             StartSecondPad();
           }
           break;
-        case StepEvent::kIgnored: break;
+        case StepEvent::kIgnored:
+        case StepEvent::kMine:
+        case StepEvent::kFake: break;
       }
     }
     if (!ended) AdvanceTo(reader.PositionUnits());

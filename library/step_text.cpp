@@ -129,7 +129,7 @@ NoteCounts CountNotes(const std::vector<StepEvent>& events, bool splitAtColon) {
   std::size_t* target = &counts.first;
   for (const StepEvent& e : events) {
     if (e.type == StepEvent::kSecondHalf && splitAtColon) target = &counts.second;
-    if (e.type == StepEvent::kStep || e.type == StepEvent::kFreezeMarker) *target += PanelCount(e.panels);
+    if (e.type != StepEvent::kSecondHalf && e.type != StepEvent::kIgnored) *target += PanelCount(e.panels);
   }
   return counts;
 }

@@ -57,6 +57,8 @@ struct StepEvent {
     kFreezeMarker,  // the step character after "!": its panels start freezes
     kSecondHalf,    // ":" (position and step length start again)
     kIgnored,       // any character outside the table
+    kMine,          // listed charts only: mines on these panels
+    kFake,          // listed charts only: arrows drawn but never judged
   };
   Type type = kStep;
   char character = 0;

@@ -162,7 +162,7 @@ class ScriptedPanels final : public StepInputSource {
   bool down_[2][kControlsPerPlayer] = {};
 };
 
-bool IsPlayable(const Note& n) { return n.kind == kTap && n.column < kMaxColumns; }
+bool IsPlayable(const Note& n) { return n.kind == kTap && n.special == kNoteOrdinary && n.column < kMaxColumns; }
 
 // The body a freeze head starts, or -1.
 int BodyOfHead(const PlayerPlay& p, const Note& n) {
@@ -433,9 +433,24 @@ int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& li
     return CurrentMusicTime(play->timing) < giveUpMusicTime;
   };
 
+  for (int i = 0; i < 2; ++i) {
+    if (!players[i].joined) continue;
+    const std::vector<Note>& notes = players[i].chart.notes;
+    for (std::size_t j = 0; j < notes.size(); ++j) {
+      if (notes[j].special != kNoteMine) continue;
+      result.mines.push_back({i, static_cast<int>(j), notes[j].column, notes[j].position,
+                              ExactMusicTime(lists, notes[j].position), false});
+    }
+  }
+
   int stage = options.stage;
   PlayStage(stage, options.course ? 1 : 0, options.course ? 1 : -1, setup, devices);
   const bool started = play != nullptr;
+  for (MineRecord& mine : result.mines) {
+    const std::vector<Note>& notes = played[mine.player].chart.notes;
+    mine.hit = started && static_cast<std::size_t>(mine.index) < notes.size() &&
+               notes[static_cast<std::size_t>(mine.index)].mineHit != 0;
+  }
   for (int i = 0; i < 2 && started; ++i) {
     if (players[i].joined) players[i] = std::move(played[i]);
   }

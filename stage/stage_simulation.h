@@ -82,10 +82,21 @@ struct FreezeRecord {
   bool ok = false;
 };
 
+// A mine of a chart and what became of it.
+struct MineRecord {
+  int player = 0;
+  int index = 0;
+  int column = 0;
+  double position = 0.0;
+  double due = 0.0;   // music ms at which it passes the receptor
+  bool hit = false;
+};
+
 struct PlaySimulationResult {
   std::vector<NoteTiming> notes;   // the notes the chart reached while the stage was played
   std::vector<PressRecord> presses;
   std::vector<FreezeRecord> freezes;
+  std::vector<MineRecord> mines;
   std::vector<TickRecord> ticks;   // every tick that sounded (cancelled ones left out)
   std::vector<std::uint32_t> keyClocks;  // stage clock at which each of options.keys was taken
   StageResult results[2];

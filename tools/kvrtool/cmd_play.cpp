@@ -131,6 +131,7 @@ std::string ResultJson(kv::StageResult r) {
   o += ",\"dancePoints\":" + std::to_string(r.DancePoints());
   o += ",\"freezeArrows\":" + std::to_string(r.ChartFreezes());
   o += ",\"jumpNotes\":" + std::to_string(r.ChartJumps());
+  o += ",\"minesHit\":" + std::to_string(r.MinesHit());
   o += ",\"words\":[";
   for (int i = 0; i < kv::kStageResultWords; ++i) o += (i ? "," : "") + std::to_string(r.words[static_cast<std::size_t>(i)]);
   return o + "]}";
@@ -171,6 +172,15 @@ std::string PlayerJson(const kv::PlayerPlay& p, int index, const kv::PlaySimulat
     }
     o += std::string(first ? "" : ",") + "{\"note\":" + std::to_string(head) + ",\"result\":" +
          JsonString(f.ok ? "OK" : "NG") + "}";
+    first = false;
+  }
+  o += "],\"mines\":[";
+  first = true;
+  for (const kv::MineRecord& mine : r.mines) {
+    if (mine.player != index) continue;
+    o += std::string(first ? "" : ",") + "{\"index\":" + std::to_string(mine.index) + ",\"column\":" +
+         std::to_string(mine.column) + ",\"position\":" + JsonNumber(mine.position) + ",\"due\":" +
+         JsonNumber(mine.due) + ",\"hit\":" + JsonBool(mine.hit) + "}";
     first = false;
   }
   o += "],\"result\":" + ResultJson(r.results[index]);
