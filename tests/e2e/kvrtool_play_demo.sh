@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kvrtool play with the automatic player on every chart of the bundled demo
-# songs at 30, 60 and 144 frames per second: every arrow PERFECT, every
-# freeze OK, and a stage that ends by itself.
+# songs and the demo pack (.sm and .ssc) at 30, 60 and 144 frames per second:
+# every arrow PERFECT, every freeze OK, no mine stepped on, and a stage that
+# ends by itself.
 # Usage: kvrtool_play_demo.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -53,11 +54,15 @@ for p in d["players"]:
     if not ok:
         print("FAIL:", what, "player", p["player"], "not all PERFECT:", r, bad[:3])
         sys.exit(1)
+    hit = [m for m in p["mines"] if m["hit"]]
+    if hit or r["minesHit"] != 0:
+        print("FAIL:", what, "player", p["player"], "stepped on mines:", hit[:3])
+        sys.exit(1)
 PY
       done
     done
   done
-done < <(find "$source_dir/data/Songs" -name '*.kvr' -print0)
+done < <(find "$source_dir/data/Songs" \( -name '*.kvr' -o -name '*.sm' -o -name '*.ssc' \) -print0)
 
 if ((played == 0)); then
   fail "no demo chart was played"
