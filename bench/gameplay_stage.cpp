@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
@@ -129,6 +131,8 @@ void BM_StageFrame(benchmark::State& state) {
   kv::PlayerSetup players[2];
   kv::StageResult results[2];
   NoKeys keys;
+  kv::MovieLibrary movies;
+  const kv::VisPluginList plugins;
   long long frames = 0;
   long long judged = 0;
   for (auto _ : state) {
@@ -159,7 +163,7 @@ void BM_StageFrame(benchmark::State& state) {
     setup.results = results;
     setup.settings = &settings;
     int stage = 1;
-    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
     judged += players[0].counts[0] + players[1].counts[0];

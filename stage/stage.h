@@ -21,6 +21,7 @@
 namespace kv {
 
 class StageView;
+struct BackgroundServices;
 struct Song;
 
 // What the last stage did, for the tests and tools.
@@ -58,7 +59,7 @@ StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup&
 StageSetup& GameStageSetup();
 StageResult* GameStageResults();
 // PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength);
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds);
 
 // The "Low on memory" check and the digest: reads the whole music file.
 // 1 read, 0 no memory, -1 cannot be opened.

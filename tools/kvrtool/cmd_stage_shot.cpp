@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_setup.h"
@@ -156,7 +158,10 @@ int RunStageShot(const std::vector<std::string>& args) {
     song.folder = folder.filename().string();
   }
   int stage = 1;
-  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+  // No plug-in is searched for: a VIS background stays empty in the shot.
+  kv::MovieLibrary movies;
+  const kv::VisPluginList plugins;
+  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = kv::LastStageReport();
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
