@@ -132,7 +132,7 @@ void BM_StageFrame(benchmark::State& state) {
   kv::StageResult results[2];
   NoKeys keys;
   kv::MovieLibrary movies;
-  const kv::VisPluginList plugins;
+  const kv::VisPluginList plugins{};
   long long frames = 0;
   long long judged = 0;
   for (auto _ : state) {

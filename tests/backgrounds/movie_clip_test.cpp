@@ -181,7 +181,7 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   BackgroundOptions options;
   options.songFolder = folder_.string();
   BackgroundScript script;
-  const VisPluginList plugins;
+  const VisPluginList plugins{};
   VisFrame frame;
   GameImageLoader loader(movies_, plugins, frame);
   ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:notes.avi\n2:MOVIE:numbers.avi\nSCRIPT:12;\n#END;\n", options, loader,

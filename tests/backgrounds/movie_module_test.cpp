@@ -87,7 +87,7 @@ TEST_F(MovieModule, WithoutAModuleMoviesFailWithTheReasonAndTheGameGoesOn) {
     BackgroundOptions options;
     options.songFolder = folder_.string();
     BackgroundScript script;
-    const VisPluginList plugins;
+    const VisPluginList plugins{};
     VisFrame frame;
     GameImageLoader loader(movies, plugins, frame);
     ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:numbers.avi\nSCRIPT:1;\n#END;\n", options, loader, script);

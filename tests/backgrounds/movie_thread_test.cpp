@@ -63,7 +63,7 @@ class MovieLayers : public ::testing::Test {
   }
   static fs::path folder_;
   MovieLibrary movies_;
-  const VisPluginList plugins_;
+  const VisPluginList plugins_{};
 };
 fs::path MovieLayers::folder_;
 

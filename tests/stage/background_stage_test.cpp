@@ -31,7 +31,7 @@ namespace {
 class BackgroundStageTest : public StageTest {
  protected:
   MovieLibrary movies_;
-  const VisPluginList plugins_;
+  const VisPluginList plugins_{};
 
   // The demo song whose script is replaced by `script`.
   bool SongWithScript(const std::string& script, Song& song) {

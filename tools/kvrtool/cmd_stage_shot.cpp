@@ -160,7 +160,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   int stage = 1;
   // No plug-in is searched for: a VIS background stays empty in the shot.
   kv::MovieLibrary movies;
-  const kv::VisPluginList plugins;
+  const kv::VisPluginList plugins{};
   std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = kv::LastStageReport();
