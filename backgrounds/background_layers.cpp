@@ -218,8 +218,8 @@ int BackgroundLayers::RunActivations() {
   return done;
 }
 
-void BackgroundLayers::DrawLayer(int layer, double songMs) {
-  BackgroundSlot& l = live_[static_cast<std::size_t>(layer)];
+void BackgroundLayers::DrawLayer(int layer, double songMs) const {
+  const BackgroundSlot& l = live_[static_cast<std::size_t>(layer)];
   if (!l.drawn || !l.content) return;
   const TileList tiles = TileOrigins(l);
   if (!tiles.empty()) l.content->Draw(l, tiles, songMs);
@@ -266,7 +266,7 @@ void BackgroundLayers::RenderFirstPluginFrames() {
   if (rendered) pluginFrame_.Clear();
 }
 
-void BackgroundLayers::DrawLayers(double songMs) {
+void BackgroundLayers::DrawLayers(double songMs) const {
   for (int i = 0; i < kBackgroundLayers; ++i) DrawLayer(i, songMs);
 }
 

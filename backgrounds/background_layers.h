@@ -83,9 +83,10 @@ class BackgroundLayers {
   // Returns the number carried out.
   int RunActivations();
   bool ActivationsPending() const;
-  // Draws live layers 0..3 (under the movie mutex).
-  void DrawLayers(double songMs);
-  void DrawLayer(int layer, double songMs);
+  // Draws live layers 0..3 (under the movie mutex); the layers stay as
+  // they are.
+  void DrawLayers(double songMs) const;
+  void DrawLayer(int layer, double songMs) const;
   // Frees every definition's images and empties the live layers.
   void ResetBackgrounds();
 
