@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/apply_settings.h"
+#include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
-#include "backgrounds/vis_plugin_list.h"
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -86,7 +86,8 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
   setup.skins = SkinList();
   ListSoundSets(GameSettings());
   setup.soundSets = SoundSetNames();
-  for (int i = 0; i < VisPluginCount(); ++i) setup.plugins.push_back(VisPluginName(i));
+  const VisPluginList& plugins = GameBackgroundServices().plugins;
+  for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
   setup.resetSongList = [&players] { ResetSongList(players); };
   setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };

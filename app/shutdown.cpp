@@ -19,7 +19,6 @@ int ShutDownNormal() {
 int ShutDownCommon() {
   subsystem::ReleaseCourseBanners();
   GameFrameClock().Stop();
-  subsystem::ReleaseVisPlugins();
   subsystem::ReleaseMovieLibrary();
   subsystem::ReleaseCommonImages();
   subsystem::ReleaseKeyboard();

@@ -6,13 +6,13 @@
 #include <span>
 
 #include "app/command_line.h"
+#include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
-#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
@@ -78,7 +78,7 @@ int RunTimeSortBy() { return RunTimeSortByValue(); }
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
 int DiscoverJoysticks() { return InitJoysticks(); }
-int DiscoverVisPlugins() { return ScanVisPlugins(); }
+int DiscoverVisPlugins() { return GameBackgroundServices().plugins.Scan(); }
 int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
 int StartKeyboard(int cooperativeFlags, bool) { return InitKeyboard(cooperativeFlags); }
 
@@ -324,14 +324,14 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength));
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services()));
 }
 
 int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength));
+  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services()));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
@@ -438,7 +438,6 @@ int TestSongFootRating(int index) {
 void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
 void ReleaseRecords() { SystemRecords().entries.clear(); }
 void ReleaseCommonImages() { FreeSkinImages(); }
-void ReleaseVisPlugins() { FreeVisFrame(); }
 void ReleaseKeyboard() { CloseKeyboard(); }
 void ReleaseJoysticks() { CloseJoysticks(); }
 

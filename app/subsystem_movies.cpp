@@ -1,10 +1,11 @@
 // The movie library's hooks of app/subsystems.h.
+#include "app/game_backgrounds.h"
 #include "app/subsystems.h"
-#include "backgrounds/movie_library.h"
 
 namespace kv::subsystem {
 
-void InitMovieLibrary() { kv::InitMovieLibrary(); }
-void ReleaseMovieLibrary() { kv::ReleaseMovieLibrary(); }
+// The library notes where its module will be looked for as it is made.
+void InitMovieLibrary() { GameBackgroundServices(); }
+void ReleaseMovieLibrary() { GameBackgroundServices().movies.Release(); }
 
 }  // namespace kv::subsystem

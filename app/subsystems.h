@@ -162,7 +162,6 @@ int TestSongFootRating(int index);
 void ReleaseSongImages();
 void ReleaseRecords();
 void ReleaseCourseBanners();
-void ReleaseVisPlugins();
 void ReleaseMovieLibrary();
 void ReleaseCommonImages();
 void ReleaseKeyboard();

@@ -1,33 +1,23 @@
 #include "backgrounds/animation_thread.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "audio/sound_effects_queue.h"
 #include "backgrounds/background_layers.h"
 #include "common/log.h"
+#include "platform/process.h"
 
 namespace kv {
 namespace {
 constexpr auto kPassSleep = std::chrono::milliseconds(5);
 // A stop is answered within one pass; past this the wait is logged once.
 constexpr int kSlowStopMs = 1000;
-std::atomic<int>& RunningThreads() {
-  static std::atomic<int> count{0};
-  return count;
-}
 }  // namespace
 
-bool AnimationThreadRunning() { return RunningThreads() > 0; }
-
-std::timed_mutex& MovieMutex() {
-  static std::timed_mutex mutex;
-  return mutex;
-}
-
-AnimationThread::AnimationThread() {
-  GetAttachedFirstFrames();
+AnimationThread::AnimationThread(BackgroundLayers& layers) : layers_(layers) {
+  layers_.GetFirstFrames();
   LogWrite("Starting AVI/Animation thread...\n");
-  ++RunningThreads();
   // A Linux thread starts with its creator's scheduling policy and nice
   // value, so it runs at the main thread's priority.
   thread_ = std::thread([this] { Run(); });
@@ -41,17 +31,19 @@ AnimationThread::~AnimationThread() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   {
-    std::lock_guard lock(MovieMutex());
+    std::lock_guard lock(layers_.Mutex());
     thread_.join();
   }
-  --RunningThreads();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void AnimationThread::Run() {
+  // The plug-ins change the working folder: this thread gets one of its
+  // own, so that their changes leave the frame loop alone.
+  if (!MakeCurrentFolderThreadPrivate()) LogWrite("The plug-in thread shares the working folder\n");
   while (run_ > 0) {
-    RunAttachedThreadPass();
-    RenderAttachedPluginFrames();
+    layers_.RunThreadPass();
+    layers_.RenderPluginFrames();
     PlayQueuedSamples();
     std::this_thread::sleep_for(kPassSleep);
   }

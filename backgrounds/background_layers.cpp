@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "backgrounds/animation_thread.h"
-#include "backgrounds/vis_frame.h"
-#include "backgrounds/vis_plugin_list.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "gameplay/timing.h"
 #include "library/dir_walker.h"
-#include "platform/process.h"
 
 namespace kv {
 namespace {
@@ -24,53 +23,15 @@ std::int32_t ClampedMs(double ms) {
   return static_cast<std::int32_t>(std::clamp(std::floor(ms), -2147483648.0, 2147483647.0));
 }
 
-std::mutex& AttachMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-BackgroundLayers*& Attached() {
-  static BackgroundLayers* layers = nullptr;
-  return layers;
-}
-
-// Cuts strip frame `frame` into the frame sprite, with the layer's look.
-void ShowStripFrame(AnimationStrip& strip, int frame) {
-  if (frame == strip.currentFrame) return;
-  strip.frame.LoadFromBitmap(strip.strip.get(), 0, frame * strip.frameHeight, strip.frameWidth, strip.frameHeight, 1,
-                             0);
-  strip.currentFrame = frame;
-}
-
-bool MakesFrames(const BackgroundSlot& slot) {
-  return (slot.kind == kBackgroundMovie || slot.kind == kBackgroundPlugin) && slot.images && slot.images->frames;
-}
+// The frames a definition or live layer makes while the stage runs; null
+// for content that makes none.
+LayerFrames* FramesOf(const BackgroundSlot& slot) { return slot.content ? slot.content->Frames() : nullptr; }
+VisPlugin* PluginOf(const BackgroundSlot& slot) { return slot.content ? slot.content->Plugin() : nullptr; }
 
 // Movie containers FFmpeg reads that players are likely to drop in.
 constexpr std::string_view kMovieExtensions[] = {"avi", "mp4", "m4v", "mkv", "webm", "mov", "mpg", "mpeg", "ogv", "wmv"};
 
 }  // namespace
-
-// Only what changed is set again: a new alpha rewrites a 32-bit image's pixels.
-void ApplySlotLook(Sprite& sprite, const BackgroundSlot& slot) {
-  const int alpha = static_cast<int>(std::clamp(slot.alpha, 0.0, 255.0));
-  if (sprite.AlphaValue() != alpha) sprite.SetAlpha(alpha);
-  if (sprite.Colour() != slot.tint) sprite.SetColour(slot.tint);
-  const int w = static_cast<int>(slot.drawWidth);
-  const int h = static_cast<int>(slot.drawHeight);
-  if (w > 0 && h > 0 && (sprite.Width() != w || sprite.Height() != h)) sprite.SetSize(w, h, 0);
-}
-
-int StripFrameAt(const std::vector<std::uint16_t>& durations, std::int32_t total, double elapsed) {
-  if (durations.empty() || total <= 0) return 0;
-  double t = std::fmod(elapsed, static_cast<double>(total));
-  if (t < 0) t += total;
-  std::int64_t sum = 0;
-  for (std::size_t i = 0; i < durations.size(); ++i) {
-    sum += durations[i];
-    if (static_cast<double>(sum) >= t) return static_cast<int>(i);
-  }
-  return static_cast<int>(durations.size()) - 1;
-}
 
 void MoveSlot(BackgroundSlot& slot, double songMs) {
   const double dt = songMs - slot.lastUpdateTime;
@@ -94,14 +55,24 @@ int FirstTile(double position, std::int32_t tile) {
   return static_cast<int>(std::clamp(start, -static_cast<double>(tile), 1e6));
 }
 
-std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot) {
-  std::vector<std::pair<int, int>> tiles;
+TileList TileOrigins(const BackgroundSlot& slot) {
+  TileList tiles;
   if (slot.tileWidth <= 0 || slot.tileHeight <= 0 || !std::isfinite(slot.x) || !std::isfinite(slot.y)) return tiles;
   for (int y = FirstTile(slot.y, slot.tileHeight); y < kScreenHeight; y += slot.tileHeight) {
     for (int x = FirstTile(slot.x, slot.tileWidth); x < kScreenWidth; x += slot.tileWidth) tiles.emplace_back(x, y);
   }
   return tiles;
 }
+
+BackgroundLayers::BackgroundLayers() = default;
+
+BackgroundLayers::~BackgroundLayers() { StopThread(); }
+
+void BackgroundLayers::StartThread() {
+  if (!thread_) thread_ = std::make_unique<AnimationThread>(*this);
+}
+
+void BackgroundLayers::StopThread() { thread_.reset(); }
 
 void BackgroundLayers::Start() {
   for (BackgroundSlot& l : live_) l = BackgroundSlot{};
@@ -119,10 +90,11 @@ void BackgroundLayers::ShowTimeZeroMovies() {
     const BackgroundEvent& e = script_.events[static_cast<std::size_t>(nextEvent_)];
     if (e.time > 0.0 || e.id < 0 || e.id >= kBackgroundDefinitions) break;
     BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(e.id)];
-    if (d.kind != kBackgroundMovie || !MakesFrames(d)) break;
+    LayerFrames* frames = FramesOf(d);
+    if (frames == nullptr) break;
     d.startTime = 0;
     d.firstActivationPending = false;
-    d.images->frames->UpdateOnThread(0, true);
+    frames->UpdateOnThread(0, true);
     live_[d.layer] = d;
     ++nextEvent_;
   }
@@ -132,10 +104,10 @@ void BackgroundLayers::GetFirstFrames() {
   LogWrite("Getting first frames of animation...\n");
   std::vector<LayerFrames*> made;
   for (int id = 1; id < kBackgroundDefinitions; ++id) {
-    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(id)];
-    if (!MakesFrames(d)) continue;
-    d.images->frames->FirstFrame(id);
-    made.push_back(d.images->frames.get());
+    LayerFrames* frames = FramesOf(script_.definitions[static_cast<std::size_t>(id)]);
+    if (frames == nullptr) continue;
+    frames->FirstFrame(id);
+    made.push_back(frames);
   }
   for (LayerFrames* frames : made) frames->AfterFirstFrames();
   LogWrite("done\n");
@@ -162,24 +134,25 @@ void BackgroundLayers::RunThreadPass() {
 
 int BackgroundLayers::RunFrameRequests(const FrameClocks& clocks) {
   // The live layers are only looked at under the movie mutex; the frames
-  // are made after it is released, the images kept alive by the copies.
-  std::array<std::shared_ptr<BackgroundImages>, kBackgroundLayers> sources;
+  // are made after it is released, the content kept alive by the copies.
+  std::array<std::shared_ptr<BackgroundContent>, kBackgroundLayers> sources;
   std::array<std::int64_t, kBackgroundLayers> times{};
   {
-    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    std::unique_lock lock(mutex_, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(50))) return 0;
     for (std::size_t i = 0; i < live_.size(); ++i) {
       BackgroundSlot& l = live_[i];
-      if (!MakesFrames(l) || l.firstActivationPending) continue;
-      times[i] = l.images->frames->FrameTime(clocks, l.startTime);
+      LayerFrames* frames = FramesOf(l);
+      if (frames == nullptr || l.firstActivationPending) continue;
+      times[i] = frames->FrameTime(clocks, l.startTime);
       l.frameRequestTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(times[i], INT32_MIN, INT32_MAX));
-      sources[i] = l.images;
+      sources[i] = l.content;
     }
   }
   int asked = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!sources[i]) continue;
-    sources[i]->frames->UpdateOnThread(times[i], false);
+    sources[i]->Frames()->UpdateOnThread(times[i], false);
     ++asked;
   }
   return asked;
@@ -207,30 +180,14 @@ void BackgroundLayers::FireEvents(const BackgroundFrame& f) {
     const BackgroundEvent& e = script_.events[static_cast<std::size_t>(nextEvent_++)];
     if (e.id < 0 || e.id >= kBackgroundDefinitions) continue;
     BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(e.id)];
+    if (!d.content) continue;
     const double lateness = (f.position - e.time) * f.msPerBeat / 4.0;
-    switch (d.kind) {
-      case kBackgroundPicture:
-      case kBackgroundStrip:
-        if (d.keepPosition) {
-          d.x = live_[d.layer].x;
-          d.y = live_[d.layer].y;
-        }
-        d.startTime = ClampedMs(f.songMs - lateness);
-        d.lastUpdateTime = d.startTime;
-        Queue(e.id);
-        break;
-      case kBackgroundMovie:
-      case kBackgroundPlugin:
-        if (!(d.keepTime && !d.firstActivationPending)) d.startTime = ClampedMs(f.songMs - lateness);
-        d.firstActivationPending = false;
-        Queue(e.id);
-        break;
-      case kBackgroundLayerOff:
-        if (MakesFrames(live_[d.layer])) live_[d.layer].images->frames->LeftLiveLayer(d.layer);
-        live_[d.layer] = BackgroundSlot{};
-        break;
-      default:
-        break;
+    BackgroundSlot& live = live_[d.layer];
+    if (d.content->Fire(d, live, ClampedMs(f.songMs - lateness)) == EventAction::kActivate) {
+      Queue(e.id);
+    } else {
+      if (LayerFrames* frames = FramesOf(live)) frames->LeftLiveLayer(d.layer);
+      live = BackgroundSlot{};
     }
   }
   lastPosition_ = f.position;
@@ -244,16 +201,16 @@ int BackgroundLayers::RunActivations() {
     a.pending = false;
     const BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(a.definition)];
     // The frame for the activation is made before the layer shows it: a
-    // plug-in's in the shared plug-in frame, a movie's in its own image.
-    if (d.kind == kBackgroundPlugin && d.images) {
-      SharedVisFrame().Render(d.images->plugin, static_cast<std::int32_t>(pluginClock_.load()),
-                              AudioChannel{pluginChannel_.load()});
+    // plug-in's in the plug-in frame, a movie's in its own image.
+    if (VisPlugin* plugin = PluginOf(d)) {
+      pluginFrame_.Render(*plugin, static_cast<std::int32_t>(pluginClock_.load()), AudioChannel{pluginChannel_.load()});
     }
-    if (MakesFrames(d)) d.images->frames->UpdateOnThread(d.images->frames->FrameTime(clocks, a.startTime), true);
-    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    if (LayerFrames* frames = FramesOf(d)) frames->UpdateOnThread(frames->FrameTime(clocks, a.startTime), true);
+    std::unique_lock lock(mutex_, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(50))) continue;
     BackgroundSlot& l = live_[d.layer];
-    if (MakesFrames(l) && l.kind != d.kind) l.images->frames->LeftLiveLayer(d.layer);
+    LayerFrames* shown = FramesOf(l);
+    if (shown != nullptr && KindOf(l) != KindOf(d)) shown->LeftLiveLayer(d.layer);
     l = d;
     l.startTime = a.startTime;
     ++done;
@@ -261,48 +218,16 @@ int BackgroundLayers::RunActivations() {
   return done;
 }
 
-void BackgroundLayers::DrawLayer(int layer, double songMs) {
-  BackgroundSlot& l = live_[static_cast<std::size_t>(layer)];
-  if (l.kind < 0 || l.kind > kBackgroundPlugin || !l.drawn || !l.images) return;
-  const std::vector<std::pair<int, int>> tiles = TileOrigins(l);
-  if (tiles.empty()) return;
-  Sprite* sprite = nullptr;
-  if (l.kind == kBackgroundPicture) {
-    sprite = &l.images->picture;
-  } else if (l.kind == kBackgroundStrip) {
-    AnimationStrip& strip = l.images->strip;
-    if (!strip.loaded) return;
-    ShowStripFrame(strip, StripFrameAt(strip.durations, strip.totalDuration, songMs - l.startTime));
-    sprite = &strip.frame;
-  }
-  if (l.kind == kBackgroundPlugin) {
-    DrawPluginLayer(l);
-    return;
-  }
-  if (MakesFrames(l)) {
-    l.images->frames->DrawTiles(l, tiles);
-    if (l.moving) MoveSlot(l, songMs);
-    return;
-  }
-  if (sprite == nullptr || !sprite->Loaded()) return;
-  ApplySlotLook(*sprite, l);
-  for (const auto& [x, y] : tiles) {
-    sprite->SetPosition(x, y);
-    sprite->Draw();
-  }
-  if (l.moving) MoveSlot(l, songMs);
+void BackgroundLayers::DrawLayer(int layer, double songMs) const {
+  const BackgroundSlot& l = live_[static_cast<std::size_t>(layer)];
+  if (!l.drawn || !l.content) return;
+  const TileList tiles = TileOrigins(l);
+  if (!tiles.empty()) l.content->Draw(l, tiles, songMs);
 }
 
-void BackgroundLayers::DrawPluginLayer(const BackgroundSlot& l) {
-  if (!l.images->plugin.loaded) return;
-  VisFrame& frame = SharedVisFrame();
-  std::lock_guard lock(frame.Mutex());
-  Sprite& image = frame.Image();
-  if (!image.Loaded()) return;
-  ApplySlotLook(image, l);
-  for (const auto& [x, y] : TileOrigins(l)) {
-    image.SetPosition(x, y);
-    image.Draw();
+void BackgroundLayers::MoveLayers(double songMs) {
+  for (BackgroundSlot& l : live_) {
+    if (l.moving && l.drawn && l.content && l.content->Moves() && !TileOrigins(l).empty()) MoveSlot(l, songMs);
   }
 }
 
@@ -312,19 +237,19 @@ void BackgroundLayers::SetPluginSource(std::uint32_t stageClockMs, AudioChannel 
 }
 
 int BackgroundLayers::RenderPluginFrames() {
-  std::shared_ptr<BackgroundImages> images;
+  std::shared_ptr<BackgroundContent> content;
   {
-    std::unique_lock lock(MovieMutex(), std::defer_lock);
+    std::unique_lock lock(mutex_, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(50))) return 0;
     const BackgroundSlot& l = live_[0];
-    const bool plugin = l.kind == kBackgroundPlugin && l.images;
-    if (layer0WasPlugin_ && !plugin) SharedVisFrame().Clear();
+    const bool plugin = PluginOf(l) != nullptr;
+    if (layer0WasPlugin_ && !plugin) pluginFrame_.Clear();
     layer0WasPlugin_ = plugin;
     if (!plugin || l.keepTime || l.firstActivationPending) return 0;
-    images = l.images;
+    content = l.content;
   }
-  return SharedVisFrame().Render(images->plugin, static_cast<std::int32_t>(pluginClock_.load()),
-                                 AudioChannel{pluginChannel_.load()})
+  return pluginFrame_.Render(*content->Plugin(), static_cast<std::int32_t>(pluginClock_.load()),
+                             AudioChannel{pluginChannel_.load()})
              ? 1
              : 0;
 }
@@ -332,25 +257,25 @@ int BackgroundLayers::RenderPluginFrames() {
 void BackgroundLayers::RenderFirstPluginFrames() {
   bool rendered = false;
   for (int id = 1; id < kBackgroundDefinitions; ++id) {
-    BackgroundSlot& d = script_.definitions[static_cast<std::size_t>(id)];
-    if (d.kind != kBackgroundPlugin || !d.images) continue;
+    VisPlugin* plugin = PluginOf(script_.definitions[static_cast<std::size_t>(id)]);
+    if (plugin == nullptr) continue;
     LogPrintf("bg:%d, type:VIS\n", id);
-    LogPrintf("%s\n", VisPluginModuleName(d.images->plugin).c_str());
-    rendered = SharedVisFrame().Render(d.images->plugin, 0, AudioChannel{}) || rendered;
+    LogPrintf("%s\n", VisPluginModuleName(*plugin).c_str());
+    rendered = pluginFrame_.Render(*plugin, 0, AudioChannel{}) || rendered;
   }
-  if (rendered) SharedVisFrame().Clear();
+  if (rendered) pluginFrame_.Clear();
 }
 
-void BackgroundLayers::DrawLayers(double songMs) {
+void BackgroundLayers::DrawLayers(double songMs) const {
   for (int i = 0; i < kBackgroundLayers; ++i) DrawLayer(i, songMs);
 }
 
 void BackgroundLayers::ResetBackgrounds() {
   LogWrite("Resetting backgrounds...\n");
   for (BackgroundSlot& d : script_.definitions) {
-    if (d.kind >= kBackgroundPicture && d.kind <= kBackgroundPlugin) {
-      LogPrintf(" - bg %2d (type = %d)... ", d.id, d.kind);
-      d.images.reset();
+    if (d.content && KindOf(d) != kBackgroundLayerOff) {
+      LogPrintf(" - bg %2d (type = %d)... ", d.id, static_cast<int>(KindOf(d)));
+      d.content.reset();
       LogWrite("done\n");
     }
     d = BackgroundSlot{};
@@ -360,43 +285,20 @@ void BackgroundLayers::ResetBackgrounds() {
   for (BackgroundSlot& l : live_) l = BackgroundSlot{};
 }
 
-void AttachBackgroundLayers(BackgroundLayers* layers) {
-  std::lock_guard lock(AttachMutex());
-  Attached() = layers;
-}
-
-void RunAttachedThreadPass() {
-  std::lock_guard lock(AttachMutex());
-  if (Attached()) Attached()->RunThreadPass();
-}
-
-void GetAttachedFirstFrames() {
-  std::lock_guard lock(AttachMutex());
-  if (Attached()) Attached()->GetFirstFrames();
-}
-
-int RenderAttachedPluginFrames() {
-  thread_local bool ownFolder = false;
-  if (!ownFolder) {
-    ownFolder = true;
-    if (!MakeCurrentFolderThreadPrivate()) LogWrite("The plug-in thread shares the working folder\n");
-  }
-  std::lock_guard lock(AttachMutex());
-  return Attached() ? Attached()->RenderPluginFrames() : 0;
-}
-
-int GameImageLoader::LoadPlugin(const std::string& path, int quality, int brightness, BackgroundSlot& slot) {
-  const std::string installed = InstalledVisPluginPath(path);
+int GameImageLoader::LoadPlugin(const std::string& path, int quality, int brightness, PluginContent& plugin,
+                                BackgroundSlot& slot) {
+  const std::string installed = plugins_.InstalledPath(path);
   if (installed.empty()) {
     LogPrintf("'%s' is not a plug-in installed in the Vis folder: not loaded\n", path.c_str());
     return 0;
   }
-  if (!LoadVisPlugin(slot.images->plugin, installed, kVisModeStage)) return 0;
-  VisFrame& frame = SharedVisFrame();
+  if (!LoadVisPlugin(plugin.plugin, installed, kVisModeStage, plugins_.ProgramFolder())) return 0;
+  VisFrame& frame = pluginFrame_;
   if (!frame.Create(quality, true)) {
-    UnloadVisPlugin(slot.images->plugin);
+    UnloadVisPlugin(plugin.plugin);
     return 0;
   }
+  plugin.frame = &frame;
   frame.SetLook(kScreenWidth, kScreenHeight, static_cast<float>(brightness) / 100.0f);
   slot.tileWidth = kScreenWidth;
   slot.tileHeight = kScreenHeight;
@@ -405,8 +307,9 @@ int GameImageLoader::LoadPlugin(const std::string& path, int quality, int bright
   return 1;
 }
 
-int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) {
-  Sprite& picture = slot.images->picture;
+int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int brightness, PictureContent& content,
+                                 BackgroundSlot& slot) {
+  Sprite& picture = content.picture;
   if (!picture.Load(path, colourKey ? 1 : 0, 1)) return 0;
   picture.SetBrightness(static_cast<float>(brightness) / 100.0f);
   slot.tileWidth = picture.ImageWidth();
@@ -416,8 +319,9 @@ int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int br
   return 1;
 }
 
-int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) {
-  AnimationStrip& strip = slot.images->strip;
+int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brightness, StripContent& content,
+                               BackgroundSlot& slot) {
+  AnimationStrip& strip = content.strip;
   int width = 0;
   int height = 0;
   strip.strip = DecodeAnimationStrip(path, colourKey, width, height);
@@ -439,18 +343,18 @@ int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brig
 }
 
 int GameImageLoader::LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
-                               BackgroundSlot& slot) {
+                               MovieContent& movie, BackgroundSlot& /*slot*/) {
   auto frames = std::make_unique<MovieFrames>();
   MovieClip& clip = frames->Clip();
   // Only the SDL back end is built, and it always writes opaque frames.
-  if (!clip.OpenMovie(path, quality, true)) return 0;
+  if (!clip.OpenMovie(movies_, path, quality, true)) return 0;
   clip.SetMovieStartOffset(startOffsetMs);
   {
-    std::lock_guard lock(MovieImageMutex());
+    std::lock_guard lock(clip.ImageMutex());
     clip.SetBrightness(static_cast<float>(brightness) / 100.0f);
     clip.SetSize(kScreenWidth, kScreenHeight);
   }
-  slot.images->frames = std::move(frames);
+  movie.frames = std::move(frames);
   return 1;
 }
 

@@ -2,33 +2,34 @@
 // The background during a stage: the script's definitions and events, the
 // four live layers, the events firing as the song reaches them and the
 // activations that copy a definition into its live layer. Activations are
-// carried out by the movie and animation thread under the movie mutex; the
-// frame loop fires, draws and moves under the same mutex.
+// carried out by the layers' own movie and animation thread under their
+// movie mutex; the frame loop fires, moves and draws under the same mutex.
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "audio/audio_library.h"
+#include "backgrounds/background_content.h"
 #include "backgrounds/background_script.h"
+#include "backgrounds/vis_frame.h"
 
 namespace kv {
 
+class AnimationThread;
+class MovieLibrary;
+class VisPluginList;
 struct StopShift;
 
 inline constexpr int kActivationRing = 8;
 
-// Which frame of a strip shows `elapsed` ms after its activation: the first
-// whose running sum of durations reaches the time modulo the total.
-int StripFrameAt(const std::vector<std::uint16_t>& durations, std::int32_t total, double elapsed);
 // One move step of a moving layer at song ms `songMs`, wrapping the
 // position into -tile .. 0 on each axis.
 void MoveSlot(BackgroundSlot& slot, double songMs);
 // Top-left corners of the tiles a live layer draws (none when its tile
 // size is 0 or below).
-std::vector<std::pair<int, int>> TileOrigins(const BackgroundSlot& slot);
-// Gives a sprite the layer's alpha, tint and draw size (only what changed:
-// a new alpha rewrites a 32-bit image's pixels).
-void ApplySlotLook(Sprite& sprite, const BackgroundSlot& slot);
+TileList TileOrigins(const BackgroundSlot& slot);
 
 // What the frame loop tells the background each frame.
 struct BackgroundFrame {
@@ -40,6 +41,12 @@ struct BackgroundFrame {
 
 class BackgroundLayers {
  public:
+  BackgroundLayers();
+  // Stops the thread first: it works on everything else here.
+  ~BackgroundLayers();
+  BackgroundLayers(const BackgroundLayers&) = delete;
+  BackgroundLayers& operator=(const BackgroundLayers&) = delete;
+
   BackgroundScript& Script() { return script_; }
   const BackgroundScript& Script() const { return script_; }
   const BackgroundSlot& Live(int layer) const { return live_[static_cast<std::size_t>(layer)]; }
@@ -67,15 +74,19 @@ class BackgroundLayers {
   void ShiftEvents(const StopShift& shift);
   // Fires the events the position has reached (call under the movie mutex).
   void FireEvents(const BackgroundFrame& frame);
+  // Moves the moving live layers that draw to song ms `songMs` (under the
+  // movie mutex).
+  void MoveLayers(double songMs);
   // Copies the queued definitions into their live layers, taking the movie
   // mutex for each (at most 50 ms; an activation that cannot get it is
   // dropped). A movie or plug-in first makes its frame for the activation.
   // Returns the number carried out.
   int RunActivations();
   bool ActivationsPending() const;
-  // Draws live layers 0..3 and moves the moving ones (under the movie mutex).
-  void DrawLayers(double songMs);
-  void DrawLayer(int layer, double songMs);
+  // Draws live layers 0..3 (under the movie mutex); the layers stay as
+  // they are.
+  void DrawLayers(double songMs) const;
+  void DrawLayer(int layer, double songMs) const;
   // Frees every definition's images and empties the live layers.
   void ResetBackgrounds();
 
@@ -84,16 +95,30 @@ class BackgroundLayers {
   void SetPluginSource(std::uint32_t stageClockMs, AudioChannel music);
   // One pass of plug-in frames (the movie and animation thread, or the
   // frame loop when there is none): live layer 0's plug-in renders at the
-  // stage clock with the music's audio, and the shared frame is cleared
+  // stage clock with the music's audio, and the plug-in frame is cleared
   // when layer 0 stops showing a plug-in. Returns 1 when a frame rendered.
   int RenderPluginFrames();
   // The first frames after the set-up: each plug-in definition renders one
   // frame at time 0 without audio; the frame is cleared again afterwards.
   void RenderFirstPluginFrames();
 
+  // The movie mutex: held by the thread while it changes the live layers,
+  // and by the frame loop while it fires, moves, draws and presents.
+  std::timed_mutex& Mutex() const { return mutex_; }
+  // The frame every plug-in layer shows.
+  VisFrame& PluginFrame() { return pluginFrame_; }
+
+  // The movie and animation thread: started after the set-up (it makes the
+  // first frames before it starts), stopped before the backgrounds are
+  // freed. Without it (headless runs, tools) the frame loop does its layer
+  // work itself.
+  void StartThread();
+  void StopThread();
+  bool ThreadRunning() const { return thread_ != nullptr; }
+  const AnimationThread* Thread() const { return thread_.get(); }
+
  private:
   void Queue(int definition);
-  void DrawPluginLayer(const BackgroundSlot& layer);
   void ShowTimeZeroMovies();
   struct Activation {
     int definition = 0;
@@ -112,32 +137,34 @@ class BackgroundLayers {
   std::atomic<double> songMs_{0.0};
   std::atomic<std::uint32_t> stageClock_{0};
   std::atomic<bool> tempoChangeFrame_{false};
+  mutable std::timed_mutex mutex_;
+  VisFrame pluginFrame_;
+  std::unique_ptr<AnimationThread> thread_;  // last: it stops before the rest goes
 };
 
-// The movie and animation thread's work on the stage's background: the
-// stage's background layers register here while they are loaded.
-void AttachBackgroundLayers(BackgroundLayers* layers);
-// The attached layers' work on the animation thread: one pass, and the
-// first frames before the thread starts.
-void RunAttachedThreadPass();
-void GetAttachedFirstFrames();
-// Renders the attached layers' plug-in frames (the thread, each pass, after
-// the activations). The calling thread gets a working folder of its own
-// first, so that the plug-ins' folder changes leave the frame loop alone.
-int RenderAttachedPluginFrames();
-
 // Loads pictures, strips and movies through the renderer and the movie
-// decoder, and lists movie folders.
+// library, plug-ins from the installed list into the plug-in frame, and
+// lists movie folders.
 class GameImageLoader final : public BackgroundImageLoader {
  public:
-  int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
-  int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) override;
-  int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+  GameImageLoader(MovieLibrary& movies, const VisPluginList& plugins, VisFrame& pluginFrame)
+      : movies_(movies), plugins_(plugins), pluginFrame_(pluginFrame) {}
+  int LoadPicture(const std::string& path, bool colourKey, int brightness, PictureContent& picture,
+                  BackgroundSlot& slot) override;
+  int LoadStrip(const std::string& path, bool colourKey, int brightness, StripContent& strip,
+                BackgroundSlot& slot) override;
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness, MovieContent& movie,
                 BackgroundSlot& slot) override;
   std::vector<std::string> ListMovies(const std::string& folder) override;
   // Only plug-ins installed in the Vis folder are loaded: a song's folder
   // is content, not a place to run code from.
-  int LoadPlugin(const std::string& path, int quality, int brightness, BackgroundSlot& slot) override;
+  int LoadPlugin(const std::string& path, int quality, int brightness, PluginContent& plugin,
+                 BackgroundSlot& slot) override;
+
+ private:
+  MovieLibrary& movies_;
+  const VisPluginList& plugins_;
+  VisFrame& pluginFrame_;
 };
 
 }  // namespace kv

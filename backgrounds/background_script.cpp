@@ -146,34 +146,32 @@ void ApplyModifiers(std::string_view line, BackgroundSlot& d) {
   }
 }
 
-// A plug-in on layer 0, its frame at SVP Quality x 10 %; kind -1 when it
+// A plug-in on layer 0, its frame at SVP Quality x 10 %; empty when it
 // does not load.
 bool LoadPluginDefinition(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
                           BackgroundSlot& d) {
   d.layer = 0;
-  d.images = std::make_shared<BackgroundImages>();
-  if (path.empty() || !loader.LoadPlugin(path, options.svpQuality * 10, options.bgBrightness, d)) {
-    d.kind = kBackgroundNone;
-    d.images.reset();
+  auto plugin = std::make_shared<PluginContent>();
+  if (path.empty() || !loader.LoadPlugin(path, options.svpQuality * 10, options.bgBrightness, *plugin, d)) {
+    d.content.reset();
     return false;
   }
-  d.kind = kBackgroundPlugin;
+  d.content = std::move(plugin);
   d.firstActivationPending = true;
   return true;
 }
 
-// A movie definition (kind 2) at the options' quality, `startAt` seconds
-// in; empty (kind -1) when it cannot be played.
+// A movie definition at the options' quality, `startAt` seconds in; empty
+// when it cannot be played.
 bool LoadMovieDefinition(const std::string& path, double startAt, const BackgroundOptions& options,
                          BackgroundImageLoader& loader, BackgroundSlot& d) {
-  d.images = std::make_shared<BackgroundImages>();
+  auto movie = std::make_shared<MovieContent>();
   const auto offset = static_cast<std::int64_t>(startAt * 1000.0);
-  if (path.empty() || !loader.LoadMovie(path, options.aviQuality * 10, offset, options.bgBrightness, d)) {
-    d.kind = kBackgroundNone;
-    d.images.reset();
+  if (path.empty() || !loader.LoadMovie(path, options.aviQuality * 10, offset, options.bgBrightness, *movie, d)) {
+    d.content.reset();
     return false;
   }
-  d.kind = kBackgroundMovie;
+  d.content = std::move(movie);
   d.firstActivationPending = true;
   d.tileWidth = kScreenWidth;
   d.tileHeight = kScreenHeight;
@@ -196,25 +194,25 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     d.file = name;
     const std::string path = ScriptFilePath(options.songFolder, name);
     const bool key = d.layer > 0;
-    d.images = std::make_shared<BackgroundImages>();
     int loaded = 0;
     if (KeywordValue(line, "ANIMATE:")) {
-      d.kind = kBackgroundStrip;
-      AnimationStrip& strip = d.images->strip;
+      auto content = std::make_shared<StripContent>();
+      AnimationStrip& strip = content->strip;
       strip.durations = StripDurations(NumbersOf(line, "ANIMATE:", kMaxStripFrames + 1), options.startBpm);
       strip.totalDuration = 0;
       for (std::uint16_t v : strip.durations) strip.totalDuration += v;
       // Beyond the screen's width a bigger scale shows nothing more.
       strip.scale = std::clamp(ToInt(NumberOf(line, "SIZE:", 1.0)), 1, kScreenWidth);
-      loaded = !path.empty() && loader.LoadStrip(path, key, options.bgBrightness, d);
+      loaded = !path.empty() && loader.LoadStrip(path, key, options.bgBrightness, *content, d);
+      d.content = std::move(content);
     } else {
-      d.kind = kBackgroundPicture;
-      loaded = !path.empty() && loader.LoadPicture(path, key, options.bgBrightness, d);
+      auto content = std::make_shared<PictureContent>();
+      loaded = !path.empty() && loader.LoadPicture(path, key, options.bgBrightness, *content, d);
+      d.content = std::move(content);
     }
     if (!loaded) {
       LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
-      d.kind = kBackgroundNone;
-      d.images.reset();
+      d.content.reset();
       return;
     }
   } else if (const auto movie = KeywordValue(line, "MOVIE:")) {
@@ -240,7 +238,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
         LogPrintf("Background %c: cannot load plug-in '%s'\n", line[line.find(':') - 1], name.c_str());
       }
     }
-    if (Holds(line, "OFF") && d.layer > 0) d.kind = kBackgroundLayerOff;
+    if (Holds(line, "OFF") && d.layer > 0) d.content = std::make_shared<LayerOffContent>();
     return;
   }
   script.active = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backgrounds/background_content.h"
 #include "backgrounds/background_slot.h"
 #include "backgrounds/mersenne_twister.h"
 
@@ -41,23 +42,25 @@ struct BackgroundOptions {
 
 BackgroundOptions BackgroundOptionsFrom(const Settings& settings);
 
-// Loads what a definition shows and sets its tile and draw size. Each
-// returns 1 when loaded.
+// Loads what a definition shows into its content and sets the definition's
+// tile and draw size. Each returns 1 when loaded.
 class BackgroundImageLoader {
  public:
   virtual ~BackgroundImageLoader() = default;
-  virtual int LoadPicture(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
-  // slot.images->strip holds the durations and scale already.
-  virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, BackgroundSlot& slot) = 0;
-  // A movie at `quality` percent, starting `startOffsetMs` in, shown at
-  // 640 x 480 (sets slot.images->frames and the tile and draw size).
-  virtual int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+  virtual int LoadPicture(const std::string& path, bool colourKey, int brightness, PictureContent& picture,
+                          BackgroundSlot& slot) = 0;
+  // strip.strip holds the durations and scale already.
+  virtual int LoadStrip(const std::string& path, bool colourKey, int brightness, StripContent& strip,
                         BackgroundSlot& slot) = 0;
+  // A movie at `quality` percent, starting `startOffsetMs` in, shown at
+  // 640 x 480 (sets movie.frames).
+  virtual int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
+                        MovieContent& movie, BackgroundSlot& slot) = 0;
   // The movie files of a folder, in listing order.
   virtual std::vector<std::string> ListMovies(const std::string& folder) = 0;
   // A visualization plug-in at quality percent (its frame) and brightness;
-  // sets the slot's plug-in, tile and draw size. 1 when loaded.
-  virtual int LoadPlugin(const std::string& /*path*/, int /*quality*/, int /*brightness*/,
+  // sets the plug-in and the slot's tile and draw size. 1 when loaded.
+  virtual int LoadPlugin(const std::string& /*path*/, int /*quality*/, int /*brightness*/, PluginContent& /*plugin*/,
                          BackgroundSlot& /*slot*/) {
     return 0;
   }
@@ -89,7 +92,7 @@ struct BackgroundScript {
   RandomBackground random;
 };
 
-// Every definition empty (kind -1, drawn, not moving), no events.
+// Every definition empty (no content, drawn, not moving), no events.
 void ResetDefinitions(BackgroundScript& script);
 
 // Reads a whole song file's text. `randomMovies` is the movie list found

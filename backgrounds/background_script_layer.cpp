@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
-#include "backgrounds/vis_frame.h"
 #include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -19,13 +17,24 @@
 namespace kv {
 namespace {
 
+BackgroundFrame FrameOf(const TimingState& t) {
+  BackgroundFrame frame;
+  frame.position = t.position;
+  frame.songMs = t.songTime + t.segmentBaseTime;
+  frame.msPerBeat = t.msPerBeat;
+  frame.paused = t.paused;
+  return frame;
+}
+
 class BackgroundScriptLayer final : public StageLayer {
  public:
+  explicit BackgroundScriptLayer(const BackgroundServices& services) : services_(services) {}
+
   void Load(const StagePlay& play) override {
     LogWrite("Loading Background...\n");
     const Song* song = play.setup.song;
     ResetDefinitions(layers_.Script());
-    SharedVisFrame().Clear();
+    layers_.PluginFrame().Clear();
     if (song != nullptr) {
       SetUpScript(play, *song);
       LoadSongPicture(play, *song);
@@ -33,39 +42,42 @@ class BackgroundScriptLayer final : public StageLayer {
     layers_.Start();
     layers_.SetPluginSource(0, AudioChannel{});
     layers_.RenderFirstPluginFrames();
-    AttachBackgroundLayers(&layers_);
   }
 
   void Update(const StagePlay& play) override {
-    layers_.ShiftEvents(play.stopShift);
-    const MusicChannel* music = play.Channel();
-    layers_.SetPluginSource(play.timing.stageClock, music ? music->Audio() : AudioChannel{});
-  }
-
-  void Draw(const StagePlay& play) override {
-    const TimingState& t = play.timing;
-    BackgroundFrame frame;
-    frame.position = t.position;
-    frame.songMs = t.songTime + t.segmentBaseTime;
-    frame.msPerBeat = t.msPerBeat;
-    frame.paused = t.paused;
-    layers_.PublishClocks({frame.songMs, t.stageClock}, t.tempoChangeFrame);
-    ClearScreen(0, 0, 0);
-    {
-      std::lock_guard lock(MovieMutex());
-      layers_.DrawLayers(frame.songMs);
-      layers_.FireEvents(frame);
-    }
-    // Without the thread (headless runs) its work is done here, each frame.
-    if (!AnimationThreadRunning()) {
+    // Without the thread (headless runs) its work is done here, each frame,
+    // for what the last frame fired and published.
+    if (!layers_.ThreadRunning()) {
       layers_.RunThreadPass();
       layers_.RenderPluginFrames();
     }
+    layers_.ShiftEvents(play.stopShift);
+    const MusicChannel* music = play.Channel();
+    layers_.SetPluginSource(play.timing.stageClock, music ? music->Audio() : AudioChannel{});
+    const BackgroundFrame frame = FrameOf(play.timing);
+    layers_.PublishClocks({frame.songMs, play.timing.stageClock}, play.timing.tempoChangeFrame);
+    std::lock_guard lock(layers_.Mutex());
+    layers_.MoveLayers(frame.songMs);
+    layers_.FireEvents(frame);
   }
 
+  void Draw(const StagePlay& play) override {
+    ClearScreen(0, 0, 0);
+    std::lock_guard lock(layers_.Mutex());
+    layers_.DrawLayers(FrameOf(play.timing).songMs);
+  }
+
+  void StartPlaying(bool threads) override {
+    if (threads) layers_.StartThread();
+  }
+
+  void StopPlaying() override { layers_.StopThread(); }
+
+  std::timed_mutex* PresentMutex() override { return &layers_.Mutex(); }
+
   void Unload() override {
-    AttachBackgroundLayers(nullptr);
-    std::lock_guard lock(MovieMutex());
+    layers_.StopThread();
+    std::lock_guard lock(layers_.Mutex());
     layers_.ResetBackgrounds();
   }
 
@@ -77,12 +89,12 @@ class BackgroundScriptLayer final : public StageLayer {
     options.startBpm = play.timing.tempo > 0 ? play.timing.tempo : 120.0;
     options.lastNotePosition = play.timing.lastNotePosition;
     options.seed = static_cast<std::uint32_t>(std::rand());
-    options.pluginCount = VisPluginCount();
-    for (int i = 0; i < options.pluginCount; ++i) options.pluginPaths.push_back(VisPluginPath(i));
+    options.pluginCount = services_.plugins.Count();
+    for (int i = 0; i < options.pluginCount; ++i) options.pluginPaths.push_back(services_.plugins.Path(i));
     options.songFolder = ResolvePath(ChartFilePath(song.group, song.folder, "", play.testPlay));
     if (!options.songFolder.empty() && options.songFolder.back() == '/') options.songFolder.pop_back();
     const std::string path = ResolvePath(ChartFilePath(song.group, song.folder, song.songFile, play.testPlay));
-    GameImageLoader loader;
+    GameImageLoader loader(services_.movies, services_.plugins, layers_.PluginFrame());
     if (!SetUpBackground(path, options, loader, layers_.Script())) {
       LogPrintf("Cannot read the background script of '%s'\n", path.c_str());
     }
@@ -91,25 +103,25 @@ class BackgroundScriptLayer final : public StageLayer {
   void LoadSongPicture(const StagePlay& play, const Song& song) {
     BackgroundSlot& d = layers_.Script().definitions[0];
     d = BackgroundSlot{};
-    d.images = std::make_shared<BackgroundImages>();
+    auto content = std::make_shared<PictureContent>();
     const std::string path = ChartFilePath(song.group, song.folder, song.backgroundFile, play.testPlay);
-    LoadScreenPicture(d.images->picture, ResolvePath(path), !song.backgroundFile.empty(), "def-background.png",
+    LoadScreenPicture(content->picture, ResolvePath(path), !song.backgroundFile.empty(), "def-background.png",
                       play.settings.bgBrightness);
-    if (!d.images->picture.Loaded()) {
-      d.images.reset();
-      return;
-    }
-    d.kind = kBackgroundPicture;
+    if (!content->picture.Loaded()) return;
+    d.content = std::move(content);
     d.tileWidth = kScreenWidth;
     d.tileHeight = kScreenHeight;
   }
 
+  BackgroundServices services_;
   BackgroundLayers layers_;
 };
 
 }  // namespace
 
-std::unique_ptr<StageLayer> MakeBackgroundScriptLayer() { return std::make_unique<BackgroundScriptLayer>(); }
+std::unique_ptr<StageLayer> MakeBackgroundScriptLayer(const BackgroundServices& services) {
+  return std::make_unique<BackgroundScriptLayer>(services);
+}
 
 const BackgroundLayers* BackgroundLayersOf(const StageLayer& layer) {
   const auto* script = dynamic_cast<const BackgroundScriptLayer*>(&layer);

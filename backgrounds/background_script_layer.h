@@ -9,8 +9,17 @@
 namespace kv {
 
 class BackgroundLayers;
+class MovieLibrary;
+class VisPluginList;
 
-std::unique_ptr<StageLayer> MakeBackgroundScriptLayer();
+// What the game holds for its stages' backgrounds, from start-up to
+// shutdown.
+struct BackgroundServices {
+  MovieLibrary& movies;
+  const VisPluginList& plugins;
+};
+
+std::unique_ptr<StageLayer> MakeBackgroundScriptLayer(const BackgroundServices& services);
 // The layer's background, for the tests (null for other layers).
 const BackgroundLayers* BackgroundLayersOf(const StageLayer& layer);
 

@@ -1,16 +1,11 @@
 #pragma once
 // One background definition or live background layer, and the script's
-// events. A live layer is a copy of its definition: the images are shared,
+// events. A live layer is a copy of its definition: the content is shared,
 // owned by the definition until the backgrounds are reset.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "backgrounds/vis_plugin.h"
-#include "backgrounds/layer_frames.h"
-#include "render/image_loading.h"
-#include "render/sprite.h"
 
 namespace kv {
 
@@ -27,25 +22,7 @@ enum BackgroundKind : std::int32_t {
   kBackgroundLayerOff = 4,
 };
 
-// An animation strip: frames stacked top to bottom in one picture.
-struct AnimationStrip {
-  BitmapPtr strip;  // decoded, 32 bits, kept for the stage
-  Sprite frame;     // the frame on show
-  std::vector<std::uint16_t> durations;
-  std::int32_t totalDuration = 0;
-  int frameWidth = 0;
-  int frameHeight = 0;
-  int scale = 1;
-  int currentFrame = -1;
-  bool loaded = false;
-};
-
-struct BackgroundImages {
-  Sprite picture;
-  AnimationStrip strip;
-  VisPlugin plugin;  // kind 3; it draws into the shared plug-in frame
-  std::unique_ptr<LayerFrames> frames;  // movies and plug-ins
-};
+class BackgroundContent;
 
 struct BackgroundSlot {
   std::uint8_t layer = 0;
@@ -64,7 +41,6 @@ struct BackgroundSlot {
   std::int32_t stretchTargetWidth = 0;
   std::int32_t stretchTargetHeight = 0;
   std::int32_t stretchTime = 0;
-  std::int32_t kind = kBackgroundNone;
   bool moving = false;
   bool drawn = true;
   bool keepPosition = false;
@@ -76,8 +52,12 @@ struct BackgroundSlot {
   std::int32_t lastUpdateTime = 0;  // song ms of the last move step
   std::uint32_t tint = 0xFFFFFF;
   std::string file;  // as written in the script, for the tools
-  std::shared_ptr<BackgroundImages> images;
+  // What the definition shows (none: an empty definition or layer).
+  std::shared_ptr<BackgroundContent> content;
 };
+
+// The kind of what a definition or live layer shows, kBackgroundNone when empty.
+BackgroundKind KindOf(const BackgroundSlot& slot);
 
 struct BackgroundEvent {
   double time = 0.0;  // sixteenths from the song's start

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "backgrounds/background_layers.h"
+#include "backgrounds/background_content.h"
 #include "backgrounds/movie_library.h"
 #include "common/log.h"
 #include "render/sampled_frame.h"
@@ -17,11 +17,6 @@ constexpr double kSmallMoviePixels = 1200.0;
 constexpr double kFullQualityPixels = 76800.0;  // 320 x 240
 constexpr int kMinUsedSide = 8;
 }  // namespace
-
-std::mutex& MovieImageMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
 
 MovieSize MovieUsedSize(int sourceWidth, int sourceHeight, int requestedQuality) {
   MovieSize size;
@@ -49,10 +44,10 @@ MovieSize MovieUsedSize(int sourceWidth, int sourceHeight, int requestedQuality)
 MovieClip::MovieClip() = default;
 MovieClip::~MovieClip() { CloseMovie(); }
 
-bool MovieClip::OpenMovie(const std::string& path, int qualityPercent, bool opaque) {
+bool MovieClip::OpenMovie(MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque) {
   if (loaded_) return false;
   std::string error;
-  std::unique_ptr<MovieSource> decoder = MakeMovieSource(error);
+  std::unique_ptr<MovieSource> decoder = movies.MakeSource(error);
   if (decoder == nullptr || !decoder->Open(path, error)) {
     LogPrintf("Cannot play the movie '%s': %s\n", path.c_str(), error.c_str());
     return false;
@@ -62,7 +57,7 @@ bool MovieClip::OpenMovie(const std::string& path, int qualityPercent, bool opaq
   size_ = MovieUsedSize(sourceWidth_, sourceHeight_, qualityPercent);
   lengthMs_ = decoder->LengthMs();
   {
-    std::lock_guard lock(MovieImageMutex());
+    std::lock_guard lock(imageMutex_);
     if (!image_.Create(size_.width, size_.height, kCreateArgb32)) {
       LogPrintf("Cannot play the movie '%s': no image of %d x %d\n", path.c_str(), size_.width, size_.height);
       return false;
@@ -102,7 +97,7 @@ bool MovieClip::DecodeMovieFrame(std::int64_t timeMs, bool force) {
   frame.height = decoder_->Height();
   frame.xStep = size_.xStep;
   frame.yStep = size_.yStep;
-  std::lock_guard lock(MovieImageMutex());
+  std::lock_guard lock(imageMutex_);
   if (WriteSampledFrame(image_, frame, opaque_ ? 0xFF000000u : 0u)) ++frameWrites_;
   lastFrame_ = n;
   return true;
@@ -111,7 +106,7 @@ bool MovieClip::DecodeMovieFrame(std::int64_t timeMs, bool force) {
 bool MovieClip::CloseMovie() {
   if (!loaded_) return false;
   {
-    std::lock_guard lock(MovieImageMutex());
+    std::lock_guard lock(imageMutex_);
     image_.Free();
   }
   decoder_.reset();
@@ -131,7 +126,7 @@ bool MovieClip::ResetSize() { return loaded_ && image_.ResetSize(); }
 
 bool MovieClip::Draw() {
   if (!loaded_) return false;
-  std::lock_guard lock(MovieImageMutex());
+  std::lock_guard lock(imageMutex_);
   return image_.Draw() != 0;
 }
 
@@ -145,7 +140,7 @@ void MovieFrames::UpdateOnThread(std::int64_t time, bool force) { clip_.DecodeMo
 
 void MovieFrames::DrawTiles(const BackgroundSlot& look, const std::vector<std::pair<int, int>>& tiles) {
   if (!clip_.Loaded()) return;
-  std::lock_guard lock(MovieImageMutex());
+  std::lock_guard lock(clip_.ImageMutex());
   Sprite& image = clip_.Image();
   ApplySlotLook(image, look);
   for (const auto& [x, y] : tiles) {

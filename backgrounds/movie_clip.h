@@ -2,7 +2,7 @@
 // A movie background: the file's frames decoded into a Sprite at their
 // times, at a reduced size for large movies. One clip per movie
 // definition; its live layers share it. The animation thread decodes, the
-// main thread draws; the movie image mutex keeps the two off the pixels at
+// main thread draws; the clip's image mutex keeps the two off the pixels at
 // the same time.
 #include <cstdint>
 #include <memory>
@@ -14,10 +14,8 @@
 
 namespace kv {
 
+class MovieLibrary;
 class MovieSource;
-
-// Guards every clip's image: decoding into it, drawing it, freeing it.
-std::mutex& MovieImageMutex();
 
 // The size frames are written at, for a source size and a requested
 // quality percent: movies of 1200 pixels or less keep their size, from
@@ -42,7 +40,8 @@ class MovieClip {
   // Fails (and logs why) when the clip is open already, the file has no
   // decodable video, or the image cannot be made. `opaque` makes every
   // written pixel fully opaque.
-  bool OpenMovie(const std::string& path, int qualityPercent, bool opaque);
+  // The decoder comes from `movies`.
+  bool OpenMovie(MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque);
   void SetMovieStartOffset(std::int64_t ms) { startOffset_ = ms; }
   // Shows the frame at `timeMs` (plus the start offset; movies loop). False
   // only when the clip is not loaded; a frame that cannot be decoded leaves
@@ -51,7 +50,7 @@ class MovieClip {
   bool CloseMovie();
 
   // The image's look and drawing; false when not loaded. Callers outside
-  // the clip hold the movie image mutex.
+  // the clip hold its image mutex.
   bool SetPosition(int x, int y);
   bool SetAlpha(int alpha);
   bool SetColour(std::uint32_t rgb);
@@ -75,8 +74,11 @@ class MovieClip {
   // The decoded pixel at (x, y) of the image, for the tests (under the mutex).
   std::uint32_t ImagePixel(int x, int y) const;
   Sprite& Image() { return image_; }
+  // Guards the image: decoding into it, drawing it, freeing it.
+  std::mutex& ImageMutex() const { return imageMutex_; }
 
  private:
+  mutable std::mutex imageMutex_;
   std::unique_ptr<MovieSource> decoder_;  // from the movie module
   Sprite image_;
   MovieSize size_;

@@ -11,21 +11,6 @@
 namespace kv {
 namespace {
 
-struct MovieModuleState {
-  std::mutex mutex;
-  bool filesKnown = false;
-  std::vector<std::string> files;  // where the module may be, in order
-  bool tried = false;
-  SharedLibrary library;
-  const MovieModuleTable* table = nullptr;
-  std::string failure;  // why there is no movie support
-};
-
-MovieModuleState& State() {
-  static MovieModuleState state;
-  return state;
-}
-
 void ToGameLog(const char* line) { LogWrite(line); }
 
 // Next to the program (an installed game, ./play), then the folder the
@@ -61,57 +46,48 @@ std::string CheckedTable(SharedLibrary& library, const std::string& file, const 
       candidate->stop == nullptr || candidate->libraryVersion == nullptr || candidate->makeSource == nullptr) {
     return file + ": a movie module of another version of the game";
   }
-  // Decoders it made may outlive this state (at exit): its code stays.
+  // Decoders it made may outlive this library (at exit): its code stays.
   if (!library.KeepUntilExit()) return library.Error();
   table = candidate;
   return {};
 }
 
-void KnowModuleFiles(MovieModuleState& state) {
-  if (state.filesKnown) return;
-  state.files = DefaultModuleFiles();
-  state.filesKnown = true;
-}
-
-void LoadModule(MovieModuleState& state) {
-  state.tried = true;
-  KnowModuleFiles(state);
-  const std::string file = ChosenModuleFile(state.files);
-  state.failure = file.empty() ? std::string("no folder to look for ") + kMovieModuleFileName
-                               : CheckedTable(state.library, file, state.table);
-  if (!state.failure.empty()) {
-    state.library.Close();
-    state.table = nullptr;
-    LogPrintf("Movie support is not available: %s\n", state.failure.c_str());
-    return;
-  }
-  state.table->start(ToGameLog);
-  LogPrintf("%s\n", state.table->libraryVersion());
-}
-
-const MovieModuleTable* LoadedTable(std::string& error) {
-  MovieModuleState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (!state.tried) LoadModule(state);
-  if (state.table == nullptr) error = "movie support is not available (" + state.failure + ")";
-  return state.table;
-}
-
 }  // namespace
 
-void InitMovieLibrary() {
-  MovieModuleState& state = State();
-  std::lock_guard lock(state.mutex);
-  KnowModuleFiles(state);
+MovieLibrary::MovieLibrary() : files_(DefaultModuleFiles()) {}
+
+MovieLibrary::MovieLibrary(std::vector<std::string> files) : files_(std::move(files)) {}
+
+MovieLibrary::~MovieLibrary() { Release(); }
+
+void MovieLibrary::LoadModule() {
+  tried_ = true;
+  const std::string file = ChosenModuleFile(files_);
+  failure_ = file.empty() ? std::string("no folder to look for ") + kMovieModuleFileName
+                          : CheckedTable(library_, file, table_);
+  if (!failure_.empty()) {
+    library_.Close();
+    table_ = nullptr;
+    LogPrintf("Movie support is not available: %s\n", failure_.c_str());
+    return;
+  }
+  table_->start(ToGameLog);
+  LogPrintf("%s\n", table_->libraryVersion());
 }
 
-void ReleaseMovieLibrary() {
-  MovieModuleState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (state.table != nullptr) state.table->stop();
+const MovieModuleTable* MovieLibrary::LoadedTable(std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!tried_) LoadModule();
+  if (table_ == nullptr) error = "movie support is not available (" + failure_ + ")";
+  return table_;
 }
 
-std::unique_ptr<MovieSource> MakeMovieSource(std::string& error) {
+void MovieLibrary::Release() {
+  std::lock_guard lock(mutex_);
+  if (table_ != nullptr) table_->stop();
+}
+
+std::unique_ptr<MovieSource> MovieLibrary::MakeSource(std::string& error) {
   const MovieModuleTable* table = LoadedTable(error);
   if (table == nullptr) return nullptr;
   std::unique_ptr<MovieSource> source = table->makeSource();
@@ -119,22 +95,10 @@ std::unique_ptr<MovieSource> MakeMovieSource(std::string& error) {
   return source;
 }
 
-const char* MovieLibraryVersion() {
+const char* MovieLibrary::Version() {
   std::string error;
   const MovieModuleTable* table = LoadedTable(error);
   return table == nullptr ? "" : table->libraryVersion();
-}
-
-void SetMovieModuleFilesForTest(std::vector<std::string> files) {
-  MovieModuleState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (state.table != nullptr) state.table->stop();
-  state.files = std::move(files);
-  state.filesKnown = true;
-  state.tried = false;
-  state.table = nullptr;
-  state.failure.clear();
-  state.library.Close();
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "backgrounds/stage_layer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "audio/sound_effects_variants.h"
 #include "render/skin_images.h"
@@ -28,6 +29,26 @@ void StageView::Update(const StagePlay& play) {
 
 void StageView::Draw(const StagePlay& play) {
   for (Entry& e : layers_) e.layer->Draw(play);
+}
+
+void StageView::StartPlaying(bool threads) {
+  for (Entry& e : layers_) e.layer->StartPlaying(threads);
+}
+
+void StageView::StopPlaying() {
+  for (Entry& e : layers_) e.layer->StopPlaying();
+}
+
+void StageView::Present(const std::function<void()>& present) {
+  std::vector<std::unique_lock<std::timed_mutex>> held;
+  for (Entry& e : layers_) {
+    std::timed_mutex* mutex = e.layer->PresentMutex();
+    if (mutex == nullptr) continue;
+    std::unique_lock lock(*mutex, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::milliseconds(50))) return;
+    held.push_back(std::move(lock));
+  }
+  if (present) present();
 }
 
 void StageView::Unload() {

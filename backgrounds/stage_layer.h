@@ -7,6 +7,7 @@
 // view, in its slot, without the stage knowing it.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ class StageLayer {
   // Each frame after the rules, before anything is drawn.
   virtual void Update(const StagePlay& /*play*/) {}
   virtual void Draw(const StagePlay& play) = 0;
+  // The music is about to start: a layer that makes its frames on a thread
+  // of its own starts it when `threads` allows one (headless runs and tools
+  // do not).
+  virtual void StartPlaying(bool /*threads*/) {}
+  // The song is over: such a thread stops, before anything is unloaded.
+  virtual void StopPlaying() {}
+  // A mutex the frame is presented under, when the layer's thread changes
+  // what the frame shows.
+  virtual std::timed_mutex* PresentMutex() { return nullptr; }
   // The stage is left.
   virtual void Unload() {}
 };
@@ -43,6 +53,11 @@ class StageView {
   void Load(const StagePlay& play);
   void Update(const StagePlay& play);
   void Draw(const StagePlay& play);
+  void StartPlaying(bool threads);
+  void StopPlaying();
+  // Calls `present` holding every layer's present mutex (each waited for
+  // at most 50 ms; the frame is not presented when one is not had).
+  void Present(const std::function<void()>& present);
   void Unload();
   std::size_t LayerCount() const { return layers_.size(); }
 

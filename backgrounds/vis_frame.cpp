@@ -126,9 +126,4 @@ void VisFrame::SetLook(int width, int height, float brightness) {
   image_.SetBrightness(brightness);
 }
 
-VisFrame& SharedVisFrame() {
-  static VisFrame frame;
-  return frame;
-}
-
 }  // namespace kv

@@ -1,7 +1,8 @@
 #pragma once
-// The one frame every plug-in layer shows: a buffer the plug-ins render
-// into, the Sprite it is uploaded to, the audio record handed to render and
-// the fade table of the plug-ins that ask the game to darken.
+// The one frame every plug-in layer of a stage's background shows (the
+// background layers own it): a buffer the plug-ins render into, the Sprite
+// it is uploaded to, the audio record handed to render and the fade table
+// of the plug-ins that ask the game to darken.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -63,8 +64,5 @@ class VisFrame {
   bool opaque_ = false;
   KvVisAudio audio_{};
 };
-
-// The game's shared frame.
-VisFrame& SharedVisFrame();
 
 }  // namespace kv

@@ -1,6 +1,5 @@
 #include "backgrounds/vis_plugin.h"
 
-#include <mutex>
 #include <new>
 
 #include "common/log.h"
@@ -9,23 +8,16 @@
 namespace kv {
 namespace {
 
-struct HostFolders {
-  std::mutex mutex;
-  std::string program;
-};
-HostFolders& Folders() {
-  static HostFolders folders;
-  return folders;
-}
-
 void EnterFolder(const std::string& folder) {
   if (!folder.empty()) SetCurrentFolder(folder);
 }
 
+std::string IniPath(const VisPlugin& plugin) { return plugin.programFolder + "/vis.ini"; }
+
 // Fails the load: the program folder current, nothing kept.
 bool FailLoad(VisPlugin& plugin, const char* message) {
   LogWrite(message);
-  RestoreProgramFolder();
+  RestoreProgramFolder(plugin);
   plugin.query.reset();
   plugin.library.Close();
   plugin.module = nullptr;
@@ -36,46 +28,33 @@ bool FailLoad(VisPlugin& plugin, const char* message) {
 
 VisPlugin::~VisPlugin() { UnloadVisPlugin(*this); }
 
-void SetVisProgramFolder(const std::string& folder) {
-  std::lock_guard lock(Folders().mutex);
-  Folders().program = folder;
-}
-
-std::string VisProgramFolder() {
-  HostFolders& f = Folders();
-  std::lock_guard lock(f.mutex);
-  if (f.program.empty()) f.program = CurrentFolder();
-  return f.program;
-}
-
-std::string VisIniPath() { return VisProgramFolder() + "/vis.ini"; }
-
-void RestoreProgramFolder() { SetCurrentFolder(VisProgramFolder()); }
+void RestoreProgramFolder(const VisPlugin& plugin) { SetCurrentFolder(plugin.programFolder); }
 
 void EnterPluginFolder(const VisPlugin& plugin) { EnterFolder(plugin.folder); }
 
-bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode) {
+bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode, const std::string& programFolder) {
   if (plugin.loaded) return false;
   if (path.empty() || path.size() >= kVisPathLimit) {
     LogWrite("Error loading Library\n");
     return false;
   }
   plugin.path = path;
+  plugin.programFolder = programFolder.empty() ? CurrentFolder() : programFolder;
   plugin.dropped = false;
   const std::size_t slash = path.rfind('/');
   plugin.file = slash == std::string::npos ? path : path.substr(slash + 1);
   plugin.folder.clear();
   if (slash != std::string::npos) {
     const std::string folder = path.substr(0, slash);
-    plugin.folder = folder.empty() ? "/" : folder.front() == '/' ? folder : VisProgramFolder() + "/" + folder;
+    plugin.folder = folder.empty() ? "/" : folder.front() == '/' ? folder : plugin.programFolder + "/" + folder;
   }
-  const std::string ini = VisIniPath();
+  const std::string ini = IniPath(plugin);
   EnterFolder(plugin.folder);
   // By its whole path: a folder that cannot be entered must not make a
   // file of the same name elsewhere load.
   if (!plugin.library.Open(plugin.folder.empty() ? plugin.file : plugin.folder + "/" + plugin.file)) {
     LogPrintf("Error loading Library\n - %s\n", plugin.library.Error().c_str());
-    RestoreProgramFolder();
+    RestoreProgramFolder(plugin);
     return false;
   }
   auto queryModule = reinterpret_cast<KvVisQueryModuleFunction>(plugin.library.Symbol("QueryModule"));
@@ -97,7 +76,7 @@ bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode) {
       m.receiveQuery(&plugin.query->query);
     }
   }
-  RestoreProgramFolder();
+  RestoreProgramFolder(plugin);
   if (mode & kVisModeStartUp) LogPrintf("Initialized Visualization '%s'\n", m.name);
   plugin.loaded = true;
   return true;
@@ -105,17 +84,17 @@ bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode) {
 
 bool UnloadVisPlugin(VisPlugin& plugin) {
   if (!plugin.loaded) return false;
-  RestoreProgramFolder();
+  RestoreProgramFolder(plugin);
   const KvVisModule& m = *plugin.module;
   if ((plugin.mode & kVisModeSaveSettings) && m.saveSettings) {
-    const std::string ini = VisIniPath();
+    const std::string ini = IniPath(plugin);
     m.saveSettings(ini.c_str());
   }
   if ((plugin.mode & kVisModeStartUp) && m.version != 0) {
     EnterFolder(plugin.folder);
     if (m.shutdown) m.shutdown();
     plugin.query.reset();
-    RestoreProgramFolder();
+    RestoreProgramFolder(plugin);
   }
   plugin.module = nullptr;
   plugin.library.Close();

@@ -30,6 +30,7 @@ struct VisPlugin {
   bool loaded = false;
   int mode = 0;
   std::string path;
+  std::string programFolder;  // the game's folder, current again after every call
   std::string folder;  // absolute; empty when the path names no folder
   std::string file;
   const KvVisModule* module = nullptr;
@@ -40,20 +41,13 @@ struct VisPlugin {
   bool dropped = false;
 };
 
-// The folder the game runs in, made current after every plug-in call, and
-// vis.ini in it. Set by the plug-in search at start-up; until then the
-// current folder at the first load.
-void SetVisProgramFolder(const std::string& folder);
-std::string VisProgramFolder();
-std::string VisIniPath();
-// Makes the program folder current again.
-void RestoreProgramFolder();
-
 // Loads the plug-in at path (relative to the program folder, or absolute)
-// with the load mode. False when already loaded, when the library or its
-// "QueryModule" is missing, when it returns no module or a module without a
-// name, or when the query object cannot be made; each logged.
-bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode);
+// with the load mode. The program folder is the game's folder, where vis.ini
+// is; empty means the current folder. False when already loaded, when the
+// library or its "QueryModule" is missing, when it returns no module or a
+// module without a name, or when the query object cannot be made; each
+// logged.
+bool LoadVisPlugin(VisPlugin& plugin, const std::string& path, int mode, const std::string& programFolder = "");
 // Saves settings (mode 4), shuts down (mode 1, version not 0) and frees the
 // library. False when not loaded.
 bool UnloadVisPlugin(VisPlugin& plugin);
@@ -61,8 +55,10 @@ bool UnloadVisPlugin(VisPlugin& plugin);
 // The module's display name ("" when not loaded).
 std::string VisPluginModuleName(const VisPlugin& plugin);
 
-// Makes the plug-in's folder current (nothing when it names none).
+// Makes the plug-in's folder current (nothing when it names none), and
+// the program folder current again.
 void EnterPluginFolder(const VisPlugin& plugin);
+void RestoreProgramFolder(const VisPlugin& plugin);
 
 // Runs one call into the plug-in with its folder current, then makes the
 // program folder current again.
@@ -70,7 +66,7 @@ template <typename Call>
 void CallInPluginFolder(const VisPlugin& plugin, Call&& call) {
   EnterPluginFolder(plugin);
   call();
-  RestoreProgramFolder();
+  RestoreProgramFolder(plugin);
 }
 
 }  // namespace kv

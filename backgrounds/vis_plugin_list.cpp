@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -16,16 +15,6 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<VisPluginEntry>& List() {
-  static std::vector<VisPluginEntry> list;
-  return list;
-}
-
-std::vector<VisPluginSkipped>& Skipped() {
-  static std::vector<VisPluginSkipped> skipped;
-  return skipped;
-}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -100,19 +89,20 @@ bool DecodeEntry(const std::string& report, VisPluginEntry& e, std::string& reas
 // Tries the plug-in in a child process; false (with the reason) when it
 // failed or the child died. Without a child process it is loaded here
 // with the search's own mode.
-bool ProbeVisPlugin(const std::string& path, VisPluginEntry& entry, std::string& reason) {
+bool ProbeVisPlugin(const std::string& path, const std::string& programFolder, VisPluginEntry& entry,
+                    std::string& reason) {
   const ChildRun run = RunInChildProcess(
       [&] {
         LogDisable();
         VisPluginEntry e;
-        const std::string why = TryVisPlugin(path, e);
+        const std::string why = TryVisPlugin(path, e, programFolder);
         return why.empty() ? EncodeEntry(e) : "failed\n" + why;
       },
       kVisProbeTimeoutMs);
   if (run.status == ChildRun::Status::kNotStarted) {
     LogWrite("(no child process to try the plug-in in: loaded here)\n");
     VisPlugin plugin;
-    if (!LoadVisPlugin(plugin, path, kVisModeScan)) {
+    if (!LoadVisPlugin(plugin, path, kVisModeScan, programFolder)) {
       reason = "cannot load";
       return false;
     }
@@ -129,28 +119,46 @@ bool ProbeVisPlugin(const std::string& path, VisPluginEntry& entry, std::string&
   return DecodeEntry(run.report, entry, reason);
 }
 
-void AddIfPlugin(const std::string& path) {
-  if (List().size() >= kMaxVisPlugins) return;
+}  // namespace
+
+std::string TryVisPlugin(const std::string& path, VisPluginEntry& entry, const std::string& programFolder) {
+  VisPlugin plugin;
+  if (!LoadVisPlugin(plugin, path, kVisModeStartUp | kVisModeOpenSettings, programFolder)) return "it does not load";
+  const KvVisModule& m = *plugin.module;
+  entry.name = m.name;
+  entry.version = m.version;
+  entry.flags = m.flags;
+  std::string why;
+  if (m.render != nullptr) {
+    why = TryRender(m, plugin, kVisFullWidth, kVisFullHeight, 3);
+    if (why.empty()) why = TryRender(m, plugin, kVisMinimumSide, kVisMinimumSide, 2);
+  }
+  UnloadVisPlugin(plugin);
+  return why;
+}
+
+void VisPluginList::AddIfPlugin(const std::string& path) {
+  if (list_.size() >= kMaxVisPlugins) return;
   LogPrintf("%s\n", path.c_str());
   if (path.size() >= kVisListPathLimit) {
     LogWrite(" - the path is too long: skipped\n");
-    Skipped().push_back({path, "the path is too long"});
+    skipped_.push_back({path, "the path is too long"});
     return;
   }
   VisPluginEntry entry;
   entry.path = path;
   std::string reason;
-  if (!ProbeVisPlugin(path, entry, reason)) {
+  if (!ProbeVisPlugin(path, programFolder_, entry, reason)) {
     LogPrintf(" - not used: %s\n", reason.c_str());
-    Skipped().push_back({path, reason});
+    skipped_.push_back({path, reason});
     return;
   }
   if (entry.name.size() >= kVisNameLimit) entry.name.resize(kVisNameLimit - 1);
   LogPrintf(" - found: '%s' (v.%u)\n", entry.name.c_str(), entry.version);
-  List().push_back(std::move(entry));
+  list_.push_back(std::move(entry));
 }
 
-void SearchFolder(const std::string& folder) {
+void VisPluginList::SearchFolder(const std::string& folder) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) {
@@ -174,66 +182,38 @@ void SearchFolder(const std::string& folder) {
   }
 }
 
-}  // namespace
-
-std::string TryVisPlugin(const std::string& path, VisPluginEntry& entry) {
-  VisPlugin plugin;
-  if (!LoadVisPlugin(plugin, path, kVisModeStartUp | kVisModeOpenSettings)) return "it does not load";
-  const KvVisModule& m = *plugin.module;
-  entry.name = m.name;
-  entry.version = m.version;
-  entry.flags = m.flags;
-  std::string why;
-  if (m.render != nullptr) {
-    why = TryRender(m, plugin, kVisFullWidth, kVisFullHeight, 3);
-    if (why.empty()) why = TryRender(m, plugin, kVisMinimumSide, kVisMinimumSide, 2);
-  }
-  UnloadVisPlugin(plugin);
-  return why;
-}
-
-int ScanVisPlugins(const std::string& folder) {
-  List().clear();
-  Skipped().clear();
-  SetVisProgramFolder(CurrentFolder());
+int VisPluginList::Scan(const std::string& folder) {
+  list_.clear();
+  skipped_.clear();
+  programFolder_ = CurrentFolder();
   LogWrite("Searching for visualizations...\n");
   SearchFolder(folder);
-  LogPrintf("%d visuals...\n", static_cast<int>(List().size()));
-  std::stable_sort(List().begin(), List().end(), [](const VisPluginEntry& a, const VisPluginEntry& b) {
+  LogPrintf("%d visuals...\n", Count());
+  std::stable_sort(list_.begin(), list_.end(), [](const VisPluginEntry& a, const VisPluginEntry& b) {
     return Lower(a.name) < Lower(b.name);
   });
-  SharedVisFrame().Audio() = KvVisAudio{};
-  SharedVisFrame().Free();
   LogWrite("hVis=(created)\n");
-  return static_cast<int>(List().size());
+  return Count();
 }
 
-void FreeVisFrame() { SharedVisFrame().Free(); }
-
-int VisPluginCount() { return static_cast<int>(List().size()); }
-
-std::string VisPluginName(int index) {
-  return index >= 0 && index < VisPluginCount() ? List()[static_cast<std::size_t>(index)].name : "";
+std::string VisPluginList::Name(int index) const {
+  return index >= 0 && index < Count() ? list_[static_cast<std::size_t>(index)].name : "";
 }
 
-std::string VisPluginPath(int index) {
-  return index >= 0 && index < VisPluginCount() ? List()[static_cast<std::size_t>(index)].path : "";
+std::string VisPluginList::Path(int index) const {
+  return index >= 0 && index < Count() ? list_[static_cast<std::size_t>(index)].path : "";
 }
 
-const std::vector<VisPluginEntry>& VisPluginList() { return List(); }
-
-const std::vector<VisPluginSkipped>& SkippedVisPlugins() { return Skipped(); }
-
-std::string InstalledVisPluginPath(const std::string& path) {
+std::string VisPluginList::InstalledPath(const std::string& path) const {
   if (path.empty()) return "";
   std::error_code error;
   const fs::path wanted = fs::weakly_canonical(path, error);
-  for (const VisPluginEntry& e : List()) {
+  for (const VisPluginEntry& e : list_) {
     std::error_code other;
     if (!error && fs::weakly_canonical(e.path, other) == wanted && !other) return e.path;
   }
   const std::string file = Lower(fs::path(path).filename().string());
-  for (const VisPluginEntry& e : List()) {
+  for (const VisPluginEntry& e : list_) {
     if (Lower(fs::path(e.path).filename().string()) == file) return e.path;
   }
   return "";

@@ -28,29 +28,44 @@ struct VisPluginSkipped {
   std::string reason;
 };
 
-// ScanVisPlugins: searches folder (the game's "Vis") recursively, tries each
-// *.svp out in a child process (a plug-in that crashes, hangs, has no
-// "QueryModule" or name, or answers garbage from render is logged and left
-// out), sorts the list by name and makes the shared frame empty. Returns
-// the count.
-int ScanVisPlugins(const std::string& folder = kVisFolder);
-// Frees the shared frame (exit).
-void FreeVisFrame();
+// The list the game holds from its start-up search on.
+class VisPluginList {
+ public:
+  // Searches folder (the game's "Vis") recursively, tries each *.svp out in
+  // a child process (a plug-in that crashes, hangs, has no "QueryModule" or
+  // name, or answers garbage from render is logged and left out) and sorts
+  // the list by name. The current folder becomes the program folder.
+  // Returns the count.
+  int Scan(const std::string& folder = kVisFolder);
 
-int VisPluginCount();
-std::string VisPluginName(int index);
-std::string VisPluginPath(int index);
-const std::vector<VisPluginEntry>& VisPluginList();
-// The files the last search left out (for kvrtool vis).
-const std::vector<VisPluginSkipped>& SkippedVisPlugins();
-// The installed plug-in that a background script names: the list entry with
-// that path, else the one with that file name (case ignored); "" when none.
-std::string InstalledVisPluginPath(const std::string& path);
+  int Count() const { return static_cast<int>(list_.size()); }
+  std::string Name(int index) const;  // "" out of range
+  std::string Path(int index) const;
+  const std::vector<VisPluginEntry>& Entries() const { return list_; }
+  // The files the last search left out (for kvrtool vis).
+  const std::vector<VisPluginSkipped>& Skipped() const { return skipped_; }
+  // The installed plug-in that a background script names: the list entry
+  // with that path, else the one with that file name (case ignored); ""
+  // when none.
+  std::string InstalledPath(const std::string& path) const;
+  // The folder the game runs in, current again after every plug-in call:
+  // the current folder at the search ("" before it: the current folder at
+  // each load then).
+  const std::string& ProgramFolder() const { return programFolder_; }
+
+ private:
+  void SearchFolder(const std::string& folder);
+  void AddIfPlugin(const std::string& path);
+
+  std::vector<VisPluginEntry> list_;
+  std::vector<VisPluginSkipped> skipped_;
+  std::string programFolder_;
+};
 
 // Tries the plug-in at path out in this process: loads it (start-up and
 // settings), renders test frames into a buffer with guard words after it,
 // unloads it. "" when it passed, else why not; entry gets its name, version
 // and flags. Used inside the child process of the search.
-std::string TryVisPlugin(const std::string& path, VisPluginEntry& entry);
+std::string TryVisPlugin(const std::string& path, VisPluginEntry& entry, const std::string& programFolder = "");
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 
 #include "backgrounds/background_slot.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
 #include "render/video.h"
 #include "tests/backgrounds/movie_fixture.h"
 
@@ -35,8 +36,9 @@ const std::string& BenchMovie() {
 }
 
 void NextFrame(benchmark::State& state) {
+  kv::MovieLibrary movies;
   kv::MovieClip clip;
-  if (BenchMovie().empty() || !clip.OpenMovie(BenchMovie(), static_cast<int>(state.range(0)), true)) {
+  if (BenchMovie().empty() || !clip.OpenMovie(movies, BenchMovie(), static_cast<int>(state.range(0)), true)) {
     state.SkipWithError("no movie");
     return;
   }
@@ -50,8 +52,9 @@ void NextFrame(benchmark::State& state) {
 BENCHMARK(NextFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void FarFrame(benchmark::State& state) {
+  kv::MovieLibrary movies;
   kv::MovieClip clip;
-  if (BenchMovie().empty() || !clip.OpenMovie(BenchMovie(), 10, true)) {
+  if (BenchMovie().empty() || !clip.OpenMovie(movies, BenchMovie(), 10, true)) {
     state.SkipWithError("no movie");
     return;
   }
@@ -66,9 +69,10 @@ BENCHMARK(FarFrame)->Unit(benchmark::kMillisecond);
 // The shipped demo movie (320 x 240, busy pictures) at the default AVI
 // Quality 5, frame after frame as the stage asks for them.
 void DemoMovie(benchmark::State& state) {
+  kv::MovieLibrary movies;
   kv::MovieClip clip;
   const std::string path = KELVARA_SOURCE_DIR "/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi";
-  if (!clip.OpenMovie(path, 50, true)) {
+  if (!clip.OpenMovie(movies, path, 50, true)) {
     state.SkipWithError("no demo movie");
     return;
   }
@@ -92,16 +96,16 @@ void DrawMovieLayer(benchmark::State& state) {
     state.SkipWithError("no video");
     return;
   }
+  kv::MovieLibrary movies;
   kv::MovieFrames frames;
   const std::string path = KELVARA_SOURCE_DIR "/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi";
-  if (!frames.Clip().OpenMovie(path, 50, true)) {
+  if (!frames.Clip().OpenMovie(movies, path, 50, true)) {
     state.SkipWithError("no demo movie");
     return;
   }
   frames.Clip().SetBrightness(0.8f);
   frames.UpdateOnThread(1000, true);
   kv::BackgroundSlot look;
-  look.kind = kv::kBackgroundMovie;
   look.drawWidth = kv::kScreenWidth;
   look.drawHeight = kv::kScreenHeight;
   const std::vector<std::pair<int, int>> tiles{{0, 0}};

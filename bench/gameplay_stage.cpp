@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_choice.h"
@@ -130,6 +132,8 @@ void BM_StageFrame(benchmark::State& state) {
   kv::PlayerChoice players[2];
   kv::StageResult results[2];
   NoKeys keys;
+  kv::MovieLibrary movies;
+  const kv::VisPluginList plugins{};
   long long frames = 0;
   long long judged = 0;
   for (auto _ : state) {
@@ -161,7 +165,7 @@ void BM_StageFrame(benchmark::State& state) {
     setup.settings = &settings;
     setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
     int stage = 1;
-    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
     judged += setup.carried.players[0].counts[0] + setup.carried.players[1].counts[0];

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "audio/sound_effects.h"
-#include "backgrounds/animation_thread.h"
 #include "backgrounds/stage_layer.h"
 #include "common/log.h"
 #include "common/md5.h"
@@ -77,7 +76,6 @@ class Stage {
   StagePlay play_;
   StageDevices& d_;
   StageView* view_;
-  std::unique_ptr<AnimationThread> worker_;
   bool playersSetUp_ = false;
 };
 
@@ -202,9 +200,10 @@ void Stage::Present() {
   } else if (d_.waitForFrame) {
     d_.waitForFrame();
   }
-  std::unique_lock lock(MovieMutex(), std::defer_lock);
-  if (lock.try_lock_for(std::chrono::milliseconds(50))) {
-    if (d_.present) d_.present();
+  if (view_) {
+    view_->Present(d_.present);
+  } else if (d_.present) {
+    d_.present();
   }
 }
 
@@ -291,7 +290,7 @@ StageOutcome Stage::Leave() {
   StagePlay& p = play_;
   LogWrite("Finished main game loop...\n");
   // The thread decodes into the backgrounds' images: it stops first.
-  worker_.reset();
+  if (view_) view_->StopPlaying();
   if (view_) view_->Unload();
   LogWrite("Freeing effects...\n");
   LogWrite("Unloading backgrounds...\n");
@@ -355,9 +354,9 @@ StageOutcome Stage::Play() {
     Leave();
     return kStageGoesOn;
   }
-  if (d_.movieThread) worker_ = std::make_unique<AnimationThread>();
+  if (view_) view_->StartPlaying(d_.movieThread);
   if (!StartPlayback()) {
-    worker_.reset();
+    if (view_) view_->StopPlaying();
     play_.music->Stop();
     if (view_) view_->Unload();
     return kStageGoesOn;
@@ -446,10 +445,10 @@ StageSetup& GameStageSetup() {
   return setup;
 }
 
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength) {
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds) {
   GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
   StageDevices devices = GameStageDevices();
-  std::unique_ptr<StageView> view = MakeGameStageView();
+  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds);
   return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());
 }
 

@@ -21,6 +21,7 @@
 namespace kv {
 
 class StageView;
+struct BackgroundServices;
 struct SkinRecord;
 struct Song;
 
@@ -43,7 +44,7 @@ StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup&
 StageSetup& GameStageSetup();
 StageResult* GameStageResults();
 // PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength);
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);

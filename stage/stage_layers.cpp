@@ -152,9 +152,9 @@ std::unique_ptr<StageLayer> MakePlayfieldLayer() { return std::make_unique<Playf
 std::unique_ptr<StageLayer> MakeJudgementLayer() { return std::make_unique<JudgementLayer>(); }
 std::unique_ptr<StageLayer> MakeHeadsUpLayer() { return std::make_unique<HeadsUpLayer>(); }
 
-std::unique_ptr<StageView> MakeGameStageView() {
+std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds) {
   auto view = std::make_unique<StageView>();
-  view->Add(StageLayerSlot::Background, MakeBackgroundScriptLayer());
+  view->Add(StageLayerSlot::Background, MakeBackgroundScriptLayer(backgrounds));
   view->Add(StageLayerSlot::Background, MakeDangerLayer());
   view->Add(StageLayerSlot::Playfield, MakePlayfieldLayer());
   view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());

@@ -6,11 +6,12 @@
 // here, in its slot.
 #include <memory>
 
+#include "backgrounds/background_script_layer.h"
 #include "backgrounds/stage_layer.h"
 
 namespace kv {
 
-std::unique_ptr<StageView> MakeGameStageView();
+std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds);
 
 // The layers one by one, for the tools and tests.
 std::unique_ptr<StageLayer> MakeDangerLayer();

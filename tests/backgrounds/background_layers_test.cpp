@@ -13,7 +13,8 @@
 #include <thread>
 
 #include "../stage/stage_test_support.h"
-#include "backgrounds/animation_thread.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "backgrounds/lyrics.h"
 #include "gameplay/timing.h"
 #include "render/video.h"
@@ -82,12 +83,12 @@ class FakeSlots {
   static void Fill(BackgroundLayers& layers) {
     BackgroundScript& s = layers.Script();
     ResetDefinitions(s);
-    s.definitions[1].kind = kBackgroundPicture;
+    s.definitions[1].content = std::make_shared<PictureContent>();
     s.definitions[1].layer = 1;
     s.definitions[1].id = 1;
-    s.definitions[2].kind = kBackgroundLayerOff;
+    s.definitions[2].content = std::make_shared<LayerOffContent>();
     s.definitions[2].layer = 1;
-    s.definitions[3].kind = kBackgroundPicture;
+    s.definitions[3].content = std::make_shared<PictureContent>();
     s.definitions[3].layer = 2;
     s.definitions[3].keepPosition = true;
     s.definitions[3].x = 99;
@@ -110,9 +111,9 @@ TEST(BackgroundEvents, FireWithLatenessAndActivateThroughTheRing) {
   f.songMs = 2050;
   layers.FireEvents(f);
   EXPECT_EQ(layers.NextEvent(), 1);
-  EXPECT_EQ(layers.Live(1).kind, kBackgroundNone);  // not before the activation
+  EXPECT_EQ(KindOf(layers.Live(1)), kBackgroundNone);  // not before the activation
   EXPECT_EQ(layers.RunActivations(), 1);
-  EXPECT_EQ(layers.Live(1).kind, kBackgroundPicture);
+  EXPECT_EQ(KindOf(layers.Live(1)), kBackgroundPicture);
   EXPECT_EQ(layers.Live(1).startTime, 2000);
   EXPECT_EQ(layers.RunActivations(), 0);
   // Paused: nothing fires.
@@ -126,8 +127,8 @@ TEST(BackgroundEvents, FireWithLatenessAndActivateThroughTheRing) {
   EXPECT_EQ(layers.Live(2).x, 0);  // kept the live layer's position, not its own
   f.position = 24;
   layers.FireEvents(f);
-  EXPECT_EQ(layers.Live(1).kind, kBackgroundNone);  // layer-off at once
-  EXPECT_EQ(layers.Live(2).kind, kBackgroundPicture);
+  EXPECT_EQ(KindOf(layers.Live(1)), kBackgroundNone);  // layer-off at once
+  EXPECT_EQ(KindOf(layers.Live(2)), kBackgroundPicture);
 }
 
 TEST(BackgroundEvents, AStopMovesTheLaterEvents) {
@@ -158,8 +159,8 @@ TEST(BackgroundEvents, ResetEmptiesDefinitionsAndLayers) {
   layers.FireEvents(f);
   layers.RunActivations();
   layers.ResetBackgrounds();
-  for (int i = 0; i < kBackgroundLayers; ++i) EXPECT_EQ(layers.Live(i).kind, kBackgroundNone);
-  for (const BackgroundSlot& d : layers.Script().definitions) EXPECT_EQ(d.kind, kBackgroundNone);
+  for (int i = 0; i < kBackgroundLayers; ++i) EXPECT_EQ(KindOf(layers.Live(i)), kBackgroundNone);
+  for (const BackgroundSlot& d : layers.Script().definitions) EXPECT_EQ(KindOf(d), kBackgroundNone);
   EXPECT_TRUE(layers.Script().events.empty());
 }
 
@@ -195,16 +196,19 @@ class BackgroundDrawTest : public StageTest {
     f.songMs = songMs;
     ClearScreen(0, 0, 0);
     layers.DrawLayers(songMs);
+    layers.MoveLayers(songMs);
     layers.FireEvents(f);
     layers.RunActivations();
   }
+  MovieLibrary movies_;
+  VisPluginList plugins_;
 };
 
 TEST_F(BackgroundDrawTest, PictureAtItsEventTimeAndLayerOffClearsIt) {
   WritePicture("red.bmp", 40, 30, 0xFF0000);
   WritePicture("blue.bmp", 32, 32, 0x0000FF);
-  GameImageLoader loader;
   BackgroundLayers layers;
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
   BackgroundOptions o;
   o.bgBrightness = 100;
   o.songFolder = work_.string();
@@ -216,7 +220,7 @@ TEST_F(BackgroundDrawTest, PictureAtItsEventTimeAndLayerOffClearsIt) {
       "3:LAYER:1 FILE:blue.bmp MOVE:0.1,0\n"
       "SCRIPT:1.3.2;\n#END;\n",
       o, loader, layers.Script());
-  ASSERT_EQ(layers.Script().definitions[1].kind, kBackgroundPicture);
+  ASSERT_EQ(KindOf(layers.Script().definitions[1]), kBackgroundPicture);
   layers.Start();
   struct Frame {
     double position, songMs;
@@ -287,29 +291,70 @@ TEST(BackgroundThread, ActivationsRunOnTheAnimationThread) {
   BackgroundLayers layers;
   FakeSlots::Fill(layers);
   layers.Start();
-  AttachBackgroundLayers(&layers);
+  layers.StartThread();
+  ASSERT_TRUE(layers.ThreadRunning());
   {
-    AnimationThread thread;
-    ASSERT_TRUE(AnimationThreadRunning());
-    {
-      std::lock_guard lock(MovieMutex());
-      BackgroundFrame f;
-      f.position = 9;
-      layers.FireEvents(f);
-    }
-    // The thread passes every 5 ms; wait for its copy, not for a speed.
-    int live = kBackgroundNone;
-    for (int i = 0; i < 2000 && live == kBackgroundNone; ++i) {
-      {
-        std::lock_guard lock(MovieMutex());
-        live = layers.Live(1).kind;
-      }
-      if (live == kBackgroundNone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(live, kBackgroundPicture);
+    std::lock_guard lock(layers.Mutex());
+    BackgroundFrame f;
+    f.position = 9;
+    layers.FireEvents(f);
   }
-  EXPECT_FALSE(AnimationThreadRunning());
-  AttachBackgroundLayers(nullptr);
+  // The thread passes every 5 ms; wait for its copy, not for a speed.
+  int live = kBackgroundNone;
+  for (int i = 0; i < 2000 && live == kBackgroundNone; ++i) {
+    {
+      std::lock_guard lock(layers.Mutex());
+      live = KindOf(layers.Live(1));
+    }
+    if (live == kBackgroundNone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(live, kBackgroundPicture);
+  layers.StopThread();
+  EXPECT_FALSE(layers.ThreadRunning());
+}
+
+// Each background works on its own thread and under its own mutex: two at
+// once each carry out their own activations, and one stopping leaves the
+// other going.
+TEST(BackgroundThread, TwoBackgroundsRunTheirOwnThreads) {
+  BackgroundLayers first, second;
+  for (BackgroundLayers* layers : {&first, &second}) {
+    FakeSlots::Fill(*layers);
+    layers->Start();
+    layers->StartThread();
+  }
+  const auto fire = [](BackgroundLayers& layers, double position) {
+    std::lock_guard lock(layers.Mutex());
+    BackgroundFrame f;
+    f.position = position;
+    layers.FireEvents(f);
+  };
+  // Waits for the thread's copy into live layer `layer`, not for a speed.
+  const auto liveKind = [](BackgroundLayers& layers, int layer, BackgroundKind wanted) {
+    BackgroundKind live = kBackgroundNone;
+    for (int i = 0; i < 2000 && live != wanted; ++i) {
+      {
+        std::lock_guard lock(layers.Mutex());
+        live = KindOf(layers.Live(layer));
+      }
+      if (live != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return live;
+  };
+  fire(second, 17);  // definitions 1 (layer 1) and 3 (layer 2)
+  EXPECT_EQ(liveKind(second, 2, kBackgroundPicture), kBackgroundPicture);
+  EXPECT_EQ(liveKind(second, 1, kBackgroundPicture), kBackgroundPicture);
+  {
+    std::lock_guard lock(first.Mutex());
+    EXPECT_EQ(KindOf(first.Live(1)), kBackgroundNone) << "the other background fired nothing";
+    EXPECT_EQ(KindOf(first.Live(2)), kBackgroundNone);
+  }
+  second.StopThread();
+  EXPECT_TRUE(first.ThreadRunning());
+  fire(first, 9);
+  EXPECT_EQ(liveKind(first, 1, kBackgroundPicture), kBackgroundPicture);
+  first.StopThread();
+  EXPECT_FALSE(first.ThreadRunning());
 }
 
 }  // namespace

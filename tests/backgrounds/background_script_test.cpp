@@ -14,7 +14,7 @@ namespace {
 // Pictures are 64 x 32, strip files 32 x 128; names with "missing" fail.
 class FakeLoader final : public BackgroundImageLoader {
  public:
-  int LoadPicture(const std::string& path, bool key, int, BackgroundSlot& slot) override {
+  int LoadPicture(const std::string& path, bool key, int, PictureContent&, BackgroundSlot& slot) override {
     paths.push_back(path);
     keys.push_back(key);
     if (path.find("missing") != std::string::npos) return 0;
@@ -24,14 +24,15 @@ class FakeLoader final : public BackgroundImageLoader {
     slot.drawHeight = 32;
     return 1;
   }
-  int LoadStrip(const std::string& path, bool, int, BackgroundSlot& slot) override {
+  int LoadStrip(const std::string& path, bool, int, StripContent& content, BackgroundSlot& slot) override {
     paths.push_back(path);
-    const int frames = static_cast<int>(slot.images->strip.durations.size());
-    slot.tileWidth = 32 * slot.images->strip.scale;
-    slot.tileHeight = 128 / frames * slot.images->strip.scale;
+    const int frames = static_cast<int>(content.strip.durations.size());
+    slot.tileWidth = 32 * content.strip.scale;
+    slot.tileHeight = 128 / frames * content.strip.scale;
     return 1;
   }
-  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, BackgroundSlot&) override {
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, MovieContent&,
+                BackgroundSlot&) override {
     paths.push_back(path);
     qualities.push_back(quality);
     offsets.push_back(startOffset);
@@ -44,6 +45,8 @@ class FakeLoader final : public BackgroundImageLoader {
   std::vector<bool> keys;
   std::vector<std::string> movies;
 };
+
+const StripContent* StripOf(const BackgroundSlot& d) { return dynamic_cast<const StripContent*>(d.content.get()); }
 
 BackgroundScript Read(const std::string& text, BackgroundOptions options = {}) {
   FakeLoader loader;
@@ -89,7 +92,7 @@ TEST(BackgroundScriptReader, ScriptRunsToItsSemicolonOverLines) {
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[1].id, 11);
   EXPECT_NEAR(s.events[1].time, 4.0, 1e-9);
-  EXPECT_EQ(s.definitions[1].kind, kBackgroundPicture);  // the line after the script is read
+  EXPECT_EQ(KindOf(s.definitions[1]), kBackgroundPicture);  // the line after the script is read
 }
 
 TEST(BackgroundScriptReader, DefinitionLines) {
@@ -107,7 +110,7 @@ TEST(BackgroundScriptReader, DefinitionLines) {
                    "x:LAYER:1 FILE:e.png\n"
                    "//1:LAYER:3 FILE:comment.png\n"));
   const auto& d = s.definitions;
-  EXPECT_EQ(d[0].kind, kBackgroundNone);  // id 0 is the song's own background
+  EXPECT_EQ(KindOf(d[0]), kBackgroundNone);  // id 0 is the song's own background
   EXPECT_EQ(d[1].layer, 3);
   EXPECT_EQ(d[1].file, "my pic.png");
   EXPECT_EQ(d[1].x, 10);
@@ -124,20 +127,20 @@ TEST(BackgroundScriptReader, DefinitionLines) {
   EXPECT_EQ(d[3].tileWidth, 64);
   EXPECT_EQ(d[3].alpha, 255);
   EXPECT_EQ(d[4].alpha, 100);
-  EXPECT_EQ(d[5].kind, kBackgroundNone);
-  EXPECT_EQ(d[10].kind, kBackgroundStrip);
-  ASSERT_NE(d[10].images, nullptr);
-  EXPECT_EQ(d[10].images->strip.durations, (std::vector<std::uint16_t>{100, 500, 500, 500}));
-  EXPECT_EQ(d[10].images->strip.totalDuration, 1600);
+  EXPECT_EQ(KindOf(d[5]), kBackgroundNone);
+  EXPECT_EQ(KindOf(d[10]), kBackgroundStrip);
+  ASSERT_NE(StripOf(d[10]), nullptr);
+  EXPECT_EQ(StripOf(d[10])->strip.durations, (std::vector<std::uint16_t>{100, 500, 500, 500}));
+  EXPECT_EQ(StripOf(d[10])->strip.totalDuration, 1600);
   EXPECT_EQ(d[10].tileWidth, 64);
   EXPECT_EQ(d[10].tileHeight, 64);
-  EXPECT_EQ(d[11].kind, kBackgroundLayerOff);
+  EXPECT_EQ(KindOf(d[11]), kBackgroundLayerOff);
   EXPECT_EQ(d[11].layer, 1);
-  EXPECT_EQ(d[12].kind, kBackgroundNone);  // OFF without a layer above 0
-  EXPECT_EQ(d[13].kind, kBackgroundMovie);
+  EXPECT_EQ(KindOf(d[12]), kBackgroundNone);  // OFF without a layer above 0
+  EXPECT_EQ(KindOf(d[13]), kBackgroundMovie);
   EXPECT_TRUE(s.active);
   for (int i = 14; i < kBackgroundDefinitions; ++i)
-    EXPECT_EQ(d[static_cast<std::size_t>(i)].kind, kBackgroundNone) << i;
+    EXPECT_EQ(KindOf(d[static_cast<std::size_t>(i)]), kBackgroundNone) << i;
 }
 
 TEST(BackgroundScriptReader, MovieDefinitions) {
@@ -164,7 +167,7 @@ TEST(BackgroundScriptReader, MovieDefinitions) {
     BackgroundScript s;
     ReadBackgroundScript(Section(std::string(c.line) + "\nSCRIPT:1;"), o, loader, s);
     const BackgroundSlot& d = s.definitions[1];
-    EXPECT_EQ(d.kind, c.kind) << c.line;
+    EXPECT_EQ(KindOf(d), c.kind) << c.line;
     EXPECT_EQ(s.active, c.kind == kBackgroundMovie) << c.line;
     if (c.quality == 0) {
       EXPECT_TRUE(loader.qualities.empty()) << c.line;
@@ -197,10 +200,10 @@ TEST(BackgroundScriptReader, BrokenLinesAreSkippedAndOutOfRangeNumbersClamped) {
   EXPECT_EQ(d[1].layer, 3);
   EXPECT_EQ(d[1].tileWidth, 2147483647);
   EXPECT_LE(d[1].drawWidth, 2560);
-  EXPECT_EQ(d[2].kind, kBackgroundNone);
-  EXPECT_EQ(d[3].kind, kBackgroundNone);
-  EXPECT_EQ(d[10].images->strip.durations.size(), 255u);
-  EXPECT_EQ(d[10].images->strip.scale, 640);
+  EXPECT_EQ(KindOf(d[2]), kBackgroundNone);
+  EXPECT_EQ(KindOf(d[3]), kBackgroundNone);
+  EXPECT_EQ(StripOf(d[10])->strip.durations.size(), 255u);
+  EXPECT_EQ(StripOf(d[10])->strip.scale, 640);
   EXPECT_EQ(d[11].tileWidth, 64 + 0x1e3);  // a letter makes the number hexadecimal
   EXPECT_EQ(s.randomStart, 0);
   ASSERT_EQ(s.events.size(), 2u);
@@ -244,8 +247,8 @@ TEST(BackgroundScriptReader, StripDurationsFromTheStartTempo) {
   BackgroundOptions o;
   o.startBpm = 150;  // 400 ms a beat: 800 ms over 3 frames
   const BackgroundScript s = Read(Section("1:LAYER:1 FILE:s.png ANIMATE:3\n2:LAYER:1 FILE:s.png ANIMATE:2,40"), o);
-  EXPECT_EQ(s.definitions[1].images->strip.durations, (std::vector<std::uint16_t>{266, 266, 268}));
-  EXPECT_EQ(s.definitions[2].images->strip.durations, (std::vector<std::uint16_t>{40, 40}));
+  EXPECT_EQ(StripOf(s.definitions[1])->strip.durations, (std::vector<std::uint16_t>{266, 266, 268}));
+  EXPECT_EQ(StripOf(s.definitions[2])->strip.durations, (std::vector<std::uint16_t>{40, 40}));
 }
 
 TEST(BackgroundScriptReader, NumbersReadDecimalsAndHex) {
@@ -270,7 +273,7 @@ TEST(RandomBackground, ProcessBgScriptsOffIgnoresTheSection) {
     ReadBackgroundScript(text, o, loader, s);
     EXPECT_EQ(s.sectionRead, process);
     EXPECT_EQ(s.random.generated, !process);
-    EXPECT_EQ(s.definitions[1].kind, process ? kBackgroundPicture : kBackgroundMovie);  // a random movie
+    EXPECT_EQ(KindOf(s.definitions[1]), process ? kBackgroundPicture : kBackgroundMovie);  // a random movie
   }
 }
 
@@ -384,7 +387,7 @@ TEST(RandomBackground, ListedMoviesLoadFromTheirFolderOnly) {
   for (int k = 1; k <= 4; ++k) {
     const BackgroundSlot& d = s.definitions[static_cast<std::size_t>(k)];
     EXPECT_TRUE(d.keepPosition);
-    if (d.kind == kBackgroundMovie) loaded.push_back(d.file);
+    if (KindOf(d) == kBackgroundMovie) loaded.push_back(d.file);
   }
   std::sort(loaded.begin(), loaded.end());
   EXPECT_EQ(loaded, (std::vector<std::string>{"Movies/Random/good.avi", "Movies/Random/sub/ok.mp4"}));

@@ -13,6 +13,8 @@
 #include "backgrounds/background_layers.h"
 #include "backgrounds/movie_clip.h"
 #include "backgrounds/movie_decoder.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "tests/backgrounds/movie_fixture.h"
 
@@ -35,6 +37,7 @@ class Movies : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(folder_); }
   static std::string Path(const std::string& name) { return (folder_ / name).string(); }
   static fs::path folder_;
+  MovieLibrary movies_;
 };
 fs::path Movies::folder_;
 
@@ -44,7 +47,7 @@ int ShownNumber(const MovieDecoder& decoder) {
 
 int ShownNumber(const MovieClip& clip) {
   std::vector<std::uint32_t> pixels;
-  std::lock_guard lock(MovieImageMutex());
+  std::lock_guard lock(clip.ImageMutex());
   for (int y = 0; y < clip.Height(); ++y)
     for (int x = 0; x < clip.Width(); ++x) pixels.push_back(clip.ImagePixel(x, y));
   return ReadFrameNumber(pixels.data(), clip.Width(), clip.Height());
@@ -103,8 +106,8 @@ TEST_F(Movies, DecoderGivesTheFrameAtEachTimeInAnyContainer) {
 
 TEST_F(Movies, ClipLoopsHonoursTheStartOffsetAndSkipsRepeats) {
   MovieClip clip;
-  ASSERT_TRUE(clip.OpenMovie(Path("numbers.avi"), 100, true));
-  EXPECT_FALSE(clip.OpenMovie(Path("numbers.avi"), 100, true));  // open already
+  ASSERT_TRUE(clip.OpenMovie(movies_, Path("numbers.avi"), 100, true));
+  EXPECT_FALSE(clip.OpenMovie(movies_, Path("numbers.avi"), 100, true));  // open already
   EXPECT_EQ(clip.Width(), 64);
   EXPECT_EQ(clip.LengthMs(), 2000);
   const struct {
@@ -145,13 +148,13 @@ TEST_F(Movies, ReducedClipSamplesTheFrame) {
   large.height = 240;
   large.frames = 5;
   ASSERT_TRUE(WriteNumberedMovie(Path("large.avi"), large));
-  ASSERT_TRUE(clip.OpenMovie(Path("large.avi"), 50, true));
+  ASSERT_TRUE(clip.OpenMovie(movies_, Path("large.avi"), 50, true));
   EXPECT_EQ(clip.SourceWidth(), 320);
   EXPECT_EQ(clip.Width(), 160);
   EXPECT_EQ(clip.Height(), 120);
   ASSERT_TRUE(clip.DecodeMovieFrame(160, true));  // frame 4
   EXPECT_EQ(ShownNumber(clip), 4);
-  std::lock_guard lock(MovieImageMutex());
+  std::lock_guard lock(clip.ImageMutex());
   EXPECT_EQ(clip.ImagePixel(0, 0) >> 24, 0xFFu);  // opaque
 }
 
@@ -171,21 +174,23 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   LogStart(0);
   for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi", "playlist.avi"}) {
     MovieClip clip;
-    EXPECT_FALSE(clip.OpenMovie(Path(name), 100, true)) << name;
+    EXPECT_FALSE(clip.OpenMovie(movies_, Path(name), 100, true)) << name;
     EXPECT_FALSE(clip.Loaded());
     EXPECT_FALSE(clip.DecodeMovieFrame(0, true));
   }
   BackgroundOptions options;
   options.songFolder = folder_.string();
   BackgroundScript script;
-  GameImageLoader loader;
+  const VisPluginList plugins{};
+  VisFrame frame;
+  GameImageLoader loader(movies_, plugins, frame);
   ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:notes.avi\n2:MOVIE:numbers.avi\nSCRIPT:12;\n#END;\n", options, loader,
                        script);
   LogDisable();
   LogSetFolder("");
-  EXPECT_EQ(script.definitions[1].kind, kBackgroundNone);
-  EXPECT_EQ(script.definitions[1].images, nullptr);
-  EXPECT_EQ(script.definitions[2].kind, kBackgroundMovie);
+  EXPECT_EQ(KindOf(script.definitions[1]), kBackgroundNone);
+  EXPECT_EQ(script.definitions[1].content, nullptr);
+  EXPECT_EQ(KindOf(script.definitions[2]), kBackgroundMovie);
   std::ifstream in(folder_ / kLogFileName);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi", "playlist.avi"}) {

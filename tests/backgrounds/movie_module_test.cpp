@@ -15,6 +15,7 @@
 #include "backgrounds/background_layers.h"
 #include "backgrounds/movie_clip.h"
 #include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
 #include "tests/backgrounds/movie_fixture.h"
 
@@ -33,10 +34,7 @@ class MovieModule : public ::testing::Test {
     ASSERT_TRUE(WriteNumberedMovie(Path("numbers.avi"), MovieSpec{}));
     std::ofstream(Path("text.so")) << "not a shared object\n";
   }
-  static void TearDownTestSuite() {
-    SetMovieModuleFilesForTest({kRealModule});
-    fs::remove_all(folder_);
-  }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
   void SetUp() override {
     fs::remove(folder_ / kLogFileName);
     LogSetFolder(folder_.string());
@@ -74,25 +72,27 @@ TEST_F(MovieModule, WithoutAModuleMoviesFailWithTheReasonAndTheGameGoesOn) {
   };
   for (const auto& c : cases) {
     SetUp();
-    SetMovieModuleFilesForTest({c.file});
+    MovieLibrary movies({c.file});
     for (int attempt = 0; attempt < 2; ++attempt) {
       MovieClip clip;
-      EXPECT_FALSE(clip.OpenMovie(Path("numbers.avi"), 100, true)) << c.label;
+      EXPECT_FALSE(clip.OpenMovie(movies, Path("numbers.avi"), 100, true)) << c.label;
       EXPECT_FALSE(clip.Loaded()) << c.label;
       EXPECT_FALSE(clip.DecodeMovieFrame(0, true)) << c.label;
     }
     std::string error;
-    EXPECT_EQ(MakeMovieSource(error), nullptr) << c.label;
+    EXPECT_EQ(movies.MakeSource(error), nullptr) << c.label;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.label << ": " << error;
-    EXPECT_STREQ(MovieLibraryVersion(), "") << c.label;
+    EXPECT_STREQ(movies.Version(), "") << c.label;
 
     BackgroundOptions options;
     options.songFolder = folder_.string();
     BackgroundScript script;
-    GameImageLoader loader;
+    const VisPluginList plugins{};
+    VisFrame frame;
+    GameImageLoader loader(movies, plugins, frame);
     ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:numbers.avi\nSCRIPT:1;\n#END;\n", options, loader, script);
-    EXPECT_EQ(script.definitions[1].kind, kBackgroundNone) << c.label;
-    EXPECT_EQ(script.definitions[1].images, nullptr) << c.label;
+    EXPECT_EQ(KindOf(script.definitions[1]), kBackgroundNone) << c.label;
+    EXPECT_EQ(script.definitions[1].content, nullptr) << c.label;
     TearDown();
 
     const std::string log = Log();
@@ -114,7 +114,7 @@ bool ModuleMapped() {
 }
 
 TEST_F(MovieModule, TwoThreadsOpeningMoviesAtOnceLoadTheModuleOnce) {
-  SetMovieModuleFilesForTest({Path("nowhere/kelvara-movies.so"), kRealModule});
+  MovieLibrary movies({Path("nowhere/kelvara-movies.so"), kRealModule});
   constexpr int kThreads = 2;
   std::latch start(kThreads);
   int shown[kThreads] = {-1, -1};
@@ -123,7 +123,7 @@ TEST_F(MovieModule, TwoThreadsOpeningMoviesAtOnceLoadTheModuleOnce) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
-      std::unique_ptr<MovieSource> source = MakeMovieSource(errors[t]);
+      std::unique_ptr<MovieSource> source = movies.MakeSource(errors[t]);
       if (source == nullptr || !source->Open(Path("numbers.avi"), errors[t])) return;
       if (source->DecodeFrame(7 + t)) shown[t] = ReadFrameNumber(source->Pixels().data(), source->Width(), source->Height());
     });
@@ -131,8 +131,8 @@ TEST_F(MovieModule, TwoThreadsOpeningMoviesAtOnceLoadTheModuleOnce) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(shown[t], 7 + t) << errors[t];
   EXPECT_TRUE(ModuleMapped());
-  EXPECT_NE(std::string(MovieLibraryVersion()).find("FFmpeg "), std::string::npos);
-  ReleaseMovieLibrary();
+  EXPECT_NE(std::string(movies.Version()).find("FFmpeg "), std::string::npos);
+  movies.Release();
   TearDown();
   const std::string log = Log();
   EXPECT_EQ(Occurrences(log, "FFmpeg "), 1) << log;

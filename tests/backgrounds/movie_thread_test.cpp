@@ -15,6 +15,8 @@
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "tests/backgrounds/movie_fixture.h"
 
 namespace kv::test {
@@ -32,15 +34,15 @@ class MovieLayers : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
   // Definition 1: the numbered movie on layer 0; events as given.
-  static void SetUpMovie(BackgroundLayers& layers, std::vector<BackgroundEvent> events, bool keepTime = false) {
+  void SetUpMovie(BackgroundLayers& layers, std::vector<BackgroundEvent> events, bool keepTime = false) {
     BackgroundScript& s = layers.Script();
     ResetDefinitions(s);
     BackgroundSlot& d = s.definitions[1];
     d.id = 1;
-    d.images = std::make_shared<BackgroundImages>();
-    GameImageLoader loader;
-    ASSERT_EQ(loader.LoadMovie((folder_ / "numbers.avi").string(), 100, 0, 100, d), 1);
-    d.kind = kBackgroundMovie;
+    auto movie = std::make_shared<MovieContent>();
+    GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+    ASSERT_EQ(loader.LoadMovie((folder_ / "numbers.avi").string(), 100, 0, 100, *movie, d), 1);
+    d.content = std::move(movie);
     d.keepTime = keepTime;
     d.firstActivationPending = true;
     d.tileWidth = 640;
@@ -49,17 +51,19 @@ class MovieLayers : public ::testing::Test {
     s.active = true;
   }
   static MovieClip& Clip(BackgroundLayers& layers) {
-    return static_cast<MovieFrames&>(*layers.Script().definitions[1].images->frames).Clip();
+    return static_cast<MovieFrames&>(*layers.Script().definitions[1].content->Frames()).Clip();
   }
   static void Fire(BackgroundLayers& layers, double position, double songMs) {
     BackgroundFrame f;
     f.position = position;
     f.songMs = songMs;
     f.msPerBeat = 500;
-    std::lock_guard lock(MovieMutex());
+    std::lock_guard lock(layers.Mutex());
     layers.FireEvents(f);
   }
   static fs::path folder_;
+  MovieLibrary movies_;
+  const VisPluginList plugins_{};
 };
 fs::path MovieLayers::folder_;
 
@@ -67,11 +71,11 @@ TEST_F(MovieLayers, ActivationShowsItsFrameAndTheLayerFollowsTheSong) {
   BackgroundLayers layers;
   SetUpMovie(layers, {{8, 1}});
   layers.Start();
-  EXPECT_EQ(layers.Live(0).kind, kBackgroundNone);  // no song picture, no movie yet
+  EXPECT_EQ(KindOf(layers.Live(0)), kBackgroundNone);  // no song picture, no movie yet
   layers.PublishClocks({2040, 0}, false);
   Fire(layers, 8.0, 2000.0);  // on time: the movie starts at song ms 2000
   layers.RunThreadPass();
-  EXPECT_EQ(layers.Live(0).kind, kBackgroundMovie);
+  EXPECT_EQ(KindOf(layers.Live(0)), kBackgroundMovie);
   EXPECT_EQ(layers.Live(0).startTime, 2000);
   EXPECT_EQ(Clip(layers).LastFrame(), 1);  // 40 ms in
   layers.PublishClocks({2400, 0}, false);
@@ -106,7 +110,7 @@ TEST_F(MovieLayers, AMovieAtTheSongsStartShowsBeforeTheFirstFrame) {
   SetUpMovie(layers, {{0, 1}, {32, 1}});
   layers.Start();
   EXPECT_EQ(layers.NextEvent(), 1);
-  EXPECT_EQ(layers.Live(0).kind, kBackgroundMovie);
+  EXPECT_EQ(KindOf(layers.Live(0)), kBackgroundMovie);
   EXPECT_EQ(Clip(layers).LastFrame(), 0);
   EXPECT_EQ(Clip(layers).FrameWrites(), 1);
 }
@@ -116,31 +120,28 @@ TEST_F(MovieLayers, ThreadStartsAndStopsOverManyStages) {
     BackgroundLayers layers;
     SetUpMovie(layers, {{0, 1}});
     layers.Start();
-    AttachBackgroundLayers(&layers);
     const int frame = stage % 50;
     layers.PublishClocks({frame * 40.0, 0}, false);
     int shown = -1;
-    {
-      AnimationThread thread;
-      ASSERT_EQ(thread.RunFlag(), 1);
-      ASSERT_TRUE(AnimationThreadRunning());
-      for (int waited = 0; waited < 2000 && shown != frame; ++waited) {
-        {
-          std::lock_guard lock(MovieImageMutex());
-          shown = Clip(layers).LastFrame();
-        }
-        if (shown != frame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    layers.StartThread();
+    ASSERT_TRUE(layers.ThreadRunning());
+    ASSERT_EQ(layers.Thread()->RunFlag(), 1);
+    for (int waited = 0; waited < 2000 && shown != frame; ++waited) {
+      {
+        std::lock_guard lock(Clip(layers).ImageMutex());
+        shown = Clip(layers).LastFrame();
       }
+      if (shown != frame) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    layers.StopThread();
     EXPECT_EQ(shown, frame) << "stage " << stage;
-    EXPECT_FALSE(AnimationThreadRunning());
+    EXPECT_FALSE(layers.ThreadRunning());
     // Once stopped the thread decodes nothing more.
     const int writes = Clip(layers).FrameWrites();
     layers.PublishClocks({(frame + 7) * 40.0, 0}, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(stage % 10 == 0 ? 20 : 0));
     EXPECT_EQ(Clip(layers).FrameWrites(), writes);
-    AttachBackgroundLayers(nullptr);
-    std::lock_guard lock(MovieMutex());
+    std::lock_guard lock(layers.Mutex());
     layers.ResetBackgrounds();
   }
 }

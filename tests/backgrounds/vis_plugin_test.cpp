@@ -1,6 +1,6 @@
 // The visualization plug-in host: the search of the Vis folder, loading and
 // unloading with the modes, broken plug-ins left out, the current folder
-// after every call, vis.ini, the shared frame (sizes, fade, render) and the
+// after every call, vis.ini, the plug-in frame (sizes, fade, render) and the
 // audio record filled from a channel. The plug-ins are the forms of
 // tests/backgrounds/plugins/test_plugin.c built beside the tests.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
 #include "backgrounds/vis_audio.h"
 #include "backgrounds/vis_frame.h"
 #include "backgrounds/vis_plugin.h"
@@ -80,7 +81,7 @@ class PluginProbe {
 };
 
 // A scratch game folder made current, with the log written there and the
-// dummy video open (the shared frame is a Sprite).
+// dummy video open (the plug-in frame is a Sprite).
 class VisTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,7 +94,6 @@ class VisTest : public ::testing::Test {
     fs::current_path(work_);
     // The folder as the game sees it (a symlinked temp folder reads back resolved).
     work_ = CurrentFolder();
-    SetVisProgramFolder(work_.string());
     LogSetFolder(work_.string());
     LogStart(1);
     OpenAppWindow(true, false);
@@ -101,11 +101,9 @@ class VisTest : public ::testing::Test {
     ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   }
   void TearDown() override {
-    SharedVisFrame().Free();
     LogDisable();
     LogSetFolder("");
     fs::current_path(previous_);
-    SetVisProgramFolder("");
     fs::remove_all(work_);
   }
   // Copies a built test plug-in to Vis/<folder>/<file>.
@@ -123,6 +121,8 @@ class VisTest : public ::testing::Test {
   }
   fs::path work_;
   fs::path previous_;
+  VisPluginList plugins_;
+  MovieLibrary movies_;
 };
 
 TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
@@ -135,13 +135,13 @@ TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
   for (const char* broken : {"noname", "nomodule", "garbage", "overrun", "crash"}) Install(broken, "Broken");
   std::ofstream(work_ / "Vis" / "A" / "readme.txt") << "not a plug-in";
 
-  EXPECT_EQ(ScanVisPlugins(), 4);
+  EXPECT_EQ(plugins_.Scan(), 4);
   std::vector<std::string> names;
-  for (int i = 0; i < VisPluginCount(); ++i) names.push_back(VisPluginName(i));
+  for (int i = 0; i < plugins_.Count(); ++i) names.push_back(plugins_.Name(i));
   EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Beta", "Good", "Version Zero"}));
-  EXPECT_EQ(VisPluginPath(0), "Vis/A/alpha.svp");
-  EXPECT_EQ(VisPluginPath(2), "Vis/Sub/Deep/GOOD.SVP");
-  EXPECT_EQ(VisPluginName(4), "");
+  EXPECT_EQ(plugins_.Path(0), "Vis/A/alpha.svp");
+  EXPECT_EQ(plugins_.Path(2), "Vis/Sub/Deep/GOOD.SVP");
+  EXPECT_EQ(plugins_.Name(4), "");
   EXPECT_EQ(CurrentFolder(), work_.string());
 
   const std::string log = Log();
@@ -155,14 +155,14 @@ TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
         "hVis=(created)\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
   }
-  EXPECT_EQ(SkippedVisPlugins().size(), 5u);
+  EXPECT_EQ(plugins_.Skipped().size(), 5u);
   EXPECT_EQ(log.find(".hidden"), std::string::npos);
   EXPECT_EQ(log.find("a.folder"), std::string::npos);
 }
 
 TEST_F(VisTest, SearchWithoutAVisFolderSaysSoAndFindsNone) {
   fs::remove_all(work_ / "Vis");
-  EXPECT_EQ(ScanVisPlugins(), 0);
+  EXPECT_EQ(plugins_.Scan(), 0);
   const std::string log = Log();
   EXPECT_NE(log.find("Invalid path...\n"), std::string::npos);
   EXPECT_NE(log.find("0 visuals...\n"), std::string::npos);
@@ -174,7 +174,7 @@ TEST_F(VisTest, SearchListsAtMostTheLimit) {
     std::snprintf(folder, sizeof folder, "P%03zu", i);
     Install("alpha", folder);
   }
-  EXPECT_EQ(ScanVisPlugins(), static_cast<int>(kMaxVisPlugins));
+  EXPECT_EQ(plugins_.Scan(), static_cast<int>(kMaxVisPlugins));
   EXPECT_EQ(Log().find("P512"), std::string::npos) << "the 513th was looked at";
 }
 
@@ -513,11 +513,12 @@ TEST_F(VisTest, BackgroundScriptLoadsInstalledPluginsOnly) {
   Install("good", "G");
   fs::create_directories(work_ / "Songs" / "Group" / "Song");
   fs::copy_file(TestPlugin("alpha"), work_ / "Songs" / "Group" / "Song" / "own.svp");
-  ASSERT_EQ(ScanVisPlugins(), 1);
+  ASSERT_EQ(plugins_.Scan(), 1);
   BackgroundOptions options;
   options.songFolder = "Songs/Group/Song";
   options.svpQuality = 5;
-  GameImageLoader loader;
+  VisFrame frame;
+  GameImageLoader loader(movies_, plugins_, frame);
   BackgroundScript script;
   const std::string text =
       "#BACKGROUND:\n"
@@ -527,12 +528,12 @@ TEST_F(VisTest, BackgroundScriptLoadsInstalledPluginsOnly) {
       "SCRIPT:123;\n"
       "#END;\n";
   ReadBackgroundScript(text, options, loader, script);
-  EXPECT_EQ(script.definitions[1].kind, kBackgroundPlugin);
-  EXPECT_EQ(script.definitions[2].kind, kBackgroundNone);
-  EXPECT_EQ(script.definitions[3].kind, kBackgroundPlugin);
+  EXPECT_EQ(KindOf(script.definitions[1]), kBackgroundPlugin);
+  EXPECT_EQ(KindOf(script.definitions[2]), kBackgroundNone);
+  EXPECT_EQ(KindOf(script.definitions[3]), kBackgroundPlugin);
   EXPECT_TRUE(script.active);
   EXPECT_EQ(script.definitions[1].tileWidth, 640);
-  EXPECT_EQ(SharedVisFrame().Width(), 160);
+  EXPECT_EQ(frame.Width(), 160);
   EXPECT_NE(Log().find("'Songs/Group/Song/own.svp' is not a plug-in installed in the Vis folder"), std::string::npos);
   EXPECT_EQ(CurrentFolder(), work_.string());
   for (BackgroundSlot& d : script.definitions) d = BackgroundSlot{};
@@ -541,7 +542,7 @@ TEST_F(VisTest, BackgroundScriptLoadsInstalledPluginsOnly) {
 TEST_F(VisTest, RandomBackgroundLoadsThePickedPlugins) {
   Install("alpha", "A");
   Install("beta", "B");
-  ASSERT_EQ(ScanVisPlugins(), 2);
+  ASSERT_EQ(plugins_.Scan(), 2);
   struct Case {
     int mode, numberToUse, pluginToUse;
     std::vector<std::string> files;  // definitions 1.. in order
@@ -557,20 +558,22 @@ TEST_F(VisTest, RandomBackgroundLoadsThePickedPlugins) {
     options.pluginToUse = c.pluginToUse;
     options.svpQuality = 5;
     options.lastNotePosition = 400;
-    options.pluginCount = VisPluginCount();
-    for (int i = 0; i < VisPluginCount(); ++i) options.pluginPaths.push_back(VisPluginPath(i));
-    GameImageLoader loader;
+    options.pluginCount = plugins_.Count();
+    for (int i = 0; i < plugins_.Count(); ++i) options.pluginPaths.push_back(plugins_.Path(i));
+    VisFrame frame;
+    GameImageLoader loader(movies_, plugins_, frame);
     BackgroundScript script;
     ReadBackgroundScript("#TITLE:x;\n", options, loader, script);
     ASSERT_EQ(script.random.slots, static_cast<int>(c.files.size())) << c.mode;
     std::vector<std::string> loaded;
     for (std::size_t k = 0; k < c.files.size(); ++k) {
       const BackgroundSlot& d = script.definitions[k + 1];
-      EXPECT_EQ(d.kind, kBackgroundPlugin) << c.mode << " slot " << k + 1;
+      EXPECT_EQ(KindOf(d), kBackgroundPlugin) << c.mode << " slot " << k + 1;
       EXPECT_TRUE(d.keepPosition);
-      ASSERT_TRUE(d.images);
-      EXPECT_TRUE(d.images->plugin.loaded);
-      EXPECT_EQ(d.images->plugin.path, d.file);
+      ASSERT_TRUE(d.content);
+      ASSERT_NE(d.content->Plugin(), nullptr);
+      EXPECT_TRUE(d.content->Plugin()->loaded);
+      EXPECT_EQ(d.content->Plugin()->path, d.file);
       if (!c.files[k].empty()) {
         EXPECT_EQ(d.file, c.files[k]) << c.mode;
       }
@@ -586,19 +589,19 @@ TEST_F(VisTest, RandomBackgroundLoadsThePickedPlugins) {
 
 TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   const std::string path = Install("good", "G");
-  ASSERT_EQ(ScanVisPlugins(), 1);
+  ASSERT_EQ(plugins_.Scan(), 1);
   BackgroundLayers layers;
   BackgroundOptions options;
   options.svpQuality = 1;
-  GameImageLoader loader;
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
   ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\nSCRIPT:1.0;\n#END;\n", options, loader,
                        layers.Script());
-  ASSERT_EQ(layers.Script().definitions[1].kind, kBackgroundPlugin);
+  ASSERT_EQ(KindOf(layers.Script().definitions[1]), kBackgroundPlugin);
   layers.Start();
   PluginProbe probe(work_ / path);
   layers.RenderFirstPluginFrames();
   EXPECT_EQ(probe.Read().renders, 1);
-  EXPECT_EQ(SharedVisFrame().Pixels()[1], kVisBlack) << "the first frames are cleared again";
+  EXPECT_EQ(layers.PluginFrame().Pixels()[1], kVisBlack) << "the first frames are cleared again";
   layers.SetPluginSource(2000, AudioChannel{});
   EXPECT_EQ(layers.RenderPluginFrames(), 0) << "nothing shows a plug-in yet";
   BackgroundFrame f;
@@ -606,17 +609,17 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   f.songMs = 100;
   layers.FireEvents(f);
   EXPECT_EQ(layers.RunActivations(), 1);
-  EXPECT_EQ(layers.Live(0).kind, kBackgroundPlugin);
+  EXPECT_EQ(KindOf(layers.Live(0)), kBackgroundPlugin);
   EXPECT_EQ(layers.RenderPluginFrames(), 1);
   EXPECT_EQ(probe.LastAudio()->timeMs, 2000);
-  EXPECT_NE(SharedVisFrame().Pixels()[1], kVisBlack);
+  EXPECT_NE(layers.PluginFrame().Pixels()[1], kVisBlack);
   // The song's own background (definition 0) takes layer 0 back.
-  layers.Script().definitions[0].kind = kBackgroundPicture;
+  layers.Script().definitions[0].content = std::make_shared<PictureContent>();
   f.position = 4.5;
   layers.FireEvents(f);
   EXPECT_EQ(layers.RunActivations(), 1);
   EXPECT_EQ(layers.RenderPluginFrames(), 0);
-  EXPECT_EQ(SharedVisFrame().Pixels()[1], kVisBlack);
+  EXPECT_EQ(layers.PluginFrame().Pixels()[1], kVisBlack);
   layers.ResetBackgrounds();
 }
 
@@ -626,22 +629,21 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
 // once the thread has stopped nothing renders into the plug-in frame.
 TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
   const std::string path = Install("good", "G");
-  ASSERT_EQ(ScanVisPlugins(), 1);
+  ASSERT_EQ(plugins_.Scan(), 1);
   ASSERT_TRUE(WriteNumberedMovie((work_ / "clip.avi").string(), MovieSpec{}));
   BackgroundLayers layers;
   BackgroundOptions options;
   options.svpQuality = 1;
   options.aviQuality = 10;
   options.songFolder = work_.string();
-  GameImageLoader loader;
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
   ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\n2:MOVIE:clip.avi;\nSCRIPT:1.2;\n#END;\n", options,
                        loader, layers.Script());
-  ASSERT_EQ(layers.Script().definitions[1].kind, kBackgroundPlugin);
-  ASSERT_EQ(layers.Script().definitions[2].kind, kBackgroundMovie);
-  auto& clip = static_cast<MovieFrames&>(*layers.Script().definitions[2].images->frames).Clip();
+  ASSERT_EQ(KindOf(layers.Script().definitions[1]), kBackgroundPlugin);
+  ASSERT_EQ(KindOf(layers.Script().definitions[2]), kBackgroundMovie);
+  auto& clip = static_cast<MovieFrames&>(*layers.Script().definitions[2].content->Frames()).Clip();
   layers.Start();
   layers.RenderFirstPluginFrames();
-  AttachBackgroundLayers(&layers);
   PluginProbe probe(work_ / path);
   probe.Reset();
   const auto fire = [&](double position, double songMs) {
@@ -649,15 +651,15 @@ TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
     f.position = position;
     f.songMs = songMs;
     f.msPerBeat = 500;
-    std::lock_guard lock(MovieMutex());
+    std::lock_guard lock(layers.Mutex());
     layers.FireEvents(f);
   };
   const auto layer0 = [&] {
-    std::lock_guard lock(MovieMutex());
-    return layers.Live(0).kind;
+    std::lock_guard lock(layers.Mutex());
+    return KindOf(layers.Live(0));
   };
   const auto shown = [&] {
-    std::lock_guard lock(MovieImageMutex());
+    std::lock_guard lock(clip.ImageMutex());
     return clip.LastFrame();
   };
   const auto waitFor = [](const std::function<bool()>& done) {
@@ -666,7 +668,7 @@ TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
   };
   int rendersAtStop = 0;
   {
-    AnimationThread thread;
+    layers.StartThread();
     layers.SetPluginSource(1000, AudioChannel{});
     layers.PublishClocks({100, 1000}, false);
     fire(0.5, 100);
@@ -682,11 +684,11 @@ TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
     layers.PublishClocks({2800, 3700}, false);
     EXPECT_TRUE(waitFor([&] { return shown() == 20; })) << "frame " << shown();
     rendersAtStop = probe.Read().renders;
+    layers.StopThread();
   }
-  EXPECT_EQ(SharedVisFrame().Pixels()[1], kVisBlack) << "the movie took layer 0: the plug-in frame is cleared";
+  EXPECT_EQ(layers.PluginFrame().Pixels()[1], kVisBlack) << "the movie took layer 0: the plug-in frame is cleared";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(probe.Read().renders, rendersAtStop);
-  AttachBackgroundLayers(nullptr);
   layers.ResetBackgrounds();
 }
 

@@ -11,19 +11,20 @@ namespace {
 
 class AcceptingLoader final : public kv::BackgroundImageLoader {
  public:
-  int LoadPicture(const std::string&, bool, int, kv::BackgroundSlot& slot) override {
+  int LoadPicture(const std::string&, bool, int, kv::PictureContent&, kv::BackgroundSlot& slot) override {
     slot.tileWidth = 32;
     slot.tileHeight = 16;
     return 1;
   }
-  int LoadStrip(const std::string&, bool, int, kv::BackgroundSlot& slot) override {
-    if (slot.images->strip.durations.empty()) __builtin_trap();
+  int LoadStrip(const std::string&, bool, int, kv::StripContent& content, kv::BackgroundSlot& slot) override {
+    if (content.strip.durations.empty()) __builtin_trap();
     slot.tileWidth = 16;
     slot.tileHeight = 16;
     return 1;
   }
-  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, kv::BackgroundSlot& slot) override {
-    if (path.empty() || quality < 10 || quality > 100 || startOffset < 0 || !slot.images) __builtin_trap();
+  int LoadMovie(const std::string& path, int quality, std::int64_t startOffset, int, kv::MovieContent&,
+                kv::BackgroundSlot&) override {
+    if (path.empty() || quality < 10 || quality > 100 || startOffset < 0) __builtin_trap();
     return 1;
   }
   std::vector<std::string> ListMovies(const std::string&) override { return {"a.avi", "b.avi", "c.avi"}; }
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const kv::BackgroundSlot& d : script.definitions) {
     if (d.layer > 3) __builtin_trap();
-    if (d.kind == kv::kBackgroundStrip && d.images->strip.durations.size() > kv::kMaxStripFrames) __builtin_trap();
+    const auto* strip = dynamic_cast<const kv::StripContent*>(d.content.get());
+    if (strip != nullptr && strip->strip.durations.size() > kv::kMaxStripFrames) __builtin_trap();
   }
   if (script.random.slots > kv::kBackgroundDefinitions - 1) __builtin_trap();
   return 0;

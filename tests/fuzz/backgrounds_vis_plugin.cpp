@@ -44,6 +44,8 @@ using SetModule = void (*)(std::uint32_t, std::uint32_t, const char*, std::int32
 std::string g_work;
 kv::SharedLibrary g_fuzzPlugin;  // kept open: the host's loads reach this instance
 SetModule g_setModule = nullptr;
+kv::VisPluginList g_plugins;
+kv::VisFrame g_frame;  // as a stage's background holds it
 
 void InstallForms() {
   for (const Form& f : kForms) {
@@ -55,7 +57,7 @@ void InstallForms() {
 }
 
 void CheckSearch() {
-  const int found = kv::ScanVisPlugins();
+  const int found = g_plugins.Scan();
   int expected = 0;
   for (const Form& f : kForms) expected += f.listed ? 1 : 0;
   if (found != expected) Fail("the search listed " + std::to_string(found) + " plug-ins");
@@ -66,7 +68,8 @@ void CheckFormsHere() {
   for (const Form& f : kForms) {
     if (std::string(f.name) == "crash") continue;
     kv::VisPluginEntry entry;
-    const std::string why = kv::TryVisPlugin("Vis/" + std::string(f.name) + "/" + f.name + ".svp", entry);
+    const std::string why =
+        kv::TryVisPlugin("Vis/" + std::string(f.name) + "/" + f.name + ".svp", entry, g_plugins.ProgramFolder());
     if (why.empty() != f.listed) Fail(std::string(f.name) + ": tried here: '" + why + "'");
     if (kv::CurrentFolder() != g_work) Fail(std::string(f.name) + " left another folder current");
   }
@@ -80,7 +83,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_directories(g_work);
   fs::current_path(g_work);
   g_work = kv::CurrentFolder();
-  kv::SetVisProgramFolder(g_work);
   kv::LogDisable();
   kv::OpenAppWindow(true, false);
   static kv::AppWindow window;
@@ -110,14 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = "Vis/fuzz/fuzz.svp";
 
   kv::VisPluginEntry entry;
-  const std::string why = kv::TryVisPlugin(path, entry);
+  const std::string why = kv::TryVisPlugin(path, entry, g_plugins.ProgramFolder());
   const bool usable = named && (answer == 0 || answer == 1);
   if (why.empty() != usable) Fail("trial said '" + why + "' for answer " + std::to_string(answer));
 
   kv::VisPlugin plugin;
-  if (kv::LoadVisPlugin(plugin, path, kv::kVisModeStage) != named) Fail("the stage's load disagrees with the name");
+  if (kv::LoadVisPlugin(plugin, path, kv::kVisModeStage, g_plugins.ProgramFolder()) != named) Fail("the stage's load disagrees with the name");
   if (named) {
-    kv::VisFrame& frame = kv::SharedVisFrame();
+    kv::VisFrame& frame = g_frame;
     if (!frame.Create(quality * 10, true)) Fail("no frame at quality " + std::to_string(quality));
     for (int t = 0; t < 3; ++t) frame.Render(plugin, t * 16, kv::AudioChannel{});
     if (plugin.dropped == (answer == 0 || answer == 1)) Fail("a render answering " + std::to_string(answer));

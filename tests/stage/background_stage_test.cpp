@@ -13,10 +13,11 @@
 #include <thread>
 
 #include "../stage/stage_test_support.h"
-#include "backgrounds/animation_thread.h"
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script_layer.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
 #include "common/text.h"
@@ -29,6 +30,9 @@ namespace {
 
 class BackgroundStageTest : public StageTest {
  protected:
+  MovieLibrary movies_;
+  const VisPluginList plugins_{};
+
   // The demo song whose script is replaced by `script`.
   bool SongWithScript(const std::string& script, Song& song) {
     if (!CopyDemoSong("Night Pulse", song)) return false;
@@ -52,7 +56,7 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
   const StagePlay* play = nullptr;
   setup.hooks.chartsLoaded = [&](const StagePlay& p) { play = &p; };
   StageView view;
-  auto layer = MakeBackgroundScriptLayer();
+  auto layer = MakeBackgroundScriptLayer({movies_, plugins_});
   const BackgroundLayers* layers = BackgroundLayersOf(*layer);
   ASSERT_NE(layers, nullptr);
   view.Add(StageLayerSlot::Background, std::move(layer));
@@ -62,9 +66,9 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
     const double position = play->timing.position;
     if (!firstFrameSeen) {
       firstFrameSeen = true;
-      sawSongPicture = layers->Live(0).kind == kBackgroundPicture && layers->Live(0).tileWidth == 640;
+      sawSongPicture = KindOf(layers->Live(0)) == kBackgroundPicture && layers->Live(0).tileWidth == 640;
     }
-    if (position > 1 && position < 150 && layers->Live(1).kind == kBackgroundPicture) sawLayer1 = true;
+    if (position > 1 && position < 150 && KindOf(layers->Live(1)) == kBackgroundPicture) sawLayer1 = true;
     if (play->stopShift.applied && firstShift == 0) firstShift = play->stopShift.shift;
     if (position > 196 && eventTimeAfterStop < 0) eventTimeAfterStop = layers->Script().events.back().time;
     return position < 197;
@@ -97,7 +101,7 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
     decodedBeforeFirstFrame = AnnouncerLineList(kLineReady).decoded && AnnouncerLineList(kLineDanger).decoded &&
                               SkinSheetReady(SkinSheet::kGame) && SkinSheetReady(SkinSheet::kArrows);
   };
-  std::unique_ptr<StageView> view = MakeGameStageView();
+  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_});
   ClearLateSkinSheetLoads();
   int frames = 0;
   devices_.afterDraw = [&](std::uint32_t) {
@@ -127,7 +131,7 @@ TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {
     const StagePlay* play = nullptr;
     setup.hooks.chartsLoaded = [&](const StagePlay& p) { play = &p; };
     StageView view;
-    auto layer = MakeBackgroundScriptLayer();
+    auto layer = MakeBackgroundScriptLayer({movies_, plugins_});
     const BackgroundLayers* layers = BackgroundLayersOf(*layer);
     view.Add(StageLayerSlot::Background, std::move(layer));
     int frames = 0;
@@ -135,12 +139,13 @@ TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {
     bool movieLayer = false;
     devices_.afterDraw = [&](std::uint32_t) {
       {
-        std::lock_guard movie(MovieMutex());
+        std::lock_guard movie(layers->Mutex());
         const BackgroundSlot& live = layers->Live(0);
-        movieLayer = live.kind == kBackgroundMovie && live.images && live.images->frames;
+        movieLayer = KindOf(live) == kBackgroundMovie && live.content->Frames();
         if (movieLayer) {
-          std::lock_guard image(MovieImageMutex());
-          shownFrame = static_cast<MovieFrames&>(*live.images->frames).Clip().LastFrame();
+          const MovieClip& clip = static_cast<MovieFrames&>(*live.content->Frames()).Clip();
+          std::lock_guard image(clip.ImageMutex());
+          shownFrame = clip.LastFrame();
         }
       }
       // Time for the thread's passes (5 ms apart) while the clock stands.
@@ -149,7 +154,7 @@ TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {
     };
     int number = 1;
     PlayStage(number, 0, -1, setup, devices_, &view);
-    EXPECT_FALSE(AnimationThreadRunning()) << "stage " << stage;
+    EXPECT_FALSE(layers->ThreadRunning()) << "stage " << stage;
     EXPECT_TRUE(movieLayer) << "stage " << stage;
     EXPECT_GE(shownFrame, 25) << "stage " << stage << ": the thread did not follow the song";
     if (HasFailure()) break;

@@ -3,6 +3,9 @@
 // speed marks, the combo colours and the arrow set.
 #include <vector>
 
+#include "backgrounds/background_script_layer.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "render/skin_config.h"
 #include "stage/stage_layers.h"
 #include "stage_test_support.h"
@@ -245,7 +248,9 @@ TEST_F(StageInputsTest, OnlyAViewDecodesTheArrowSet) {
       loadedAtCharts = LoadedArrowSet();
     };
     EndAfterFrames(2);
-    std::unique_ptr<StageView> view = c.view ? MakeGameStageView() : nullptr;
+    MovieLibrary movies;
+    const VisPluginList plugins{};
+    std::unique_ptr<StageView> view = c.view ? MakeGameStageView({movies, plugins}) : nullptr;
     int stage = 1;
     PlayStage(stage, 0, -1, setup, devices_, view.get());
     EXPECT_EQ(loadedAtCharts, c.loadedSet);

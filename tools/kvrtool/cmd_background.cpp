@@ -13,6 +13,8 @@
 #include "backgrounds/background_layers.h"
 #include "backgrounds/background_script.h"
 #include "backgrounds/movie_clip.h"
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/timing.h"
@@ -31,7 +33,7 @@ namespace {
 // Reports sizes without opening a screen: the tool only reads the files.
 class SizeLoader final : public kv::BackgroundImageLoader {
  public:
-  int LoadPicture(const std::string& path, bool, int, kv::BackgroundSlot& slot) override {
+  int LoadPicture(const std::string& path, bool, int, kv::PictureContent&, kv::BackgroundSlot& slot) override {
     int w = 0;
     int h = 0;
     if (!kv::GetImageFileSize(path, w, h)) return 0;
@@ -41,14 +43,15 @@ class SizeLoader final : public kv::BackgroundImageLoader {
     slot.drawHeight = h;
     return 1;
   }
-  int LoadStrip(const std::string& path, bool, int, kv::BackgroundSlot& slot) override {
+  int LoadStrip(const std::string& path, bool, int, kv::StripContent& content, kv::BackgroundSlot& slot) override {
     int w = 0;
     int h = 0;
-    const int frames = static_cast<int>(slot.images->strip.durations.size());
+    kv::AnimationStrip& strip = content.strip;
+    const int frames = static_cast<int>(strip.durations.size());
     if (!kv::GetImageFileSize(path, w, h) || frames < 1 || h / frames < 1) return 0;
-    const int scale = slot.images->strip.scale;
-    slot.images->strip.frameWidth = w;
-    slot.images->strip.frameHeight = h / frames;
+    const int scale = strip.scale;
+    strip.frameWidth = w;
+    strip.frameHeight = h / frames;
     slot.tileWidth = w * scale;
     slot.tileHeight = h / frames * scale;
     slot.drawWidth = slot.tileWidth;
@@ -57,16 +60,19 @@ class SizeLoader final : public kv::BackgroundImageLoader {
   }
   // Movies are opened (their size and length are read) but not decoded.
   int LoadMovie(const std::string& path, int quality, std::int64_t startOffsetMs, int brightness,
-                kv::BackgroundSlot& slot) override {
-    return game.LoadMovie(path, quality, startOffsetMs, brightness, slot);
+                kv::MovieContent& movie, kv::BackgroundSlot& slot) override {
+    return game.LoadMovie(path, quality, startOffsetMs, brightness, movie, slot);
   }
   std::vector<std::string> ListMovies(const std::string& folder) override { return game.ListMovies(folder); }
 
  private:
-  kv::GameImageLoader game;
+  kv::MovieLibrary movies;
+  kv::VisPluginList noPlugins;  // VIS lines are listed, not loaded
+  kv::VisFrame noFrame;
+  kv::GameImageLoader game{movies, noPlugins, noFrame};
 };
 
-const char* KindName(int kind) {
+const char* KindName(kv::BackgroundKind kind) {
   switch (kind) {
     case kv::kBackgroundPicture:
       return "picture";
@@ -167,13 +173,14 @@ int RunBackground(const std::vector<std::string>& args) {
   j.Value("lastNote", options.lastNotePosition);
   j.BeginArray("definitions");
   for (const kv::BackgroundSlot& d : script.definitions) {
-    if (d.kind == kv::kBackgroundNone && d.file.empty()) continue;
+    const kv::BackgroundKind kind = kv::KindOf(d);
+    if (kind == kv::kBackgroundNone && d.file.empty()) continue;
     j.BeginObject();
     j.Value("id", static_cast<int>(d.id));
-    j.Value("kind", KindName(d.kind));
+    j.Value("kind", KindName(kind));
     j.Value("layer", static_cast<int>(d.layer));
     if (!d.file.empty()) j.Value("file", d.file);
-    if (d.kind == kv::kBackgroundPicture || d.kind == kv::kBackgroundStrip) {
+    if (kind == kv::kBackgroundPicture || kind == kv::kBackgroundStrip) {
       j.Value("tile", std::to_string(d.tileWidth) + "x" + std::to_string(d.tileHeight));
       j.Value("position", std::to_string(d.x) + "," + std::to_string(d.y));
       if (d.moving) j.Value("move", std::to_string(d.velocityX) + "," + std::to_string(d.velocityY));
@@ -182,8 +189,8 @@ int RunBackground(const std::vector<std::string>& args) {
       j.Value("tint", static_cast<unsigned>(d.tint));
       j.Value("keepPosition", d.keepPosition);
     }
-    if (d.kind == kv::kBackgroundMovie && d.images) {
-      if (auto* movie = dynamic_cast<kv::MovieFrames*>(d.images->frames.get())) {
+    if (kind == kv::kBackgroundMovie) {
+      if (auto* movie = dynamic_cast<kv::MovieFrames*>(d.content->Frames())) {
         const kv::MovieClip& clip = movie->Clip();
         j.Value("movieSize", std::to_string(clip.SourceWidth()) + "x" + std::to_string(clip.SourceHeight()));
         j.Value("decodedSize", std::to_string(clip.Width()) + "x" + std::to_string(clip.Height()));
@@ -193,9 +200,9 @@ int RunBackground(const std::vector<std::string>& args) {
       j.Value("keepTime", d.keepTime);
       j.Value("keepPosition", d.keepPosition);
     }
-    if (d.kind == kv::kBackgroundStrip && d.images) {
+    if (const auto* strip = dynamic_cast<const kv::StripContent*>(d.content.get())) {
       j.BeginArray("frameMs");
-      for (std::uint16_t ms : d.images->strip.durations) j.Value({}, static_cast<int>(ms));
+      for (std::uint16_t ms : strip->strip.durations) j.Value({}, static_cast<int>(ms));
       j.End();
     }
     j.End();

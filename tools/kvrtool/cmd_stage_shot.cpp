@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds/movie_library.h"
+#include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_play.h"
@@ -158,7 +160,10 @@ int RunStageShot(const std::vector<std::string>& args) {
   }
   setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
   int stage = 1;
-  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView();
+  // No plug-in is searched for: a VIS background stays empty in the shot.
+  kv::MovieLibrary movies;
+  const kv::VisPluginList plugins{};
+  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = setup.report;
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",

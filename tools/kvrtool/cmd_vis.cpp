@@ -19,12 +19,13 @@ int RunVis(const std::vector<std::string>& args) {
   }
   kvrtool::InGameFolder folder(args[0]);
   if (!folder.ok()) return 1;
-  const int count = kv::ScanVisPlugins();
+  kv::VisPluginList plugins;
+  const int count = plugins.Scan();
   kvrtool::Json json;
   json.BeginObject();
   json.Value("count", count);
   json.BeginArray("plugins");
-  for (const kv::VisPluginEntry& e : kv::VisPluginList()) {
+  for (const kv::VisPluginEntry& e : plugins.Entries()) {
     json.BeginObject();
     json.Value("name", e.name);
     json.Value("path", e.path);
@@ -36,7 +37,7 @@ int RunVis(const std::vector<std::string>& args) {
   }
   json.End();
   json.BeginArray("skipped");
-  for (const kv::VisPluginSkipped& s : kv::SkippedVisPlugins()) {
+  for (const kv::VisPluginSkipped& s : plugins.Skipped()) {
     json.BeginObject();
     json.Value("path", s.path);
     json.Value("reason", s.reason);
