@@ -23,11 +23,6 @@ constexpr int kMinimumDraws = 10;
 constexpr std::uint32_t kSkipButtons = kMenuStart | kMenuUpRight | ((kMenuStart | kMenuUpRight) << kMenuPlayer2Shift) |
                                        kMenuEscape;
 
-std::string& VersionText() {
-  static std::string text;
-  return text;
-}
-
 int Below(const CreditsRandom& random, int n) {
   if (n <= 0) return 0;
   const int r = std::clamp(random(), 0, 32767);
@@ -163,12 +158,6 @@ std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& rando
     pool.erase(pool.begin() + k);
   }
   return chosen;
-}
-
-void SetCreditsVersionText(const std::string& text) { VersionText() = text; }
-
-int ShowCredits(ScreenDevices& devices) {
-  return ShowCredits(GameSongTable(), VersionText(), [] { return std::rand() % 32768; }, devices);
 }
 
 namespace {

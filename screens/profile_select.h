@@ -16,6 +16,7 @@
 
 namespace kv {
 
+class ProfilePictures;
 struct Profile;
 struct ScreenDevices;
 
@@ -99,7 +100,7 @@ using AttachRecords = std::function<void(Profile& profile, int player)>;
 // records are attached, its stored modifiers become the player's, its
 // picture stays loaded for the game, and the remembered cursors are written
 // back to the settings.
-int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach,
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
                    ScreenDevices& devices);
 
 // The setup from the game's settings and skin.

@@ -17,7 +17,9 @@
 namespace kv {
 
 struct Course;
+struct GameLibrary;
 struct Profile;
+class ProfilePictures;
 struct ScreenDevices;
 struct SongTable;
 class Sprite;
@@ -129,7 +131,8 @@ class RecordsScreen {
 // The records screen over the dimmed title picture. The collections are
 // the song library's folders with every song (and, when courses exist,
 // "[NONSTOP COURSES]"); a reset set is written safely on leaving, and a
-// profile's records are let go again.
-void ShowRecords(Sprite& titlePicture, ScreenDevices& devices);
+// profile's records are let go again. pictures are those of the library's
+// profiles.
+void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, ScreenDevices& devices);
 
 }  // namespace kv
