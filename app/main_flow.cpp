@@ -1,3 +1,4 @@
+#include "app/game_state.h"
 #include "app/game.h"
 #include "app/players.h"
 #include "app/subsystems.h"
@@ -21,7 +22,7 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 // lets go of its record table and picture.
 void ReleaseProfiles(subsystem::Players& players) {
   for (PlayerChoice& player : players) {
-    if (!player.joined || ProfileAt(player.profileIndex) == nullptr) continue;
+    if (!player.joined || ProfileAt(RunningGame().library.profiles, player.profileIndex) == nullptr) continue;
     subsystem::SaveProfileRecords(player);
     subsystem::ReleaseProfileData(player);
   }

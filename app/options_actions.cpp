@@ -1,3 +1,4 @@
+#include "app/game_state.h"
 #include "app/options_actions.h"
 
 #include <cstdio>
@@ -38,7 +39,7 @@ LearnInput ReadLearnInput() {
 
 void RecountModesAndCourses(RunState& state) {
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(GameSongTable());
+  state.availableModes = FindAvailableModes(RunningGame().library.table);
   LogWrite("Determining Available courses...\n");
   const std::int32_t folderIndex = GameSettings().folderIndex;
   state.availableCourseTotal = 0;
@@ -90,7 +91,7 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
   setup.resetSongList = [&players] { ResetSongList(players); };
-  setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
+  setup.resetPlayersBest = [] { ResetPlayersBest(RunningGame().library.systemRecords); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
   setup.rebuildCollections = [] {
     subsystem::SetRunTimeSortBy(GameSettings().sortBy);

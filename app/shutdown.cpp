@@ -18,6 +18,7 @@ int ShutDownNormal() {
 
 int ShutDownCommon() {
   subsystem::ReleaseCourseBanners();
+  subsystem::ReleaseSongLibrary();
   GameFrameClock().Stop();
   subsystem::ReleaseMovieLibrary();
   subsystem::ReleaseCommonImages();

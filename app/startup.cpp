@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/game_state.h"
 #include "app/game.h"
 #include "app/players.h"
 #include "app/settings_file.h"
@@ -214,7 +215,7 @@ void PrepareLibrary(RunState& state) {
   subsystem::LoadCourses();
   subsystem::CreateSongSprites();
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(GameSongTable());
+  state.availableModes = FindAvailableModes(RunningGame().library.table);
   CountCourses(state);
   subsystem::DefineBonusStages();
   if (!testPlay) {
@@ -272,6 +273,8 @@ int StartUp(RunState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
+  GameState game;
+  const RunningGameState running(game);
   RunState& state = GameRunState();
   state = RunState{};
   state.commandLine = commandLine;

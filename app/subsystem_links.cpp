@@ -9,6 +9,7 @@
 #include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/options_actions.h"
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
@@ -47,6 +48,8 @@
 
 namespace kv::subsystem {
 namespace {
+
+GameLibrary& Library() { return RunningGame().library; }
 
 AppWindow& Window() {
   static AppWindow window;
@@ -118,21 +121,21 @@ int SoundCardLatencyMs() {
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
-void ClearCurrentProfileName() { SystemRecords().owner.clear(); }
+void ClearCurrentProfileName() { Library().systemRecords.owner.clear(); }
 
 int LoadRecords() {
-  RecordsSet& records = SystemRecords();
+  RecordsSet& records = Library().systemRecords;
   kv::LoadRecords(records);
   return records.Count();
 }
 
 void ClearRecordRunFlags() {
-  for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
+  for (RecordEntry& entry : Library().systemRecords.entries) entry.inUse = 0;
 }
 
 void ListSkins() { BuildSkinList(); }
 void ListSoundSets() { kv::ListSoundSets(GameSettings()); }
-void ListProfiles() { LoadProfiles(); }
+void ListProfiles() { LoadProfiles(Library().profiles); }
 void LoadSoundEffects() { LoadSoundSets(); }
 
 void StartAudioOutput(int volume) {
@@ -144,31 +147,31 @@ void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {
-  for (Profile& profile : ProfileTable()) profile.inUse = 0;
+  for (Profile& profile : Library().profiles) profile.inUse = 0;
 }
 
-void StartSongSearch() { StartSearch(); }
-void FinishStartedSongSearch() { FinishStartedSearch(); }
+void StartSongSearch() { StartSearch(RunningGame().search); }
+void FinishStartedSongSearch() { FinishStartedSearch(RunningGame().search); }
 
 SongScan SearchForSongs() {
   ScreenDevices devices = GameScreenDevices();
-  const SearchCounts counts = search(devices);
+  const SearchCounts counts = search(RunningGame().search, devices);
   LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
 }
 
-int LoadSongTable() { return LoadGameSongTable(); }
-bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
-int FolderCount() { return GameCollections().Count(); }
-void CreateSongSprites() { CreateSongImages(GameSongTable()); }
+int LoadSongTable() { return LoadLibrarySongTable(Library()); }
+bool NewSongsFound() { return Library().table.newSongCount > 0; }
+int FolderCount() { return Library().collections.Count(); }
+void CreateSongSprites() { CreateSongImages(Library().images, Library().table); }
 void BuildCollections() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
-  RebuildCollections();
+  Library().context.showSm = GameRunState().commandLine.showSm;
+  RebuildCollections(Library());
 }
-void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
+void BuildSongTitleImages() { loadTitleImages(Library().images, Library().table); }
 void WriteSongList() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
-  writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
+  Library().context.showSm = GameRunState().commandLine.showSm;
+  writeSongList(kSongListFile, Library().collections, Library().context);
 }
 
 void ClearAndPresentScreen() {
@@ -199,9 +202,9 @@ int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long l
 // The song the stage plays: the test song, or the one under song select's
 // cursor (song select leaves the cursor on the chosen song).
 Song* CurrentSong() {
-  SongTable& table = GameSongTable();
+  SongTable& table = Library().table;
   if (GameStageSetup().testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
-  CollectionList& list = GameCollections();
+  CollectionList& list = Library().collections;
   const int c = GameSettings().folderIndex;
   if (c < 0 || c >= list.Count()) return nullptr;
   const Collection& collection = list.collections[static_cast<std::size_t>(c)];
@@ -214,8 +217,8 @@ Song* CurrentSong() {
 // The demo: a random song of a random collection; half the time its battle
 // chart when it has one, else the first of BASIC, ANOTHER, MANIAC that it has.
 Song* PickDemoSong(Players& players) {
-  CollectionList& list = GameCollections();
-  SongTable& table = GameSongTable();
+  CollectionList& list = Library().collections;
+  SongTable& table = Library().table;
   std::vector<int> songs;
   for (const Collection& c : list.collections) {
     for (int s : c.songs) {
@@ -281,6 +284,11 @@ class StepOffsetLog final : public JudgeObserver {
 
 namespace {
 
+// The credits over the library's songs, closing with the build's version.
+int ShowGameCredits(ScreenDevices& devices) {
+  return ShowCredits(Library().table, kVersionText, [] { return std::rand() % 32768; }, devices);
+}
+
 // The game's stage set-up for the players: settings, version and the
 // screens the stage hands over to.
 StageSetup& PrepareGameStageSetup(Players& players) {
@@ -288,22 +296,22 @@ StageSetup& PrepareGameStageSetup(Players& players) {
   setup.players = players.data();
   setup.settings = &GameSettings();
   setup.versionText = kVersionText;
-  SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
   // Nothing is captured: the set-up outlives this call.
   setup.screens.showResults = [](int stageNumber, int mode) {
-    return ShowGameResults(GameStageSetup(), mode, stageNumber);
+    GameState& game = RunningGame();
+    return ShowGameResults(GameStageSetup(), mode, stageNumber, game.library, game.resultsReport);
   };
   setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   setup.screens.showGameOver = [](int failed) {
     ScreenDevices devices = GameScreenDevices();
-    ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
+    // Game over runs the credits after a clear.
+    ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
   };
   setup.screens.showCredits = [] {
-    SetCreditsVersionText(kVersionText);
     ScreenDevices devices = GameScreenDevices();
-    ShowCredits(devices);
+    ShowGameCredits(devices);
   };
   setup.altCombo = GameRunState().commandLine.altCombo;
   return setup;
@@ -320,7 +328,8 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
-    setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
+    Song* selected = SelectedSong(Library());
+    setup.song = selected ? selected : CurrentSong();
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
@@ -339,7 +348,7 @@ bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(playe
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
   RunState& state = GameRunState();
-  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
+  TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, GameSettings());
   if (!LastScan().shown) {
     setup.showScanCounts = true;
     setup.added = LastScan().counts.added;
@@ -365,7 +374,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, devices);
+    ShowRecords(titlePicture, Library(), RunningGame().profilePictures, devices);
   };
   hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
     return RunGameOptionsMenu(titlePicture, players, devices);
@@ -384,26 +393,26 @@ int StyleSelect(Players& players) {
 
 int SongSelect(Players& players, int stage) {
   const CommandLine& commandLine = GameRunState().commandLine;
-  GameCollectionContext().showSm = commandLine.showSm;
+  Library().context.showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   MenuMusicSpeed() = GameStageSetup().musicSpeed;
   ScreenDevices devices = GameScreenDevices();
   const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
     return GameOptions(joined, song, devices);
   };
-  const int result = SelectSong(players, stage, options, devices);
+  const int result = SelectSong(players, stage, Library(), options, devices);
   GameStageSetup().musicSpeed = MenuMusicSpeed();
   return result;
 }
 
 void ShowNoticeScreen() {
   ScreenDevices devices = GameScreenDevices();
-  ShowNotice(GameSongTable().newSongCount, devices);
+  ShowNotice(Library().table.newSongCount, devices);
 }
 
 // ---- Test play --------------------------------------------------------------
 int LoadTestSong(const std::string& folder) {
-  SongTable& table = GameSongTable();
+  SongTable& table = Library().table;
   table.songs.assign(1, Song{});
   if (!loadTestSong(folder, table.songs[0])) {
     table.songs.clear();
@@ -413,9 +422,9 @@ int LoadTestSong(const std::string& folder) {
 }
 
 void UseTestSongOnly() {
-  SongTable& table = GameSongTable();
+  SongTable& table = Library().table;
   if (table.songs.size() > 1) table.songs.resize(1);
-  CollectionList& list = GameCollections();
+  CollectionList& list = Library().collections;
   list.collections.clear();
   Collection only;
   only.name = table.songs.empty() ? "" : table.songs[0].group;
@@ -429,14 +438,19 @@ void UseTestSongOnly() {
 }
 
 int TestSongFootRating(int index) {
-  const SongTable& table = GameSongTable();
+  const SongTable& table = Library().table;
   if (table.songs.empty() || index < 0 || index >= kFeetRatings) return 0;
   return table.songs[0].feet[static_cast<std::size_t>(index)];
 }
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
-void ReleaseRecords() { SystemRecords().entries.clear(); }
+void ReleaseSongImages() { releaseSongImages(Library().images, Library().table); }
+void ReleaseRecords() { Library().systemRecords.entries.clear(); }
+void ReleaseSongLibrary() {
+  GameState& game = RunningGame();
+  game.profilePictures.ReleaseAll();
+  game.library.Release();
+}
 void ReleaseCommonImages() { FreeSkinImages(); }
 void ReleaseKeyboard() { CloseKeyboard(); }
 void ReleaseJoysticks() { CloseJoysticks(); }

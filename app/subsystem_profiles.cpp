@@ -2,6 +2,7 @@
 // after the game the profiles' records written and let go again.
 #include <vector>
 
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "library/courses.h"
 #include "library/game_library.h"
@@ -16,13 +17,15 @@
 namespace kv::subsystem {
 namespace {
 
+GameLibrary& Library() { return RunningGame().library; }
+
 int PlayerSlot(const PlayerChoice& player) { return player.playerNumber == 2 ? 1 : 0; }
 
 // The chosen profile's records, with each course's entry noted for the player.
 void AttachForPlayer(Profile& profile, int player) {
   std::vector<int> entries;
-  AttachGameProfileRecords(profile, &entries);
-  std::vector<Course>& courses = GameCourses().courses;
+  AttachGameProfileRecords(profile, Library(), &entries);
+  std::vector<Course>& courses = Library().courses.courses;
   for (std::size_t i = 0; i < courses.size(); ++i) {
     courses[i].playerRecords[static_cast<std::size_t>(player)] = i < entries.size() ? entries[i] : -1;
   }
@@ -32,24 +35,24 @@ void AttachForPlayer(Profile& profile, int player) {
 
 int ProfileSelect(Players& players, int mode) {
   ScreenDevices devices = GameScreenDevices();
-  return SelectProfiles(mode, players, AttachForPlayer, devices);
+  return SelectProfiles(mode, players, RunningGame().profilePictures, AttachForPlayer, devices);
 }
 
 void SaveProfileRecords(PlayerChoice& player) {
-  if (Profile* profile = ProfileAt(player.profileIndex)) SaveRecords(profile->records);
+  if (Profile* profile = ProfileAt(Library().profiles, player.profileIndex)) SaveRecords(profile->records);
 }
 
 void ReleaseProfileData(PlayerChoice& player) {
-  Profile* profile = ProfileAt(player.profileIndex);
+  Profile* profile = ProfileAt(Library().profiles, player.profileIndex);
   if (profile == nullptr) return;
   const auto slot = static_cast<std::size_t>(PlayerSlot(player));
   // Nothing may point into the records once they are gone.
-  for (Song& song : GameSongTable().songs) song.profileRecord[slot] = nullptr;
-  GameCollectionContext().profileRecords[slot] = nullptr;
-  for (Course& course : GameCourses().courses) course.playerRecords[slot] = -1;
+  for (Song& song : Library().table.songs) song.profileRecord[slot] = nullptr;
+  Library().context.profileRecords[slot] = nullptr;
+  for (Course& course : Library().courses.courses) course.playerRecords[slot] = -1;
   profile->records.entries.clear();
   profile->records.keyIndex.Forget();
-  GameProfilePictures().Release(*profile);
+  RunningGame().profilePictures.Release(*profile);
   profile->inUse = 0;
 }
 

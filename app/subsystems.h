@@ -161,6 +161,8 @@ int TestSongFootRating(int index);
 // Per-song images, title and artist images, the courses' title images.
 void ReleaseSongImages();
 void ReleaseRecords();
+// The song table, collections, courses, profiles and their pictures.
+void ReleaseSongLibrary();
 void ReleaseCourseBanners();
 void ReleaseMovieLibrary();
 void ReleaseCommonImages();
