@@ -99,6 +99,7 @@ class ShotGame {
   ~ShotGame() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    library_.Release();  // the songs' images go before the video
     if (video_) {
       kv::FreeSkinImages();
       kv::FreeFont();
@@ -153,10 +154,13 @@ class ShotGame {
       status.waitForFrames = false;  // no screen shows the scan here
       kv::RunSongScan(kv::kSongsFolder, "kvr2.sng", status);
     }
-    kv::SystemRecords().owner.clear();
-    kv::LoadRecordsReadOnly(kv::SystemRecords());
-    kv::loadTable(kv::GameSongTable(), [] { kv::RebuildCollections(); }, kv::SystemWallClock, false);
+    kv::LoadRecordsReadOnly(library_.systemRecords);
+    kv::loadTable(library_.table, library_.systemRecords, [this] { kv::RebuildCollections(library_); },
+                  kv::SystemWallClock, false);
   }
+
+  // The songs LoadSkinAndSongs read, with their collections and records.
+  kv::GameLibrary& Library() { return library_; }
 
  private:
   std::filesystem::path scratch_;
@@ -164,6 +168,7 @@ class ShotGame {
   bool entered_ = false;
   bool video_ = false;
   kv::AppWindow window_;
+  kv::GameLibrary library_{kv::GameSettings()};
 };
 
 }  // namespace kvrtool
