@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "app/game.h"
 #include "app/players.h"
 #include "common/run_time_settings.h"
@@ -94,6 +95,8 @@ class MainFlow : public ::testing::Test {
   }
   void TearDown() override { GameSettings() = Settings{}; }
   RunState state_;
+  GameState game_;
+  const RunningGameState running_{game_};
 };
 
 TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/game_state.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "common/settings.h"
@@ -16,6 +17,8 @@ namespace {
 
 TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
   testing::TempWorkingFolder folder;
+  GameState game;
+  const RunningGameState running(game);
   const Settings saved = GameSettings();
   const int savedRunTime = subsystem::RunTimeSortBy();
   struct Case {

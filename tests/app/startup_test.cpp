@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/settings_file.h"
 #include "common/log.h"
 #include "common/run_time_settings.h"
@@ -118,6 +119,30 @@ TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
   saved[33] = defaults[33];
   EXPECT_EQ(saved, std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
   EXPECT_EQ(folder_.Read(kKeyMapFileName).size(), 320u);
+}
+
+// What the title menu sees of the running game's library.
+struct TitleLook {
+  int calls = 0;
+  int systemRecords = -1;
+  bool contextReadsTheRecords = false;
+};
+TitleLook g_titleLook;
+
+TEST_F(GameRun, TheRunsOwnStateHoldsWhatTheStartUpLoaded) {
+  g_titleLook = TitleLook{};
+  FlowCalls calls;
+  calls.titleMenu = [](subsystem::Players&, int) {
+    GameLibrary& library = RunningGame().library;
+    ++g_titleLook.calls;
+    g_titleLook.systemRecords = library.systemRecords.Count();
+    g_titleLook.contextReadsTheRecords = library.context.systemRecords == &library.systemRecords;
+    return TitleChoice::kQuit;
+  };
+  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
+  EXPECT_EQ(g_titleLook.calls, 1);
+  EXPECT_EQ(g_titleLook.systemRecords, 1) << "the records file's one entry";
+  EXPECT_TRUE(g_titleLook.contextReadsTheRecords);
 }
 
 TEST_F(GameRun, NoLogSwitchNoLogFile) {

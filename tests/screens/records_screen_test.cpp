@@ -15,11 +15,13 @@
 #include "input/menu_input.h"
 #include "library/course_file.h"
 #include "library/courses.h"
+#include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song_table.h"
 #include "platform/clock.h"
 #include "render/sprite.h"
+#include "screens/profile_pictures.h"
 #include "screens/records_screen.h"
 #include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
@@ -221,19 +223,10 @@ class RecordsRun : public ::testing::Test {
     settings_ = GameSettings();
     GameSettings().userProfiles = 1;
     GameSettings().sortBy = 1;
-    table_ = GameSongTable();
-    GameSongTable() = TwoSongs();
-    courses_ = GameCourses().courses;
-    GameCourses().courses = OneCourse();
-    system_ = SystemRecords();
+    library_.table = TwoSongs();
+    library_.courses.courses = OneCourse();
   }
-  void TearDown() override {
-    GameSettings() = settings_;
-    GameSongTable() = table_;
-    GameCourses().courses = courses_;
-    SystemRecords() = system_;
-    ProfileTable().clear();
-  }
+  void TearDown() override { GameSettings() = settings_; }
   // Writes kvr2.rec and both profiles' records files, and loads the profiles.
   void WriteFiles() {
     RecordsSet system;
@@ -248,9 +241,8 @@ class RecordsRun : public ::testing::Test {
                      Entry("COURSE|Tour", {})};
       ASSERT_EQ(SaveRecords(own), 1);
     }
-    ASSERT_EQ(LoadProfiles(), 2);
-    SystemRecords().owner.clear();
-    ASSERT_EQ(LoadRecords(SystemRecords()), 1);
+    ASSERT_EQ(LoadProfiles(library_.profiles), 2);
+    ASSERT_EQ(LoadRecords(library_.systemRecords), 1);
   }
   void Run(std::map<int, std::uint32_t> script) {
     SimulatedClock clock{50};
@@ -264,7 +256,7 @@ class RecordsRun : public ::testing::Test {
       return it == script.end() ? (reads > 400 ? kMenuEscape : 0u) : it->second;
     };
     Sprite title;
-    ShowRecords(title, devices);
+    ShowRecords(title, library_, pictures_, devices);
   }
   static std::vector<std::size_t> SubCounts(const std::string& owner) {
     RecordsSet set;
@@ -275,9 +267,8 @@ class RecordsRun : public ::testing::Test {
     return counts;
   }
   Settings settings_;
-  SongTable table_;
-  std::vector<Course> courses_;
-  RecordsSet system_;
+  GameLibrary library_{GameSettings()};
+  ProfilePictures pictures_{library_.profiles};
 };
 
 TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {
@@ -292,7 +283,7 @@ TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {
   EXPECT_EQ(SubCounts("Alpha"), (std::vector<std::size_t>{0, 1, 0}));
   EXPECT_EQ(testing::TempWorkingFolder::ReadBytes("Profiles/Beta/kvr2-user.rec"), betaBefore);
   EXPECT_EQ(testing::TempWorkingFolder::ReadBytes("kvr2.rec"), systemBefore);
-  EXPECT_TRUE(ProfileTable()[0].records.entries.empty()) << "the shown profile's records are let go";
+  EXPECT_TRUE(library_.profiles[0].records.entries.empty()) << "the shown profile's records are let go";
 }
 
 TEST_F(RecordsRun, ResetAllOfTheSystemRecordsLeavesTheProfilesAlone) {

@@ -6,6 +6,7 @@
 #include "audio/sound_effects_variants.h"
 #include "stage/stage.h"
 #include "library/records.h"
+#include "library/game_library.h"
 #include "screens/results_screen.h"
 #include "tests/stage/stage_test_support.h"
 #include "tests/screens/results_test_support.h"
@@ -28,10 +29,13 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   std::vector<int> lines;
   int answer = -1;
   int stage = 1;
+  GameLibrary library{settings_};  // the stage's song is the test's own
+  ResultsReport report;
   stageSetup.screens.showResults = [&](int, int) {
-    ResultsSetup setup = GameResultsSetup(stageSetup);
+    ResultsSetup setup = GameResultsSetup(stageSetup, library);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
+    setup.report = &report;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
     results_test::RecordingSounds sounds;
@@ -50,7 +54,6 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   EXPECT_EQ(PlayStage(stage, 0, -1, stageSetup, devices_), kStageGoesOn);
   ASSERT_EQ(answer, 0);
 
-  const ResultsReport& report = LastResultsReport();
   const PlayerVerdict& pv = report.verdict.players[0];
   EXPECT_TRUE(pv.active);
   EXPECT_FALSE(report.verdict.players[1].active);

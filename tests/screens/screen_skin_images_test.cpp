@@ -18,6 +18,8 @@
 #include "library/song_table.h"
 #include "platform/clock.h"
 #include "render/skin_images.h"
+#include "library/game_library.h"
+#include "screens/profile_pictures.h"
 #include "screens/break_screen.h"
 #include "screens/course_select.h"
 #include "screens/game_options.h"
@@ -78,6 +80,8 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   int speed = 5;
   KeyMap keys = DefaultKeyMap();
   Sprite titlePicture;
+  GameLibrary library{GameSettings()};
+  ProfilePictures pictures{library.profiles};
   struct Row {
     const char* screen;
     std::function<void()> enter;
@@ -92,7 +96,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int count = 0;
          StyleSelect(players, setup, &count, devices_);
        }},
-      {"profile select", [&] { SelectProfiles(0, players, {}, devices_); }},
+      {"profile select", [&] { SelectProfiles(0, players, pictures, {}, devices_); }},
       {"game options", [&] { GameOptions(players, song, devices_); }},
       {"course select",
        [&] {
@@ -106,7 +110,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int chosen = -1;
          SelectCourse(setup, chosen, devices_);
        }},
-      {"records", [&] { ShowRecords(titlePicture, devices_); }},
+      {"records", [&] { ShowRecords(titlePicture, library, pictures, devices_); }},
       {"options menu",
        [&] {
          OptionsMenuSetup setup;

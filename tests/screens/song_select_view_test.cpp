@@ -268,14 +268,13 @@ TEST_F(DrawnFrames, GameOptionsDraw) {
   EXPECT_TRUE(yellow);
 }
 
-// The game's loop: the song table and collections are the game's own.
+// The game's loop over a library of one song.
 class GameLoop : public DrawnFrames {
  protected:
   void SetUp() override {
     DrawnFrames::SetUp();
     InitKeyboard(0);
-    SongTable& game = GameSongTable();
-    game = SongTable{};
+    SongTable& game = library_.table;
     Song song;
     song.group = "G";
     song.folder = song.title = "Loop Song";
@@ -289,19 +288,18 @@ class GameLoop : public DrawnFrames {
     GameSettings().timeLimit = 1;
     GameSettings().folderIndex = 0;
     CurrentSkin().songCourseTimeLimit = 1;
-    RebuildCollections();
+    RebuildCollections(library_);
     loop[0].joined = 1;
     loop[0].difficulty = loop[1].difficulty = -2;
   }
   void TearDown() override {
     CloseKeyboard();
-    GameSongTable() = SongTable{};
     GameSettings() = saved_;
     GameRunTimeSettings() = savedRunTime_;
     CurrentSkin().songCourseTimeLimit = 60;
-    RebuildCollections();
     DrawnFrames::TearDown();
   }
+  GameLibrary library_{GameSettings()};
   std::array<PlayerChoice, 2> loop;
   Settings saved_;
   RunTimeSettings savedRunTime_;
@@ -311,18 +309,18 @@ TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
   ScreenDevices devices = GameScreenDevices();
-  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 0);  // (a time-out would choose the song)
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, devices), 0);  // (a time-out would choose the song)
   ClearKeyState();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = GameScreenDevices();
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
-  ASSERT_NE(SelectedSong(), nullptr);
-  EXPECT_EQ(SelectedSong()->title, "Loop Song");
+  ASSERT_NE(SelectedSong(library_), nullptr);
+  EXPECT_EQ(SelectedSong(library_)->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);
   EXPECT_EQ(loop[0].styleName, "SINGLE");
   EXPECT_EQ(loop[0].modifierText, "");
