@@ -1,5 +1,5 @@
-#include "app/game_state.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "common/run_time_settings.h"

@@ -1,4 +1,3 @@
-#include "app/game_state.h"
 #include "app/options_actions.h"
 
 #include <cstdio>
@@ -6,6 +5,7 @@
 #include "app/apply_settings.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"

@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/game_state.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"

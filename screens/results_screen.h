@@ -37,7 +37,7 @@ struct ResultsSetup {
   ResultsCourse course;                     // course mode
   std::function<RecordEntry*(int player)> profileEntry;  // default: the song's references
   RecordsSet* systemRecords = nullptr;      // the records new records are saved to (none: not saved)
-  std::vector<Profile>* profiles = nullptr;         // where the players' profile indexes point (none: no profiles)
+  std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (none: no profiles)
   ResultsReport* report = nullptr;          // what the screens decided is kept here (may be null)
   std::function<int(RecordsSet&)> saveRecords;            // SaveRecords by default
   std::function<int(const Profile&)> saveProfile;         // SaveProfile by default

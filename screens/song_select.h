@@ -80,7 +80,7 @@ struct SongSelectSetup {
   int stage = 1;
   CollectionList* list = nullptr;
   CollectionContext* context = nullptr;  // table, settings, records
-  std::vector<Profile>* profiles = nullptr;      // where the players' profile indexes point (null: none)
+  std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (null: none)
   MenuMedia* media = nullptr;            // sounds, preview and images (may be null)
   std::function<int()> random;           // 0..32767; the context's when empty
   int timeLimitSeconds = 60;

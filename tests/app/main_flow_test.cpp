@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
