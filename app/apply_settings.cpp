@@ -19,16 +19,15 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-void ReloadSkin() {
+void ReloadSkin(const Settings& settings) {
   FreeSkinImages();
   FreeFont();
-  subsystem::LoadMainFont("Skins/" + std::string(FieldText(GameSettings().skinName, kSettingsNameWidth)),
-                          "Skins/Default");
+  subsystem::LoadMainFont("Skins/" + std::string(FieldText(settings.skinName, kSettingsNameWidth)), "Skins/Default");
   subsystem::MarkArrowImagesNotLoaded();
   subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
 }
 
-void ReloadSoundSets() { ChangeSoundSets(); }
+void ReloadSoundSets(const Settings&) { ChangeSoundSets(); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 
@@ -38,8 +37,8 @@ AppliedSettings ApplySettings(const Settings& before, const Settings& after, con
   applied.soundSets =
       !SameName(before.announcerSet, after.announcerSet) || !SameName(before.soundEffectSet, after.soundEffectSet);
   applied.volume = before.volume != after.volume;
-  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin();
-  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets();
+  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin(after);
+  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets(after);
   if (applied.volume && reloads.setVolume) reloads.setVolume(after.volume);
   return applied;
 }

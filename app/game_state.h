@@ -4,6 +4,9 @@
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
 #include "app/game.h"
+#include "common/keymap.h"
+#include "common/run_time_settings.h"
+#include "common/settings.h"
 
 namespace kv {
 
@@ -13,12 +16,32 @@ struct GameState {
   RunState run;
 
   // Settings, run-time settings and the key map.
+  Settings settings;
+  RunTimeSettings runTime;
+  KeyMap keyMap = DefaultKeyMap();
+  SystemBindings systemBindings = DefaultSystemBindings();
 
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
+};
+
+// The subsystem hooks (app/subsystems.h) are plain functions that carry no
+// state: they serve the state RunGame binds for its run. Outside a run
+// they see one of defaults.
+GameState& CurrentGameState();
+
+class GameStateBinding {
+ public:
+  explicit GameStateBinding(GameState& state);
+  ~GameStateBinding();
+  GameStateBinding(const GameStateBinding&) = delete;
+  GameStateBinding& operator=(const GameStateBinding&) = delete;
+
+ private:
+  GameState* previous_;
 };
 
 }  // namespace kv

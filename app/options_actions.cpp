@@ -5,6 +5,7 @@
 #include "app/apply_settings.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
@@ -36,24 +37,24 @@ LearnInput ReadLearnInput() {
   return input;
 }
 
-void RecountModesAndCourses(RunState& state) {
+void RecountModesAndCourses(RunState& state, Settings& settings) {
   LogWrite("Finding Available modes...\n");
   state.availableModes = FindAvailableModes(GameSongTable());
   LogWrite("Determining Available courses...\n");
-  const std::int32_t folderIndex = GameSettings().folderIndex;
+  const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
     state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[static_cast<std::size_t>(i)];
   }
-  GameSettings().folderIndex = folderIndex;
+  settings.folderIndex = folderIndex;
 }
 
 }  // namespace
 
-void ResetSongList(std::array<PlayerChoice, 2>& players) {
-  RunState& state = GameRunState();
-  Settings& settings = GameSettings();
+void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
+  RunState& state = game.run;
+  Settings& settings = game.settings;
   subsystem::ReleaseSongImages();
   std::remove(kSongDatabaseFile);
   subsystem::SearchForSongs();
@@ -67,7 +68,7 @@ void ResetSongList(std::array<PlayerChoice, 2>& players) {
   subsystem::LoadCourses();
   state.newSongsFound = subsystem::NewSongsFound();
   if (state.newSongsFound) subsystem::ShowNoticeScreen();
-  RecountModesAndCourses(state);
+  RecountModesAndCourses(state, settings);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList();
   ResetPlayerChoices(players, settings.defaultDifficulty);
@@ -78,32 +79,33 @@ void ResetPlayersBest(RecordsSet& records) {
   SaveRecords(records);
 }
 
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
+OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice, 2>& players) {
   OptionsMenuSetup setup;
-  setup.settings = &GameSettings();
-  setup.keyMap = &GameKeyMap();
+  setup.settings = &state.settings;
+  setup.keyMap = &state.keyMap;
   BuildSkinList();
   setup.skins = SkinList();
-  ListSoundSets(GameSettings());
+  ListSoundSets(state.settings);
   setup.soundSets = SoundSetNames();
   const VisPluginList& plugins = GameBackgroundServices().plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
-  setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
-  setup.resetSongList = [&players] { ResetSongList(players); };
+  setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
+  setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
   setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
-  setup.rebuildCollections = [] {
-    subsystem::SetRunTimeSortBy(GameSettings().sortBy);
+  setup.rebuildCollections = [&state] {
+    subsystem::SetRunTimeSortBy(state.settings.sortBy);
     subsystem::BuildCollections();
   };
   setup.readLearnInput = ReadLearnInput;
   return setup;
 }
 
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
-  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(players), devices);
+bool RunGameOptionsMenu(GameState& state, Sprite& titlePicture, std::array<PlayerChoice, 2>& players,
+                        ScreenDevices& devices) {
+  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(state, players), devices);
   if (flags & kOptionsSoundChanged) SoundsOf(devices).Effect(kSfxTitleLoop);
-  ResetPlayerChoices(players, GameSettings().defaultDifficulty);
+  ResetPlayerChoices(players, state.settings.defaultDifficulty);
   return (flags & kOptionsSkinChanged) != 0;
 }
 

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "stage/chart_options.h"
 #include "stage/stage.h"
@@ -30,7 +29,7 @@ CourseLoadContext GameCourseLoadContext() {
   context.table = &GameSongTable();
   context.collections = &GameCollections();
   context.systemRecords = &SystemRecords();
-  context.defaultComboMode = GameSettings().comboType + 1;
+  context.defaultComboMode = CurrentGameState().settings.comboType + 1;
   return context;
 }
 
@@ -72,14 +71,14 @@ void DefineBonusStages() {
 }
 
 int CourseSelect(Players& players) {
-  GameRunTimeSettings().currentSortMethod = 0;
+  CurrentGameState().runTime.currentSortMethod = 0;
   CourseSelectSetup setup;
   setup.players = &players;
   setup.courses = &GameCourses();
   setup.table = &GameSongTable();
   setup.listed = AvailableCourses(GameCourses(), GameSongTable(), CoursePanelsOf(players), true);
-  setup.timeLimitOn = GameSettings().timeLimit != 0;
-  setup.runTime = &GameRunTimeSettings();
+  setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
+  setup.runTime = &CurrentGameState().runTime;
   setup.musicSpeed = &MenuMusicSpeed();
   ScreenDevices devices = GameScreenDevices();
   int chosen = -1;
@@ -109,7 +108,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   game.players = &players;
   game.table = &GameSongTable();
   game.list = &GameCollections();
-  game.breakStageAfter = GameSettings().breakStageAfter;
+  game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
   game.stageCourse = &GameStageSetup().course;
   RecordsSet& records = SystemRecords();
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());

@@ -8,14 +8,13 @@
 #include "app/command_line.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "gameplay/judge.h"
 #include "gameplay/player_play.h"
 #include "stage/stage.h"
@@ -131,7 +130,7 @@ void ClearRecordRunFlags() {
 }
 
 void ListSkins() { BuildSkinList(); }
-void ListSoundSets() { kv::ListSoundSets(GameSettings()); }
+void ListSoundSets() { kv::ListSoundSets(CurrentGameState().settings); }
 void ListProfiles() { LoadProfiles(); }
 void LoadSoundEffects() { LoadSoundSets(); }
 
@@ -140,7 +139,7 @@ void StartAudioOutput(int volume) {
   AudioSetVolume(volume);
 }
 
-void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
+void MarkArrowImagesNotLoaded() { CurrentGameState().runTime.arrowImagesLoaded = 0; }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {
@@ -202,7 +201,7 @@ Song* CurrentSong() {
   SongTable& table = GameSongTable();
   if (GameStageSetup().testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
   CollectionList& list = GameCollections();
-  const int c = GameSettings().folderIndex;
+  const int c = CurrentGameState().settings.folderIndex;
   if (c < 0 || c >= list.Count()) return nullptr;
   const Collection& collection = list.collections[static_cast<std::size_t>(c)];
   const int item = list.currentItem;
@@ -286,7 +285,7 @@ namespace {
 StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = GameStageSetup();
   setup.players = players.data();
-  setup.settings = &GameSettings();
+  setup.settings = &CurrentGameState().settings;
   setup.versionText = kVersionText;
   SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
   // Nothing is captured: the set-up outlives this call.
@@ -339,7 +338,7 @@ bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(playe
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
   RunState& state = GameRunState();
-  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
+  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), CurrentGameState().settings);
   if (!LastScan().shown) {
     setup.showScanCounts = true;
     setup.added = LastScan().counts.added;
@@ -368,7 +367,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     ShowRecords(titlePicture, devices);
   };
   hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
-    return RunGameOptionsMenu(titlePicture, players, devices);
+    return RunGameOptionsMenu(CurrentGameState(), titlePicture, players, devices);
   };
   return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }

@@ -73,20 +73,30 @@ KeyMap DefaultKeyMap() {
   return map;
 }
 
-std::array<KeyBinding, kSystemBindings> DefaultSystemBindings() {
-  std::array<KeyBinding, kSystemBindings> bindings{};
+SystemBindings DefaultSystemBindings() {
+  SystemBindings bindings{};
   for (std::size_t i = 0; i < kSystemBindings; ++i) bindings[i] = KeyOnly(kSystemKeys[i]);
   return bindings;
 }
 
+namespace {
+KeyMap* g_boundKeyMap = nullptr;
+SystemBindings* g_boundSystemBindings = nullptr;
+}  // namespace
+
 KeyMap& GameKeyMap() {
-  static KeyMap map = DefaultKeyMap();
-  return map;
+  static KeyMap unbound = DefaultKeyMap();
+  return g_boundKeyMap != nullptr ? *g_boundKeyMap : unbound;
 }
 
-std::array<KeyBinding, kSystemBindings>& GameSystemBindings() {
-  static std::array<KeyBinding, kSystemBindings> bindings = DefaultSystemBindings();
-  return bindings;
+SystemBindings& GameSystemBindings() {
+  static SystemBindings unbound = DefaultSystemBindings();
+  return g_boundSystemBindings != nullptr ? *g_boundSystemBindings : unbound;
+}
+
+void BindGameKeys(KeyMap* map, SystemBindings* bindings) {
+  g_boundKeyMap = map;
+  g_boundSystemBindings = bindings;
 }
 
 }  // namespace kv

@@ -41,10 +41,13 @@ enum SystemKey : int { kSysEscape = 0, kSysF1 = 1, kSysF12 = 12, kSysPause = 13 
 std::array<std::uint8_t, kKeyMapSize> EncodeKeyMap(const KeyMap& map);
 KeyMap DecodeKeyMap(const std::array<std::uint8_t, kKeyMapSize>& bytes);
 KeyMap DefaultKeyMap();
-std::array<KeyBinding, kSystemBindings> DefaultSystemBindings();
+using SystemBindings = std::array<KeyBinding, kSystemBindings>;
+SystemBindings DefaultSystemBindings();
 
-// The program's key map and system bindings.
+// The key map and system bindings the running game's state owns, while
+// callers still reach them this way; outside a run the defaults.
 KeyMap& GameKeyMap();
-std::array<KeyBinding, kSystemBindings>& GameSystemBindings();
+SystemBindings& GameSystemBindings();
+void BindGameKeys(KeyMap* map, SystemBindings* bindings);
 
 }  // namespace kv

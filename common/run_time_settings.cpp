@@ -2,9 +2,15 @@
 
 namespace kv {
 
+namespace {
+RunTimeSettings* g_boundRunTime = nullptr;
+}  // namespace
+
 RunTimeSettings& GameRunTimeSettings() {
-  static RunTimeSettings settings;
-  return settings;
+  static RunTimeSettings unbound;
+  return g_boundRunTime != nullptr ? *g_boundRunTime : unbound;
 }
+
+void BindGameRunTimeSettings(RunTimeSettings* settings) { g_boundRunTime = settings; }
 
 }  // namespace kv

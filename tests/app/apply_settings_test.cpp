@@ -30,8 +30,8 @@ struct ReloadLog {
   int volume = -1;
   SettingsReloads Reloads() {
     SettingsReloads r;
-    r.reloadSkin = [this] { ++skins; };
-    r.reloadSoundSets = [this] { ++soundSets; };
+    r.reloadSkin = [this](const Settings&) { ++skins; };
+    r.reloadSoundSets = [this](const Settings&) { ++soundSets; };
     r.setVolume = [this](int v) {
       ++volumeCalls;
       volume = v;

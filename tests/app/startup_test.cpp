@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/settings_file.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "library/records.h"
 #include "tests/app/temp_folder.h"
@@ -37,8 +37,6 @@ class GameRun : public ::testing::Test {
   void TearDown() override {
     LogDisable();
     std::filesystem::current_path(previous_);
-    GameSettings() = Settings{};
-    GameKeyMap() = DefaultKeyMap();
   }
   std::vector<std::string> LogLines() const {
     const auto bytes = folder_.Read(kLogFileName);
@@ -141,13 +139,21 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   bytes[38] = 73;  // Volume
   bytes[11] = 1;   // the assist tick is off at every start, and its byte is kept
   folder_.Write(kSettingsFileName, {bytes.begin(), bytes.end()});
-  EXPECT_EQ(RunGame(ParseCommandLine({}), QuitAtTitle()), 1);
+  // The title menu sees the run's own state: what start-up left in it.
+  static int tickAtTitle = -1;
+  tickAtTitle = -1;
+  FlowCalls calls;
+  calls.titleMenu = [](subsystem::Players&, int) {
+    tickAtTitle = CurrentGameState().runTime.assistTick;
+    return TitleChoice::kQuit;
+  };
+  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);
   EXPECT_EQ(saved[38], 70);
   EXPECT_EQ(saved[11], 1);
-  EXPECT_EQ(GameRunTimeSettings().assistTick, 0);
+  EXPECT_EQ(tickAtTitle, 0);
 }
 
 TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {
