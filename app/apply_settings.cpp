@@ -7,6 +7,7 @@
 #include "audio/sound_effects.h"
 #include "common/text.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -22,7 +23,8 @@ bool SameName(const char* a, const char* b) {
 void ReloadSkin(const Settings& settings) {
   FreeSkinImages();
   FreeFont();
-  subsystem::LoadMainFont("Skins/" + std::string(FieldText(settings.skinName, kSettingsNameWidth)), "Skins/Default");
+  UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
+  subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
   subsystem::MarkArrowImagesNotLoaded();
   subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
 }

@@ -83,7 +83,7 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
   OptionsMenuSetup setup;
   setup.settings = &state.settings;
   setup.keyMap = &state.keyMap;
-  BuildSkinList();
+  BuildSkinList(state.settings);
   setup.skins = SkinList();
   ListSoundSets(state.settings);
   setup.soundSets = SoundSetNames();

@@ -197,7 +197,6 @@ void LoadContent(GameState& game) {
   LogWrite("Starting sound...\n");
   subsystem::StartAudioOutput(game.settings.volume);
   subsystem::MarkArrowImagesNotLoaded();
-  game.runTime.arrowImagesLoaded = 0;
   LogWrite("About to call LoadImages();\n");
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");

@@ -15,6 +15,7 @@
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
+#include "render/arrow_set.h"
 #include "screens/break_screen.h"
 #include "screens/course_select.h"
 #include "screens/menu_pieces.h"
@@ -98,9 +99,9 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   GameCollectionContext().player1Panels = CoursePanelsOf(players);
   RebuildCollections();
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style,
-                                                                        ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
-                                               : 0;
+  const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
+  course.dancePointTotal =
+      course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style, options) : 0;
   GameStageSetup().musicSpeed = MenuMusicSpeed();
 
   NonstopGame game;

@@ -15,6 +15,7 @@
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
 #include "common/log.h"
+#include "common/text.h"
 #include "gameplay/judge.h"
 #include "gameplay/player_play.h"
 #include "stage/stage.h"
@@ -27,7 +28,9 @@
 #include "library/song_images.h"
 #include "library/song_list_export.h"
 #include "library/test_song.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -129,7 +132,11 @@ void ClearRecordRunFlags() {
   for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
 }
 
-void ListSkins() { BuildSkinList(); }
+void ListSkins() {
+  Settings& settings = CurrentGameState().settings;
+  BuildSkinList(settings);
+  UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
+}
 void ListSoundSets() { kv::ListSoundSets(CurrentGameState().settings); }
 void ListProfiles() { LoadProfiles(); }
 void LoadSoundEffects() { LoadSoundSets(); }
@@ -139,7 +146,7 @@ void StartAudioOutput(int volume) {
   AudioSetVolume(volume);
 }
 
-void MarkArrowImagesNotLoaded() { CurrentGameState().runTime.arrowImagesLoaded = 0; }
+void MarkArrowImagesNotLoaded() { MarkArrowSetNotLoaded(); }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {

@@ -162,6 +162,8 @@ void GameOptionsScreen::Finish() {
   playing_ = false;
 }
 
+bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr && setup_.settings->timeLimit != 0; }
+
 // ---- In the screen loop --------------------------------------------------------
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices) {

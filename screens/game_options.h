@@ -55,6 +55,7 @@ class GameOptionsScreen {
   int Panels() const;
   const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
   std::int64_t RemainingMs() const { return remaining_; }
+  bool TimeLimitOn() const;
   int PreviewVolume() const { return volume_; }
   bool PreviewPlaying() const { return playing_; }
   const std::string& Message() const { return message_; }

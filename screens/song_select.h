@@ -141,6 +141,8 @@ class SongSelectScreen {
   int ScrollPosition() const;
   const SongTable& Songs() const { return Table(); }
   bool NoShading() const { return setup_.noShade; }
+  // The settings' "Max Stage" (the stage header).
+  int MaxStage() const;
 
  private:
   Settings& Settings_() const;

@@ -113,8 +113,7 @@ int Stage::LoadCharts() {
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
   PlayerPlay* players = play_.players;
-  LoadChartOptions options = ChartOptionsFrom(play_.settings, *setup.runTime);
-  options.noteArrowSet = play_.arrows.set == kArrowSetNote;
+  const LoadChartOptions options = ChartOptionsFrom(play_.settings, play_.arrows.set);
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
                                       : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
                                                   options, play_.testPlay);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "library/song_format.h"
 #include "platform/path_resolve.h"
@@ -169,7 +170,8 @@ int RunChart(const std::vector<std::string>& args) {
 
   std::srand(seed);
   std::vector<std::string> notes;
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
+  // The settings' defaults: Global GAP 0, Combo Type MAX.
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
   const int arrowSet = ArrowSetFor(players, couple ? 2 : 1);
   options.noteArrowSet = arrowSet == kv::kArrowSetNote;
   options.authorNotes = &notes;

@@ -138,7 +138,7 @@ int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
   setup.settings = &kv::GameSettings();
   setup.keyMap = &kv::GameKeyMap();
-  kv::BuildSkinList();
+  kv::BuildSkinList(kv::GameSettings());
   setup.skins = kv::SkinList();
   kv::ListSoundSets(kv::GameSettings());
   setup.soundSets = kv::SoundSetNames();

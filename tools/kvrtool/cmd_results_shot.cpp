@@ -22,6 +22,7 @@
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -138,7 +139,8 @@ int RunResultsShot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool results-shot: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList();
+  kv::BuildSkinList(settings);
+  kv::UseSkin(kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
   kv::ResetFont();
   kv::LoadMainFont();
   kv::LoadImages(0);

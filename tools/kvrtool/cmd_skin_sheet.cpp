@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "render/contact_sheet.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -66,7 +67,8 @@ int RunSkinSheet(const std::vector<std::string>& all) {
     std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList();
+  kv::BuildSkinList(kv::GameSettings());
+  kv::UseSkin(kv::FieldText(kv::GameSettings().skinName, kv::kSettingsNameWidth));
   kv::ResetFont();
   const int font = kv::LoadMainFont();
   kv::LoadImages(0);
