@@ -29,7 +29,7 @@ void ReloadSkin(const Settings& settings) {
   subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
 }
 
-void ReloadSoundSets(const Settings&) { ChangeSoundSets(); }
+void ReloadSoundSets(const Settings& settings) { ChangeSoundSets(settings); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 

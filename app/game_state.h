@@ -7,6 +7,7 @@
 #include "common/keymap.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
+#include "common/settings_records.h"
 
 namespace kv {
 
@@ -20,6 +21,7 @@ struct GameState {
   RunTimeSettings runTime;
   KeyMap keyMap = DefaultKeyMap();
   SystemBindings systemBindings = DefaultSystemBindings();
+  SettingsRecords Records() { return {settings, runTime, keyMap, systemBindings}; }
 
   // The song library: song table, collections, courses, records, profiles
   // and the song search.

@@ -81,7 +81,7 @@ int CourseSelect(Players& players) {
   setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
   setup.runTime = &CurrentGameState().runTime;
   setup.musicSpeed = &MenuMusicSpeed();
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -119,7 +119,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   for (std::size_t p = 0; p < 2; ++p) {
     if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
   }
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   NonstopCalls calls;
   calls.playStage = [&players](Song& song, int& stage, int courseLength) {
     return PlayCourseStage(players, song, stage, courseLength);

@@ -139,7 +139,7 @@ void ListSkins() {
 }
 void ListSoundSets() { kv::ListSoundSets(CurrentGameState().settings); }
 void ListProfiles() { LoadProfiles(); }
-void LoadSoundEffects() { LoadSoundSets(); }
+void LoadSoundEffects() { LoadSoundSets(CurrentGameState().settings); }
 
 void StartAudioOutput(int volume) {
   kv::AudioStart();  // the engine's, not this namespace's AudioStart record
@@ -157,7 +157,7 @@ void StartSongSearch() { StartSearch(); }
 void FinishStartedSongSearch() { FinishStartedSearch(); }
 
 SongScan SearchForSongs() {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   const SearchCounts counts = search(devices);
   LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
@@ -293,22 +293,23 @@ StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = GameStageSetup();
   setup.players = players.data();
   setup.settings = &CurrentGameState().settings;
+  setup.runTime = &CurrentGameState().runTime;
   setup.versionText = kVersionText;
   SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
   // Nothing is captured: the set-up outlives this call.
   setup.screens.showResults = [](int stageNumber, int mode) {
-    return ShowGameResults(GameStageSetup(), mode, stageNumber);
+    return ShowGameResults(GameStageSetup(), mode, stageNumber, CurrentGameState().Records());
   };
   setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = GameScreenDevices();
+    ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
     ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
   };
   setup.screens.showCredits = [] {
     SetCreditsVersionText(kVersionText);
-    ScreenDevices devices = GameScreenDevices();
+    ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
     ShowCredits(devices);
   };
   setup.altCombo = GameRunState().commandLine.altCombo;
@@ -326,18 +327,20 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
-    setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
+    Song* selected = SelectedSong(CurrentGameState().settings);
+    setup.song = selected ? selected : CurrentSong();
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services()));
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, CurrentGameState().Records(),
+                             GameBackgroundServices().Services()));
 }
 
 int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services()));
+  return ToInt(PlayGameStage(stage, 1, courseLength, CurrentGameState().Records(), GameBackgroundServices().Services()));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
@@ -345,7 +348,9 @@ bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(playe
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
   RunState& state = GameRunState();
-  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), CurrentGameState().settings);
+  GameState& game = CurrentGameState();
+  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), game.settings);
+  setup.runTime = &game.runTime;
   if (!LastScan().shown) {
     setup.showScanCounts = true;
     setup.added = LastScan().counts.added;
@@ -357,7 +362,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(game.Records());
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -366,24 +371,25 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     shown = true;
   };
   TitleMenuHooks hooks;
-  hooks.recordsScreen = [&players, &devices](Sprite& titlePicture) {
+  hooks.recordsScreen = [&game, &players, &devices](Sprite& titlePicture) {
     for (PlayerChoice& player : players) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, devices);
+    ShowRecords(titlePicture, game.settings, game.runTime, devices);
   };
-  hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
-    return RunGameOptionsMenu(CurrentGameState(), titlePicture, players, devices);
+  hooks.optionsMenu = [&game, &players, &devices](Sprite& titlePicture) {
+    return RunGameOptionsMenu(game, titlePicture, players, devices);
   };
   return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }
 
 int StyleSelect(Players& players) {
   int playerCount = 0;
-  ScreenDevices devices = GameScreenDevices();
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(game.Records());
   const int result =
-      kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount, devices);
+      kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), &playerCount, devices);
   if (result >= 1) SetPlayerCount(playerCount);
   return result;
 }
@@ -393,17 +399,18 @@ int SongSelect(Players& players, int stage) {
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   MenuMusicSpeed() = GameStageSetup().musicSpeed;
-  ScreenDevices devices = GameScreenDevices();
-  const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
-    return GameOptions(joined, song, devices);
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(game.Records());
+  const SongOptionsScreen options = [&game, &devices](Players& joined, const Song& song) {
+    return GameOptions(joined, song, game.settings, game.runTime, devices);
   };
-  const int result = SelectSong(players, stage, options, devices);
+  const int result = SelectSong(players, stage, options, game.Records(), devices);
   GameStageSetup().musicSpeed = MenuMusicSpeed();
   return result;
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   ShowNotice(GameSongTable().newSongCount, devices);
 }
 

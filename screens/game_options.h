@@ -88,7 +88,8 @@ class GameOptionsScreen {
 };
 
 // The game's game options screen on the song just chosen, in the screen
-// loop; the same result codes.
-int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices);
+// loop, over the game's settings; the same result codes.
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
+                ScreenDevices& devices);
 
 }  // namespace kv

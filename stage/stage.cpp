@@ -437,23 +437,24 @@ StageResult* GameStageResults() {
 StageSetup& GameStageSetup() {
   static StageSetup setup = [] {
     StageSetup s;
-    s.settings = &GameSettings();
     s.results = GameStageResults();
     return s;
   }();
   return setup;
 }
 
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds) {
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const SettingsRecords& records,
+                           const BackgroundServices& backgrounds) {
   GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
-  StageDevices devices = GameStageDevices();
+  StageDevices devices = GameStageDevices(records.keyMap, records.systemBindings);
   std::unique_ptr<StageView> view = MakeGameStageView(backgrounds);
   return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());
 }
 
 StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
                        StageView* view) {
-  if (setup.players == nullptr || setup.results == nullptr || setup.settings == nullptr || devices.clock == nullptr)
+  if (setup.players == nullptr || setup.results == nullptr || setup.settings == nullptr || setup.runTime == nullptr ||
+      devices.clock == nullptr)
     return kStageGoesOn;
   Stage s(stage, courseMode, courseLength, setup, devices, view);
   return s.Run();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_records.h"
 #include "gameplay/stage_devices.h"
 #include "gameplay/stage_play.h"
 #include "gameplay/stage_rules.h"
@@ -43,8 +44,10 @@ StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup&
 // is the program's settings record.
 StageSetup& GameStageSetup();
 StageResult* GameStageResults();
-// PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds);
+// PlayStage with GameStageSetup(), GameStageDevices() over the records'
+// keys and the game's view.
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const SettingsRecords& records,
+                           const BackgroundServices& backgrounds);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);

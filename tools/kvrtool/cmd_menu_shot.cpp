@@ -13,6 +13,7 @@
 #include "library/game_library.h"
 #include "audio/sound_set_list.h"
 #include "common/keymap.h"
+#include "common/run_time_settings.h"
 #include "render/image_loading.h"
 #include "screens/credits.h"
 #include "screens/credits_view.h"
@@ -37,6 +38,10 @@ struct MenuShot {
   int newSongs = 0;
   bool firstRun = false;
   bool timeLimit = false;
+  // The tool's own settings and key map: the defaults.
+  kv::Settings settings;
+  kv::RunTimeSettings runTime;
+  kv::KeyMap keyMap = kv::DefaultKeyMap();
 };
 
 // The script, then idle frames up to shot.at; stops early when done() says so.
@@ -64,7 +69,7 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 
 int ShotTitle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players{};
-  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), kv::GameSettings());
+  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), shot.settings);
   setup.showScanCounts = shot.firstRun;
   setup.added = kv::GameSongTable().Count();
   setup.versionText = "Kelvara (menu-shot)";
@@ -83,7 +88,7 @@ int ShotTitle(MenuShot& shot) {
 
 int ShotStyle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players = Players(shot);
-  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()));
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()), shot.settings);
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);
   std::uint32_t now = 0;
@@ -136,11 +141,11 @@ int ShotCredits(MenuShot& shot) {
 
 int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
-  setup.settings = &kv::GameSettings();
-  setup.keyMap = &kv::GameKeyMap();
-  kv::BuildSkinList(kv::GameSettings());
+  setup.settings = &shot.settings;
+  setup.keyMap = &shot.keyMap;
+  kv::BuildSkinList(shot.settings);
   setup.skins = kv::SkinList();
-  kv::ListSoundSets(kv::GameSettings());
+  kv::ListSoundSets(shot.settings);
   setup.soundSets = kv::SoundSetNames();
   kv::OptionsMenuScreen screen(setup);
   std::uint32_t now = 0;
@@ -198,8 +203,8 @@ int RunMenuShot(const std::vector<std::string>& args) {
   }
   kvrtool::ShotGame game;
   if (!game.Open("menu-shot", shot.common, "menu-shot", "Skins")) return 1;
-  kv::GameSettings().timeLimit = shot.timeLimit ? 1 : 0;
-  game.LoadSkinAndSongs();
+  shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
+  game.LoadSkinAndSongs(shot.settings, shot.runTime);
   return chosen->run(shot);
 }
 

@@ -204,7 +204,6 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool play: cannot use settings file '%s'\n", a.settingsPath.c_str());
     return 1;
   }
-  kv::GameSettings() = a.sim.settings;
 
   const bool couple = style == 2;
   kv::PlayerPlay players[2];

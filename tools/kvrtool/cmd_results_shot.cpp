@@ -128,7 +128,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     }
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::Settings& settings = kv::GameSettings();
+  kv::Settings settings;
   settings.maxStage = static_cast<std::uint8_t>(o.maxStage);
   settings.timeLimit = 1;
   kv::OpenAppWindow(true, false);
