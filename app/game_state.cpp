@@ -1,5 +1,7 @@
 #include "app/game_state.h"
 
+#include "library/game_library.h"
+
 namespace kv {
 namespace {
 
@@ -7,9 +9,8 @@ GameState* g_current = nullptr;
 
 void Bind(GameState* state) {
   g_current = state;
-  BindGameSettings(state != nullptr ? &state->settings : nullptr);
-  BindGameRunTimeSettings(state != nullptr ? &state->runTime : nullptr);
-  BindGameKeys(state != nullptr ? &state->keyMap : nullptr, state != nullptr ? &state->systemBindings : nullptr);
+  GameCollectionContext().settings = state != nullptr ? &state->settings : nullptr;
+  GameCollectionContext().runTime = state != nullptr ? &state->runTime : nullptr;
 }
 
 }  // namespace

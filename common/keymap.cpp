@@ -79,24 +79,4 @@ SystemBindings DefaultSystemBindings() {
   return bindings;
 }
 
-namespace {
-KeyMap* g_boundKeyMap = nullptr;
-SystemBindings* g_boundSystemBindings = nullptr;
-}  // namespace
-
-KeyMap& GameKeyMap() {
-  static KeyMap unbound = DefaultKeyMap();
-  return g_boundKeyMap != nullptr ? *g_boundKeyMap : unbound;
-}
-
-SystemBindings& GameSystemBindings() {
-  static SystemBindings unbound = DefaultSystemBindings();
-  return g_boundSystemBindings != nullptr ? *g_boundSystemBindings : unbound;
-}
-
-void BindGameKeys(KeyMap* map, SystemBindings* bindings) {
-  g_boundKeyMap = map;
-  g_boundSystemBindings = bindings;
-}
-
 }  // namespace kv

@@ -44,10 +44,4 @@ KeyMap DefaultKeyMap();
 using SystemBindings = std::array<KeyBinding, kSystemBindings>;
 SystemBindings DefaultSystemBindings();
 
-// The key map and system bindings the running game's state owns, while
-// callers still reach them this way; outside a run the defaults.
-KeyMap& GameKeyMap();
-SystemBindings& GameSystemBindings();
-void BindGameKeys(KeyMap* map, SystemBindings* bindings);
-
 }  // namespace kv

@@ -11,9 +11,4 @@ struct RunTimeSettings {
   std::uint8_t currentSortMethod = 0;  // song select's sort method 0..6
 };
 
-// The record the running game's state owns, while callers still reach it
-// this way; outside a run (tools, tests) a record of defaults.
-RunTimeSettings& GameRunTimeSettings();
-void BindGameRunTimeSettings(RunTimeSettings* settings);
-
 }  // namespace kv

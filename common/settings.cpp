@@ -152,15 +152,4 @@ StoredRunTimeBytes StoredRunTimeValues(const Settings& s) {
 
 std::uint8_t StoredSortMethod(const Settings& s) { return AtMost(StoredRunTimeValues(s).currentSortMethod, 1); }
 
-namespace {
-Settings* g_boundSettings = nullptr;
-}  // namespace
-
-Settings& GameSettings() {
-  static Settings unbound;
-  return g_boundSettings != nullptr ? *g_boundSettings : unbound;
-}
-
-void BindGameSettings(Settings* settings) { g_boundSettings = settings; }
-
 }  // namespace kv

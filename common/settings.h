@@ -98,9 +98,4 @@ StoredRunTimeBytes StoredRunTimeValues(const Settings& settings);
 // title menu and the main flow set it again before song select).
 std::uint8_t StoredSortMethod(const Settings& settings);
 
-// The record the running game's state owns, while callers still reach it
-// this way; outside a run (tools, tests) a record of defaults.
-Settings& GameSettings();
-void BindGameSettings(Settings* settings);
-
 }  // namespace kv

@@ -80,13 +80,11 @@ TEST(ApplySettings, ReloadsOnlyWhatChanged) {
 class GameReloads : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GameSettings();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.Path());
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    GameSettings() = saved_;
     CurrentSkin() = SkinRecord{};
   }
   static void WriteSkin(const std::string& name, const std::string& author) {
@@ -95,7 +93,7 @@ class GameReloads : public ::testing::Test {
   }
   TempFolder folder_;
   std::filesystem::path previous_;
-  Settings saved_;
+  Settings settings_;  // the game's, which the reloads are handed
 };
 
 TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
@@ -103,13 +101,13 @@ TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
   config.openDevice = false;
   ASSERT_EQ(AudioInit(config), 1);
   ASSERT_EQ(AudioSetVolume(75), 1);
-  const Settings before = GameSettings();
-  GameSettings().volume = 35;
-  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{false, false, true}));
+  const Settings before = settings_;
+  settings_.volume = 35;
+  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{false, false, true}));
   EXPECT_EQ(AudioGetVolume(), 35);
   // No change: the volume is left as the output has it.
   ASSERT_EQ(AudioSetVolume(60), 1);
-  EXPECT_EQ(ApplySettings(GameSettings(), GameSettings()), AppliedSettings{});
+  EXPECT_EQ(ApplySettings(settings_, settings_), AppliedSettings{});
   EXPECT_EQ(AudioGetVolume(), 60);
   AudioFree();
 }
@@ -120,18 +118,18 @@ TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   WriteSkin("Default", "Default Author");
   WriteSkin("Neon", "Neon Author");
-  SetName(GameSettings().skinName, "Default");
-  const Settings before = GameSettings();
+  SetName(settings_.skinName, "Default");
+  const Settings before = settings_;
   CurrentSkin().author = "as loaded";
-  EXPECT_EQ(ApplySettings(before, GameSettings()), AppliedSettings{});
+  EXPECT_EQ(ApplySettings(before, settings_), AppliedSettings{});
   EXPECT_EQ(CurrentSkin().author, "as loaded");  // nothing was reloaded
 
-  SetName(GameSettings().skinName, "Neon");
-  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{true, false, false}));
+  SetName(settings_.skinName, "Neon");
+  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{true, false, false}));
   EXPECT_EQ(CurrentSkin().author, "Neon Author");
-  const Settings neon = GameSettings();
-  SetName(GameSettings().skinName, "Default");
-  EXPECT_EQ(ApplySettings(neon, GameSettings()), (AppliedSettings{true, false, false}));
+  const Settings neon = settings_;
+  SetName(settings_.skinName, "Default");
+  EXPECT_EQ(ApplySettings(neon, settings_), (AppliedSettings{true, false, false}));
   EXPECT_EQ(CurrentSkin().author, "Default Author");
   CloseVideo();
 }

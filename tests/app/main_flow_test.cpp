@@ -93,6 +93,8 @@ class MainFlow : public ::testing::Test {
     state_.settings.userProfiles = 0;
   }
   GameState state_;
+  // The hooks the flow calls (the demo's collection build) serve this state.
+  const GameStateBinding hooksServe_{state_};
 };
 
 TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {

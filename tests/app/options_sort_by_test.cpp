@@ -18,6 +18,7 @@ namespace {
 TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
   testing::TempWorkingFolder folder;
   GameState state;
+  const GameStateBinding hooksServe(state);  // the collections are built over its settings
   const int savedRunTime = subsystem::RunTimeSortBy();
   struct Case {
     int atStart, chosen;
