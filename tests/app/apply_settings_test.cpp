@@ -28,10 +28,19 @@ struct ReloadLog {
   int soundSets = 0;
   int volumeCalls = 0;
   int volume = -1;
+  // The names the reloads were handed: those of the record now in effect.
+  std::string skinHanded, announcerHanded, effectsHanded;
   SettingsReloads Reloads() {
     SettingsReloads r;
-    r.reloadSkin = [this](const Settings&) { ++skins; };
-    r.reloadSoundSets = [this](const Settings&) { ++soundSets; };
+    r.reloadSkin = [this](const Settings& s) {
+      ++skins;
+      skinHanded = FieldText(s.skinName, kSettingsNameWidth);
+    };
+    r.reloadSoundSets = [this](const Settings& s) {
+      ++soundSets;
+      announcerHanded = FieldText(s.announcerSet, kSettingsNameWidth);
+      effectsHanded = FieldText(s.soundEffectSet, kSettingsNameWidth);
+    };
     r.setVolume = [this](int v) {
       ++volumeCalls;
       volume = v;
@@ -73,6 +82,13 @@ TEST(ApplySettings, ReloadsOnlyWhatChanged) {
     EXPECT_EQ(log.soundSets, c.applied.soundSets ? 1 : 0) << c.what;
     EXPECT_EQ(log.volumeCalls, c.applied.volume ? 1 : 0) << c.what;
     EXPECT_EQ(log.volume, c.volume) << c.what;
+    if (c.applied.skin) {
+      EXPECT_EQ(log.skinHanded, FieldText(after.skinName, kSettingsNameWidth)) << c.what;
+    }
+    if (c.applied.soundSets) {
+      EXPECT_EQ(log.announcerHanded, FieldText(after.announcerSet, kSettingsNameWidth)) << c.what;
+      EXPECT_EQ(log.effectsHanded, FieldText(after.soundEffectSet, kSettingsNameWidth)) << c.what;
+    }
   }
 }
 
