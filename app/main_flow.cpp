@@ -3,6 +3,7 @@
 #include "app/subsystems.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
+#include "common/log.h"
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
@@ -35,10 +36,10 @@ void PlayArcade(subsystem::Players& players, const FlowCalls& calls) {
   for (;;) {
     if (calls.songSelect(players, stage) <= 0) break;
     if (!EitherDifficultyChosen(players)) break;
-    if (calls.playStage(players, stage, 0, -1) != 0) break;
-    ++stage;
-    if (calls.extraStageEarned(players)) continue;
-    if (s.maxStage < 6 && stage > s.maxStage) break;
+    const SongPlace place{GameKind::kArcade, stage, 0, s.maxStage, s.gameOver == 1};
+    const NextStep next = FollowSong(calls.playStage(players, stage), place, players, calls);
+    if (next.goesTo != AfterSongGoesTo::kNextSong) break;
+    stage = next.stage;
   }
   ReleaseProfiles(players);
 }
@@ -48,7 +49,7 @@ void PlayNonstop(subsystem::Players& players, const FlowCalls& calls) {
   if (calls.styleSelect(players) >= 1 && (!GameSettings().userProfiles || calls.profileSelect(players, 1) >= 1)) {
     subsystem::ClearNonstopState();
     const int course = calls.courseSelect(players);
-    if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course);
+    if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course, calls);
   }
   ReleaseProfiles(players);
 }
@@ -60,8 +61,10 @@ void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
     player.styleName = "SINGLE";
   }
   subsystem::SetPlayerCount(2);
-  int demoStage = 0;
-  calls.playStage(players, demoStage, 0, -1);
+  SongPlace place;
+  place.game = GameKind::kDemo;
+  place.stage = 0;
+  FollowSong(calls.playStage(players, 0), place, players, calls);
 }
 
 // Lane positions by play style (library/chart_index.h).
@@ -72,6 +75,44 @@ constexpr TestLanes kTestLanes[kPlayStyleCount] = {{320, 175, 449}, {320, 46, 59
 constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", ".75x"};
 
 }  // namespace
+
+NextStep FollowSong(StageEnd end, const SongPlace& place, const subsystem::Players& players, const FlowCalls& calls) {
+  ResultsAnswer answer;
+  if (ResultsFollow(end, place)) {
+    answer.everybodyFailedGrade = calls.showResults(place.stage, place.game == GameKind::kCourse ? 1 : 0) != 0;
+  }
+  LogWrite("Stopping channel...\n");
+  if (end.music) end.music->Stop();
+  end.music.reset();
+  answer.extraStageEarned = calls.extraStageEarned(players);
+  const NextStep next = AfterSong(end, place, answer);
+  switch (next.screen) {
+    case EndScreen::kNone:
+      break;
+    case EndScreen::kGameOver:
+      calls.showGameOver(0);
+      break;
+    case EndScreen::kGameOverFailed:
+      LogWrite("Game over...\n");
+      calls.showGameOver(1);
+      break;
+    case EndScreen::kCredits:
+      calls.showCredits();
+      break;
+  }
+  return next;
+}
+
+bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsystem::Players& players,
+                      const FlowCalls& calls) {
+  SongPlace place;
+  place.game = GameKind::kCourse;
+  place.stage = stage;
+  place.courseLength = courseLength;
+  const NextStep next = FollowSong(std::move(end), place, players, calls);
+  stage = next.stage;
+  return next.goesTo == AfterSongGoesTo::kNextSong;
+}
 
 void RunMainFlow(RunState&, const FlowCalls& calls) {
   subsystem::Players& players = GamePlayers();
@@ -159,12 +200,17 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::SetTestPlayStart(c.startAtMs);
 
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
-  int stage = 1;
-  int result = calls.playStage(players, stage, 0, -1);
-  while (result >= 2) {
-    calls.setTestPlayMode(result == 3 ? 3 : 1);
-    stage = 1;
-    result = calls.playStage(players, stage, 0, -1);
+  SongPlace place;
+  place.game = GameKind::kTestPlay;
+  for (;;) {
+    const NextStep next = FollowSong(calls.playStage(players, 1), place, players, calls);
+    if (next.goesTo == AfterSongGoesTo::kPlayAgain) {
+      calls.setTestPlayMode(1);
+    } else if (next.goesTo == AfterSongGoesTo::kPlayAgainFromStartTime) {
+      calls.setTestPlayMode(3);
+    } else {
+      break;
+    }
   }
   calls.setTestPlayMode(0);
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 
 #include "app/command_line.h"
 #include "app/game_backgrounds.h"
@@ -281,37 +280,19 @@ class StepOffsetLog final : public JudgeObserver {
 
 namespace {
 
-// The game's stage set-up for the players: settings, version and the
-// screens the stage hands over to.
+// The game's stage set-up for the players: settings and version.
 StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = GameStageSetup();
   setup.players = players.data();
   setup.settings = &GameSettings();
   setup.versionText = kVersionText;
-  SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
-  // Nothing is captured: the set-up outlives this call.
-  setup.screens.showResults = [](int stageNumber, int mode) {
-    return ShowGameResults(GameStageSetup(), mode, stageNumber);
-  };
-  setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
-  };
-  setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = GameScreenDevices();
-    ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
-  };
-  setup.screens.showCredits = [] {
-    SetCreditsVersionText(kVersionText);
-    ScreenDevices devices = GameScreenDevices();
-    ShowCredits(devices);
-  };
   setup.altCombo = GameRunState().commandLine.altCombo;
   return setup;
 }
 
 }  // namespace
 
-int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
+StageEnd PlayStage(Players& players, int stage) {
   StageSetup& setup = PrepareGameStageSetup(players);
   if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
     setup.song = PickDemoSong(players);
@@ -322,19 +303,31 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   } else {
     setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
   }
-  if (setup.song == nullptr) return stage == 0 ? 0 : 1;
+  if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services()));
+  return PlayGameStage(stage, 0, -1, GameBackgroundServices().Services());
 }
 
-int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
+StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services()));
+  return PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services());
 }
 
-bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
+int ResultsScreen(int stage, int mode) { return ShowGameResults(GameStageSetup(), mode, stage); }
+
+void GameOverScreen(int failed) {
+  SetCreditsVersionText(kVersionText);  // a game over without a failure runs the credits
+  ScreenDevices devices = GameScreenDevices();
+  ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
+}
+
+void CreditsScreen() {
+  SetCreditsVersionText(kVersionText);
+  ScreenDevices devices = GameScreenDevices();
+  ShowCredits(devices);
+}
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {

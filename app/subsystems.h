@@ -10,8 +10,10 @@
 
 #include "gameplay/player_choice.h"
 #include "screens/title_choice.h"
+#include "stage/stage_end.h"
 
 namespace kv {
+struct FlowCalls;
 struct Song;
 }
 
@@ -135,19 +137,22 @@ int StyleSelect(Players& players);
 int ProfileSelect(Players& players, int mode);
 // 0 or less ends the game.
 int SongSelect(Players& players, int stage);
-// Non-zero ends the game (test play: 2 again from the start, 3 again from
-// the start time). The stage may lower the stage number (a song whose music
-// is missing does not count).
-int PlayStage(Players& players, int& stage, int courseMode, int courseLength);
+// One stage of a normal game (stage 0: the demo, whose song is picked here;
+// in test play the test song).
+StageEnd PlayStage(Players& players, int stage);
 // One stage of a nonstop course with its song (courseLength 0: repeating).
-int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength);
-// Either player earned an extra stage on the stage just played.
-bool ExtraStageEarned(const Players& players);
+StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength);
+// The screens that may follow a song. ResultsScreen: 1 when everybody got
+// the failing grade; mode 0 a normal game, 1 a course.
+int ResultsScreen(int stage, int mode);
+void GameOverScreen(int failed);
+void CreditsScreen();
 void SaveProfileRecords(PlayerChoice& player);
 void ReleaseProfileData(PlayerChoice& player);
 // Above 0: the chosen course.
 int CourseSelect(Players& players);
-void PlayNonstopGame(Players& players, int course);
+// The nonstop game; each song is followed as calls' screens decide.
+void PlayNonstopGame(Players& players, int course, const FlowCalls& calls);
 
 // ---- Test play --------------------------------------------------------------
 // Loads the song in folder into the first slot of the song table; 1 on success.
