@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/text.h"
 #include "render/font.h"
 #include "render/skin_images.h"
@@ -24,8 +25,8 @@ void ReloadSkin() {
   FreeFont();
   subsystem::LoadMainFont("Skins/" + std::string(FieldText(GameSettings().skinName, kSettingsNameWidth)),
                           "Skins/Default");
-  subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
+  GameRunTimeSettings().arrowImagesLoaded = 0;
+  LoadImages(GameRunState().commandLine.testPlay ? 1 : 0);
 }
 
 void ReloadSoundSets() { ChangeSoundSets(); }

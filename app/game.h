@@ -10,6 +10,7 @@
 #include "app/after_song.h"
 #include "app/command_line.h"
 #include "app/subsystems.h"
+#include "render/video.h"
 #include "screens/results.h"
 
 namespace kv {
@@ -29,6 +30,7 @@ struct RunState {
   std::array<bool, 3> availableModes{};     // SINGLE, DOUBLE, SOLO
   std::array<int, 3> availableCourses{};    // for 4, 8 and 6 panels
   int availableCourseTotal = 0;
+  AppWindow window;
 };
 
 RunState& GameRunState();

@@ -8,6 +8,7 @@
 #include "library/chart_index.h"
 #include "library/profiles.h"
 #include "platform/message_box.h"
+#include "stage/stage.h"
 
 namespace kv {
 namespace {
@@ -45,9 +46,8 @@ void PlayArcade(subsystem::Players& players, const FlowCalls& calls) {
 }
 
 void PlayNonstop(subsystem::Players& players, const FlowCalls& calls) {
-  subsystem::SetNonstopCourseNumber(0);
   if (calls.styleSelect(players) >= 1 && (!GameSettings().userProfiles || calls.profileSelect(players, 1) >= 1)) {
-    subsystem::ClearNonstopState();
+    GameStageSetup().carried.ForgetGap();
     const int course = calls.courseSelect(players);
     if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course, calls);
   }
@@ -60,7 +60,6 @@ void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
     player.joined = 1;
     player.styleName = "SINGLE";
   }
-  subsystem::SetPlayerCount(2);
   SongPlace place;
   place.game = GameKind::kDemo;
   place.stage = 0;
@@ -119,7 +118,7 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
   Settings& s = GameSettings();
   int cursorRow = 0;
   for (;;) {
-    subsystem::SetMusicSpeed(5);
+    GameStageSetup().musicSpeed = 5;
     ResetPlayerChoices(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
@@ -127,8 +126,6 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
     GameRunTimeSettings().currentSortMethod = s.defaultSortMethod;
     if (GameRunTimeSettings().currentSortMethod > 4) s.folderIndex = 0;
-    subsystem::ClearCourseLabels();
-    subsystem::SetNonstopCourseNumber(-2);
     switch (choice) {
       case TitleChoice::kArcade:
         PlayArcade(players, calls);
@@ -162,9 +159,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   subsystem::ClearProfileInUseFlags();
   GameRunTimeSettings().currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
-  subsystem::ClearCourseLabels();
   s.folderIndex = 0;
-  subsystem::SetNonstopCourseNumber(0);
 
   const int style = TestPlayStyle(c.styleText);
   const int difficulty = TestPlayDifficulty(c.levelText);
@@ -189,15 +184,14 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   player.modifiers[kModSpeed] = static_cast<std::uint8_t>(c.scrollModifier);
   player.modifierText = kScrollLabels[c.scrollModifier];
   player.modifiers[kModDark] = c.dark ? 1 : 0;
-  subsystem::SetPlayerCount(style == kPlayDouble ? 1 : side + 1);
   // Test play never writes the settings files, so these stay for this run.
   s.announcer = 0;
   s.gameOver = 0;
   s.dangerDisplay = 0;
   s.SetShowBeat(false);
   GameRunTimeSettings().assistTick = c.tick ? 1 : 0;
-  subsystem::SetMusicSpeed(c.musicSpeed);
-  subsystem::SetTestPlayStart(c.startAtMs);
+  GameStageSetup().musicSpeed = c.musicSpeed;
+  GameStageSetup().testStartMs = c.startAtMs;
 
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
   SongPlace place;
