@@ -27,8 +27,6 @@ struct StageEnd {
   // The song's music, which may still be playing: a cleared song's last bars
   // play on under the results screen. Whoever follows the song stops it.
   std::unique_ptr<StageMusic> music;
-
-  bool Cleared() const { return kind == StageEndKind::kPlayed && !failed; }
 };
 
 }  // namespace kv
