@@ -5,7 +5,9 @@
 #include "app/game.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/text.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/skin_images.h"
@@ -25,8 +27,8 @@ void ReloadSkin(const Settings& settings) {
   FreeFont();
   UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
   subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
-  subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
+  MarkArrowSetNotLoaded();
+  LoadImages(GameRunState().commandLine.testPlay ? 1 : 0);
 }
 
 void ReloadSoundSets(const Settings& settings) { ChangeSoundSets(settings); }
