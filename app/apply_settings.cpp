@@ -5,8 +5,11 @@
 #include "app/game.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/text.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -19,16 +22,16 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-void ReloadSkin() {
+void ReloadSkin(const Settings& settings) {
   FreeSkinImages();
   FreeFont();
-  subsystem::LoadMainFont("Skins/" + std::string(FieldText(GameSettings().skinName, kSettingsNameWidth)),
-                          "Skins/Default");
-  subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
+  UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
+  subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
+  MarkArrowSetNotLoaded();
+  LoadImages(GameRunState().commandLine.testPlay ? 1 : 0);
 }
 
-void ReloadSoundSets() { ChangeSoundSets(); }
+void ReloadSoundSets(const Settings& settings) { ChangeSoundSets(settings); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 
@@ -38,8 +41,8 @@ AppliedSettings ApplySettings(const Settings& before, const Settings& after, con
   applied.soundSets =
       !SameName(before.announcerSet, after.announcerSet) || !SameName(before.soundEffectSet, after.soundEffectSet);
   applied.volume = before.volume != after.volume;
-  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin();
-  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets();
+  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin(after);
+  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets(after);
   if (applied.volume && reloads.setVolume) reloads.setVolume(after.volume);
   return applied;
 }

@@ -16,8 +16,10 @@
 #include "input/joysticks.h"
 #include "input/keyboard.h"
 #include "library/chart_index.h"
+#include "library/game_library.h"
 #include "library/records.h"
 #include "library/song_database.h"
+#include "library/song_images.h"
 #include "library/song_table.h"
 #include "render/skin_config.h"
 #include "screens/screen_loop.h"
@@ -37,38 +39,38 @@ LearnInput ReadLearnInput() {
   return input;
 }
 
-void RecountModesAndCourses(RunState& state) {
+void RecountModesAndCourses(RunState& state, Settings& settings, const SongTable& table) {
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(RunningGame().library.table);
+  state.availableModes = FindAvailableModes(table);
   LogWrite("Determining Available courses...\n");
-  const std::int32_t folderIndex = GameSettings().folderIndex;
+  const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
     state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[static_cast<std::size_t>(i)];
   }
-  GameSettings().folderIndex = folderIndex;
+  settings.folderIndex = folderIndex;
 }
 
 }  // namespace
 
-void ResetSongList(std::array<PlayerChoice, 2>& players) {
-  RunState& state = GameRunState();
-  Settings& settings = GameSettings();
-  subsystem::ReleaseSongImages();
+void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
+  RunState& state = game.run;
+  Settings& settings = game.settings;
+  releaseSongImages(game.library.images, game.library.table);
   std::remove(kSongDatabaseFile);
   subsystem::SearchForSongs();
-  subsystem::LoadSongTable();
-  const int folders = subsystem::FolderCount();
+  LoadLibrarySongTable(game.library);
+  const int folders = game.library.collections.Count();
   if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
   LogWrite("CreateSongImages()...\n");
-  subsystem::CreateSongSprites();
-  subsystem::BuildSongTitleImages();
+  CreateSongImages(game.library.images, game.library.table);
+  loadTitleImages(game.library.images, game.library.table);
   LogWrite("Checking Courses...\n");
   subsystem::LoadCourses();
-  state.newSongsFound = subsystem::NewSongsFound();
+  state.newSongsFound = game.library.table.newSongCount > 0;
   if (state.newSongsFound) subsystem::ShowNoticeScreen();
-  RecountModesAndCourses(state);
+  RecountModesAndCourses(state, settings, game.library.table);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList();
   ResetPlayerChoices(players, settings.defaultDifficulty);
@@ -79,32 +81,33 @@ void ResetPlayersBest(RecordsSet& records) {
   SaveRecords(records);
 }
 
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
+OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice, 2>& players) {
   OptionsMenuSetup setup;
-  setup.settings = &GameSettings();
-  setup.keyMap = &GameKeyMap();
-  BuildSkinList();
+  setup.settings = &state.settings;
+  setup.keyMap = &state.keyMap;
+  BuildSkinList(state.settings);
   setup.skins = SkinList();
-  ListSoundSets(GameSettings());
+  ListSoundSets(state.settings);
   setup.soundSets = SoundSetNames();
   const VisPluginList& plugins = GameBackgroundServices().plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
-  setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
-  setup.resetSongList = [&players] { ResetSongList(players); };
-  setup.resetPlayersBest = [] { ResetPlayersBest(RunningGame().library.systemRecords); };
+  setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
+  setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
+  setup.resetPlayersBest = [&state] { ResetPlayersBest(state.library.systemRecords); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
-  setup.rebuildCollections = [] {
-    subsystem::SetRunTimeSortBy(GameSettings().sortBy);
+  setup.rebuildCollections = [&state] {
+    subsystem::SetRunTimeSortBy(state.settings.sortBy);
     subsystem::BuildCollections();
   };
   setup.readLearnInput = ReadLearnInput;
   return setup;
 }
 
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
-  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(players), devices);
+bool RunGameOptionsMenu(GameState& state, Sprite& titlePicture, std::array<PlayerChoice, 2>& players,
+                        ScreenDevices& devices) {
+  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(state, players), devices);
   if (flags & kOptionsSoundChanged) SoundsOf(devices).Effect(kSfxTitleLoop);
-  ResetPlayerChoices(players, GameSettings().defaultDifficulty);
+  ResetPlayerChoices(players, state.settings.defaultDifficulty);
   return (flags & kOptionsSkinChanged) != 0;
 }
 

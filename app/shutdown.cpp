@@ -1,33 +1,46 @@
 #include "app/game.h"
+#include "app/game_state.h"
+#include "app/game_backgrounds.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
 #include "common/settings.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
+#include "library/game_library.h"
+#include "library/song_images.h"
 #include "platform/frame_clock.h"
+#include "render/font.h"
+#include "render/skin_images.h"
+#include "render/video.h"
 
 namespace kv {
 
-int ShutDownNormal() {
-  GameSettings().sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
-  subsystem::ReleaseSongImages();
+int ShutDownNormal(GameState& state) {
+  state.settings.sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
+  releaseSongImages(state.library.images, state.library.table);
   // A folder that cannot be written loses only these two files; the exit
   // goes on.
-  SaveSettings();
+  SaveSettings(state);
   subsystem::ReleaseRecords();
-  return ShutDownCommon();
+  return ShutDownCommon(state);
 }
 
-int ShutDownCommon() {
-  subsystem::ReleaseCourseBanners();
-  subsystem::ReleaseSongLibrary();
+int ShutDownCommon(GameState& state) {
+  state.ReleaseSongLibrary();
   GameFrameClock().Stop();
-  subsystem::ReleaseMovieLibrary();
-  subsystem::ReleaseCommonImages();
-  subsystem::ReleaseKeyboard();
-  subsystem::ReleaseJoysticks();
-  subsystem::StopAudio();
-  subsystem::ReleaseFonts();
-  subsystem::FreeAudioLibrary();
-  subsystem::ShutDownVideo();
+  GameBackgroundServices().movies.Release();
+  FreeSkinImages();
+  CloseKeyboard();
+  CloseJoysticks();
+  // Output and the music channel stop before the effect and announcer
+  // samples are freed.
+  AudioStop();
+  FreeSoundSets();
+  FreeFont();
+  AudioFree();
+  CloseVideo();
   return 1;
 }
 

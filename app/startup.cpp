@@ -2,25 +2,38 @@
 #include <ctime>
 
 #include "app/game.h"
+#include "app/game_backgrounds.h"
 #include "app/game_state.h"
 #include "app/players.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_set_list.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "common/text.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
 #include "library/chart_index.h"
+#include "library/game_library.h"
+#include "library/profiles.h"
+#include "library/song_images.h"
 #include "library/song_table.h"
 #include "platform/frame_clock.h"
+#include "render/arrow_set.h"
+#include "render/image_loading.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "screens/search_screen.h"
+#include "stage/stage.h"
 
 namespace kv {
 namespace {
 
 constexpr std::uint32_t kRequiredAudioVersion = 0x60000;
-constexpr int kFrequencies[3] = {11025, 22050, 44100};
 
 std::string SettingsText(const char* field) { return std::string(FieldText(field, kSettingsNameWidth)); }
 
@@ -58,65 +71,60 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int StartSound(RunState& state) {
-  const Settings& s = GameSettings();
-  subsystem::AudioStart audio;
-  audio.device = ChooseSoundDevice(subsystem::SoundDevices(), state.commandLine.soundDevice);
+int StartSound(RunState& state, const Settings& s) {
+  const int device = ChooseSoundDevice(AudioDeviceNames(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
-  audio.frequency = kFrequencies[s.frequency < 3 ? s.frequency : 2];
-  audio.mono = s.channels == 0;
-  audio.eightBit = s.resolution == 0;
-  audio.measureLatency = true;
-  if (!subsystem::StartAudio(audio)) {
+  if (!AudioInit(AudioConfigFromSettings(s, device))) {
     ShowMessageBox("Error", "Unable to initialise sound");
-    subsystem::ShutDownVideo();
+    CloseVideo();
     return 0;
   }
-  state.soundLatencyMs = subsystem::SoundCardLatencyMs();
+  AudioInfo info;
+  state.soundLatencyMs = AudioGetInfo(info) ? info.latencyMs : 0;
   LogPrintf("SDL audio says sound card latency at: %d\n", state.soundLatencyMs);
   return 1;
 }
 
-void LoadSongLibrary(RunState& state) {
-  Settings& s = GameSettings();
+void LoadSongLibrary(RunState& state, Settings& s, GameLibrary& library) {
   if (state.commandLine.folderScan) {
     // The search itself began after the window opened; its own log lines
     // come before this one.
     LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
-    subsystem::LoadSongTable();
+    LoadLibrarySongTable(library);
     if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
   } else {
-    subsystem::LoadSongTable();
+    LoadLibrarySongTable(library);
   }
-  state.newSongsFound = subsystem::NewSongsFound();
-  const int folders = subsystem::FolderCount();
+  state.newSongsFound = library.table.newSongCount > 0;
+  const int folders = library.collections.Count();
   if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
 }
 
-void CountCourses(RunState& state) {
+void CountCourses(RunState& state, Settings& settings) {
   LogWrite("Determining Available courses...\n");
-  const std::int32_t folderIndex = GameSettings().folderIndex;
+  const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
     state.availableCourses[i] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[i];
   }
-  GameSettings().folderIndex = folderIndex;
+  settings.folderIndex = folderIndex;
 }
 
 // The search needs only the game folder: started before the window opens,
 // a warm scan runs while the window, fonts and sounds are made ready, and a
 // first scan waits for its progress screen before reading its first new
 // song.
-void StartSongSearchEarly(const RunState& state) {
+void StartSongSearchEarly(const RunState& state, StartedSearch& search) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
-  subsystem::StartSongSearch();
+  StartSearch(search);
 }
 
 // Everything before the window: the log, the process, joysticks, plug-ins,
 // settings and the frame clock.
-int StartCoreServices(RunState& state) {
+int StartCoreServices(GameState& game) {
+  RunState& state = game.run;
   const CommandLine& c = state.commandLine;
   LogDisable();
   if (c.logMode >= 0) LogStart(c.logMode);
@@ -126,17 +134,17 @@ int StartCoreServices(RunState& state) {
   if (!state.startFolder.empty()) LogSetFolder(state.startFolder);
   SetWorkingSet(c);
   RaisePriority();
-  if (subsystem::AudioVersion() <= kRequiredAudioVersion) {
+  if (AudioLibraryVersion() <= kRequiredAudioVersion) {
     ShowMessageBox("Error", "Version of the sound engine is incorrect.\n(Require a version above 6.0)");
     return 0;
   }
-  state.joystickCount = subsystem::DiscoverJoysticks();
-  state.pluginCount = subsystem::DiscoverVisPlugins();
-  LoadSettings(state.pluginCount);
-  Settings& s = GameSettings();
+  state.joystickCount = InitJoysticks();
+  state.pluginCount = GameBackgroundServices().plugins.Scan();
+  LoadSettings(game, state.pluginCount);
+  const Settings& s = game.settings;
   subsystem::SetRunTimeSortBy(s.sortBy);
-  GameRunTimeSettings().assistTick = 0;
-  subsystem::SetMusicSpeed(5);
+  game.runTime.assistTick = 0;
+  GameStageSetup().musicSpeed = 5;
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
   if (!clock.CreateEvent()) {
@@ -145,42 +153,44 @@ int StartCoreServices(RunState& state) {
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
   clock.Start();
-  StartSongSearchEarly(state);
+  StartSongSearchEarly(state, game.search);
   return 1;
 }
 
 // The window, keyboard, video, fonts and sound.
-int StartDevices(RunState& state) {
+int StartDevices(GameState& game) {
+  RunState& state = game.run;
   const CommandLine& c = state.commandLine;
   LogWrite("STARTING KVR...\n");
   LogWrite("Initialising Graphics...");
-  subsystem::OpenWindow(true, state.fullScreen);
-  const int keyboard = subsystem::StartKeyboard(c.keyboardFlags, true);
+  OpenAppWindow(true, state.fullScreen);
+  const int keyboard = InitKeyboard(c.keyboardFlags);
   if (keyboard != 0) {
     ShowMessageBox("Error", Format("Error initializing SDL keyboard input... (Code %d, Flags %x)", keyboard,
                                    c.keyboardFlags));
   }
   LogWrite("Opening Window (Window_Init())...\n");
-  subsystem::VideoStart video;
+  VideoOptions video;
   video.fullScreen = state.fullScreen;
   video.colourDepth = c.colourDepth;
   video.surfaceMode = c.surfaceMode;
   video.minTextureSize = c.minTextureSize;
-  video.compatibilityFlag = c.v5hack;
+  video.oneLarger = c.v5hack;
   video.windowScale = c.windowScale;
-  if (subsystem::StartVideo(video) < 0) {
+  if (Window_Init(state.window, video) != 0) {
     ShowMessageBox("Error", "Could not initialize video surface");
-    subsystem::ShutDownVideo();
+    CloseVideo();
     return 0;
   }
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
-  subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
-  return StartSound(state);
+  subsystem::LoadMainFont("Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
+  return StartSound(state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
-void LoadContent(RunState& state) {
+void LoadContent(GameState& game) {
+  RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
   subsystem::ClearCurrentProfileName();
   if (!testPlay) {
@@ -189,41 +199,44 @@ void LoadContent(RunState& state) {
     subsystem::ClearRecordRunFlags();
   }
   LogWrite("Loading skins and announcers...\n");
-  subsystem::ListSkins();
-  subsystem::ListSoundSets();
+  BuildSkinList(game.settings);
+  UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
+  ListSoundSets(game.settings);
   LogWrite("Loading user profiles...\n");
-  subsystem::ListProfiles();
+  LoadProfiles(game.library.profiles);
   LogWrite("Loading sound effects...\n");
-  subsystem::LoadSoundEffects();
+  LoadSoundSets(game.settings);
   LogWrite("Starting sound...\n");
-  subsystem::StartAudioOutput(GameSettings().volume);
-  subsystem::MarkArrowImagesNotLoaded();
-  GameRunTimeSettings().arrowImagesLoaded = 0;
+  AudioStart();
+  AudioSetVolume(game.settings.volume);
+  MarkArrowSetNotLoaded();
   LogWrite("About to call LoadImages();\n");
-  subsystem::LoadCommonImages(testPlay);
+  LoadImages(testPlay ? 1 : 0);
   LogWrite("Initialising movie support...\n");
-  subsystem::InitMovieLibrary();
-  ResetPlayerChoices(GamePlayers(), GameSettings().defaultDifficulty);
+  GameBackgroundServices();  // made now: the movie library notes where its module will be looked for
+  ResetPlayerChoices(GamePlayers(), game.settings.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
 
 // The song library, courses, notice screen, collections.
-void PrepareLibrary(RunState& state) {
+void PrepareLibrary(GameState& game) {
+  RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
-  if (!testPlay) LoadSongLibrary(state);
+  if (!testPlay) LoadSongLibrary(state, game.settings, game.library);
   LogWrite("Loading defined courses...\n");
   subsystem::LoadCourses();
-  subsystem::CreateSongSprites();
+  CreateSongImages(game.library.images, game.library.table);
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(RunningGame().library.table);
-  CountCourses(state);
+  state.availableModes = FindAvailableModes(game.library.table);
+  CountCourses(state, game.settings);
   subsystem::DefineBonusStages();
   if (!testPlay) {
     LogWrite("Warning screen...\n");
     if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen();
   }
   LogWrite("Clearing window...\n");
-  subsystem::ClearAndPresentScreen();
+  ClearScreen(0, 0, 0);
+  PresentFrame();
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
     subsystem::BuildCollections();
@@ -233,11 +246,6 @@ void PrepareLibrary(RunState& state) {
 }
 
 }  // namespace
-
-RunState& GameRunState() {
-  static RunState state;
-  return state;
-}
 
 int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
   for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
@@ -264,7 +272,7 @@ std::array<bool, 3> FindAvailableModes(const SongTable& table) {
   return modes;
 }
 
-int StartUp(RunState& state) {
+int StartUp(GameState& state) {
   if (!StartCoreServices(state)) return 0;
   if (!StartDevices(state)) return 0;
   LoadContent(state);
@@ -273,25 +281,23 @@ int StartUp(RunState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
-  GameState game;
-  const RunningGameState running(game);
-  RunState& state = GameRunState();
-  state = RunState{};
-  state.commandLine = commandLine;
+  GameState state;
+  const GameStateBinding hooksServe(state);
+  state.run.commandLine = commandLine;
   if (!StartUp(state)) {
-    subsystem::FinishStartedSongSearch();
+    FinishStartedSearch(state.search);
     return 0;
   }
-  if (state.commandLine.testPlay) {
+  if (state.run.commandLine.testPlay) {
     RunTestPlay(state, calls);
-    return ShutDownCommon();
+    return ShutDownCommon(state);
   }
   LogWrite("Loading song title images...\n");
-  subsystem::BuildSongTitleImages();
+  loadTitleImages(state.library.images, state.library.table);
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer("attract/attract-00");
   RunMainFlow(state, calls);
-  return ShutDownNormal();
+  return ShutDownNormal(state);
 }
 
 }  // namespace kv

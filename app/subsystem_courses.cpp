@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "app/game.h"
 #include "app/subsystems.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "stage/chart_options.h"
 #include "stage/stage.h"
@@ -17,6 +16,7 @@
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
+#include "render/arrow_set.h"
 #include "screens/break_screen.h"
 #include "screens/course_select.h"
 #include "screens/menu_pieces.h"
@@ -26,14 +26,14 @@
 namespace kv::subsystem {
 namespace {
 
-GameLibrary& Library() { return RunningGame().library; }
+GameLibrary& Library() { return CurrentGameState().library; }
 
 CourseLoadContext GameCourseLoadContext() {
   CourseLoadContext context;
   context.table = &Library().table;
   context.collections = &Library().collections;
   context.systemRecords = &Library().systemRecords;
-  context.defaultComboMode = GameSettings().comboType + 1;
+  context.defaultComboMode = CurrentGameState().settings.comboType + 1;
   return context;
 }
 
@@ -75,16 +75,16 @@ void DefineBonusStages() {
 }
 
 int CourseSelect(Players& players) {
-  GameRunTimeSettings().currentSortMethod = 0;
+  CurrentGameState().runTime.currentSortMethod = 0;
   CourseSelectSetup setup;
   setup.players = &players;
   setup.courses = &Library().courses;
   setup.table = &Library().table;
   setup.listed = AvailableCourses(Library().courses, Library().table, CoursePanelsOf(players), true);
-  setup.timeLimitOn = GameSettings().timeLimit != 0;
-  setup.runTime = &GameRunTimeSettings();
+  setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
+  setup.runTime = &CurrentGameState().runTime;
   setup.musicSpeed = &MenuMusicSpeed();
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -94,7 +94,7 @@ int CourseSelect(Players& players) {
   return chosen + 1;
 }
 
-void PlayNonstopGame(Players& players, int courseNumber) {
+void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) {
   std::vector<Course>& courses = Library().courses.courses;
   if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
   Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
@@ -102,9 +102,9 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   Library().context.player1Panels = CoursePanelsOf(players);
   RebuildCollections(Library());
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, Library().table.songs, style,
-                                                                        ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
-                                               : 0;
+  const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
+  course.dancePointTotal =
+      course.livesCourse ? TotalCourseDancePoints(course.entries, Library().table.songs, style, options) : 0;
   GameStageSetup().musicSpeed = MenuMusicSpeed();
 
   NonstopGame game;
@@ -112,7 +112,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   game.players = &players;
   game.table = &Library().table;
   game.list = &Library().collections;
-  game.breakStageAfter = GameSettings().breakStageAfter;
+  game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
   game.stageCourse = &GameStageSetup().course;
   RecordsSet& records = Library().systemRecords;
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
@@ -122,10 +122,10 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   for (std::size_t p = 0; p < 2; ++p) {
     if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
   }
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   NonstopCalls calls;
-  calls.playStage = [&players](Song& song, int& stage, int courseLength) {
-    return PlayCourseStage(players, song, stage, courseLength);
+  calls.playStage = [&players, &flow](Song& song, int& stage, int courseLength) {
+    return FollowCourseSong(PlayCourseStage(players, song, stage, courseLength), stage, courseLength, players, flow);
   };
   calls.pickRandom = [](const CourseEntry& entry) {
     return pickRandomSong(Library().collections, Library().context, entry);

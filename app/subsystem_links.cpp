@@ -1,35 +1,29 @@
-// The subsystem hooks of app/subsystems.h that are wired to their real
-// subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
+// The hooks of app/subsystems.h that join the screens, the stage and the
+// library for the start-up and the main flow.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <span>
 
-#include "app/command_line.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
-#include "audio/audio_library.h"
 #include "audio/sound_effects.h"
-#include "audio/sound_set_list.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
+#include "common/text.h"
 #include "common/settings.h"
 #include "gameplay/judge.h"
 #include "gameplay/player_play.h"
 #include "stage/stage.h"
-#include "input/joysticks.h"
-#include "input/keyboard.h"
-#include "library/chart_index.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
-#include "library/song_images.h"
 #include "library/song_list_export.h"
+#include "library/stage_song.h"
 #include "library/test_song.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -38,7 +32,6 @@
 #include "screens/game_over.h"
 #include "screens/notice.h"
 #include "screens/records_screen.h"
-#include "screens/results.h"
 #include "screens/results_screen.h"
 #include "screens/screen_loop.h"
 #include "screens/search_screen.h"
@@ -49,12 +42,7 @@
 namespace kv::subsystem {
 namespace {
 
-GameLibrary& Library() { return RunningGame().library; }
-
-AppWindow& Window() {
-  static AppWindow window;
-  return window;
-}
+GameLibrary& Library() { return CurrentGameState().library; }
 
 // The scan's counts, shown by the first title screen of the run only.
 struct ScanCounts {
@@ -79,45 +67,10 @@ void SetRunTimeSortBy(int sortBy) { RunTimeSortByValue() = sortBy; }
 int RunTimeSortBy() { return RunTimeSortByValue(); }
 
 // ---- Start-up ----------------------------------------------------------------
-std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
-int DiscoverJoysticks() { return InitJoysticks(); }
-int DiscoverVisPlugins() { return GameBackgroundServices().plugins.Scan(); }
-int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
-int StartKeyboard(int cooperativeFlags, bool) { return InitKeyboard(cooperativeFlags); }
-
-int StartVideo(const VideoStart& options) {
-  VideoOptions video;
-  video.fullScreen = options.fullScreen;
-  video.colourDepth = options.colourDepth;
-  video.surfaceMode = options.surfaceMode;
-  video.minTextureSize = options.minTextureSize;
-  video.oneLarger = options.compatibilityFlag;
-  video.windowScale = options.windowScale;
-  return Window_Init(Window(), video) == 0 ? 0 : -1;
-}
-
-void ShutDownVideo() { CloseVideo(); }
-
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
   ResetFont();
   if (LoadFont(skinFolder, kMainFontName)) return 1;
   return LoadFont(defaultFolder, kMainFontName);
-}
-
-std::vector<std::string> SoundDevices() { return AudioDeviceNames(); }
-
-int StartAudio(const AudioStart& options) {
-  AudioConfig config;
-  config.device = options.device;
-  config.frequency = options.frequency;
-  config.channels = options.mono ? 1 : 2;
-  config.bits = options.eightBit ? 8 : 16;
-  return AudioInit(config) ? 1 : 0;
-}
-
-int SoundCardLatencyMs() {
-  AudioInfo info;
-  return AudioGetInfo(info) ? info.latencyMs : 0;
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
@@ -133,50 +86,25 @@ void ClearRecordRunFlags() {
   for (RecordEntry& entry : Library().systemRecords.entries) entry.inUse = 0;
 }
 
-void ListSkins() { BuildSkinList(); }
-void ListSoundSets() { kv::ListSoundSets(GameSettings()); }
-void ListProfiles() { LoadProfiles(Library().profiles); }
-void LoadSoundEffects() { LoadSoundSets(); }
-
-void StartAudioOutput(int volume) {
-  kv::AudioStart();  // the engine's, not this namespace's AudioStart record
-  AudioSetVolume(volume);
-}
-
-void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
-int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
-
 void ClearProfileInUseFlags() {
   for (Profile& profile : Library().profiles) profile.inUse = 0;
 }
 
-void StartSongSearch() { StartSearch(RunningGame().search); }
-void FinishStartedSongSearch() { FinishStartedSearch(RunningGame().search); }
-
 SongScan SearchForSongs() {
-  ScreenDevices devices = GameScreenDevices();
-  const SearchCounts counts = search(RunningGame().search, devices);
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(game.Records());
+  const SearchCounts counts = search(game.search, devices);
   LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
 }
 
-int LoadSongTable() { return LoadLibrarySongTable(Library()); }
-bool NewSongsFound() { return Library().table.newSongCount > 0; }
-int FolderCount() { return Library().collections.Count(); }
-void CreateSongSprites() { CreateSongImages(Library().images, Library().table); }
 void BuildCollections() {
   Library().context.showSm = GameRunState().commandLine.showSm;
   RebuildCollections(Library());
 }
-void BuildSongTitleImages() { loadTitleImages(Library().images, Library().table); }
 void WriteSongList() {
   Library().context.showSm = GameRunState().commandLine.showSm;
   writeSongList(kSongListFile, Library().collections, Library().context);
-}
-
-void ClearAndPresentScreen() {
-  ClearScreen(0, 0, 0);
-  PresentFrame();
 }
 
 void PlayAnnouncer(const std::string& name) {
@@ -188,79 +116,30 @@ void PlayAnnouncer(const std::string& name) {
   }
 }
 
-// ---- Run-time values the stage owns -------------------------------------------
-void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
 void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
-void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
-void ClearNonstopState() { GameStageSetup().carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
 int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(std::rand() % 32768) * n / 32768); }
 
-// The song the stage plays: the test song, or the one under song select's
-// cursor (song select leaves the cursor on the chosen song).
-Song* CurrentSong() {
-  SongTable& table = Library().table;
-  if (GameStageSetup().testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
-  CollectionList& list = Library().collections;
-  const int c = GameSettings().folderIndex;
-  if (c < 0 || c >= list.Count()) return nullptr;
-  const Collection& collection = list.collections[static_cast<std::size_t>(c)];
-  const int item = list.currentItem;
-  if (item < 0 || item >= collection.Count()) return nullptr;
-  const int song = collection.songs[static_cast<std::size_t>(item)];
-  return song < 0 ? nullptr : &table.songs[static_cast<std::size_t>(song)];
+Song* CurrentStageSong() {
+  const bool testPlay = GameStageSetup().testPlayMode != TestPlayMode::Off;
+  return CurrentSong(Library().table, Library().collections, CurrentGameState().settings.folderIndex, testPlay);
 }
 
-// The demo: a random song of a random collection; half the time its battle
-// chart when it has one, else the first of BASIC, ANOTHER, MANIAC that it has.
-Song* PickDemoSong(Players& players) {
-  CollectionList& list = Library().collections;
-  SongTable& table = Library().table;
-  std::vector<int> songs;
-  for (const Collection& c : list.collections) {
-    for (int s : c.songs) {
-      if (s >= 0) songs.push_back(s);
-    }
+// The demo's song, with both players set to play it.
+Song* PickDemoSongFor(Players& players) {
+  const DemoPick pick = PickDemoSong(Library().table, Library().collections, RandomBelow);
+  if (pick.song == nullptr) return nullptr;
+  for (PlayerChoice& player : players) {
+    player.joined = 1;
+    player.panels = 4;
+    player.styleName = pick.battle ? "BATTLE" : "SINGLE";
+    player.difficulty = pick.difficulty;
+    player.footRating = static_cast<std::uint8_t>(pick.footRating);
   }
-  for (int attempt = 0; attempt < 64 && !songs.empty(); ++attempt) {
-    const Collection& c = list.collections[static_cast<std::size_t>(RandomBelow(list.Count()))];
-    if (c.songs.empty()) continue;
-    const int index = c.songs[static_cast<std::size_t>(RandomBelow(c.Count()))];
-    if (index < 0) continue;
-    Song& song = table.songs[static_cast<std::size_t>(index)];
-    int difficulty = -1, rating = 0;
-    bool battle = false;
-    if (RandomBelow(2) == 0) {
-      for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
-        const int feet = song.feet[static_cast<std::size_t>(BattleFeetIndex(d))];
-        if (feet > 0) {
-          difficulty = d;
-          rating = feet;
-          battle = true;
-        }
-      }
-    }
-    for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
-      const int feet = song.feet[static_cast<std::size_t>(FeetIndex(4, d))];
-      if (feet > 0) {
-        difficulty = d;
-        rating = feet;
-      }
-    }
-    if (difficulty < 0) continue;
-    for (PlayerChoice& player : players) {
-      player.joined = 1;
-      player.panels = 4;
-      player.styleName = battle ? "BATTLE" : "SINGLE";
-      player.difficulty = difficulty;
-      player.footRating = static_cast<std::uint8_t>(rating);
-    }
-    return &song;
-  }
-  return nullptr;
+  return pick.song;
 }
 
 // Test play with "/log2" lists every graded arrow with its offset, so that a
@@ -280,7 +159,47 @@ class StepOffsetLog final : public JudgeObserver {
   }
 };
 
+// The game's stage set-up for the players: settings and version.
+StageSetup& PrepareGameStageSetup(Players& players) {
+  StageSetup& setup = GameStageSetup();
+  setup.players = players.data();
+  setup.settings = &CurrentGameState().settings;
+  setup.runTime = &CurrentGameState().runTime;
+  setup.versionText = kVersionText;
+  setup.altCombo = GameRunState().commandLine.altCombo;
+  return setup;
+}
+
 }  // namespace
+
+StageEnd PlayStage(Players& players, int stage) {
+  StageSetup& setup = PrepareGameStageSetup(players);
+  if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
+    setup.song = PickDemoSongFor(players);
+  } else if (setup.testPlayMode != TestPlayMode::Off) {
+    setup.song = CurrentStageSong();
+    static StepOffsetLog offsetLog;
+    setup.hooks.judgeObserver = &offsetLog;
+  } else {
+    Song* selected = SelectedSong(Library(), CurrentGameState().settings);
+    setup.song = selected ? selected : CurrentStageSong();
+  }
+  if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
+  setup.collectionName = players[0].collectionName;
+  return PlayGameStage(stage, 0, -1, CurrentGameState().Records(), GameBackgroundServices().Services());
+}
+
+StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
+  StageSetup& setup = PrepareGameStageSetup(players);
+  setup.song = &song;
+  setup.collectionName = song.group;
+  return PlayGameStage(stage, 1, courseLength, CurrentGameState().Records(), GameBackgroundServices().Services());
+}
+
+int ResultsScreen(int stage, int mode) {
+  GameState& game = CurrentGameState();
+  return ShowGameResults(GameStageSetup(), mode, stage, game.library, game.resultsReport, game.Records());
+}
 
 namespace {
 
@@ -289,66 +208,25 @@ int ShowGameCredits(ScreenDevices& devices) {
   return ShowCredits(Library().table, kVersionText, [] { return std::rand() % 32768; }, devices);
 }
 
-// The game's stage set-up for the players: settings, version and the
-// screens the stage hands over to.
-StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = GameStageSetup();
-  setup.players = players.data();
-  setup.settings = &GameSettings();
-  setup.versionText = kVersionText;
-  // Nothing is captured: the set-up outlives this call.
-  setup.screens.showResults = [](int stageNumber, int mode) {
-    GameState& game = RunningGame();
-    return ShowGameResults(GameStageSetup(), mode, stageNumber, game.library, game.resultsReport);
-  };
-  setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
-  };
-  setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = GameScreenDevices();
-    // Game over runs the credits after a clear.
-    ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
-  };
-  setup.screens.showCredits = [] {
-    ScreenDevices devices = GameScreenDevices();
-    ShowGameCredits(devices);
-  };
-  setup.altCombo = GameRunState().commandLine.altCombo;
-  return setup;
-}
-
 }  // namespace
 
-int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
-  StageSetup& setup = PrepareGameStageSetup(players);
-  if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
-    setup.song = PickDemoSong(players);
-  } else if (setup.testPlayMode != TestPlayMode::Off) {
-    setup.song = CurrentSong();
-    static StepOffsetLog offsetLog;
-    setup.hooks.judgeObserver = &offsetLog;
-  } else {
-    Song* selected = SelectedSong(Library());
-    setup.song = selected ? selected : CurrentSong();
-  }
-  if (setup.song == nullptr) return stage == 0 ? 0 : 1;
-  setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services()));
+void GameOverScreen(int failed) {
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  // A game over without a failure runs the credits.
+  ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
 }
 
-int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
-  StageSetup& setup = PrepareGameStageSetup(players);
-  setup.song = &song;
-  setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services()));
+void CreditsScreen() {
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ShowGameCredits(devices);
 }
-
-bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
   RunState& state = GameRunState();
-  TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, GameSettings());
+  GameState& game = CurrentGameState();
+  TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, game.settings);
+  setup.runTime = &game.runTime;
   if (!LastScan().shown) {
     setup.showScanCounts = true;
     setup.added = LastScan().counts.added;
@@ -360,7 +238,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(game.Records());
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -369,26 +247,24 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     shown = true;
   };
   TitleMenuHooks hooks;
-  hooks.recordsScreen = [&players, &devices](Sprite& titlePicture) {
+  hooks.recordsScreen = [&game, &players, &devices](Sprite& titlePicture) {
     for (PlayerChoice& player : players) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, Library(), RunningGame().profilePictures, devices);
+    ShowRecords(titlePicture, Library(), game.profilePictures, game.settings, game.runTime, devices);
   };
-  hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
-    return RunGameOptionsMenu(titlePicture, players, devices);
+  hooks.optionsMenu = [&game, &players, &devices](Sprite& titlePicture) {
+    return RunGameOptionsMenu(game, titlePicture, players, devices);
   };
   return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }
 
 int StyleSelect(Players& players) {
-  int playerCount = 0;
-  ScreenDevices devices = GameScreenDevices();
-  const int result =
-      kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount, devices);
-  if (result >= 1) SetPlayerCount(playerCount);
-  return result;
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(game.Records());
+  // The players' joined flags say who plays: the count is not kept.
+  return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
 }
 
 int SongSelect(Players& players, int stage) {
@@ -396,17 +272,18 @@ int SongSelect(Players& players, int stage) {
   Library().context.showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   MenuMusicSpeed() = GameStageSetup().musicSpeed;
-  ScreenDevices devices = GameScreenDevices();
-  const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
-    return GameOptions(joined, song, devices);
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(game.Records());
+  const SongOptionsScreen options = [&game, &devices](Players& joined, const Song& song) {
+    return GameOptions(joined, song, game.settings, game.runTime, devices);
   };
-  const int result = SelectSong(players, stage, Library(), options, devices);
+  const int result = SelectSong(players, stage, Library(), options, game.Records(), devices);
   GameStageSetup().musicSpeed = MenuMusicSpeed();
   return result;
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
   ShowNotice(Library().table.newSongCount, devices);
 }
 
@@ -444,23 +321,6 @@ int TestSongFootRating(int index) {
 }
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseSongImages() { releaseSongImages(Library().images, Library().table); }
 void ReleaseRecords() { Library().systemRecords.entries.clear(); }
-void ReleaseSongLibrary() {
-  GameState& game = RunningGame();
-  game.profilePictures.ReleaseAll();
-  game.library.Release();
-}
-void ReleaseCommonImages() { FreeSkinImages(); }
-void ReleaseKeyboard() { CloseKeyboard(); }
-void ReleaseJoysticks() { CloseJoysticks(); }
-
-void StopAudio() {
-  AudioStop();
-  FreeSoundSets();
-}
-
-void ReleaseFonts() { FreeFont(); }
-void FreeAudioLibrary() { AudioFree(); }
 
 }  // namespace kv::subsystem

@@ -17,7 +17,7 @@
 namespace kv::subsystem {
 namespace {
 
-GameLibrary& Library() { return RunningGame().library; }
+GameLibrary& Library() { return CurrentGameState().library; }
 
 int PlayerSlot(const PlayerChoice& player) { return player.playerNumber == 2 ? 1 : 0; }
 
@@ -34,8 +34,9 @@ void AttachForPlayer(Profile& profile, int player) {
 }  // namespace
 
 int ProfileSelect(Players& players, int mode) {
-  ScreenDevices devices = GameScreenDevices();
-  return SelectProfiles(mode, players, RunningGame().profilePictures, AttachForPlayer, devices);
+  GameState& state = CurrentGameState();
+  ScreenDevices devices = GameScreenDevices(state.Records());
+  return SelectProfiles(mode, players, state.profilePictures, AttachForPlayer, state.settings, devices);
 }
 
 void SaveProfileRecords(PlayerChoice& player) {
@@ -52,7 +53,7 @@ void ReleaseProfileData(PlayerChoice& player) {
   for (Course& course : Library().courses.courses) course.playerRecords[slot] = -1;
   profile->records.entries.clear();
   profile->records.keyIndex.Forget();
-  RunningGame().profilePictures.Release(*profile);
+  CurrentGameState().profilePictures.Release(*profile);
   profile->inUse = 0;
 }
 

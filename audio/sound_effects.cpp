@@ -117,8 +117,7 @@ AudioSample LoadFirstThatDecodes(const std::vector<std::string>& files, int play
   return {};
 }
 
-std::vector<std::string> ExistingCandidates(int kind, std::string_view name) {
-  const Settings& settings = GameSettings();
+std::vector<std::string> ExistingCandidates(const Settings& settings, int kind, std::string_view name) {
   std::vector<std::string> files;
   for (std::string& path : EffectFileCandidates(kind, name, ChosenSet(settings.announcerSet),
                                                 ChosenSet(settings.soundEffectSet))) {
@@ -128,25 +127,25 @@ std::vector<std::string> ExistingCandidates(int kind, std::string_view name) {
   return files;
 }
 
-AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags, std::string* loadedFrom) {
-  return LoadFirstThatDecodes(ExistingCandidates(kind, name), playbacks, flags, loadedFrom);
+AudioSample LoadEffect(const Settings& settings, int kind, std::string_view name, int playbacks, std::uint32_t flags,
+                       std::string* loadedFrom) {
+  return LoadFirstThatDecodes(ExistingCandidates(settings, kind, name), playbacks, flags, loadedFrom);
 }
 
-int LoadSoundSets() {
+int LoadSoundSets(const Settings& settings) {
   FreeSoundSets();
   LogWrite("Loading sound details...");
-  const Settings& settings = GameSettings();
   SetCurrentSoundCredits(ReadSoundCredits(ChosenSet(settings.announcerSet), ChosenSet(settings.soundEffectSet)));
   int found = 0;
   {
     std::lock_guard lock(EffectsMutex());
     auto& effects = Effects();
     for (int id = 0; id < kSoundEffectCount; ++id) {
-      effects[id] = EffectSlot{ExistingCandidates(kEffects[id].set, kEffects[id].name), false, {}};
+      effects[id] = EffectSlot{ExistingCandidates(settings, kEffects[id].set, kEffects[id].name), false, {}};
       if (!effects[id].files.empty()) ++found;
     }
   }
-  GatherAnnouncerLines();
+  GatherAnnouncerLines(settings);
   LogWrite("done\n");
   return found;
 }
@@ -166,9 +165,9 @@ void FreeSoundSets() {
   FreeAnnouncerLines();
 }
 
-int ChangeSoundSets() {
+int ChangeSoundSets(const Settings& settings) {
   FreeSoundSets();
-  return LoadSoundSets();
+  return LoadSoundSets(settings);
 }
 
 AudioSample SoundEffect(int id) {

@@ -44,22 +44,22 @@ const SoundEffectInfo& SoundEffectTable(int id);
 // the Default set's (effects only; an announcer set may leave lines out).
 std::vector<std::string> EffectFileCandidates(int kind, std::string_view name, std::string_view announcerSet,
                                               std::string_view effectSet);
-// Loads the first candidate that decodes, with the chosen sets of the
-// program's settings. Returns the sample, or none; loadedFrom (when given)
-// receives the file used.
-AudioSample LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags,
+// Loads the first candidate that decodes, with the sets the settings choose.
+// Returns the sample, or none; loadedFrom (when given) receives the file
+// used.
+AudioSample LoadEffect(const Settings& settings, int kind, std::string_view name, int playbacks, std::uint32_t flags,
                        std::string* loadedFrom = nullptr);
 
 // Reads the credits, finds the files of the 35 effects (each is decoded at
 // its first SoundEffect) and gathers the announcer variant lists of the
-// program's chosen sets (freeing what was loaded before). Logs "Loading
+// sets the settings choose (freeing what was loaded before). Logs "Loading
 // sound details..." and "done\n". Returns the effects with a file found.
-int LoadSoundSets();
+int LoadSoundSets(const Settings& settings);
 // Stops the announcer stream; stops and frees the effects and the preloaded
 // variant samples.
 void FreeSoundSets();
 // The options menu's change of sets: FreeSoundSets, then LoadSoundSets.
-int ChangeSoundSets();
+int ChangeSoundSets(const Settings& settings);
 
 AudioSample SoundEffect(int id);  // none when missing or no file decodes
 AudioChannel PlaySoundEffect(int id);

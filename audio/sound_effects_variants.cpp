@@ -42,8 +42,8 @@ std::minstd_rand& Random() {
 
 int UniformBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Random()); }
 
-std::string AnnouncerSet() {
-  std::string name(FieldText(GameSettings().announcerSet, kSettingsNameWidth));
+std::string AnnouncerSet(const Settings& settings) {
+  std::string name(FieldText(settings.announcerSet, kSettingsNameWidth));
   return name.empty() ? std::string(kDefaultSoundSet) : name;
 }
 
@@ -65,10 +65,11 @@ const char* AnnouncerLineName(int line) {
 
 bool AnnouncerLinePreloaded(int line) { return line >= 0 && line < kAnnouncerLineCount && kLines[line].preloaded; }
 
-int SoundFX_FindFiles(std::string_view name, VariantList& list, bool preload) {
+int SoundFX_FindFiles(std::string_view announcerSet, std::string_view name, VariantList& list, bool preload) {
   FreeSamples(list);
   list = VariantList{};
-  for (VariantFile& file : ListVariantFiles(SoundSetPath(AnnouncerSet(), name), kMaxVariants)) {
+  list.set = std::string(announcerSet);
+  for (VariantFile& file : ListVariantFiles(SoundSetPath(list.set, name), kMaxVariants)) {
     list.files.push_back(std::move(file.name));
     list.paths.push_back(std::move(file.path));
   }
@@ -102,7 +103,7 @@ int PlayVariant(std::string_view name, VariantList& list, bool deferred) {
     // The file as found on disk (its listed name is lower-cased).
     const std::string path = index < static_cast<int>(list.paths.size())
                                  ? list.paths[index]
-                                 : SoundSetPath(AnnouncerSet(), std::string(name) + "/" + list.files[index]);
+                                 : SoundSetPath(list.set, std::string(name) + "/" + list.files[index]);
     g_announcerStream = AudioStreamCreateFile(path, kAudioStreamAutoFree);
     return g_announcerStream && AudioStreamPlay(g_announcerStream, true) ? 1 : 0;
   }
@@ -132,9 +133,10 @@ AudioStream CurrentAnnouncerStream() { return g_announcerStream; }
 
 VariantList& AnnouncerLineList(int line) { return Lists()[std::clamp(line, 0, kAnnouncerLineCount - 1)]; }
 
-void GatherAnnouncerLines() {
+void GatherAnnouncerLines(const Settings& settings) {
+  const std::string set = AnnouncerSet(settings);
   for (int line = 0; line < kAnnouncerLineCount; ++line) {
-    SoundFX_FindFiles(kLines[line].name, Lists()[line], kLines[line].preloaded);
+    SoundFX_FindFiles(set, kLines[line].name, Lists()[line], kLines[line].preloaded);
   }
 }
 

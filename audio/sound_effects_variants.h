@@ -16,6 +16,7 @@ namespace kv {
 inline constexpr std::size_t kMaxVariants = 64;
 
 struct VariantList {
+  std::string set;                   // the announcer set listed
   std::vector<std::string> files;    // lower-cased names, as listed
   std::vector<std::string> paths;    // the files on disk
   std::vector<AudioSample> samples;  // when decoded, one per file
@@ -39,7 +40,7 @@ bool AnnouncerLinePreloaded(int line);
 // (names lower-cased, at most 64); with preload the list is played from
 // samples, decoded by DecodeVariantSamples. Logs
 // "SoundFX_FindFiles(): %s - %d samples\n". Returns the count.
-int SoundFX_FindFiles(std::string_view name, VariantList& list, bool preload);
+int SoundFX_FindFiles(std::string_view announcerSet, std::string_view name, VariantList& list, bool preload);
 // Loads each file of a preloaded list as a sample with one playback, once.
 void DecodeVariantSamples(VariantList& list);
 
@@ -62,7 +63,8 @@ AudioStream CurrentAnnouncerStream();
 
 // The gathered lists (LoadSoundSets fills them).
 VariantList& AnnouncerLineList(int line);
-void GatherAnnouncerLines();
+// Lists every line of the settings' announcer set (Default when empty).
+void GatherAnnouncerLines(const Settings& settings);
 // Decodes the samples of every preloaded line not decoded yet (the stage's
 // load step, before its music starts).
 void DecodeAnnouncerSamples();

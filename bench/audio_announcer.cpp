@@ -16,12 +16,14 @@
 namespace kv {
 namespace {
 
+// The Default announcer set (the settings' default).
+const Settings kDefaultSets;
+
 void SetUpSounds() {
   static bool ready = false;
   if (ready) return;
   LogDisable();
   SetSoundsFolder(std::string(KELVARA_SOURCE_DIR) + "/data/Sounds");
-  CopyToField(GameSettings().announcerSet, kSettingsNameWidth, "Default");
   AudioConfig config;
   config.openDevice = false;
   AudioInit(config);
@@ -30,7 +32,7 @@ void SetUpSounds() {
 
 void BM_ListAnnouncerLines(benchmark::State& state) {
   SetUpSounds();
-  for (auto _ : state) GatherAnnouncerLines();
+  for (auto _ : state) GatherAnnouncerLines(kDefaultSets);
   FreeAnnouncerLines();
 }
 BENCHMARK(BM_ListAnnouncerLines)->Unit(benchmark::kMillisecond);
@@ -39,7 +41,7 @@ void BM_DecodeAnnouncerSamples(benchmark::State& state) {
   SetUpSounds();
   for (auto _ : state) {
     state.PauseTiming();
-    GatherAnnouncerLines();  // frees the last round's samples
+    GatherAnnouncerLines(kDefaultSets);  // frees the last round's samples
     state.ResumeTiming();
     DecodeAnnouncerSamples();
   }

@@ -135,10 +135,6 @@ void ResetMenuInput() {
   ControlRepeat(any, 0);
 }
 
-std::uint32_t ReadMenuInput(int mode, std::uint32_t ms) {
-  return ReadMenuInput(mode, ms, GameKeyMap(), GameSystemBindings()[kSysEscape]);
-}
-
 std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape) {
   // Closing the window (or a termination signal) backs out of every screen
   // like Escape, down to the title menu, whose Escape quits the program.

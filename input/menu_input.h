@@ -40,9 +40,7 @@ const MenuPlayers& CurrentMenuPlayers();
 // focus and on the first call after it returns. ms is the time since the
 // screen began (ms + 1 goes to ControlRepeat, so this never clears the
 // repeat clock).
-std::uint32_t ReadMenuInput(int mode, std::uint32_t ms);
-// The same on a given key map and system bindings (the screens use the
-// program's; tests their own).
+// The players' controls come from map, Escape from its system binding.
 std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape);
 
 // Forgets the focus history and clears the repeat clock (a fresh start).

@@ -6,9 +6,10 @@
 
 namespace kv {
 
-GameLibrary::GameLibrary(Settings& settings) {
+GameLibrary::GameLibrary(Settings& settings, RunTimeSettings& runTime) {
   context.table = &table;
   context.settings = &settings;
+  context.runTime = &runTime;
   context.systemRecords = &systemRecords;
   context.random = [] { return std::rand() % 32768; };
 }

@@ -17,9 +17,9 @@ namespace kv {
 
 struct GameLibrary {
   // The collection context starts with table and systemRecords pointing at
-  // the members below, settings at the game's and random = the C library's
-  // generator. Screens set the player fields before a build.
-  explicit GameLibrary(Settings& settings);
+  // the members below, settings and runTime at the game's and random = the
+  // C library's generator. Screens set the player fields before a build.
+  GameLibrary(Settings& settings, RunTimeSettings& runTime);
   GameLibrary(const GameLibrary&) = delete;
   GameLibrary& operator=(const GameLibrary&) = delete;
 

@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct Settings;
+
 inline constexpr int kMaxSkins = 64;
 inline constexpr int kSkinNameWidth = 256;
 inline constexpr int kSkinAuthorMax = 255;
@@ -19,6 +21,9 @@ inline constexpr int kStageColourCount = 6;
 inline constexpr const char* kSkinConfigFile = "kvr2-skin.cfg";
 
 struct SkinRecord {
+  // The folder under Skins whose files are loaded (UseSkin); no read of a
+  // configuration changes it.
+  std::string name = "Default";
   std::string author = "(Unknown)";
   // Kept from the previous skin when the new one does not set them.
   std::array<std::uint32_t, kMaxFolderColours> folderColours{};
@@ -82,7 +87,7 @@ HoldColourTables& HoldColours();
 // Skin list: entry 0 "Default", then the other skins (folders under Skins
 // holding kvr2-skin.cfg) sorted ignoring case. Sets the settings' skin name
 // to "Default" when it names none of them. Returns the count (at least 1).
-int BuildSkinList();
+int BuildSkinList(Settings& settings);
 const std::vector<std::string>& SkinList();
 // The same over a given folder and current name (for tests and tools).
 std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& currentSkin);

@@ -64,8 +64,7 @@ std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& 
   return names;
 }
 
-int BuildSkinList() {
-  Settings& settings = GameSettings();
+int BuildSkinList(Settings& settings) {
   std::string current(FieldText(settings.skinName, kSettingsNameWidth));
   List() = ListSkins(kSkinsFolder, current);
   CopyToField(settings.skinName, kSettingsNameWidth, current);

@@ -162,15 +162,18 @@ void GameOptionsScreen::Finish() {
   playing_ = false;
 }
 
+bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr && setup_.settings->timeLimit != 0; }
+
 // ---- In the screen loop --------------------------------------------------------
 
-int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices) {
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
+                ScreenDevices& devices) {
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;
-  setup.settings = &GameSettings();
-  setup.runTime = &GameRunTimeSettings();
+  setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.media = media.get();
   setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
   GameOptionsScreen screen(setup);

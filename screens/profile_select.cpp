@@ -166,8 +166,7 @@ std::vector<ProfileStatisticRow> ProfileStatisticRows(const Profile& profile, in
 
 // ---- In the screen loop --------------------------------------------------------
 
-ProfileSelectSetup MakeProfileSelectSetup(int mode) {
-  const Settings& settings = GameSettings();
+ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings) {
   ProfileSelectSetup setup;
   setup.mode = mode;
   setup.timeLimitOn = settings.timeLimit != 0;
@@ -187,9 +186,9 @@ struct ProfileSelectDraw {
 }  // namespace
 
 int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
-                   ScreenDevices& devices) {
+                   Settings& settings, ScreenDevices& devices) {
   std::vector<Profile>& profiles = pictures.Table();
-  ProfileSelectScreen screen(MakeProfileSelectSetup(mode), players, profiles);
+  ProfileSelectScreen screen(MakeProfileSelectSetup(mode, settings), players, profiles);
   ProfileSelectImages images;
   LoadProfileSelectImages(images);
   pictures.LoadAll();
@@ -210,7 +209,6 @@ int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictur
   }
   pictures.ReleaseUnused();
   if (!chosen) return 0;
-  Settings& settings = GameSettings();
   for (int p = 0; p < 2; ++p) {
     PlayerChoice& player = players[static_cast<std::size_t>(p)];
     if (!screen.Active(p)) continue;

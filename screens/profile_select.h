@@ -17,6 +17,8 @@
 namespace kv {
 
 class ProfilePictures;
+struct Settings;
+
 struct Profile;
 struct ScreenDevices;
 
@@ -101,9 +103,9 @@ using AttachRecords = std::function<void(Profile& profile, int player)>;
 // picture stays loaded for the game, and the remembered cursors are written
 // back to the settings.
 int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
-                   ScreenDevices& devices);
+                   Settings& settings, ScreenDevices& devices);
 
-// The setup from the game's settings and skin.
-ProfileSelectSetup MakeProfileSelectSetup(int mode);
+// The setup from the settings and the game's skin.
+ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings);
 
 }  // namespace kv

@@ -16,6 +16,9 @@
 
 namespace kv {
 
+struct RunTimeSettings;
+struct Settings;
+
 struct Course;
 struct GameLibrary;
 struct Profile;
@@ -132,7 +135,9 @@ class RecordsScreen {
 // the song library's folders with every song (and, when courses exist,
 // "[NONSTOP COURSES]"); a reset set is written safely on leaving, and a
 // profile's records are let go again. pictures are those of the library's
-// profiles.
-void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, ScreenDevices& devices);
+// profiles. The build of the collections starts from the first sort method
+// and keeps the settings' remembered folder.
+void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, Settings& settings,
+                 RunTimeSettings& runTime, ScreenDevices& devices);
 
 }  // namespace kv

@@ -86,7 +86,7 @@ ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
   context.songIndex = setup.songIndex;
   context.mode = mode;
   context.stage = stage;
-  context.rules = ResultsRulesFrom(setup.settings ? *setup.settings : GameSettings(), setup.timeLimitSeconds);
+  context.rules = ResultsRulesFrom(setup.settings ? *setup.settings : Settings{}, setup.timeLimitSeconds);
   context.conditions = setup.conditions;
   context.course = setup.course;
   context.profileEntry = setup.profileEntry;
@@ -139,7 +139,7 @@ struct ResultsDraw {
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
 ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup, ResultsReport& report,
                          ScreenDevices& devices) {
-  const KeyMap& keys = setup.keys ? *setup.keys : GameKeyMap();
+  const KeyMap keys = setup.keys ? *setup.keys : DefaultKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
   ResultsImages images;
   if (devices.draw) {
@@ -221,7 +221,7 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
   return c;
 }
 
-ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library) {
+ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys) {
   ResultsSetup setup;
   setup.players = stage.players;
   setup.song = stage.song;
@@ -235,10 +235,10 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library) {
     if (index < 0 || index >= static_cast<int>(songs.songs.size())) return nullptr;
     return &songs.songs[static_cast<std::size_t>(index)];
   };
-  setup.settings = stage.settings != nullptr ? stage.settings : &GameSettings();
-  setup.keys = &GameKeyMap();
+  setup.settings = stage.settings;
+  setup.keys = &keys;
   setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
-  setup.conditions = PlayConditionsOf(stage.report, *setup.settings);
+  setup.conditions = PlayConditionsOf(stage.report, setup.settings != nullptr ? *setup.settings : Settings{});
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
   setup.course.dancePointTotal = stage.course.dancePointTotal;
@@ -250,10 +250,11 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library) {
   return setup;
 }
 
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report) {
-  ResultsSetup setup = GameResultsSetup(stageSetup, library);
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
+                    const SettingsRecords& records) {
+  ResultsSetup setup = GameResultsSetup(stageSetup, library, records.keyMap);
   setup.report = &report;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(records);
   return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }
 

@@ -14,6 +14,7 @@ namespace kv {
 
 struct GameLibrary;
 struct KeyMap;
+struct SettingsRecords;
 struct Profile;
 struct RecordEntry;
 struct RecordsSet;
@@ -30,8 +31,8 @@ struct ResultsSetup {
   int songIndex = -1;                       // its song table index
   // Songs by table index, for the Final Tally's banners (none: no banners).
   std::function<const Song*(int songIndex)> songAt;
-  const Settings* settings = nullptr;       // the program's settings by default
-  const KeyMap* keys = nullptr;             // the program's key map by default
+  const Settings* settings = nullptr;       // the settings' defaults when none
+  const KeyMap* keys = nullptr;             // the default key map when none
   int timeLimitSeconds = 30;                // the skin's results time limit
   PlayConditions conditions;
   ResultsCourse course;                     // course mode
@@ -66,13 +67,14 @@ int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup
 // speed and pause marks from the stage's report.
 PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings);
 // The results set-up of the game's stage: its players, song (with its index
-// in the library's song table), settings, the game's key map, the library's
+// in the library's song table), settings, the key map, the library's
 // records and profiles, and the course kind.
-ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library);
+ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
-// devices, keeping what it decided in report. stage is the stage number (the
-// songs played in a course).
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report);
+// devices over the records, keeping what it decided in report. stage is the
+// stage number (the songs played in a course).
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
+                    const SettingsRecords& records);
 
 }  // namespace kv

@@ -93,14 +93,16 @@ ScreenSounds& SoundsOf(const ScreenDevices& devices) {
   return devices.sounds ? *devices.sounds : silent;
 }
 
-ScreenDevices GameScreenDevices() {
+ScreenDevices GameScreenDevices(const SettingsRecords& records) {
   static SoundSetScreenSounds sounds;
   auto functionKeys = std::make_shared<FunctionKeyEdges>();
   ScreenDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
   d.present = [] { PresentFrame(); };
-  d.readButtons = [](int mode, std::uint32_t ms) { return ReadMenuInput(mode, ms); };
+  KeyMap* keyMap = &records.keyMap;
+  KeyBinding* escape = &records.systemBindings[kSysEscape];
+  d.readButtons = [keyMap, escape](int mode, std::uint32_t ms) { return ReadMenuInput(mode, ms, *keyMap, *escape); };
   d.readFunctionKeys = [functionKeys] { return functionKeys->Read(); };
   d.resetButtons = [functionKeys] {
     ResetMenuInput();
@@ -109,7 +111,7 @@ ScreenDevices GameScreenDevices() {
   d.quitRequested = [] { return WindowQuitRequested(); };
   d.pause = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   d.sounds = &sounds;
-  d.showFrameRate = GameSettings().ShowFpsOn();
+  d.showFrameRate = records.settings.ShowFpsOn();
   return d;
 }
 

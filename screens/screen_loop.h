@@ -13,6 +13,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "common/settings_records.h"
 #include "input/menu_input.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
@@ -63,10 +64,11 @@ struct ScreenDevices {
   std::function<bool(std::uint32_t now)> afterDraw;
 };
 
-// The game's: steady clock, GameFrameClock, PresentFrame, ReadMenuInput and
-// the keyboard's function keys, the window's quit request, the sound set,
-// and the Show FPS setting.
-ScreenDevices GameScreenDevices();
+// The game's: steady clock, GameFrameClock, PresentFrame, ReadMenuInput on
+// the records' key map and the keyboard's function keys, the window's quit
+// request, the sound set, and the Show FPS setting. The devices keep
+// pointing at the records' key map.
+ScreenDevices GameScreenDevices(const SettingsRecords& records);
 
 // The devices' sounds, or a silent set when they have none.
 ScreenSounds& SoundsOf(const ScreenDevices& devices);

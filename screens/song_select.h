@@ -145,6 +145,8 @@ class SongSelectScreen {
   int ScrollPosition() const;
   const SongTable& Songs() const { return Table(); }
   bool NoShading() const { return setup_.noShade; }
+  // The settings' "Max Stage" (the stage header).
+  int MaxStage() const;
 
  private:
   Settings& Settings_() const;
@@ -215,12 +217,13 @@ using SongOptionsScreen = std::function<int(std::array<PlayerChoice, 2>& players
 
 // The game's song select for the main flow: runs the screen, and the
 // options screen when Start is held after the choice (not on an extra
-// stage). 1 when a song was chosen, 0 when the players backed out.
+// stage). 1 when a song was chosen, 0 when the players backed out. Start
+// is read on the records' key map.
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
-               const SongOptionsScreen& optionsScreen, ScreenDevices& devices);
-// The song the last SelectSong chose (the library's collection list and
-// cursor), or null.
-Song* SelectedSong(GameLibrary& library);
+               const SongOptionsScreen& optionsScreen, const SettingsRecords& records, ScreenDevices& devices);
+// The song the last SelectSong chose (the library's collection list and the
+// settings' folder with its cursor), or null.
+Song* SelectedSong(GameLibrary& library, const Settings& settings);
 // "/noshade" turns the wheel's shading off.
 void SetSongWheelShading(bool on);
 }  // namespace kv

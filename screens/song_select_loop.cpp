@@ -33,8 +33,7 @@ void SetMenuPlayersFrom(const std::array<PlayerChoice, 2>& players) {
   SetMenuPlayers(menu);
 }
 
-bool StartHeld(const std::array<PlayerChoice, 2>& players) {
-  KeyMap& map = GameKeyMap();
+bool StartHeld(const std::array<PlayerChoice, 2>& players, const KeyMap& map) {
   const bool p1 = players[0].joined && ControlHeld(map.For(0, kStart));
   const bool p2 = (players[1].joined || players[0].panels == 8) && ControlHeld(map.For(1, kStart));
   return p1 || p2;
@@ -44,22 +43,22 @@ bool StartHeld(const std::array<PlayerChoice, 2>& players) {
 
 void SetSongWheelShading(bool on) { g_shading = on; }
 
-Song* SelectedSong(GameLibrary& library) {
+Song* SelectedSong(GameLibrary& library, const Settings& settings) {
   const CollectionList& list = library.collections;
-  const int index = SongAt(list, {GameSettings().folderIndex, list.currentItem});
+  const int index = SongAt(list, {settings.folderIndex, list.currentItem});
   SongTable& table = library.table;
   if (index < 0 || index >= table.Count()) return nullptr;
   return &table.songs[static_cast<std::size_t>(index)];
 }
 
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
-               const SongOptionsScreen& optionsScreen, ScreenDevices& devices) {
+               const SongOptionsScreen& optionsScreen, const SettingsRecords& records, ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   SetMenuPlayersFrom(players);
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
-  Settings& settings = GameSettings();
+  const Settings& settings = records.settings;
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {
     SongSelectSetup setup;
@@ -86,8 +85,10 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
     if (devices.pause) devices.pause(kConfirmPauseMs);
     if (devices.present) devices.present();
     PollKeyboard();
-    Song* song = SelectedSong(library);
-    if (song && !extra && optionsScreen && StartHeld(players) && optionsScreen(players, *song) == 1) continue;
+    Song* song = SelectedSong(library, settings);
+    if (song && !extra && optionsScreen && StartHeld(players, records.keyMap) && optionsScreen(players, *song) == 1) {
+      continue;
+    }
     break;
   }
   for (PlayerChoice& player : players) {

@@ -32,28 +32,33 @@ void PollOncePerFrame() {
 
 class KeyMapSteps final : public StepInputSource {
  public:
+  const KeyMap* map = nullptr;
   void Poll() override { PollOncePerFrame(); }
   void Peek() override { PeekKeyboard(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool IsDown(int player, Control control) const override {
-    return ControlHeld(GameKeyMap().For(player & 1, control)) != 0;
+    return ControlHeld(map->For(player & 1, control)) != 0;
   }
 };
 
 class SystemKeys final : public StageKeys {
  public:
+  KeyMap* map = nullptr;
+  SystemBindings* bindings = nullptr;
   void Poll() override { PollOncePerFrame(); }
   bool HasFocus() const override { return WindowHasFocus(); }
   bool Pressed(int key) override {
     if (key == kSysEscape && WindowQuitRequested()) return true;
     if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
+    return ControlPressed((*bindings)[static_cast<std::size_t>(key)]) != 0;
   }
   bool Repeated(int key, std::uint32_t ms) override {
     if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressOrRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
+    return ControlPressOrRepeat((*bindings)[static_cast<std::size_t>(key)], ms + 1) != 0;
   }
-  std::uint32_t MenuButtons(std::uint32_t ms) override { return ReadMenuInput(kMenuModeBoth, ms); }
+  std::uint32_t MenuButtons(std::uint32_t ms) override {
+    return ReadMenuInput(kMenuModeBoth, ms, *map, (*bindings)[kSysEscape]);
+  }
 };
 
 class EngineMusic final : public StageMusic {
@@ -115,9 +120,12 @@ class EngineTicks final : public TickOutput {
 
 }  // namespace
 
-StageDevices GameStageDevices() {
+StageDevices GameStageDevices(KeyMap& keyMap, SystemBindings& systemBindings) {
   static KeyMapSteps steps;
   static SystemKeys keys;
+  steps.map = &keyMap;
+  keys.map = &keyMap;
+  keys.bindings = &systemBindings;
   static SoundSetSounds sounds;
   static EngineTicks ticks;
   StageDevices d;

@@ -2,8 +2,9 @@
 // The stage: one song played by one or two players. PlayStage loads the
 // chart and the music (checking the music file's MD5 digest against the
 // song's tag), runs the frame loop until the song is over, the players fail
-// or give up, fills the players' StageResults, decides whether the game
-// goes on and releases everything.
+// or give up, fills the players' StageResults and releases everything but
+// the music. It returns how it ended (stage_end.h); what follows the song
+// is the main flow's to decide.
 //
 // Each frame the rules run first (stage_rules.h: timing, input, judgement,
 // freezes, life, score, end conditions), then the view's layers follow and
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_records.h"
 #include "gameplay/stage_devices.h"
 #include "gameplay/stage_play.h"
 #include "gameplay/stage_rules.h"
+#include "stage/stage_end.h"
 
 namespace kv {
 
@@ -26,16 +29,13 @@ struct SkinRecord;
 struct Song;
 
 
-// Plays one stage. stage: 0 the demo (the caller has chosen the song and
-// the players' charts; the stage gives every note its demo grade); lowered
-// by one after a music file that is missing or cannot be opened. courseMode
-// 0 normal game, 1 nonstop course; courseLength songs of the course, 0 a
-// repeating course, -1 normal games. `view` draws each frame; without one
-// the stage runs headless.
-// Returns: the game goes on or ends; in test play, play again from the
-// beginning or from the start time, else GoesOn.
-StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
-                       StageView* view = nullptr);
+// Plays one stage. stage: the stage number, 0 the demo (the caller has
+// chosen the song and the players' charts; the stage gives every note its
+// demo grade). courseMode 0 normal game, 1 nonstop course; courseLength
+// songs of the course, 0 a repeating course, -1 normal games. `view` draws
+// each frame; without one the stage runs headless.
+StageEnd PlayStage(int stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
+                   StageView* view = nullptr);
 
 // The program's own stage set-up and results (two records each): the main
 // flow points song and players at its current song and player records and
@@ -43,8 +43,10 @@ StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup&
 // is the program's settings record.
 StageSetup& GameStageSetup();
 StageResult* GameStageResults();
-// PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds);
+// PlayStage with GameStageSetup(), GameStageDevices() over the records'
+// keys and the game's view.
+StageEnd PlayGameStage(int stage, int courseMode, int courseLength, const SettingsRecords& records,
+                       const BackgroundServices& backgrounds);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);

@@ -28,7 +28,8 @@ const char* ScrollModifierLabel(int scrollModifier) {
   return scrollModifier >= 0 && scrollModifier <= 8 ? kScrollLabels[scrollModifier] : "";
 }
 
-int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players, Settings& settings) {
+int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players, Settings& settings,
+                    RunTimeSettings& runTime) {
   song = Song{};
   if (!loadTestSong(o.path, song)) {
     ShowMessageBox("'" + o.path + "'", kTestSongMissing);
@@ -69,29 +70,35 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players,
   settings.gameOver = 0;
   settings.dangerDisplay = 0;
   settings.SetShowBeat(false);
-  GameRunTimeSettings().assistTick = o.tick ? 1 : 0;
+  runTime.assistTick = o.tick ? 1 : 0;
   return 1;
 }
 
 int RunTestPlay(const TestPlayOptions& o, PlayerChoice* players, StageResult* results, Settings& settings,
-                StageDevices& devices, StageReport* report) {
+                RunTimeSettings& runTime, StageDevices& devices, StageReport* report) {
   Song song;
-  if (!PrepareTestPlay(o, song, players, settings)) return 0;
+  if (!PrepareTestPlay(o, song, players, settings, runTime)) return 0;
   StageSetup setup;  // a new set-up: no tempo kept from an earlier test play
   setup.song = &song;
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.testPlayMode = o.startAtGiven ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   setup.testStartMs = o.startAtMs;
   setup.musicSpeed = o.musicSpeed >= 1 && o.musicSpeed <= 9 ? o.musicSpeed : 5;
   setup.versionText = o.versionText;
   for (;;) {
-    int stage = 1;
-    const StageOutcome result = PlayStage(stage, 0, -1, setup, devices);
-    LogPrintf("Test play stage returned %d\n", ToInt(result));
-    if (result != kTestPlayAgain && result != kTestPlayAgainFromStart) break;
-    setup.testPlayMode = result == kTestPlayAgainFromStart ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
+    const StageEnd end = PlayStage(1, 0, -1, setup, devices);
+    if (end.kind == StageEndKind::kRestart) {
+      LogWrite("Test play again from the beginning\n");
+      setup.testPlayMode = TestPlayMode::FromStart;
+    } else if (end.kind == StageEndKind::kRestartFromStartTime) {
+      LogWrite("Test play again from the start time\n");
+      setup.testPlayMode = TestPlayMode::FromStartTime;
+    } else {
+      break;
+    }
   }
   if (report) *report = setup.report;
   return 1;

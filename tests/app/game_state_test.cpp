@@ -1,5 +1,5 @@
 // The running game's state: the hooks reach the state of the innermost
-// RunningGameState, and the shutdown's release leaves the library empty with
+// GameStateBinding, and the shutdown's release leaves the library empty with
 // nothing pointing at the pictures it let go.
 #include "app/game_state.h"
 
@@ -10,25 +10,26 @@
 namespace kv {
 namespace {
 
-TEST(RunningGameState, TheInnermostStateIsTheRunningOneUntilItGoes) {
+TEST(GameStateBinding, TheInnermostStateIsTheRunningOneUntilItGoes) {
   GameState outer;
-  const RunningGameState runningOuter(outer);
-  EXPECT_EQ(&RunningGame(), &outer);
-  EXPECT_FALSE(subsystem::NewSongsFound());
+  const GameStateBinding runningOuter(outer);
+  EXPECT_EQ(&CurrentGameState(), &outer);
+  EXPECT_EQ(subsystem::TestSongFootRating(0), 0);
   {
     GameState inner;
-    inner.library.table.newSongCount = 2;
-    const RunningGameState runningInner(inner);
-    EXPECT_EQ(&RunningGame(), &inner);
-    EXPECT_TRUE(subsystem::NewSongsFound()) << "a hook reads the innermost state";
+    inner.library.table.songs.resize(1);
+    inner.library.table.songs[0].feet[0] = 2;
+    const GameStateBinding runningInner(inner);
+    EXPECT_EQ(&CurrentGameState(), &inner);
+    EXPECT_EQ(subsystem::TestSongFootRating(0), 2) << "a hook reads the innermost state";
   }
-  EXPECT_EQ(&RunningGame(), &outer);
-  EXPECT_FALSE(subsystem::NewSongsFound());
+  EXPECT_EQ(&CurrentGameState(), &outer);
+  EXPECT_EQ(subsystem::TestSongFootRating(0), 0);
 }
 
-TEST(RunningGameState, ReleasingTheSongLibraryLeavesItEmpty) {
+TEST(GameStateBinding, ReleasingTheSongLibraryLeavesItEmpty) {
   GameState game;
-  const RunningGameState running(game);
+  const GameStateBinding running(game);
   GameLibrary& library = game.library;
   library.table.songs.resize(3);
   library.table.newSongCount = 1;
@@ -39,13 +40,13 @@ TEST(RunningGameState, ReleasingTheSongLibraryLeavesItEmpty) {
   library.profiles.resize(2);
   Sprite shown;
   library.profiles[1].picture = &shown;
-  ASSERT_TRUE(subsystem::NewSongsFound());
-  ASSERT_EQ(subsystem::FolderCount(), 2);
+  ASSERT_EQ(library.table.newSongCount, 1);
+  ASSERT_EQ(library.collections.Count(), 2);
 
-  subsystem::ReleaseSongLibrary();
+  game.ReleaseSongLibrary();
   EXPECT_TRUE(library.table.songs.empty());
-  EXPECT_FALSE(subsystem::NewSongsFound());
-  EXPECT_EQ(subsystem::FolderCount(), 0);
+  EXPECT_EQ(library.table.newSongCount, 0);
+  EXPECT_EQ(library.collections.Count(), 0);
   EXPECT_TRUE(library.images.sets.empty());
   EXPECT_TRUE(library.courses.courses.empty());
   EXPECT_TRUE(library.systemRecords.entries.empty());

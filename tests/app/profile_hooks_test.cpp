@@ -20,7 +20,7 @@ namespace {
 TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) {
   testing::TempWorkingFolder folder;
   GameState game;
-  const RunningGameState running(game);
+  const GameStateBinding running(game);
   GameLibrary& library = game.library;
   std::filesystem::create_directories("Profiles/Alpha");
   ASSERT_EQ(LoadProfiles(library.profiles), 1);

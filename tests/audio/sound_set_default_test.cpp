@@ -20,7 +20,7 @@ class SoundSetDefault : public kv::testing::SoundSetTest {
 };
 
 TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
-  EXPECT_EQ(LoadSoundSets(), kSoundEffectCount);
+  EXPECT_EQ(LoadSoundSets(settings_), kSoundEffectCount);
   DecodeAnnouncerSamples();
   for (int id = 0; id < kSoundEffectCount; ++id) {
     EXPECT_TRUE(SoundEffect(id)) << SoundEffectTable(id).name;

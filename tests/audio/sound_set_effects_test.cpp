@@ -52,7 +52,7 @@ TEST_F(SoundSetEffects, LoadEffectTakesTheSetsFileThenDefaults) {
   };
   for (const Case& c : cases) {
     std::string from = "stale";
-    const AudioSample sample = LoadEffect(c.kind, c.name, 1, 0, &from);
+    const AudioSample sample = LoadEffect(settings_, c.kind, c.name, 1, 0, &from);
     EXPECT_EQ(static_cast<bool>(sample), !c.from.empty()) << c.name;
     EXPECT_EQ(from, c.from) << c.name;
     AudioSampleFree(sample);
@@ -89,7 +89,7 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
   ChooseSets("Voice", "Default");
 
   const int effectSetCount = 10;  // select, switch, start, three loops, cheer, boo, loselife, clap
-  EXPECT_EQ(LoadSoundSets(), effectSetCount + 2);
+  EXPECT_EQ(LoadSoundSets(settings_), effectSetCount + 2);
   EXPECT_TRUE(SoundEffect(kSfxAttract0));
   EXPECT_TRUE(SoundEffect(kSfxSelectSong));
   EXPECT_FALSE(SoundEffect(kSfxAttract1));
@@ -112,7 +112,7 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
   EXPECT_FALSE(AnnouncerLineList(kLineEvalA).decoded) << "streamed lines are never decoded whole";
 
   ChooseSets("Other", "Default");
-  EXPECT_EQ(ChangeSoundSets(), effectSetCount + 1);
+  EXPECT_EQ(ChangeSoundSets(settings_), effectSetCount + 1);
   EXPECT_FALSE(SoundEffect(kSfxAttract0));
   EXPECT_TRUE(SoundEffect(kSfxNewRecord));
   EXPECT_EQ(AnnouncerLineList(kLineGreat).count, 0);
@@ -125,7 +125,7 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
 TEST_F(SoundSetEffects, LoopingEffectsPlayUntilStopped) {
   WriteWav(Set("Default") / "tsloop.wav", 100);
   ChooseSets("Default", "Default");
-  LoadSoundSets();
+  LoadSoundSets(settings_);
   ASSERT_TRUE(SoundEffect(kSfxTitleLoop));
   ASSERT_EQ(AudioStart(), 1);
   const AudioChannel channel = PlaySoundEffect(kSfxTitleLoop);

@@ -39,7 +39,7 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 }
 
 // A fresh Sounds folder for each test, the audio library without a device,
-// and the program's settings pointed at chosen sets.
+// and settings pointed at chosen sets.
 class SoundSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +50,6 @@ class SoundSetTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Sounds");
     SetSoundsFolder((root_ / "Sounds").string());
-    saved_ = GameSettings();
     if (!AudioIsInitialised()) {
       AudioConfig config;
       config.openDevice = false;
@@ -60,17 +59,16 @@ class SoundSetTest : public ::testing::Test {
   void TearDown() override {
     FreeSoundSets();
     AudioFree();
-    GameSettings() = saved_;
     SetSoundsFolder("Sounds");
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path Set(const std::string& name) const { return root_ / "Sounds" / name; }
-  static void ChooseSets(const std::string& announcer, const std::string& effects) {
-    CopyToField(GameSettings().announcerSet, kSettingsNameWidth, announcer);
-    CopyToField(GameSettings().soundEffectSet, kSettingsNameWidth, effects);
+  void ChooseSets(const std::string& announcer, const std::string& effects) {
+    CopyToField(settings_.announcerSet, kSettingsNameWidth, announcer);
+    CopyToField(settings_.soundEffectSet, kSettingsNameWidth, effects);
   }
   std::filesystem::path root_;
-  Settings saved_;
+  Settings settings_;
 };
 
 }  // namespace kv::testing

@@ -38,7 +38,7 @@ TEST_F(SoundSetVariants, FindFilesListsSoundFilesLowerCased) {
   WriteWav(Set("Voice") / "great" / "b.Wav");
   WriteText(Set("Voice") / "great" / "a.txt", "notes");
   std::filesystem::create_directories(Set("Voice") / "great" / "c.wav");  // a folder
-  EXPECT_EQ(SoundFX_FindFiles("great", list_, true), 2);
+  EXPECT_EQ(SoundFX_FindFiles("Voice", "great", list_, true), 2);
   EXPECT_EQ(list_.files, (std::vector<std::string>{"a.mp3", "b.wav"}));
   EXPECT_EQ(list_.count, 2);
   EXPECT_TRUE(list_.preloaded);
@@ -63,7 +63,7 @@ TEST_F(SoundSetVariants, APreloadedLinePlayedBeforeItsDecodeStillPlays) {
   WriteWav(Set("Voice") / "warning" / "w2.wav");
   for (bool deferred : {false, true}) {
     FreeSamples(list_);
-    ASSERT_EQ(SoundFX_FindFiles("warning", list_, true), 2);
+    ASSERT_EQ(SoundFX_FindFiles("Voice", "warning", list_, true), 2);
     ASSERT_FALSE(list_.decoded);
     ASSERT_EQ(PlayVariant("warning", list_, deferred), 1) << deferred;
     EXPECT_TRUE(list_.decoded);
@@ -80,10 +80,10 @@ TEST_F(SoundSetVariants, APreloadedLinePlayedBeforeItsDecodeStillPlays) {
 
 TEST_F(SoundSetVariants, FindFilesStopsAt64AndMissingFoldersGiveEmptyLists) {
   for (int i = 0; i < 70; ++i) WriteText(Set("Voice") / "eval" / "aaa" / Format("line%02d.wav", i), "x");
-  EXPECT_EQ(SoundFX_FindFiles("eval/aaa", list_, false), 64);
+  EXPECT_EQ(SoundFX_FindFiles("Voice", "eval/aaa", list_, false), 64);
   EXPECT_TRUE(list_.samples.empty());
   VariantList none;
-  EXPECT_EQ(SoundFX_FindFiles("over/fail", none, true), 0);
+  EXPECT_EQ(SoundFX_FindFiles("Voice", "over/fail", none, true), 0);
   EXPECT_EQ(PlayVariant("over/fail", none, false), 0);
 }
 
@@ -115,7 +115,7 @@ TEST(SoundSetVariantChoice, RedrawsUntilTheIndexDiffersFromTheLastOne) {
 
 TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
   for (const char* name : {"one.wav", "two.wav", "three.wav"}) WriteWav(Set("Voice") / "good" / name);
-  ASSERT_EQ(SoundFX_FindFiles("good", list_, true), 3);
+  ASSERT_EQ(SoundFX_FindFiles("Voice", "good", list_, true), 3);
   int plays[3] = {};
   int last = -1;
   for (int i = 0; i < 300; ++i) {
@@ -128,7 +128,7 @@ TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
 
   VariantList single;
   WriteWav(Set("Voice") / "danger" / "only.wav");
-  ASSERT_EQ(SoundFX_FindFiles("danger", single, true), 1);
+  ASSERT_EQ(SoundFX_FindFiles("Voice", "danger", single, true), 1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(PlayVariant("danger", single, false), 1);
     EXPECT_EQ(single.lastIndex, 0);
@@ -139,7 +139,7 @@ TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
 TEST_F(SoundSetVariants, DeferredPlayQueuesThePreloadedSample) {
   WriteWav(Set("Voice") / "start" / "ready" / "r1.wav");
   WriteWav(Set("Voice") / "start" / "ready" / "r2.wav");
-  ASSERT_EQ(SoundFX_FindFiles("start/ready", list_, true), 2);
+  ASSERT_EQ(SoundFX_FindFiles("Voice", "start/ready", list_, true), 2);
   ASSERT_EQ(PlayVariant("start/ready", list_, true), 1);
   std::vector<AudioSample> queued;
   ASSERT_TRUE(SoundQueue().Take(queued));
@@ -150,7 +150,7 @@ TEST_F(SoundSetVariants, DeferredPlayQueuesThePreloadedSample) {
 TEST_F(SoundSetVariants, StreamedLinesReplaceTheAnnouncerStream) {
   WriteWav(Set("Voice") / "eval" / "a" / "First.WAV", 22050);
   WriteWav(Set("Voice") / "eval" / "a" / "second.wav", 22050);
-  ASSERT_EQ(SoundFX_FindFiles("eval/a", list_, false), 2);
+  ASSERT_EQ(SoundFX_FindFiles("Voice", "eval/a", list_, false), 2);
   ASSERT_EQ(PlayVariant("eval/a", list_, false), 1);
   const AudioStream first = CurrentAnnouncerStream();
   ASSERT_TRUE(first);

@@ -289,19 +289,18 @@ TEST_F(MenuInputTest, FocusLossLetsGoOfHeldKeys) {
   EXPECT_EQ(KeyDown(30), 0);
 }
 
-TEST_F(MenuInputTest, ProgramKeyMapIsReadByDefault) {
-  GameKeyMap() = DefaultKeyMap();
-  GameSystemBindings() = DefaultSystemBindings();
-  GameKeyMap().For(0, kStart).key2 = kKeyKeypadEnter;
-  ReadMenuInput(kMenuModeBoth, 0);
+TEST_F(MenuInputTest, TheHandedKeyMapsSecondKeyIsRead) {
+  KeyMap map = DefaultKeyMap();
+  SystemBindings system = DefaultSystemBindings();
+  map.For(0, kStart).key2 = kKeyKeypadEnter;
+  ReadMenuInput(kMenuModeBoth, 0, map, system[kSysEscape]);
   PushKey(SDLK_KP_ENTER, true);
   // A press made during the screen counts at once, even the first one after
   // the repeat clock was cleared; Start then clears the clock, so holding it
   // does not repeat.
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000), kMenuStart);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1125), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126), 0u);
-  GameKeyMap() = DefaultKeyMap();
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000, map, system[kSysEscape]), kMenuStart);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1125, map, system[kSysEscape]), 0u);
+  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126, map, system[kSysEscape]), 0u);
 }
 
 }  // namespace

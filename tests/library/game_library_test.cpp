@@ -48,10 +48,12 @@ std::vector<int> ListedSongs(const CollectionList& list) {
 
 TEST(GameLibrary, ContextReadsTheLibrarysOwnTableRecordsAndSettings) {
   Settings settings;
-  GameLibrary library(settings);
+  RunTimeSettings runTime;
+  GameLibrary library(settings, runTime);
   EXPECT_EQ(library.context.table, &library.table);
   EXPECT_EQ(library.context.systemRecords, &library.systemRecords);
   EXPECT_EQ(library.context.settings, &settings);
+  EXPECT_EQ(library.context.runTime, &runTime);
   ASSERT_TRUE(library.context.random);
   for (int i = 0; i < 100; ++i) {
     const int r = library.context.random();
@@ -63,9 +65,10 @@ TEST(GameLibrary, ContextReadsTheLibrarysOwnTableRecordsAndSettings) {
 TEST(GameLibrary, TwoLibrariesKeepTheirSongsApart) {
   TempWorkingFolder folder;
   Settings settings;
+  RunTimeSettings runTime;
   settings.sortBy = 1;
-  GameLibrary first(settings);
-  GameLibrary second(settings);
+  GameLibrary first(settings, runTime);
+  GameLibrary second(settings, runTime);
   struct Case {
     GameLibrary* library;
     std::vector<Song> songs;
@@ -96,9 +99,10 @@ TEST(GameLibrary, LoadingTheTableAddsTheRecordsToTheLibrarysOwnSet) {
   TempWorkingFolder folder;
   WriteDatabase({MakeSong("A", 3), MakeSong("B", 4)});
   Settings settings;
+  RunTimeSettings runTime;
   settings.sortBy = 1;
-  GameLibrary library(settings);
-  GameLibrary other(settings);
+  GameLibrary library(settings, runTime);
+  GameLibrary other(settings, runTime);
   ASSERT_EQ(LoadLibrarySongTable(library), 2);
   EXPECT_EQ(library.systemRecords.Count(), 2);
   EXPECT_TRUE(other.systemRecords.entries.empty());
@@ -114,8 +118,9 @@ TEST(GameLibrary, ReleaseLetsGoOfEverythingAndALaterLoadStartsClean) {
   TempWorkingFolder folder;
   WriteDatabase({MakeSong("A", 3), MakeSong("B", 4)});
   Settings settings;
+  RunTimeSettings runTime;
   settings.sortBy = 1;
-  GameLibrary library(settings);
+  GameLibrary library(settings, runTime);
   ASSERT_EQ(LoadLibrarySongTable(library), 2);
   CreateSongImages(library.images, library.table);
   library.courses.courses.resize(2);
@@ -137,6 +142,7 @@ TEST(GameLibrary, ReleaseLetsGoOfEverythingAndALaterLoadStartsClean) {
   EXPECT_EQ(library.context.bonusCourses, (std::array<std::vector<CourseEntry>*, 2>{}));
   EXPECT_EQ(library.context.table, &library.table) << "the context keeps its links";
   EXPECT_EQ(library.context.settings, &settings);
+  EXPECT_EQ(library.context.runTime, &runTime);
 
   ASSERT_EQ(LoadLibrarySongTable(library), 2);
   EXPECT_EQ(library.systemRecords.Count(), 2) << "one record per song, none left over";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "input/menu_input.h"
 #include "library/course_file.h"
@@ -220,13 +221,11 @@ TEST(RecordsBrowsing, MenuResetsOneEntryOrTheWholeSet) {
 class RecordsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = GameSettings();
-    GameSettings().userProfiles = 1;
-    GameSettings().sortBy = 1;
+    settings_.userProfiles = 1;
+    settings_.sortBy = 1;
     library_.table = TwoSongs();
     library_.courses.courses = OneCourse();
   }
-  void TearDown() override { GameSettings() = settings_; }
   // Writes kvr2.rec and both profiles' records files, and loads the profiles.
   void WriteFiles() {
     RecordsSet system;
@@ -256,7 +255,7 @@ class RecordsRun : public ::testing::Test {
       return it == script.end() ? (reads > 400 ? kMenuEscape : 0u) : it->second;
     };
     Sprite title;
-    ShowRecords(title, library_, pictures_, devices);
+    ShowRecords(title, library_, pictures_, settings_, runTime_, devices);
   }
   static std::vector<std::size_t> SubCounts(const std::string& owner) {
     RecordsSet set;
@@ -267,7 +266,8 @@ class RecordsRun : public ::testing::Test {
     return counts;
   }
   Settings settings_;
-  GameLibrary library_{GameSettings()};
+  RunTimeSettings runTime_;
+  GameLibrary library_{settings_, runTime_};
   ProfilePictures pictures_{library_.profiles};
 };
 

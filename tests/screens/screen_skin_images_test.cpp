@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/keymap.h"
 #include "library/courses.h"
+#include "library/game_library.h"
 #include "library/song.h"
 #include "library/song_table.h"
 #include "platform/clock.h"
@@ -63,7 +64,8 @@ class ScreenSkinImages : public title_view_test::ViewTest {
 
 TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   Start(true);
-  GameSettings().timeLimit = 1;  // the menu timers are drawn too
+  Settings settings;
+  settings.timeLimit = 1;  // the menu timers are drawn too
   std::array<PlayerChoice, 2> players{};
   players[0].joined = 1;
   players[0].panels = 4;
@@ -80,7 +82,8 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   int speed = 5;
   KeyMap keys = DefaultKeyMap();
   Sprite titlePicture;
-  GameLibrary library{GameSettings()};
+  // The records screen builds the library's collections with these.
+  GameLibrary library{settings, runTime};
   ProfilePictures pictures{library.profiles};
   struct Row {
     const char* screen;
@@ -96,8 +99,8 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int count = 0;
          StyleSelect(players, setup, &count, devices_);
        }},
-      {"profile select", [&] { SelectProfiles(0, players, pictures, {}, devices_); }},
-      {"game options", [&] { GameOptions(players, song, devices_); }},
+      {"profile select", [&] { SelectProfiles(0, players, pictures, {}, settings, devices_); }},
+      {"game options", [&] { GameOptions(players, song, settings, runTime, devices_); }},
       {"course select",
        [&] {
          CourseSelectSetup setup;
@@ -110,11 +113,11 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int chosen = -1;
          SelectCourse(setup, chosen, devices_);
        }},
-      {"records", [&] { ShowRecords(titlePicture, library, pictures, devices_); }},
+      {"records", [&] { ShowRecords(titlePicture, library, pictures, settings, runTime, devices_); }},
       {"options menu",
        [&] {
          OptionsMenuSetup setup;
-         setup.settings = &GameSettings();
+         setup.settings = &settings;
          setup.keyMap = &keys;
          setup.skins = {"Default"};
          setup.soundSets = {"Default"};

@@ -281,12 +281,10 @@ class GameLoop : public DrawnFrames {
     song.feet = SingleFeet(3, 5, 7);
     game.songs.push_back(song);
     addName(game.folders, "G");
-    saved_ = GameSettings();
-    savedRunTime_ = GameRunTimeSettings();
-    GameRunTimeSettings().currentSortMethod = kSortAllMusic;
-    GameSettings().sortBy = 1;
-    GameSettings().timeLimit = 1;
-    GameSettings().folderIndex = 0;
+    runTime_.currentSortMethod = kSortAllMusic;
+    settings_.sortBy = 1;
+    settings_.timeLimit = 1;
+    settings_.folderIndex = 0;
     CurrentSkin().songCourseTimeLimit = 1;
     RebuildCollections(library_);
     loop[0].joined = 1;
@@ -294,33 +292,34 @@ class GameLoop : public DrawnFrames {
   }
   void TearDown() override {
     CloseKeyboard();
-    GameSettings() = saved_;
-    GameRunTimeSettings() = savedRunTime_;
     CurrentSkin().songCourseTimeLimit = 60;
     DrawnFrames::TearDown();
   }
-  GameLibrary library_{GameSettings()};
+  SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
   std::array<PlayerChoice, 2> loop;
-  Settings saved_;
-  RunTimeSettings savedRunTime_;
+  Settings settings_;
+  RunTimeSettings runTime_;
+  KeyMap keyMap_ = DefaultKeyMap();
+  SystemBindings systemBindings_ = DefaultSystemBindings();
+  GameLibrary library_{settings_, runTime_};
 };
 
 TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
-  ScreenDevices devices = GameScreenDevices();
-  EXPECT_EQ(SelectSong(loop, 1, library_, {}, devices), 0);  // (a time-out would choose the song)
+  ScreenDevices devices = GameScreenDevices(Records());
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, Records(), devices), 0);  // (a time-out would choose the song)
   ClearKeyState();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = GameScreenDevices(Records());
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, library_, {}, devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, Records(), devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
-  ASSERT_NE(SelectedSong(library_), nullptr);
-  EXPECT_EQ(SelectedSong(library_)->title, "Loop Song");
+  ASSERT_NE(SelectedSong(library_, settings_), nullptr);
+  EXPECT_EQ(SelectedSong(library_, settings_)->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);
   EXPECT_EQ(loop[0].styleName, "SINGLE");
   EXPECT_EQ(loop[0].modifierText, "");

@@ -88,8 +88,9 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   Song song;
   ASSERT_TRUE(CopyDemoSong("Night Pulse", song)) << "Night Pulse is missing from data/Songs";
   SetSoundsFolder((SourceDir() / "data/Sounds").string());
-  CopyToField(GameSettings().announcerSet, kSettingsNameWidth, "Default");
-  GatherAnnouncerLines();
+  Settings settings;
+  CopyToField(settings.announcerSet, kSettingsNameWidth, "Default");
+  GatherAnnouncerLines(settings);
   ASSERT_GE(AnnouncerLineList(kLineReady).count, 1);
   ASSERT_FALSE(AnnouncerLineList(kLineReady).decoded);
   JoinSingle(0, 0, 3);

@@ -13,6 +13,7 @@
 #include "library/game_library.h"
 #include "audio/sound_set_list.h"
 #include "common/keymap.h"
+#include "common/run_time_settings.h"
 #include "render/image_loading.h"
 #include "screens/credits.h"
 #include "screens/credits_view.h"
@@ -38,6 +39,10 @@ struct MenuShot {
   bool firstRun = false;
   bool timeLimit = false;
   const kv::SongTable* table = nullptr;  // the shot game's songs
+  // The tool's own settings and key map: the defaults.
+  kv::Settings settings;
+  kv::RunTimeSettings runTime;
+  kv::KeyMap keyMap = kv::DefaultKeyMap();
 };
 
 // The script, then idle frames up to shot.at; stops early when done() says so.
@@ -65,7 +70,7 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 
 int ShotTitle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players{};
-  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(*shot.table, kv::GameSettings());
+  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(*shot.table, shot.settings);
   setup.showScanCounts = shot.firstRun;
   setup.added = shot.table->Count();
   setup.versionText = "Kelvara (menu-shot)";
@@ -84,7 +89,7 @@ int ShotTitle(MenuShot& shot) {
 
 int ShotStyle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players = Players(shot);
-  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(*shot.table));
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(*shot.table), shot.settings);
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);
   std::uint32_t now = 0;
@@ -137,11 +142,11 @@ int ShotCredits(MenuShot& shot) {
 
 int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
-  setup.settings = &kv::GameSettings();
-  setup.keyMap = &kv::GameKeyMap();
-  kv::BuildSkinList();
+  setup.settings = &shot.settings;
+  setup.keyMap = &shot.keyMap;
+  kv::BuildSkinList(shot.settings);
   setup.skins = kv::SkinList();
-  kv::ListSoundSets(kv::GameSettings());
+  kv::ListSoundSets(shot.settings);
   setup.soundSets = kv::SoundSetNames();
   kv::OptionsMenuScreen screen(setup);
   std::uint32_t now = 0;
@@ -199,8 +204,8 @@ int RunMenuShot(const std::vector<std::string>& args) {
   }
   kvrtool::ShotGame game;
   if (!game.Open("menu-shot", shot.common, "menu-shot", "Skins")) return 1;
-  kv::GameSettings().timeLimit = shot.timeLimit ? 1 : 0;
-  game.LoadSkinAndSongs();
+  shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
+  game.LoadSkinAndSongs(shot.settings, shot.runTime);
   shot.table = &game.Library().table;
   return chosen->run(shot);
 }

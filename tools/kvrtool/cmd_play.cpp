@@ -11,6 +11,7 @@
 
 #include "app/settings_file.h"
 #include "common/settings.h"
+#include "render/arrow_set.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
 #include "stage/stage_simulation.h"
@@ -203,7 +204,6 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool play: cannot use settings file '%s'\n", a.settingsPath.c_str());
     return 1;
   }
-  kv::GameSettings() = a.sim.settings;
 
   const bool couple = style == 2;
   kv::PlayerPlay players[2];
@@ -229,7 +229,7 @@ int RunPlay(const std::vector<std::string>& args) {
   for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
   std::srand(a.sim.player.seed);
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(a.sim.settings, kv::LoadedArrowSet());
   kv::TempoLists tempo;
   if (kv::LoadChartFile(path, players, 2, tempo, options) != 1) {
     std::fprintf(stderr, "%s: the %s %s chart cannot be loaded\n", path.c_str(), args[1].c_str(), args[2].c_str());
