@@ -62,6 +62,7 @@ TEST(PackMines, StepsAndHoldsSetThemOff) {
   EXPECT_DOUBLE_EQ(played.result.mines[0].due, 1000.0);
   const StageResult& r = played.result.results[0];
   EXPECT_EQ(r.MinesHit(), 2);
+  EXPECT_EQ(r.ChartMines(), 3);
   // The four taps and the hold, every one PERFECT, the combo unbroken.
   EXPECT_EQ(r.Count(kPerfect), 4);
   EXPECT_EQ(r.Count(kMiss), 0);
@@ -81,6 +82,7 @@ TEST(PackMines, TheyCostLifeAsAMiss) {
   const int without = Play(clean, false).result.results[0].LifeLeft();
   EXPECT_LT(withMines, without);
   EXPECT_EQ(Play(clean, false).result.results[0].MinesHit(), 0);
+  EXPECT_EQ(Play(clean, false).result.results[0].ChartMines(), 0);
 }
 
 TEST(PackMines, TheAutomaticPlayerNeverStepsOnOne) {
