@@ -63,6 +63,12 @@ TEST(PackMines, StepsAndHoldsSetThemOff) {
   const StageResult& r = played.result.results[0];
   EXPECT_EQ(r.MinesHit(), 2);
   EXPECT_EQ(r.ChartMines(), 3);
+  // Each mine that went off marks its receptor for the flash, at its time.
+  const auto& receptors = played.player.receptors;
+  EXPECT_EQ(receptors[0].mineTime, -1);
+  EXPECT_GE(receptors[1].mineTime, 0);
+  EXPECT_GT(receptors[2].mineTime, receptors[1].mineTime);
+  EXPECT_EQ(receptors[3].mineTime, -1);
   // The four taps and the hold, every one PERFECT, the combo unbroken.
   EXPECT_EQ(r.Count(kPerfect), 4);
   EXPECT_EQ(r.Count(kMiss), 0);
