@@ -180,10 +180,11 @@ void DrawMines(const ResultsFrame& f, std::uint32_t t) {
     const PlayerVerdict& pv = f.verdict->players[i];
     if (!pv.active || pv.minesText.empty()) continue;
     const int length = static_cast<int>(pv.minesText.size());
-    // A long count narrows its digits rather than reach a score panel.
+    // A long count narrows its digits, and a popping one stops growing,
+    // rather than reach a score panel.
     const int advance = std::max(1, std::min(kCountAdvance, room / length));
-    const double glyph = pop.size * advance / kCountAdvance;
-    const int step = std::max(1, static_cast<int>(std::lround(advance * pop.size / 15.0)));
+    const int step = std::max(1, std::min(room / length, static_cast<int>(std::lround(advance * pop.size / 15.0))));
+    const double glyph = std::min(pop.size * advance / kCountAdvance, 15.0 * step / kCountAdvance);
     const int right = i == 0 ? kMinesCentreX - labelWidth / 2 - kMinesLabelGap
                              : kMinesCentreX + labelWidth / 2 + kMinesLabelGap + length * step;
     DrawDigits(pv.minesText, 0, right, kMinesY, glyph, step, 0xFFFFFF, pop.alpha);

@@ -279,12 +279,14 @@ TEST_F(ResultsViewTest, MinesHitStandBetweenTheScorePanelsForChartsWithMines) {
       results_[i].ChartMines() = chartMines[i];
       results_[i].MinesHit() = minesHit[i];
     }
+    // At the height of the count's pop (775 + 125 ms), and settled.
     std::vector<Rgb> pixels;
-    Run(2, {{1500, [&] {
-               for (int y = 0; y < 480; ++y) {
-                 for (int x = 0; x < 640; ++x) pixels.push_back(Pixel(x, y));
-               }
-             }}});
+    auto look = [&pixels] {
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) pixels.push_back(Pixel(x, y));
+      }
+    };
+    Run(2, {{900, look}, {1500, look}});
     return pixels;
   };
   const std::vector<Rgb> plain = frame({0, 0}, {0, 0});
@@ -299,21 +301,23 @@ TEST_F(ResultsViewTest, MinesHitStandBetweenTheScorePanelsForChartsWithMines) {
     const std::vector<Rgb> shown = frame({c.chartMines[0], c.chartMines[1]}, {c.minesHit[0], c.minesHit[1]});
     ASSERT_EQ(shown.size(), plain.size());
     int changed = 0, outside = 0, label = 0, left = 0, right = 0;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const Rgb a = plain[static_cast<std::size_t>(y * 640 + x)], b = shown[static_cast<std::size_t>(y * 640 + x)];
-        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
-        ++changed;
-        if (x < kGapLeft || x >= kGapRight || y < kGapTop || y >= kGapBottom) {
-          ++outside;
-          continue;
-        }
-        const bool redLabel = b.r > 200 && b.g < 140 && b.b < 110;
-        const bool whiteDigit = b.r > 200 && b.g > 200 && b.b > 200;
-        if (redLabel && x >= kLabelLeft && x < kLabelRight) ++label;
-        if (whiteDigit && x < kLabelLeft) ++left;
-        if (whiteDigit && x >= kLabelRight) ++right;
+    // The frame at the pop first, then the settled one, whose colours are counted.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640 % 480);
+      const bool settled = i >= plain.size() / 2;
+      const Rgb a = plain[i], b = shown[i];
+      if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+      ++changed;
+      if (x < kGapLeft || x >= kGapRight || y < kGapTop || y >= kGapBottom) {
+        ++outside;
+        continue;
       }
+      if (!settled) continue;
+      const bool redLabel = b.r > 200 && b.g < 140 && b.b < 110;
+      const bool whiteDigit = b.r > 200 && b.g > 200 && b.b > 200;
+      if (redLabel && x >= kLabelLeft && x < kLabelRight) ++label;
+      if (whiteDigit && x < kLabelLeft) ++left;
+      if (whiteDigit && x >= kLabelRight) ++right;
     }
     EXPECT_EQ(outside, 0) << c.name;
     if (!c.left && !c.right) {
