@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "library/chart_index.h"
+#include "library/song_shown_text.h"
 
 namespace kv {
 namespace {
@@ -167,7 +168,9 @@ void AddSong(Collection& c, int song) {
 
 void FillCollections(CollectionList& list, SongTable& table, int method, bool byFolder, const StyleInfo& style,
                      int counted, bool checkCharts) {
-  auto listed = [&](const Song& song) { return !checkCharts || HasChart(song, style, counted); };
+  auto listed = [&](const Song& song) {
+    return ListedInSongSelect(song) && (!checkCharts || HasChart(song, style, counted));
+  };
   const int n = table.Count();
   // Each song goes to its collections through a look-up made once per
   // build, so a build stays linear in the library for every method but the

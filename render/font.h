@@ -50,6 +50,10 @@ struct Font {
 // The program's one font.
 Font& MainFont();
 
+// Whether the font draws a character: the printable ASCII ones it has
+// glyphs for (its glyphs past "~" are the game's own symbols, not text).
+bool FontHasCharacter(const Font& font, char32_t character);
+
 // Shadow off, offset (2, 2), shadow colour 0.
 void ResetFont();
 // The advance widths of a .def text: comma-separated numbers, at most
