@@ -18,6 +18,12 @@ std::string ShownArtist(const Song& song, const GlyphTest& has) {
   return TextForFont(song.artist, song.pack.artistTranslit, has);
 }
 
+std::string ShownTitleLine(const Song& song, const GlyphTest& has) {
+  std::string shown = ShownTitle(song, has);
+  std::replace(shown.begin(), shown.end(), '\t', ' ');
+  return shown;
+}
+
 BpmReadOut ShownBpmRange(const Song& song) {
   BpmReadOut readOut;
   // A fixed or ranged "#DISPLAYBPM:" is already the stored range (the scan

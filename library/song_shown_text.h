@@ -15,6 +15,8 @@ namespace kv {
 // (the title drawing puts what follows a tab on a smaller second line).
 std::string ShownTitle(const Song& song, const GlyphTest& has);
 std::string ShownArtist(const Song& song, const GlyphTest& has);
+// The title and subtitle on one line, for the places with room for one.
+std::string ShownTitleLine(const Song& song, const GlyphTest& has);
 
 struct BpmReadOut {
   bool shown = true;  // false for "#DISPLAYBPM:*"

@@ -168,6 +168,10 @@ bool FontHasCharacter(const Font& font, char32_t character) {
   return character == ' ' || static_cast<int>(character - 32) < font.glyphCount;
 }
 
+GlyphTest MainFontGlyphs() {
+  return [](char32_t character) { return FontHasCharacter(MainFont(), character); };
+}
+
 int TextWidth(int size, std::string_view text) {
   const Font& font = MainFont();
   long long sum = 0;

@@ -171,10 +171,6 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
 
 namespace {
 
-GlyphTest MainFontGlyphs() {
-  return [](char32_t character) { return FontHasCharacter(MainFont(), character); };
-}
-
 void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y, int alpha);
 void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha);

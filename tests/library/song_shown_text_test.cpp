@@ -43,6 +43,9 @@ TEST(SongShownText, TitleAndArtist) {
   for (const Case& c : cases) {
     EXPECT_EQ(ShownTitle(c.song, AsciiFont), c.title) << c.what;
     EXPECT_EQ(ShownArtist(c.song, AsciiFont), c.artist) << c.what;
+    std::string line = c.title;
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos) line[tab] = ' ';
+    EXPECT_EQ(ShownTitleLine(c.song, AsciiFont), line) << c.what;
   }
 }
 
