@@ -6,11 +6,20 @@
 
 namespace kv {
 
+namespace {
+
+// The title drawing splits no line before its third character: a shorter
+// title takes its subtitle after a space on the one line.
+constexpr std::size_t kShortestSplitTitle = 3;
+
+}  // namespace
+
 std::string ShownTitle(const Song& song, const GlyphTest& has) {
   if (!IsPackSongFile(song.songFile)) return song.title;
   std::string shown = TextForFont(song.title, song.pack.titleTranslit, has);
-  if (!song.pack.subtitle.empty()) shown += '\t' + TextForFont(song.pack.subtitle, song.pack.subtitleTranslit, has);
-  return shown;
+  if (song.pack.subtitle.empty()) return shown;
+  shown += shown.size() < kShortestSplitTitle ? ' ' : '\t';
+  return shown + TextForFont(song.pack.subtitle, song.pack.subtitleTranslit, has);
 }
 
 std::string ShownArtist(const Song& song, const GlyphTest& has) {

@@ -12,7 +12,8 @@
 namespace kv {
 
 // The title, and for a pack song with a subtitle the subtitle after a tab
-// (the title drawing puts what follows a tab on a smaller second line).
+// (the title drawing puts what follows a tab on a smaller second line; a
+// title of one or two characters keeps it on its line after a space).
 std::string ShownTitle(const Song& song, const GlyphTest& has);
 std::string ShownArtist(const Song& song, const GlyphTest& has);
 // The title and subtitle on one line, for the places with room for one.
