@@ -137,10 +137,9 @@ std::vector<SongFolder> ListSongFolders(const std::string& songsFolder, DirWalke
 class PackTexts {
  public:
   explicit PackTexts(std::string path) : path_(std::move(path)) {
-    std::vector<PackSongEntry> entries;
-    read_ = ReadPackFile(path_, entries);
+    read_ = ReadPackFile(path_, found_);
     if (!read_) LogPrintf("Pack side file '%s' is missing or of another version: the pack songs are read again\n", path_.c_str());
-    for (PackSongEntry& entry : entries) old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), std::move(entry.text));
+    for (const PackSongEntry& entry : found_) old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), entry.text);
   }
   // Gives a stored pack song its texts; false when the side file has none
   // for it, so its song file must be read again.
@@ -154,13 +153,16 @@ class PackTexts {
   void Keep(const Song& song) {
     if (IsPackSongFile(song.songFile)) kept_.push_back({song.group, song.folder, song.songFile, song.pack});
   }
+  // A scan that changed no pack song leaves the file as it is.
   void Write() const {
+    if (read_ && kept_ == found_) return;
     if (!WritePackFile(path_, kept_)) LogPrintf("Error writing the pack side file '%s'\n", path_.c_str());
   }
 
  private:
   std::string path_;
   bool read_ = false;
+  std::vector<PackSongEntry> found_;
   std::map<std::string, PackSongText> old_;
   std::vector<PackSongEntry> kept_;
 };

@@ -201,9 +201,13 @@ TEST_F(PackSideFileScan, TheSongTableReadsIt) {
 
 TEST_F(PackSideFileScan, AnUnchangedSongKeepsItsEntryWithoutBeingRead) {
   RewriteUnseen("(Changed)");
+  Backdate(kPackFile);
+  const auto written = fs::last_write_time(kPackFile);
   Scan();
-  // The quick check passed the folder over: the old texts stay.
+  // The quick check passed the folder over: the old texts stay, and the
+  // file is not written again.
   EXPECT_EQ(SideFile().at("Pack/Love/love.sm").subtitle, "(Long)");
+  EXPECT_EQ(fs::last_write_time(kPackFile), written);
 }
 
 TEST_F(PackSideFileScan, IsRebuiltFromTheSongFilesWhenMissingOrOfAnotherVersion) {
