@@ -9,6 +9,7 @@
 #include "gameplay/score.h"
 #include "gameplay/timing.h"
 #include "library/song.h"
+#include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/skin_config.h"
@@ -162,8 +163,8 @@ void DrawSongInformation(const HudFrame& f) {
     f.images->dim.Draw();
   }
   if (f.song != nullptr) {
-    DrawCentred(23, kWhite, 201, f.song->title);
-    DrawCentred(17, kWhite, 221, f.song->artist);
+    DrawCentred(23, kWhite, 201, ShownTitleLine(*f.song, MainFontGlyphs()));
+    DrawCentred(17, kWhite, 221, ShownArtist(*f.song, MainFontGlyphs()));
   }
   DrawCentred(17, 0xA0A0A0, 239, f.collectionName);
   if (f.playerCount > 0) DrawFeet(f.players[0].difficulty % 4, f.players[0].footRating, 256, 256, 10);

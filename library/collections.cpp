@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "library/chart_index.h"
+#include "library/song_shown_text.h"
 
 namespace kv {
 namespace {
@@ -165,9 +166,19 @@ void AddSong(Collection& c, int song) {
   c.forced.push_back(ForcedChoice{});
 }
 
+// courseSongs: the songs the extra stage's course names, listed even when
+// their song asks to be left out of song select.
 void FillCollections(CollectionList& list, SongTable& table, int method, bool byFolder, const StyleInfo& style,
-                     int counted, bool checkCharts) {
-  auto listed = [&](const Song& song) { return !checkCharts || HasChart(song, style, counted); };
+                     int counted, bool checkCharts, const std::vector<CourseEntry>* courseSongs) {
+  const auto namedByCourse = [&](const Song& song) {
+    if (!courseSongs) return false;
+    const int index = static_cast<int>(&song - table.songs.data());
+    return std::any_of(courseSongs->begin(), courseSongs->end(),
+                       [index](const CourseEntry& entry) { return !entry.random && entry.song == index; });
+  };
+  auto listed = [&](const Song& song) {
+    return (ListedInSongSelect(song) || namedByCourse(song)) && (!checkCharts || HasChart(song, style, counted));
+  };
   const int n = table.Count();
   // Each song goes to its collections through a look-up made once per
   // build, so a build stays linear in the library for every method but the
@@ -504,9 +515,11 @@ void BuildCollections(CollectionList& list, CollectionContext& context, const Bu
   if (list.Count() == 0) settings.folderIndex = 0;
   else settings.folderIndex = ((settings.folderIndex % list.Count()) + list.Count()) % list.Count();
 
-  FillCollections(list, table, method, byFolder, style, counted, checkCharts);
+  const std::vector<CourseEntry>* bonusCourse =
+      extra ? context.bonusCourses[static_cast<std::size_t>(std::clamp(request.stage - settings.maxStage - 1, 0, 1))] : nullptr;
+  FillCollections(list, table, method, byFolder, style, counted, checkCharts, bonusCourse);
   MarkListedSelectable(list, table);
-  if (extra) MarkBonusSongs(list, table, context.bonusCourses[static_cast<std::size_t>(std::clamp(request.stage - settings.maxStage - 1, 0, 1))]);
+  if (extra) MarkBonusSongs(list, table, bonusCourse);
   if (checkCharts && (method == kSortDifficulty || method == kSortBpm)) {
     SortCollections(list, table, method, style, counted, settings.defaultDifficulty);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/text.h"
 #include "library/chart_index.h"
 #include "library/sm_charts.h"
 #include "library/sm_notes.h"
@@ -60,6 +61,17 @@ bool DisplayBpm(std::string_view value, float& low, float& high) {
   low = static_cast<float>(std::min(a, b));
   high = static_cast<float>(std::max(a, b));
   return true;
+}
+
+PackSongText PackText(const SmSong& song) {
+  PackSongText pack;
+  pack.subtitle = Fit(song.Tag("SUBTITLE"), kPackTextWidth);
+  pack.titleTranslit = Fit(song.Tag("TITLETRANSLIT"), kPackTextWidth);
+  pack.subtitleTranslit = Fit(song.Tag("SUBTITLETRANSLIT"), kPackTextWidth);
+  pack.artistTranslit = Fit(song.Tag("ARTISTTRANSLIT"), kPackTextWidth);
+  pack.displayBpm = Fit(song.Tag("DISPLAYBPM"), kPackTextWidth);
+  pack.selectable = CompareNoCase(song.Tag("SELECTABLE"), "NO") != 0;
+  return pack;
 }
 
 struct Row {
@@ -159,6 +171,7 @@ bool SmSongFile::ReadHeader(SongHeader& header, std::string_view /*path*/, std::
   header.gap = static_cast<float>(0.0 - song_.timing.offsetSeconds * 1000.0);  // 0.0 - keeps no offset at +0
   header.sampleStart = Milliseconds(song_.Tag("SAMPLESTART"));
   header.sampleLength = Milliseconds(song_.Tag("SAMPLELENGTH"));
+  header.pack = PackText(song_);
   if (!DisplayBpm(song_.Tag("DISPLAYBPM"), header.minBpm, header.maxBpm)) {
     bool any = false;
     for (const SmBeatValue& bpm : song_.timing.bpms) {

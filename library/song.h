@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/pack_song_text.h"
+
 namespace kv {
 
 inline constexpr std::size_t kSongSize = 4608;
@@ -63,6 +65,8 @@ struct Song {
   RichTextNode* artistChain = nullptr;
   RecordEntry* systemRecord = nullptr;
   std::array<RecordEntry*, 2> profileRecord{};
+  // A pack song's texts from the pack side file (default for .kvr songs).
+  PackSongText pack;
 };
 
 // Field widths in bytes (each text is zero-terminated within its width).

@@ -79,6 +79,7 @@ void FillSongFromHeader(const SongHeader& header, std::string_view groupFolder, 
     song.feet[static_cast<std::size_t>(i)] = fill.negativeFeetAsNone ? std::max(0, feet) : feet;
   }
   song.genres = fill.genreFromHeader ? GenreField(header.genre, groupFolder) : std::string();
+  song.pack = header.pack;
 }
 
 }  // namespace kv

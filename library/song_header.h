@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "library/chart_index.h"
+#include "library/pack_song_text.h"
 
 namespace kv {
 
@@ -60,6 +61,7 @@ struct SongHeader {
   // 4 per style in the order SINGLE, DOUBLE, COUPLE, SOLO; BASIC..SMANIAC.
   std::array<std::int32_t, kHeaderFeet> feet{};
   std::uint8_t foundTags = 0;
+  PackSongText pack;  // a pack song's texts beyond the record's fields
 
   // Feet rating of chart index 0..13.
   std::int32_t ChartFeet(int chartIndex) const;

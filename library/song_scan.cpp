@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "common/log.h"
 #include "library/dir_walker.h"
 #include "library/folder_prefetch.h"
+#include "library/pack_song_file.h"
 #include "library/song_format.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
@@ -129,6 +131,41 @@ std::vector<SongFolder> ListSongFolders(const std::string& songsFolder, DirWalke
   }
   return folders;
 }
+
+// The pack side file as the scan found it, looked up by song, and the one
+// it writes: an entry for every pack song the database keeps.
+class PackTexts {
+ public:
+  explicit PackTexts(std::string path) : path_(std::move(path)) {
+    read_ = ReadPackFile(path_, found_);
+    if (!read_) LogPrintf("Pack side file '%s' is missing or of another version: the pack songs are read again\n", path_.c_str());
+    for (const PackSongEntry& entry : found_) old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), entry.text);
+  }
+  // Gives a stored pack song its texts; false when the side file has none
+  // for it, so its song file must be read again.
+  bool Restore(Song& song) const {
+    if (!IsPackSongFile(song.songFile)) return true;
+    auto it = old_.find(PackSongKey(song.group, song.folder, song.songFile));
+    if (it == old_.end()) return false;
+    song.pack = it->second;
+    return true;
+  }
+  void Keep(const Song& song) {
+    if (IsPackSongFile(song.songFile)) kept_.push_back({song.group, song.folder, song.songFile, song.pack});
+  }
+  // A scan that changed no pack song leaves the file as it is.
+  void Write() const {
+    if (read_ && kept_ == found_) return;
+    if (!WritePackFile(path_, kept_)) LogPrintf("Error writing the pack side file '%s'\n", path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  bool read_ = false;
+  std::vector<PackSongEntry> found_;
+  std::map<std::string, PackSongText> old_;
+  std::vector<PackSongEntry> kept_;
+};
 
 }  // namespace
 
@@ -263,6 +300,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
   SongDatabase db;
   const bool opened = db.open(databaseName);
   if (opened) {
+    PackTexts pack(PackFileFor(databaseName));
     db.first();
     SetStatusText(status, "", 0.0);
     LogPrintf("\nProcessing songs directory '%s'...\n", songsFolder.c_str());
@@ -298,6 +336,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
                                   &whyNot) == 1) {
           LogPrintf("Adding '%s'\n", work.title.c_str());
           db.write(work, true);
+          pack.Keep(work);
           ++added;
         } else {
           skipped.push_back({groupName + "/" + songName, whyNot});
@@ -307,8 +346,10 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       Song work = db.Current();
       const Song reference = work;
       std::string whyNot;
+      // A pack song whose texts the side file lacks is read again, as if changed.
+      const auto checkedAgainst = pack.Restore(work) ? db.ReferenceTime() : std::filesystem::file_time_type::min();
       const int result =
-          processListedSongFldr(songPath, listing.walker, listing.count, work, db.ReferenceTime(), &whyNot);
+          processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, &whyNot);
       if (result < 0) {
         skipped.push_back({groupName + "/" + songName, whyNot});
         LogPrintf("Error: %s\n", songPath.c_str());
@@ -323,11 +364,13 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
           ++updated;
         }
       }
+      pack.Keep(work);
       db.next();
     }
     while (!db.AtEnd()) deleteCurrent();
     LogWrite("Done!\n");
     db.close();
+    pack.Write();
   }
   LogPrintf("\n----------\nAdded  : %d\nUpdated: %d\nDeleted: %d\n\n", added, updated, deleted);
   {

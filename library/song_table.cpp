@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <span>
 #include <thread>
 
 #include "common/bytes.h"
 #include "common/log.h"
 #include "common/text.h"
+#include "library/pack_song_file.h"
 #include "library/records.h"
 #include "library/song_database.h"
 #include "platform/mapped_file.h"
@@ -101,6 +103,21 @@ void SortByTitle(std::vector<Song>& songs) {
   sorted.reserve(songs.size());
   for (std::size_t i : order) sorted.push_back(std::move(songs[i]));
   songs = std::move(sorted);
+}
+
+// Gives the pack songs their texts from the pack side file. A song it has
+// no entry for keeps the defaults (listed, no subtitle) until the next scan
+// writes one.
+void AttachPackTexts(std::vector<Song>& songs, const std::string& path) {
+  std::vector<PackSongEntry> entries;
+  if (!ReadPackFile(path, entries)) return;
+  std::map<std::string, PackSongText> byKey;
+  for (PackSongEntry& entry : entries) byKey.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), std::move(entry.text));
+  for (Song& song : songs) {
+    if (!IsPackSongFile(song.songFile)) continue;
+    auto it = byKey.find(PackSongKey(song.group, song.folder, song.songFile));
+    if (it != byKey.end()) song.pack = it->second;
+  }
 }
 
 void FillNameLists(SongTable& table) {
@@ -210,6 +227,7 @@ bool loadTable(SongTable& table, RecordsSet& systemRecords, const std::function<
   table.genres.clear();
   table.newSongCount = 0;
   if (!ReadDatabase(table.songs)) return false;
+  AttachPackTexts(table.songs, PackFileFor(kSongDatabaseFile));
   FillNameLists(table);
   SortByTitle(table.songs);
   if (rebuild) rebuild();

@@ -163,6 +163,15 @@ void SetFontStyle(int size, int colour, int alpha, int which) {
   if (alphaChanged) font.currentAlpha = static_cast<std::uint8_t>(alpha);
 }
 
+bool FontHasCharacter(const Font& font, char32_t character) {
+  if (character < 32 || character > 126) return false;
+  return character == ' ' || static_cast<int>(character - 32) < font.glyphCount;
+}
+
+GlyphTest MainFontGlyphs() {
+  return [](char32_t character) { return FontHasCharacter(MainFont(), character); };
+}
+
 int TextWidth(int size, std::string_view text) {
   const Font& font = MainFont();
   long long sum = 0;

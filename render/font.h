@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/glyph_fallback.h"
 #include "render/sprite.h"
 
 namespace kv {
@@ -49,6 +50,12 @@ struct Font {
 
 // The program's one font.
 Font& MainFont();
+
+// Whether the font draws a character: the printable ASCII ones it has
+// glyphs for (its glyphs past "~" are the game's own symbols, not text).
+bool FontHasCharacter(const Font& font, char32_t character);
+// The same for the main font, as the text fallback asks it.
+GlyphTest MainFontGlyphs();
 
 // Shadow off, offset (2, 2), shadow colour 0.
 void ResetFont();

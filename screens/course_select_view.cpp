@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
+#include "library/song_shown_text.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -104,7 +105,7 @@ CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTa
   row.colour = DifficultyTint(entry.difficulty);
   if (entry.song >= 0 && entry.song < table.Count()) {
     const Song& song = table.songs[static_cast<std::size_t>(entry.song)];
-    row.title = song.title + "/" + song.artist;
+    row.title = ShownTitleLine(song, MainFontGlyphs()) + "/" + ShownArtist(song, MainFontGlyphs());
     const int index = FeetIndex(panels, entry.difficulty);
     row.feet = Format("x %d", index >= 0 ? song.feet[static_cast<std::size_t>(index)] : 0);
   }

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "library/profiles.h"
 #include "library/song.h"
+#include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/skin_images.h"
@@ -404,8 +405,8 @@ void LoadResultsImages(ResultsImages& images) {
 
 ResultsBanner SongBanner(const Song& song) {
   ResultsBanner banner;
-  banner.title = song.title;
-  banner.artist = song.artist;
+  banner.title = ShownTitleLine(song, MainFontGlyphs());
+  banner.artist = ShownArtist(song, MainFontGlyphs());
   if (song.bannerFile.empty()) return banner;
   const std::string path = "Songs/" + song.group + "/" + song.folder + "/" + song.bannerFile;
   if (!banner.picture.Load(path, 1, 1)) banner.useDefault = true;

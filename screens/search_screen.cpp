@@ -104,7 +104,8 @@ class SearchView {
 
   void DrawName(std::string_view name) {
     shownName_.assign(name);
-    if (!name.empty()) DrawText(kSmallFontSize, 0xF0F0A0, kTextX, kNameY, name);
+    // Folder names and pack titles may hold characters the font lacks.
+    if (!name.empty()) DrawText(kSmallFontSize, 0xF0F0A0, kTextX, kNameY, WithMissingMarked(name, MainFontGlyphs()));
   }
 
   Sprite bar_;

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "library/profiles.h"
 #include "library/records.h"
+#include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/skin_config.h"
@@ -319,14 +320,15 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     DrawRichTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, *song.titleChain, alpha, 0);
     DrawRichTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, *song.titleChain, alpha, 0);
   } else {
-    DrawTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, song.title, alpha);
-    DrawTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, song.title, alpha);
+    const std::string title = ShownTitle(song, MainFontGlyphs());
+    DrawTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, title, alpha);
+    DrawTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, title, alpha);
   }
   if (song.artistChain) {
     DrawRichTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, *song.artistChain, alpha, 0);
     DrawRichTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, *song.artistChain, alpha, 0);
   } else {
-    const std::string artist = "/" + song.artist;
+    const std::string artist = "/" + ShownArtist(song, MainFontGlyphs());
     DrawTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, artist, alpha);
     DrawTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, artist, alpha);
   }
@@ -459,8 +461,9 @@ void SongSelectView::DrawRadars(const SongSelectScreen& screen) {
 }
 
 void SongSelectView::DrawBpm(const Song& song, std::uint32_t cycleMs) {
-  if (!images_.bpms.Loaded()) return;
-  const int bpm = ShownBpm(song.minBpm, std::max(song.maxBpm, song.minBpm), cycleMs);
+  const BpmReadOut readOut = ShownBpmRange(song);
+  if (!images_.bpms.Loaded() || !readOut.shown) return;
+  const int bpm = ShownBpm(readOut.minBpm, readOut.maxBpm, cycleMs);
   images_.bpms.SetColour(BpmColour(bpm));
   DrawPart(images_.bpms, 230, 105, 30, 20, 200, 0);
   const std::string digits = std::to_string(std::max(0, bpm));

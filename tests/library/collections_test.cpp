@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -267,6 +268,52 @@ TEST(Collections, ExtraStageCourseForcesItsSong) {
   EXPECT_EQ(bonus->forced[0][6], 1);
   EXPECT_EQ(f.table.songs[1].titleColour, static_cast<std::int32_t>(kBonusRed));
   EXPECT_EQ(f.table.songs[0].selectable, 0);
+}
+
+TEST(Collections, SongsNotSelectableAreLeftOutOfEverySort) {
+  for (int method : {kSortAllMusic, kSortAllMusicSeparated, kSortDifficulty, kSortTitle, kSortArtist, kSortBpm,
+                     kSortPlayersBest}) {
+    Fixture f;
+    f.Add(MakeSong("G", "Shown"));
+    Song hidden = MakeSong("G", "Secret");
+    hidden.songFile = "secret.sm";
+    hidden.pack.selectable = false;
+    f.Add(hidden);
+    f.Build(method);
+    int listed = 0, listedHidden = 0;
+    for (const Collection& c : f.list.collections) {
+      for (int s : c.songs) {
+        listed += s == 0;
+        listedHidden += s == 1;
+      }
+    }
+    EXPECT_EQ(listed, 1) << "sort " << method;
+    EXPECT_EQ(listedHidden, 0) << "sort " << method;
+    EXPECT_EQ(f.table.songs[1].selectable, 0) << "sort " << method;
+  }
+}
+
+TEST(Collections, ExtraStageCourseStillOffersASongLeftOutOfSongSelect) {
+  Fixture f;
+  f.settings.maxStage = 3;
+  f.Add(MakeSong("G", "Plain"));
+  Song hidden = MakeSong("G", "Secret");
+  hidden.songFile = "secret.sm";
+  hidden.pack.selectable = false;
+  f.Add(hidden);
+  std::vector<CourseEntry> course(1);
+  course[0].song = 1;
+  course[0].difficulty = 1;
+  f.context.bonusCourses[0] = &course;
+  f.Build(kSortAllMusic, 1, 4);
+  const Collection* bonus = f.Named("Bonus");
+  ASSERT_NE(bonus, nullptr);
+  ASSERT_EQ(bonus->Count(), 1);
+  EXPECT_EQ(bonus->songs[0], 1);
+  EXPECT_EQ(f.table.songs[1].selectable, 1);
+  // Before the extra stage it stays out.
+  f.Build(kSortAllMusic, 1, 1);
+  for (const Collection& c : f.list.collections) EXPECT_EQ(std::count(c.songs.begin(), c.songs.end(), 1), 0) << c.name;
 }
 
 TEST(Collections, RandomPickOnAnEmptyLibraryGivesUp) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,31 @@ TEST(Courses, AvailabilityPerStyle) {
           << c.name << " in " << kPlayStyleNames[style];
     }
   }
+}
+
+TEST(Courses, ASongLeftOutOfSongSelectIsStillPlayedByACourse) {
+  CourseFolder f;
+  f.table.songs[2].songFile = "gamma.sm";
+  f.table.songs[2].pack.selectable = false;
+  // The collections as song select builds them: Gamma is not among them.
+  Settings settings;
+  RunTimeSettings runTime;
+  CollectionContext build;
+  build.table = &f.table;
+  build.settings = &settings;
+  build.runTime = &runTime;
+  build.systemRecords = &f.records;
+  BuildRequest request;
+  request.mode = 1;
+  BuildCollections(f.list, build, request);
+  for (const Collection& c : f.list.collections) ASSERT_EQ(std::count(c.songs.begin(), c.songs.end(), 2), 0) << c.name;
+
+  f.Write("Courses/g.crs", "#COURSE:Hidden Road;\n#SONG:Demo:Gamma:BASIC;\n#SONG:Demo:Alpha:BASIC;\n");
+  ASSERT_EQ(LoadCourses(GameCourses(), f.context), 1);
+  const Course& course = GameCourses().courses[0];
+  ASSERT_EQ(course.entries.size(), 2u);
+  EXPECT_EQ(course.entries[0].song, 2);
+  EXPECT_TRUE(CourseAvailable(course, f.table, 4, false));
 }
 
 TEST(Courses, UnplayableEntryIsLoggedWithItsStyle) {

@@ -87,6 +87,39 @@ TEST(SmHeader, RangesRefusalsAndNamesOutsideTheFolder) {
   }
 }
 
+TEST(SmHeader, TextsTheRecordHasNoFieldFor) {
+  struct Case {
+    const char* what;
+    std::string tags;
+    PackSongText pack;
+  };
+  const Case cases[] = {
+      {"none", "", {"", "", "", "", "", true}},
+      {"subtitle and transliterations",
+       "#SUBTITLE:(Long);#TITLETRANSLIT:Ai;#SUBTITLETRANSLIT:Nagai;#ARTISTTRANSLIT:Bando;",
+       {"(Long)", "Ai", "Nagai", "Bando", "", true}},
+      {"display range kept as written", "#DISPLAYBPM:100:200;", {"", "", "", "", "100:200", true}},
+      {"display hidden", "#DISPLAYBPM:*;", {"", "", "", "", "*", true}},
+      {"not selectable", "#SELECTABLE:NO;", {"", "", "", "", "", false}},
+      {"not selectable, lower case", "#selectable:no;", {"", "", "", "", "", false}},
+      {"selectable", "#SELECTABLE:YES;", {"", "", "", "", "", true}},
+      {"unknown word stays selectable", "#SELECTABLE:ROULETTE;", {"", "", "", "", "", true}},
+      {"escaped and trimmed", "#SUBTITLE:  a\\;b  ;", {"a;b", "", "", "", "", true}},
+  };
+  for (const Case& c : cases) {
+    const SongHeader h = Header("#TITLE:T;#BPMS:0=150;" + c.tags);
+    EXPECT_EQ(h.pack, c.pack) << c.what;
+    Song song;
+    FillSongFromHeader(h, "Pack", song);
+    EXPECT_EQ(song.pack, c.pack) << c.what;
+  }
+  // A text longer than its limit is cut between characters.
+  std::string longText = "x";
+  for (std::size_t i = 0; i < kPackTextWidth; ++i) longText += "\xc3\xa9";
+  const std::string cut = Header("#TITLE:T;#BPMS:0=150;#SUBTITLE:" + longText + ";").pack.subtitle;
+  EXPECT_EQ(cut, longText.substr(0, kPackTextWidth - 1));
+}
+
 TEST(SmHeader, FormatsByExtension) {
   EXPECT_TRUE(IsSongFileName("a.SM"));
   EXPECT_TRUE(IsSongFileName("a.ssc"));

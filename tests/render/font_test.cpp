@@ -293,5 +293,25 @@ TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
   FreeRichText(first);
 }
 
+TEST(FontCharacters, PrintableAsciiTheFontHasGlyphsFor) {
+  struct Case {
+    int glyphCount;
+    char32_t character;
+    bool has;
+  };
+  const Case cases[] = {
+      {100, U' ', true},        {100, U'A', true},   {100, U'~', true},        {100, 0x7F, false},
+      {100, 0x80, false},       {100, 0x83, false},  {100, U'\u00E9', false}, {100, U'\t', false},
+      {100, U'\u611B', false}, {34, U'A', true},    {34, U'B', false},        {0, U' ', true},
+      {0, U'!', false},
+  };
+  for (const Case& c : cases) {
+    Font font;
+    font.glyphCount = c.glyphCount;
+    EXPECT_EQ(FontHasCharacter(font, c.character), c.has)
+        << "glyphs " << c.glyphCount << " character " << static_cast<std::uint32_t>(c.character);
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 // JSON forms of the song library's records, shared by the kvrtool commands.
+#include "library/pack_song_file.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
@@ -32,6 +33,14 @@ inline void WriteSong(Json& json, const kv::Song& s, int index) {
   }
   json.End();
   json.Value("has system record", s.systemRecord != nullptr);
+  if (kv::IsPackSongFile(s.songFile)) {
+    // From the pack side file: what the song record has no field for.
+    json.BeginObject("pack");
+    json.Value("subtitle", s.pack.subtitle).Value("title translit", s.pack.titleTranslit);
+    json.Value("subtitle translit", s.pack.subtitleTranslit).Value("artist translit", s.pack.artistTranslit);
+    json.Value("display bpm", s.pack.displayBpm).Value("in song select", s.pack.selectable);
+    json.End();
+  }
   json.End();
 }
 
