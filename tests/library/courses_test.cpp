@@ -130,8 +130,9 @@ TEST(Courses, ASongLeftOutOfSongSelectIsStillPlayedByACourse) {
   for (const Collection& c : f.list.collections) ASSERT_EQ(std::count(c.songs.begin(), c.songs.end(), 2), 0) << c.name;
 
   f.Write("Courses/g.crs", "#COURSE:Hidden Road;\n#SONG:Demo:Gamma:BASIC;\n#SONG:Demo:Alpha:BASIC;\n");
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), 1);
-  const Course& course = GameCourses().courses[0];
+  CourseLibrary courses;
+  ASSERT_EQ(LoadCourses(courses, f.context), 1);
+  const Course& course = courses.courses[0];
   ASSERT_EQ(course.entries.size(), 2u);
   EXPECT_EQ(course.entries[0].song, 2);
   EXPECT_TRUE(CourseAvailable(course, f.table, 4, false));
