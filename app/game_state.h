@@ -4,6 +4,10 @@
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
 #include "app/game.h"
+#include "common/random_source.h"
+#include "input/input_state.h"
+#include "screens/screen_loop.h"
+#include "stage/game_stage_devices.h"
 
 namespace kv {
 
@@ -19,6 +23,18 @@ struct GameState {
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
+  RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
+  InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  SoundSetScreenSounds screenSounds;
+  GameStageDevices stageDevices{input, random};
 };
+
+// The devices every menu screen runs on.
+inline ScreenDevices ScreenDevicesOf(GameState& game) {
+  return GameScreenDevices(game.input, game.random, game.screenSounds);
+}
+
+// The game of this run (RunGame starts it afresh).
+GameState& RunningGame();
 
 }  // namespace kv

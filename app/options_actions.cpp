@@ -5,6 +5,7 @@
 #include "app/apply_settings.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
@@ -12,8 +13,7 @@
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "input/joysticks.h"
-#include "input/keyboard.h"
+#include "input/input_state.h"
 #include "library/chart_index.h"
 #include "library/records.h"
 #include "library/song_database.h"
@@ -24,12 +24,12 @@
 namespace kv {
 namespace {
 
-LearnInput ReadLearnInput() {
+LearnInput ReadLearnInput(const InputState& state) {
   LearnInput input;
-  // ReadMenuInput has polled the keyboard and the joysticks this frame.
-  input.key = LearnKey();
+  // The menu read has polled the keyboard and the joysticks this frame.
+  input.key = state.keyboard.LearnKey();
   KeyBinding found;
-  if (FindJoyButton(found)) {
+  if (state.joysticks.FindButton(found)) {
     input.joystick = found.joystick;
     input.button = found.button;
   }
@@ -96,7 +96,7 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
     subsystem::SetRunTimeSortBy(GameSettings().sortBy);
     subsystem::BuildCollections();
   };
-  setup.readLearnInput = ReadLearnInput;
+  setup.readLearnInput = [] { return ReadLearnInput(RunningGame().input); };
   return setup;
 }
 

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
@@ -10,6 +11,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
+#include "library/game_library.h"
 #include "library/song_table.h"
 #include "platform/frame_clock.h"
 #include "platform/message_box.h"
@@ -228,15 +230,17 @@ void PrepareLibrary(RunState& state) {
     subsystem::BuildCollections();
   }
   LogWrite("Seeding random number generator...\n");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  RunningGame().random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 }  // namespace
 
-RunState& GameRunState() {
-  static RunState state;
-  return state;
+GameState& RunningGame() {
+  static GameState game;
+  return game;
 }
+
+RunState& GameRunState() { return RunningGame().run; }
 
 int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
   for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
@@ -275,6 +279,8 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   RunState& state = GameRunState();
   state = RunState{};
   state.commandLine = commandLine;
+  RunningGame().random.Seed(1);  // as before the clock seeds it
+  GameCollectionContext().random = RunningGame().random.Draws();
   if (!StartUp(state)) {
     subsystem::FinishStartedSongSearch();
     return 0;

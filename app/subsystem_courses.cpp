@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "common/log.h"
 #include "common/run_time_settings.h"
@@ -81,7 +82,7 @@ int CourseSelect(Players& players) {
   setup.timeLimitOn = GameSettings().timeLimit != 0;
   setup.runTime = &GameRunTimeSettings();
   setup.musicSpeed = &MenuMusicSpeed();
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -119,7 +120,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   for (std::size_t p = 0; p < 2; ++p) {
     if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
   }
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   NonstopCalls calls;
   calls.playStage = [&players](Song& song, int& stage, int courseLength) {
     return PlayCourseStage(players, song, stage, courseLength);
@@ -128,7 +129,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
     return pickRandomSong(GameCollections(), GameCollectionContext(), entry);
   };
   calls.showBreak = [&devices] { ShowBreak(devices); };
-  calls.random = [] { return std::rand() % 32768; };
+  calls.random = RunningGame().random.Draws();
   // The results screen writes the records it improved; the profiles' are
   // saved after the game by the main flow.
   DoMainGame(game, calls);

@@ -9,6 +9,7 @@
 #include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/options_actions.h"
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
@@ -77,10 +78,10 @@ int RunTimeSortBy() { return RunTimeSortByValue(); }
 
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
-int DiscoverJoysticks() { return InitJoysticks(); }
+int DiscoverJoysticks() { return RunningGame().input.joysticks.Open(); }
 int DiscoverVisPlugins() { return GameBackgroundServices().plugins.Scan(); }
 int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
-int StartKeyboard(int cooperativeFlags, bool) { return InitKeyboard(cooperativeFlags); }
+int StartKeyboard(int cooperativeFlags, bool) { return RunningGame().input.keyboard.Open(cooperativeFlags); }
 
 int StartVideo(const VideoStart& options) {
   VideoOptions video;
@@ -151,7 +152,7 @@ void StartSongSearch() { StartSearch(); }
 void FinishStartedSongSearch() { FinishStartedSearch(); }
 
 SongScan SearchForSongs() {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   const SearchCounts counts = search(devices);
   LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return LastScan().counts;
@@ -194,7 +195,9 @@ void ClearNonstopState() { GameStageSetup().carried.ForgetGap(); }
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
-int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(std::rand() % 32768) * n / 32768); }
+int RandomBelow(int n) {
+  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(RunningGame().random.Next()) * n / 32768);
+}
 
 // The song the stage plays: the test song, or the one under song select's
 // cursor (song select leaves the cursor on the chosen song).
@@ -291,18 +294,19 @@ StageSetup& PrepareGameStageSetup(Players& players) {
   SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
   // Nothing is captured: the set-up outlives this call.
   setup.screens.showResults = [](int stageNumber, int mode) {
-    return ShowGameResults(GameStageSetup(), mode, stageNumber);
+    ScreenDevices devices = ScreenDevicesOf(RunningGame());
+    return ShowGameResults(GameStageSetup(), mode, stageNumber, devices);
   };
   setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = GameScreenDevices();
+    ScreenDevices devices = ScreenDevicesOf(RunningGame());
     ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
   };
   setup.screens.showCredits = [] {
     SetCreditsVersionText(kVersionText);
-    ScreenDevices devices = GameScreenDevices();
+    ScreenDevices devices = ScreenDevicesOf(RunningGame());
     ShowCredits(devices);
   };
   setup.altCombo = GameRunState().commandLine.altCombo;
@@ -324,14 +328,15 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services()));
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services(),
+                            RunningGame().stageDevices));
 }
 
 int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services()));
+  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services(), RunningGame().stageDevices));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
@@ -351,7 +356,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -375,7 +380,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
 
 int StyleSelect(Players& players) {
   int playerCount = 0;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   const int result =
       kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount, devices);
   if (result >= 1) SetPlayerCount(playerCount);
@@ -387,7 +392,7 @@ int SongSelect(Players& players, int stage) {
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   MenuMusicSpeed() = GameStageSetup().musicSpeed;
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
     return GameOptions(joined, song, devices);
   };
@@ -397,7 +402,7 @@ int SongSelect(Players& players, int stage) {
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   ShowNotice(GameSongTable().newSongCount, devices);
 }
 
@@ -438,8 +443,8 @@ int TestSongFootRating(int index) {
 void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
 void ReleaseRecords() { SystemRecords().entries.clear(); }
 void ReleaseCommonImages() { FreeSkinImages(); }
-void ReleaseKeyboard() { CloseKeyboard(); }
-void ReleaseJoysticks() { CloseJoysticks(); }
+void ReleaseKeyboard() { RunningGame().input.keyboard.Close(); }
+void ReleaseJoysticks() { RunningGame().input.joysticks.Close(); }
 
 void StopAudio() {
   AudioStop();

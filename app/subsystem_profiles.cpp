@@ -2,6 +2,7 @@
 // after the game the profiles' records written and let go again.
 #include <vector>
 
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "library/courses.h"
 #include "library/game_library.h"
@@ -31,7 +32,7 @@ void AttachForPlayer(Profile& profile, int player) {
 }  // namespace
 
 int ProfileSelect(Players& players, int mode) {
-  ScreenDevices devices = GameScreenDevices();
+  ScreenDevices devices = ScreenDevicesOf(RunningGame());
   return SelectProfiles(mode, players, AttachForPlayer, devices);
 }
 

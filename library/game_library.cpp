@@ -14,7 +14,6 @@ CollectionContext& GameCollectionContext() {
     c.table = &GameSongTable();
     c.settings = &GameSettings();
     c.systemRecords = &SystemRecords();
-    c.random = [] { return std::rand() % 32768; };
     return c;
   }();
   return context;

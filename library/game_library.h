@@ -9,8 +9,8 @@
 namespace kv {
 
 // table = GameSongTable(), settings = GameSettings(), records =
-// SystemRecords(), random = the C library's generator. Screens set the
-// player fields before a build.
+// SystemRecords(); start-up gives it the game's random source. Screens set
+// the player fields before a build.
 CollectionContext& GameCollectionContext();
 // BuildCollections over the game's list and context.
 void RebuildCollections(const BuildRequest& request = BuildRequest{});

@@ -68,7 +68,8 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
 ResultsSetup GameResultsSetup(const StageSetup& stage);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
-// devices. stage is the stage number (the songs played in a course).
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage);
+// devices (their random numbers too). stage is the stage number (the songs
+// played in a course).
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, ScreenDevices& devices);
 
 }  // namespace kv

@@ -226,7 +226,6 @@ int SongSelectScreen::Random() const {
   int r = 0;
   if (setup_.random) r = setup_.random();
   else if (setup_.context->random) r = setup_.context->random();
-  else r = std::rand() % 32768;
   return std::clamp(r, 0, kRandomMax);
 }
 

@@ -6,55 +6,48 @@
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
 #include "gameplay/assist_tick.h"
+#include "stage/game_stage_devices.h"
 #include "stage/stage.h"
-#include "input/controls.h"
-#include "input/keyboard.h"
-#include "input/menu_input.h"
+#include "input/input_state.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "platform/window_events.h"
 #include "render/video.h"
 
 namespace kv {
-namespace {
 
 // The keyboard is polled once per stage frame: each player's step read and
 // the system keys ask for a poll, and a second poll in the same frame would
 // end a short tap before the other reader saw it.
-unsigned g_stageFrame = 1;
-unsigned g_polledFrame = 0;
-
-void PollOncePerFrame() {
-  if (g_polledFrame == g_stageFrame) return;
-  g_polledFrame = g_stageFrame;
-  PollKeyboard();
+void GameStageDevices::FramePoll::Once() {
+  if (polledFrame == stageFrame) return;
+  polledFrame = stageFrame;
+  input.keyboard.Poll();
 }
 
-class KeyMapSteps final : public StepInputSource {
- public:
-  void Poll() override { PollOncePerFrame(); }
-  void Peek() override { PeekKeyboard(); }
-  bool HasFocus() const override { return WindowHasFocus(); }
-  bool IsDown(int player, Control control) const override {
-    return ControlHeld(GameKeyMap().For(player & 1, control)) != 0;
-  }
-};
+void GameStageDevices::KeyMapSteps::Poll() { poll.Once(); }
+void GameStageDevices::KeyMapSteps::Peek() { poll.input.keyboard.Peek(); }
+bool GameStageDevices::KeyMapSteps::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::KeyMapSteps::IsDown(int player, Control control) const {
+  return poll.input.controls.Held(GameKeyMap().For(player & 1, control)) != 0;
+}
 
-class SystemKeys final : public StageKeys {
- public:
-  void Poll() override { PollOncePerFrame(); }
-  bool HasFocus() const override { return WindowHasFocus(); }
-  bool Pressed(int key) override {
-    if (key == kSysEscape && WindowQuitRequested()) return true;
-    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
-  }
-  bool Repeated(int key, std::uint32_t ms) override {
-    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressOrRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
-  }
-  std::uint32_t MenuButtons(std::uint32_t ms) override { return ReadMenuInput(kMenuModeBoth, ms); }
-};
+void GameStageDevices::SystemKeys::Poll() { poll.Once(); }
+bool GameStageDevices::SystemKeys::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::Pressed(int key) {
+  if (key == kSysEscape && WindowQuitRequested()) return true;
+  if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+  return poll.input.controls.Pressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
+}
+bool GameStageDevices::SystemKeys::Repeated(int key, std::uint32_t ms) {
+  if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+  return poll.input.controls.PressOrRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
+}
+std::uint32_t GameStageDevices::SystemKeys::MenuButtons(std::uint32_t ms) {
+  return poll.input.menu.Read(kMenuModeBoth, ms, GameKeyMap(), GameSystemBindings()[kSysEscape]);
+}
+
+namespace {
 
 class EngineMusic final : public StageMusic {
  public:
@@ -115,27 +108,34 @@ class EngineTicks final : public TickOutput {
 
 }  // namespace
 
-StageDevices GameStageDevices() {
-  static KeyMapSteps steps;
-  static SystemKeys keys;
-  static SoundSetSounds sounds;
-  static EngineTicks ticks;
+struct GameStageDevices::Sounds {
+  SoundSetSounds sounds;
+  EngineTicks ticks;
+};
+
+GameStageDevices::GameStageDevices(InputState& input, RandomSource& random)
+    : poll_{input}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>()), random_(random) {}
+
+GameStageDevices::~GameStageDevices() = default;
+
+StageDevices GameStageDevices::Devices() {
   StageDevices d;
   d.clock = &SystemClock();
-  d.waitForFrame = [] {
+  d.waitForFrame = [this] {
     GameFrameClock().WaitForTick();
-    ++g_stageFrame;
+    ++poll_.stageFrame;
   };
-  d.waitForFrameSampling = [](const std::function<void()>& sample) {
+  d.waitForFrameSampling = [this](const std::function<void()>& sample) {
     GameFrameClock().WaitForTick(sample);
-    ++g_stageFrame;
+    ++poll_.stageFrame;
   };
   d.present = [] { PresentFrame(); };
-  d.steps = &steps;
-  d.keys = &keys;
+  d.steps = &steps_;
+  d.keys = &keys_;
   d.openMusic = [] { return std::make_unique<EngineMusic>(); };
-  d.sounds = &sounds;
-  d.ticks = &ticks;
+  d.sounds = &sounds_->sounds;
+  d.ticks = &sounds_->ticks;
+  d.random = &random_;
   return d;
 }
 

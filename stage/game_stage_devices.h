@@ -1,10 +1,62 @@
 #pragma once
+// The game's own stage devices: steady clock, GameFrameClock, PresentFrame,
+// the keyboard and joysticks of the game's input through the key map, the
+// audio engine and the game's random numbers. app/ makes one and hands its
+// Devices() to every stage.
+#include <memory>
+
 #include "gameplay/stage_devices.h"
 
 namespace kv {
 
-// The game's own devices: steady clock, GameFrameClock, PresentFrame, the
-// keyboard and joysticks through the key map, the audio engine.
-StageDevices GameStageDevices();
+class RandomSource;
+struct InputState;
+
+class GameStageDevices {
+ public:
+  GameStageDevices(InputState& input, RandomSource& random);
+  GameStageDevices(const GameStageDevices&) = delete;
+  GameStageDevices& operator=(const GameStageDevices&) = delete;
+  ~GameStageDevices();
+
+  // The devices for one stage; they read and play through this object, which
+  // must outlive them.
+  StageDevices Devices();
+
+ private:
+  // The keyboard is polled once per stage frame by whichever reader asks first.
+  struct FramePoll {
+    InputState& input;
+    unsigned stageFrame = 1;
+    unsigned polledFrame = 0;
+    void Once();
+  };
+  class KeyMapSteps final : public StepInputSource {
+   public:
+    explicit KeyMapSteps(FramePoll& framePoll) : poll(framePoll) {}
+    void Poll() override;
+    void Peek() override;
+    bool HasFocus() const override;
+    bool IsDown(int player, Control control) const override;
+    FramePoll& poll;
+  };
+  class SystemKeys final : public StageKeys {
+   public:
+    explicit SystemKeys(FramePoll& framePoll) : poll(framePoll) {}
+    void Poll() override;
+    bool HasFocus() const override;
+    bool Pressed(int key) override;
+    bool Repeated(int key, std::uint32_t ms) override;
+    std::uint32_t MenuButtons(std::uint32_t ms) override;
+    FramePoll& poll;
+  };
+  struct Sounds;
+
+  FramePoll poll_;
+  KeyMapSteps steps_;
+  SystemKeys keys_;
+  std::unique_ptr<Sounds> sounds_;
+  RandomSource& random_;
+};
 
 }  // namespace kv

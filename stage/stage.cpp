@@ -12,6 +12,7 @@
 #include "backgrounds/stage_layer.h"
 #include "common/log.h"
 #include "common/md5.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "gameplay/auto_player.h"
@@ -76,6 +77,7 @@ class Stage {
   StagePlay play_;
   StageDevices& d_;
   StageView* view_;
+  RandomSource ownRandom_;
   bool playersSetUp_ = false;
 };
 
@@ -92,7 +94,8 @@ int Stage::SetUp() {
   // The clock starts and seeds the random numbers.
   play_.message = StageMessage{};
   play_.startClock = d_.clock->Milliseconds();
-  std::srand(play_.startClock);
+  play_.random = d_.random ? d_.random : &ownRandom_;
+  play_.random->Seed(play_.startClock);
   // The chart's image indexes follow the arrow set; a view loads the set
   // it draws, a stage without one decodes no picture.
   play_.arrows = view_ && view_->loadArrows ? view_->loadArrows(play_.players, play_.testPlay) : setup.arrows;
@@ -115,13 +118,14 @@ int Stage::LoadCharts() {
   PlayerPlay* players = play_.players;
   LoadChartOptions options = ChartOptionsFrom(play_.settings, *setup.runTime);
   options.noteArrowSet = play_.arrows.set == kArrowSetNote;
+  options.random = play_.random->Draws();
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
                                       : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
                                                   options, play_.testPlay);
   if (!loaded) return 0;
   if (play_.demo) {
     for (int i = 0; i < 2; ++i) {
-      if (players[i].joined) AssignDemoGrades(players[i].chart.notes, nullptr);
+      if (players[i].joined) AssignDemoGrades(players[i].chart.notes, *play_.random);
     }
   }
   return 1;
@@ -445,9 +449,10 @@ StageSetup& GameStageSetup() {
   return setup;
 }
 
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds) {
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds,
+                           GameStageDevices& gameDevices) {
   GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
-  StageDevices devices = GameStageDevices();
+  StageDevices devices = gameDevices.Devices();
   std::unique_ptr<StageView> view = MakeGameStageView(backgrounds);
   return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());
 }

@@ -20,6 +20,7 @@
 
 namespace kv {
 
+class GameStageDevices;
 class StageView;
 struct BackgroundServices;
 struct SkinRecord;
@@ -43,8 +44,9 @@ StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup&
 // is the program's settings record.
 StageSetup& GameStageSetup();
 StageResult* GameStageResults();
-// PlayStage with GameStageSetup(), GameStageDevices() and the game's view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds);
+// PlayStage with GameStageSetup(), the game's devices and the game's view.
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds,
+                           GameStageDevices& devices);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);
