@@ -8,6 +8,7 @@
 #include "input/input_state.h"
 #include "screens/screen_loop.h"
 #include "stage/game_stage_devices.h"
+#include "stage/stage.h"
 
 namespace kv {
 
@@ -27,6 +28,7 @@ struct GameState {
   InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
   SoundSetScreenSounds screenSounds;
   GameStageDevices stageDevices{input, random};
+  GameStage stage;      // the stages' set-up and results, kept from stage to stage
 };
 
 // The devices every menu screen runs on.

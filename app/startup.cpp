@@ -280,6 +280,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   state = RunState{};
   state.commandLine = commandLine;
   RunningGame().random.Seed(1);  // as before the clock seeds it
+  RunningGame().stage.setup.settings = &GameSettings();
   GameCollectionContext().random = RunningGame().random.Draws();
   if (!StartUp(state)) {
     subsystem::FinishStartedSongSearch();

@@ -81,7 +81,7 @@ int CourseSelect(Players& players) {
   setup.listed = AvailableCourses(GameCourses(), GameSongTable(), CoursePanelsOf(players), true);
   setup.timeLimitOn = GameSettings().timeLimit != 0;
   setup.runTime = &GameRunTimeSettings();
-  setup.musicSpeed = &MenuMusicSpeed();
+  setup.musicSpeed = &RunningGame().stage.setup.musicSpeed;
   ScreenDevices devices = ScreenDevicesOf(RunningGame());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
@@ -101,9 +101,8 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   RebuildCollections();
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
   course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style,
-                                                                        ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
-                                               : 0;
-  GameStageSetup().musicSpeed = MenuMusicSpeed();
+                                                                       ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
+                                              : 0;
 
   NonstopGame game;
   game.course = &course;
@@ -111,7 +110,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   game.table = &GameSongTable();
   game.list = &GameCollections();
   game.breakStageAfter = GameSettings().breakStageAfter;
-  game.stageCourse = &GameStageSetup().course;
+  game.stageCourse = &RunningGame().stage.setup.course;
   RecordsSet& records = SystemRecords();
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
   if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
@@ -133,7 +132,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   // The results screen writes the records it improved; the profiles' are
   // saved after the game by the main flow.
   DoMainGame(game, calls);
-  GameStageSetup().course = StageCourse{};
+  RunningGame().stage.setup.course = StageCourse{};
 }
 
 }  // namespace kv::subsystem

@@ -187,10 +187,10 @@ void PlayAnnouncer(const std::string& name) {
 }
 
 // ---- Run-time values the stage owns -------------------------------------------
-void SetMusicSpeed(int speed) { GameStageSetup().musicSpeed = speed; }
-void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
-void SetTestPlayStart(int ms) { GameStageSetup().testStartMs = ms; }
-void ClearNonstopState() { GameStageSetup().carried.ForgetGap(); }
+void SetMusicSpeed(int speed) { RunningGame().stage.setup.musicSpeed = speed; }
+void SetTestPlayMode(int mode) { RunningGame().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
+void SetTestPlayStart(int ms) { RunningGame().stage.setup.testStartMs = ms; }
+void ClearNonstopState() { RunningGame().stage.setup.carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
@@ -203,7 +203,7 @@ int RandomBelow(int n) {
 // cursor (song select leaves the cursor on the chosen song).
 Song* CurrentSong() {
   SongTable& table = GameSongTable();
-  if (GameStageSetup().testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
+  if (RunningGame().stage.setup.testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
   CollectionList& list = GameCollections();
   const int c = GameSettings().folderIndex;
   if (c < 0 || c >= list.Count()) return nullptr;
@@ -287,7 +287,7 @@ namespace {
 // The game's stage set-up for the players: settings, version and the
 // screens the stage hands over to.
 StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = GameStageSetup();
+  StageSetup& setup = RunningGame().stage.setup;
   setup.players = players.data();
   setup.settings = &GameSettings();
   setup.versionText = kVersionText;
@@ -295,7 +295,7 @@ StageSetup& PrepareGameStageSetup(Players& players) {
   // Nothing is captured: the set-up outlives this call.
   setup.screens.showResults = [](int stageNumber, int mode) {
     ScreenDevices devices = ScreenDevicesOf(RunningGame());
-    return ShowGameResults(GameStageSetup(), mode, stageNumber, devices);
+    return ShowGameResults(RunningGame().stage.setup, mode, stageNumber, devices);
   };
   setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
@@ -328,7 +328,7 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, GameBackgroundServices().Services(),
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, RunningGame().stage, GameBackgroundServices().Services(),
                             RunningGame().stageDevices));
 }
 
@@ -336,7 +336,8 @@ int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) 
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, GameBackgroundServices().Services(), RunningGame().stageDevices));
+  return ToInt(PlayGameStage(stage, 1, courseLength, RunningGame().stage, GameBackgroundServices().Services(),
+                            RunningGame().stageDevices));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
@@ -391,14 +392,12 @@ int SongSelect(Players& players, int stage) {
   const CommandLine& commandLine = GameRunState().commandLine;
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
-  MenuMusicSpeed() = GameStageSetup().musicSpeed;
   ScreenDevices devices = ScreenDevicesOf(RunningGame());
-  const SongOptionsScreen options = [&devices](Players& joined, const Song& song) {
-    return GameOptions(joined, song, devices);
+  int& musicSpeed = RunningGame().stage.setup.musicSpeed;
+  const SongOptionsScreen options = [&devices, &musicSpeed](Players& joined, const Song& song) {
+    return GameOptions(joined, song, musicSpeed, devices);
   };
-  const int result = SelectSong(players, stage, options, devices);
-  GameStageSetup().musicSpeed = MenuMusicSpeed();
-  return result;
+  return SelectSong(players, stage, options, musicSpeed, devices);
 }
 
 void ShowNoticeScreen() {

@@ -87,7 +87,7 @@ class GameOptionsScreen {
 };
 
 // The game's game options screen on the song just chosen, in the screen
-// loop; the same result codes.
-int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, ScreenDevices& devices);
+// loop; F3/F4 change musicSpeed (1..9). The same result codes.
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, int& musicSpeed, ScreenDevices& devices);
 
 }  // namespace kv

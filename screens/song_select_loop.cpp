@@ -44,7 +44,7 @@ Song* SelectedSong() {
 }
 
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
-               ScreenDevices& devices) {
+               int& musicSpeed, ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
@@ -64,6 +64,7 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOption
     setup.timeLimitSeconds = CurrentSkin().songCourseTimeLimit;
     setup.phase = phase;
     setup.noShade = !g_shading;
+    setup.musicSpeed = &musicSpeed;
     if (devices.random) setup.random = devices.random->Draws();
     SongSelectScreen screen(setup);
     {

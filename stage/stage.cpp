@@ -434,27 +434,12 @@ std::vector<std::string> MusicErrorLines(int error, const Song& song, const std:
   }
 }
 
-StageResult* GameStageResults() {
-  static StageResult results[2];
-  return results;
-}
-
-StageSetup& GameStageSetup() {
-  static StageSetup setup = [] {
-    StageSetup s;
-    s.settings = &GameSettings();
-    s.results = GameStageResults();
-    return s;
-  }();
-  return setup;
-}
-
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, const BackgroundServices& backgrounds,
-                           GameStageDevices& gameDevices) {
-  GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
+StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, GameStage& game,
+                           const BackgroundServices& backgrounds, GameStageDevices& gameDevices) {
+  game.setup.comboColours = SkinComboColours(CurrentSkin());
   StageDevices devices = gameDevices.Devices();
-  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds);
-  return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());
+  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds, game.frameRate);
+  return PlayStage(stage, courseMode, courseLength, game.setup, devices, view.get());
 }
 
 StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,

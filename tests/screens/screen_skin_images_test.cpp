@@ -93,7 +93,10 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          StyleSelect(players, setup, &count, devices_);
        }},
       {"profile select", [&] { SelectProfiles(0, players, {}, devices_); }},
-      {"game options", [&] { GameOptions(players, song, devices_); }},
+      {"game options", [&] {
+         int musicSpeed = 5;
+         GameOptions(players, song, musicSpeed, devices_);
+       }},
       {"course select",
        [&] {
          CourseSelectSetup setup;

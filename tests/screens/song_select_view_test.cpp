@@ -306,6 +306,7 @@ class GameLoop : public DrawnFrames {
   }
   ScreenDevices Devices() { return GameScreenDevices(input_, random_, sounds_); }
   std::array<PlayerChoice, 2> loop;
+  int musicSpeed_ = 5;
   InputState input_;
   RandomSource random_;
   SoundSetScreenSounds sounds_;
@@ -317,14 +318,14 @@ TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
   ScreenDevices devices = Devices();
-  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 0);  // (a time-out would choose the song)
+  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, devices), 0);  // (a time-out would choose the song)
   input_.keyboard.Clear();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = Devices();
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, {}, devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
   ASSERT_NE(SelectedSong(), nullptr);
@@ -366,7 +367,7 @@ TEST_F(GameLoop, StartHeldAfterTheChoiceOpensTheOptionsThroughTheDevices) {
       EXPECT_EQ(song.title, "Loop Song");
       return 0;
     };
-    EXPECT_EQ(SelectSong(loop, 1, options, devices), 1) << c.name;
+    EXPECT_EQ(SelectSong(loop, 1, options, musicSpeed_, devices), 1) << c.name;
     EXPECT_EQ(shown, c.optionsShown) << c.name;
   }
 }

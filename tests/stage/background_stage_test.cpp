@@ -101,7 +101,8 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
     decodedBeforeFirstFrame = AnnouncerLineList(kLineReady).decoded && AnnouncerLineList(kLineDanger).decoded &&
                               SkinSheetReady(SkinSheet::kGame) && SkinSheetReady(SkinSheet::kArrows);
   };
-  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_});
+  FrameRateCounter frameRate;
+  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_}, frameRate);
   ClearLateSkinSheetLoads();
   int frames = 0;
   devices_.afterDraw = [&](std::uint32_t) {
