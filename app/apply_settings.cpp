@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
 #include "common/text.h"
@@ -25,7 +26,7 @@ void ReloadSkin() {
   subsystem::LoadMainFont("Skins/" + std::string(FieldText(GameSettings().skinName, kSettingsNameWidth)),
                           "Skins/Default");
   subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(GameRunState().commandLine.testPlay);
+  subsystem::LoadCommonImages(RunningGame().run.commandLine.testPlay);
 }
 
 void ReloadSoundSets() { ChangeSoundSets(); }

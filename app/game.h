@@ -27,8 +27,6 @@ struct RunState {
   int availableCourseTotal = 0;
 };
 
-RunState& GameRunState();
-
 // The whole start-up, from the log to the collections. Returns 1, or 0 after
 // a failure that has been reported (with video shut down where it had
 // started).

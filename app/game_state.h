@@ -3,9 +3,14 @@
 // order start-up needs it and released in the reverse order at shutdown.
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
+#include <array>
+
 #include "app/game.h"
+#include "app/subsystems.h"
 #include "common/random_source.h"
+#include "gameplay/player_choice.h"
 #include "input/input_state.h"
+#include "render/video.h"
 #include "screens/screen_loop.h"
 #include "stage/game_stage_devices.h"
 #include "stage/stage.h"
@@ -29,6 +34,13 @@ struct GameState {
   SoundSetScreenSounds screenSounds;
   GameStageDevices stageDevices{input, random};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
+  std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
+  AppWindow window;
+  subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
+  bool lastScanShown = false;
+  // "Sort By" as the game runs; the options menu stores a change here and
+  // the shutdown writes it back into the settings.
+  int runTimeSortBy = 1;
 };
 
 // The devices every menu screen runs on.

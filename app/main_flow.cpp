@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
 #include "common/run_time_settings.h"
@@ -74,7 +75,7 @@ constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8
 }  // namespace
 
 void RunMainFlow(RunState&, const FlowCalls& calls) {
-  subsystem::Players& players = GamePlayers();
+  subsystem::Players& players = RunningGame().players;
   Settings& s = GameSettings();
   int cursorRow = 0;
   for (;;) {
@@ -114,7 +115,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
     return;
   }
-  subsystem::Players& players = GamePlayers();
+  subsystem::Players& players = RunningGame().players;
   Settings& s = GameSettings();
   subsystem::UseTestSongOnly();
   ResetPlayerChoices(players, s.defaultDifficulty);

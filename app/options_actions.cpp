@@ -52,7 +52,7 @@ void RecountModesAndCourses(RunState& state) {
 }  // namespace
 
 void ResetSongList(std::array<PlayerChoice, 2>& players) {
-  RunState& state = GameRunState();
+  RunState& state = RunningGame().run;
   Settings& settings = GameSettings();
   subsystem::ReleaseSongImages();
   std::remove(kSongDatabaseFile);

@@ -204,7 +204,7 @@ void LoadContent(RunState& state) {
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");
   subsystem::InitMovieLibrary();
-  ResetPlayerChoices(GamePlayers(), GameSettings().defaultDifficulty);
+  ResetPlayerChoices(RunningGame().players, GameSettings().defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
 
@@ -240,7 +240,6 @@ GameState& RunningGame() {
   return game;
 }
 
-RunState& GameRunState() { return RunningGame().run; }
 
 int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
   for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
@@ -276,7 +275,7 @@ int StartUp(RunState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
-  RunState& state = GameRunState();
+  RunState& state = RunningGame().run;
   state = RunState{};
   state.commandLine = commandLine;
   RunningGame().random.Seed(1);  // as before the clock seeds it

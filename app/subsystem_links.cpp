@@ -49,32 +49,10 @@
 namespace kv::subsystem {
 namespace {
 
-AppWindow& Window() {
-  static AppWindow window;
-  return window;
-}
-
-// The scan's counts, shown by the first title screen of the run only.
-struct ScanCounts {
-  bool shown = false;
-  SongScan counts;
-};
-ScanCounts& LastScan() {
-  static ScanCounts scan;
-  return scan;
-}
-
-// "Sort By" as the game runs; the options menu stores a change here and the
-// shutdown writes it back into the settings.
-int& RunTimeSortByValue() {
-  static int sortBy = 1;
-  return sortBy;
-}
-
 }  // namespace
 
-void SetRunTimeSortBy(int sortBy) { RunTimeSortByValue() = sortBy; }
-int RunTimeSortBy() { return RunTimeSortByValue(); }
+void SetRunTimeSortBy(int sortBy) { RunningGame().runTimeSortBy = sortBy; }
+int RunTimeSortBy() { return RunningGame().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
@@ -91,7 +69,7 @@ int StartVideo(const VideoStart& options) {
   video.minTextureSize = options.minTextureSize;
   video.oneLarger = options.compatibilityFlag;
   video.windowScale = options.windowScale;
-  return Window_Init(Window(), video) == 0 ? 0 : -1;
+  return Window_Init(RunningGame().window, video) == 0 ? 0 : -1;
 }
 
 void ShutDownVideo() { CloseVideo(); }
@@ -154,8 +132,8 @@ void FinishStartedSongSearch() { FinishStartedSearch(); }
 SongScan SearchForSongs() {
   ScreenDevices devices = ScreenDevicesOf(RunningGame());
   const SearchCounts counts = search(devices);
-  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
-  return LastScan().counts;
+  RunningGame().lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  return RunningGame().lastScan;
 }
 
 int LoadSongTable() { return LoadGameSongTable(); }
@@ -163,12 +141,12 @@ bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
 int FolderCount() { return GameCollections().Count(); }
 void CreateSongSprites() { CreateSongImages(GameSongTable()); }
 void BuildCollections() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  GameCollectionContext().showSm = RunningGame().run.commandLine.showSm;
   RebuildCollections();
 }
 void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
 void WriteSongList() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  GameCollectionContext().showSm = RunningGame().run.commandLine.showSm;
   writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
 }
 
@@ -309,7 +287,7 @@ StageSetup& PrepareGameStageSetup(Players& players) {
     ScreenDevices devices = ScreenDevicesOf(RunningGame());
     ShowCredits(devices);
   };
-  setup.altCombo = GameRunState().commandLine.altCombo;
+  setup.altCombo = RunningGame().run.commandLine.altCombo;
   return setup;
 }
 
@@ -344,15 +322,15 @@ bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(playe
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
-  RunState& state = GameRunState();
+  RunState& state = RunningGame().run;
   TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
-  if (!LastScan().shown) {
+  if (!RunningGame().lastScanShown) {
     setup.showScanCounts = true;
-    setup.added = LastScan().counts.added;
-    setup.updated = LastScan().counts.updated;
-    setup.deleted = LastScan().counts.deleted;
-    setup.skippedFolders = LastScan().counts.skipped;
-    LastScan().shown = true;
+    setup.added = RunningGame().lastScan.added;
+    setup.updated = RunningGame().lastScan.updated;
+    setup.deleted = RunningGame().lastScan.deleted;
+    setup.skippedFolders = RunningGame().lastScan.skipped;
+    RunningGame().lastScanShown = true;
   }
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
@@ -383,13 +361,13 @@ int StyleSelect(Players& players) {
   int playerCount = 0;
   ScreenDevices devices = ScreenDevicesOf(RunningGame());
   const int result =
-      kv::StyleSelect(players, MakeStyleSelectSetup(GameRunState().availableModes), &playerCount, devices);
+      kv::StyleSelect(players, MakeStyleSelectSetup(RunningGame().run.availableModes), &playerCount, devices);
   if (result >= 1) SetPlayerCount(playerCount);
   return result;
 }
 
 int SongSelect(Players& players, int stage) {
-  const CommandLine& commandLine = GameRunState().commandLine;
+  const CommandLine& commandLine = RunningGame().run.commandLine;
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   ScreenDevices devices = ScreenDevicesOf(RunningGame());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/players.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
@@ -172,7 +173,7 @@ TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
   GameSettings().defaultDifficulty = 2;
   g_script.titleResults = {8};
   RunMainFlow(state_, ScriptedCalls());
-  const Players& players = GamePlayers();
+  const Players& players = RunningGame().players;
   EXPECT_EQ(players[0].joined, 0);
   EXPECT_EQ(players[1].joined, 0);
   EXPECT_EQ(players[0].laneCentreX, 150);
