@@ -29,7 +29,7 @@ void ReloadSkin() {
   subsystem::LoadCommonImages(RunningGame().run.commandLine.testPlay);
 }
 
-void ReloadSoundSets() { ChangeSoundSets(); }
+void ReloadSoundSets() { RunningGame().sounds.Change(); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 

@@ -7,7 +7,9 @@
 
 #include "app/game.h"
 #include "app/subsystems.h"
+#include "audio/sound_sets.h"
 #include "common/random_source.h"
+#include "common/settings.h"
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
 #include "render/video.h"
@@ -31,8 +33,9 @@ struct GameState {
   // and screens' own devices.
   RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
   InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
-  SoundSetScreenSounds screenSounds;
-  GameStageDevices stageDevices{input, random};
+  SoundSets sounds{GameSettings(), random};  // the chosen sets, loaded at start-up, freed at shutdown
+  SoundSetScreenSounds screenSounds{sounds};
+  GameStageDevices stageDevices{input, random, sounds};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
   AppWindow window;

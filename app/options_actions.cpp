@@ -84,8 +84,8 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
   setup.keyMap = &GameKeyMap();
   BuildSkinList();
   setup.skins = SkinList();
-  ListSoundSets(GameSettings());
-  setup.soundSets = SoundSetNames();
+  RunningGame().sounds.List();
+  setup.soundSets = RunningGame().sounds.Names();
   const VisPluginList& plugins = GameBackgroundServices().plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };

@@ -110,9 +110,9 @@ void ClearRecordRunFlags() {
 }
 
 void ListSkins() { BuildSkinList(); }
-void ListSoundSets() { kv::ListSoundSets(GameSettings()); }
+void ListSoundSets() { RunningGame().sounds.List(); }
 void ListProfiles() { LoadProfiles(); }
-void LoadSoundEffects() { LoadSoundSets(); }
+void LoadSoundEffects() { RunningGame().sounds.Load(); }
 
 void StartAudioOutput(int volume) {
   kv::AudioStart();  // the engine's, not this namespace's AudioStart record
@@ -158,7 +158,7 @@ void ClearAndPresentScreen() {
 void PlayAnnouncer(const std::string& name) {
   for (int id = 0; id < kSoundEffectCount; ++id) {
     if (name == SoundEffectTable(id).name) {
-      PlaySoundEffect(id);
+      RunningGame().sounds.PlayEffect(id);
       return;
     }
   }
@@ -264,6 +264,13 @@ namespace {
 
 // The game's stage set-up for the players: settings, version and the
 // screens the stage hands over to.
+// The game's backgrounds, with the sound sets' queue for the movie thread.
+BackgroundServices GameStageBackgrounds() {
+  BackgroundServices services = GameBackgroundServices().Services();
+  services.sounds = &RunningGame().sounds.Queue();
+  return services;
+}
+
 StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = RunningGame().stage.setup;
   setup.players = players.data();
@@ -306,7 +313,7 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, RunningGame().stage, GameBackgroundServices().Services(),
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, RunningGame().stage, GameStageBackgrounds(),
                             RunningGame().stageDevices));
 }
 
@@ -314,7 +321,7 @@ int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) 
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, RunningGame().stage, GameBackgroundServices().Services(),
+  return ToInt(PlayGameStage(stage, 1, courseLength, RunningGame().stage, GameStageBackgrounds(),
                             RunningGame().stageDevices));
 }
 
@@ -425,7 +432,7 @@ void ReleaseJoysticks() { RunningGame().input.joysticks.Close(); }
 
 void StopAudio() {
   AudioStop();
-  FreeSoundSets();
+  RunningGame().sounds.Free();
 }
 
 void ReleaseFonts() { FreeFont(); }

@@ -69,7 +69,7 @@ class BackgroundScriptLayer final : public StageLayer {
   }
 
   void StartPlaying(bool threads) override {
-    if (threads) layers_.StartThread();
+    if (threads) layers_.StartThread(services_.sounds);
   }
 
   void StopPlaying() override { layers_.StopThread(); }

@@ -52,6 +52,9 @@ class StageMusic {
 class StageSounds {
  public:
   virtual ~StageSounds() = default;
+  // Before the music starts, with a view: decodes what plays during the
+  // stage (a decode inside a stage frame would show as a hitch).
+  virtual void Prepare() {}
   virtual void Effect(int /*soundEffectId*/) {}
   virtual void Announcer(int /*announcerLine*/) {}
 };

@@ -165,7 +165,7 @@ void GameOptionsScreen::Finish() {
 // ---- In the screen loop --------------------------------------------------------
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, int& musicSpeed, ScreenDevices& devices) {
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;

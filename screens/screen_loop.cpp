@@ -8,6 +8,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
+#include "audio/sound_sets.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "input/key_codes.h"
@@ -64,13 +65,13 @@ ScreenSounds& SoundsOf(const ScreenDevices& devices) {
 }
 
 void SoundSetScreenSounds::Effect(int id) {
-  const AudioChannel channel = PlaySoundEffect(id);
+  const AudioChannel channel = sets_.PlayEffect(id);
   if (!KnownEffect(id)) return;
   channels_.resize(kSoundEffectCount);
   channels_[static_cast<std::size_t>(id)] = channel;
 }
 
-void SoundSetScreenSounds::StopEffect(int id) { StopSoundEffect(id); }
+void SoundSetScreenSounds::StopEffect(int id) { sets_.StopEffect(id); }
 
 bool SoundSetScreenSounds::EffectPlaying(int id) {
   if (!KnownEffect(id) || static_cast<std::size_t>(id) >= channels_.size()) return false;
@@ -92,11 +93,11 @@ void SoundSetScreenSounds::FadeOutEffect(int id, std::uint32_t fadeMs) {
     }
     AudioChannelSetAttributes(channel, kAudioKeepFrequency, 0, kAudioKeepPan);
   }
-  StopSoundEffect(id);
+  sets_.StopEffect(id);
 }
 
-void SoundSetScreenSounds::Announcer(int line) { PlayAnnouncerLine(line, false); }
-void SoundSetScreenSounds::StopAnnouncer() { StopAnnouncerStream(); }
+void SoundSetScreenSounds::Announcer(int line) { sets_.PlayAnnouncerLine(line, false); }
+void SoundSetScreenSounds::StopAnnouncer() { sets_.StopAnnouncerStream(); }
 
 void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, const PlayerChoice& player2) {
   if (devices.menuPlayers == nullptr) return;

@@ -26,6 +26,7 @@ namespace kv {
 
 class Clock;
 class RandomSource;
+class SoundSets;
 struct InputState;
 
 // Function keys of a frame (fresh presses), besides the menu buttons.
@@ -81,6 +82,7 @@ struct ScreenDevices {
 // a screen can tell when it has ended or fade it out.
 class SoundSetScreenSounds : public ScreenSounds {
  public:
+  explicit SoundSetScreenSounds(SoundSets& sets) : sets_(sets) {}
   void Effect(int id) override;
   void StopEffect(int id) override;
   bool EffectPlaying(int id) override;
@@ -89,6 +91,7 @@ class SoundSetScreenSounds : public ScreenSounds {
   void StopAnnouncer() override;
 
  private:
+  SoundSets& sets_;
   std::vector<AudioChannel> channels_;
 };
 

@@ -49,7 +49,7 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOption
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   ReadMenuButtonsFor(devices, players[0], players[1]);
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
   Settings& settings = GameSettings();
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {

@@ -1,9 +1,7 @@
 // The stage's devices in the game: steady clock, FrameClock, the keyboard and
 // joysticks through the key map, the audio engine and the sound sets.
 #include "audio/audio_library.h"
-#include "audio/sound_effects.h"
-#include "audio/sound_effects_queue.h"
-#include "audio/sound_effects_variants.h"
+#include "audio/sound_sets.h"
 #include "common/keymap.h"
 #include "gameplay/assist_tick.h"
 #include "stage/game_stage_devices.h"
@@ -80,25 +78,32 @@ class EngineMusic final : public StageMusic {
 
 class SoundSetSounds final : public StageSounds {
  public:
+  explicit SoundSetSounds(SoundSets& sets) : sets_(sets) {}
+  void Prepare() override { sets_.DecodeAnnouncerSamples(); }
   void Effect(int id) override {
     // Effects go through the worker thread's queue, except the assist tick,
     // which must sound on its beat.
-    if (id == kSfxClap) PlaySoundEffect(id);
-    else QueueSample(SoundEffect(id));
+    if (id == kSfxClap) sets_.PlayEffect(id);
+    else sets_.Queue().Push(sets_.Effect(id));
   }
-  void Announcer(int line) override { PlayAnnouncerLine(line, true); }
+  void Announcer(int line) override { sets_.PlayAnnouncerLine(line, true); }
+
+ private:
+  SoundSets& sets_;
 };
 
 // The sound set's clap, asked of the mixer for an exact output frame.
 class EngineTicks final : public TickOutput {
  public:
+  explicit EngineTicks(SoundSets& sets) : sets_(sets) {}
   int OutputRate() const override { return Info().frequency > 0 ? Info().frequency : 44100; }
   std::int64_t NextMixedFrame() const override { return AudioFramesHanded(); }
   std::int64_t LeadFrames() const override { return Info().bufferFrames + Info().latencyFrames; }
-  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(SoundEffect(kSfxClap), frame); }
-  void CancelPending() override { AudioSampleCancelPending(SoundEffect(kSfxClap)); }
+  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(sets_.Effect(kSfxClap), frame); }
+  void CancelPending() override { AudioSampleCancelPending(sets_.Effect(kSfxClap)); }
 
  private:
+  SoundSets& sets_;
   static AudioInfo Info() {
     AudioInfo info;
     AudioGetInfo(info);
@@ -109,12 +114,13 @@ class EngineTicks final : public TickOutput {
 }  // namespace
 
 struct GameStageDevices::Sounds {
+  explicit Sounds(SoundSets& sets) : sounds(sets), ticks(sets) {}
   SoundSetSounds sounds;
   EngineTicks ticks;
 };
 
-GameStageDevices::GameStageDevices(InputState& input, RandomSource& random)
-    : poll_{input}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>()), random_(random) {}
+GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds)
+    : poll_{input}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>(sounds)), random_(random) {}
 
 GameStageDevices::~GameStageDevices() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's own stage devices: steady clock, GameFrameClock, PresentFrame,
 // the keyboard and joysticks of the game's input through the key map, the
-// audio engine and the game's random numbers. app/ makes one and hands its
+// audio engine, the game's sound sets and the game's random numbers. app/ makes one and hands its
 // Devices() to every stage.
 #include <memory>
 
@@ -10,11 +10,12 @@
 namespace kv {
 
 class RandomSource;
+class SoundSets;
 struct InputState;
 
 class GameStageDevices {
  public:
-  GameStageDevices(InputState& input, RandomSource& random);
+  GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
   ~GameStageDevices();

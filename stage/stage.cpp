@@ -105,7 +105,10 @@ int Stage::SetUp() {
   if (!LoadCharts()) return 0;
   SetUpStagePlayers(play_);
   playersSetUp_ = true;
-  if (view_) view_->Load(play_);
+  if (view_) {
+    if (d_.sounds) d_.sounds->Prepare();
+    view_->Load(play_);
+  }
   if (setup.hooks.chartsLoaded) setup.hooks.chartsLoaded(play_);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "audio/sound_sets.h"
 #include "common/random_source.h"
 #include "input/input_state.h"
 #include "platform/clock.h"
@@ -309,7 +310,8 @@ class GameLoop : public DrawnFrames {
   int musicSpeed_ = 5;
   InputState input_;
   RandomSource random_;
-  SoundSetScreenSounds sounds_;
+  SoundSets sets_{GameSettings(), random_};
+  SoundSetScreenSounds sounds_{sets_};
   Settings saved_;
   RunTimeSettings savedRunTime_;
 };

@@ -11,7 +11,8 @@
 #include "common/settings.h"
 #include "gameplay/player_choice.h"
 #include "library/game_library.h"
-#include "audio/sound_set_list.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
 #include "common/keymap.h"
 #include "render/image_loading.h"
 #include "screens/credits.h"
@@ -140,8 +141,10 @@ int ShotOptions(MenuShot& shot) {
   setup.keyMap = &kv::GameKeyMap();
   kv::BuildSkinList();
   setup.skins = kv::SkinList();
-  kv::ListSoundSets(kv::GameSettings());
-  setup.soundSets = kv::SoundSetNames();
+  kv::RandomSource random;
+  kv::SoundSets sounds(kv::GameSettings(), random);
+  sounds.List();
+  setup.soundSets = sounds.Names();
   kv::OptionsMenuScreen screen(setup);
   std::uint32_t now = 0;
   if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
