@@ -4,6 +4,8 @@
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/subsystems.h"
@@ -44,6 +46,7 @@ struct GameState {
   // "Sort By" as the game runs; the options menu stores a change here and
   // the shutdown writes it back into the settings.
   int runTimeSortBy = 1;
+  std::vector<std::string> skins;        // the skin list the options menu offers
 };
 
 // The devices every menu screen runs on.

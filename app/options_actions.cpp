@@ -82,8 +82,8 @@ OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
   OptionsMenuSetup setup;
   setup.settings = &GameSettings();
   setup.keyMap = &GameKeyMap();
-  BuildSkinList();
-  setup.skins = SkinList();
+  RunningGame().skins = BuildSkinList(GameSettings());
+  setup.skins = RunningGame().skins;
   RunningGame().sounds.List();
   setup.soundSets = RunningGame().sounds.Names();
   const VisPluginList& plugins = GameBackgroundServices().plugins;

@@ -109,7 +109,7 @@ void ClearRecordRunFlags() {
   for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
 }
 
-void ListSkins() { BuildSkinList(); }
+void ListSkins() { RunningGame().skins = BuildSkinList(GameSettings()); }
 void ListSoundSets() { RunningGame().sounds.List(); }
 void ListProfiles() { LoadProfiles(); }
 void LoadSoundEffects() { RunningGame().sounds.Load(); }

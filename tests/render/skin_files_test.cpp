@@ -90,11 +90,11 @@ TEST_F(SkinFiles, SkinListTakesFoldersWithAConfigurationSortedIgnoringCase) {
   ListSkins("Skins", current);
   EXPECT_EQ(current, "Default");
   SetSkin("NoConfig");
-  EXPECT_EQ(BuildSkinList(), 4);
+  EXPECT_EQ(BuildSkinList(GameSettings()).size(), 4u);
   EXPECT_EQ(CurrentSkinName(), "Default");
   // Without a Skins folder only Default is listed.
   fs::remove_all("Skins");
-  EXPECT_EQ(BuildSkinList(), 1);
+  EXPECT_EQ(BuildSkinList(GameSettings()), std::vector<std::string>{"Default"});
 }
 
 TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {

@@ -139,8 +139,7 @@ int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
   setup.settings = &kv::GameSettings();
   setup.keyMap = &kv::GameKeyMap();
-  kv::BuildSkinList();
-  setup.skins = kv::SkinList();
+  setup.skins = kv::BuildSkinList(kv::GameSettings());
   kv::RandomSource random;
   kv::SoundSets sounds(kv::GameSettings(), random);
   sounds.List();

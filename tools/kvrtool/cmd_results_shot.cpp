@@ -138,7 +138,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool results-shot: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList();
+  kv::BuildSkinList(kv::GameSettings());
   kv::ResetFont();
   kv::LoadMainFont();
   kv::LoadImages(0);

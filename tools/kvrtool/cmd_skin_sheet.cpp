@@ -66,7 +66,7 @@ int RunSkinSheet(const std::vector<std::string>& all) {
     std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList();
+  kv::BuildSkinList(kv::GameSettings());
   kv::ResetFont();
   const int font = kv::LoadMainFont();
   kv::LoadImages(0);
