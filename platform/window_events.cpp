@@ -47,9 +47,7 @@ void DispatchWindowEvent(const SDL_Event& event) {
   } else if (event.type == SDL_QUIT) {
     g_quit = true;
   }
-  // A copy: a handler may add or remove handlers.
-  const std::vector<OwnedHandler> handlers = Handlers();
-  for (const OwnedHandler& h : handlers) h.handler(event);
+  for (const OwnedHandler& h : Handlers()) h.handler(event);
 }
 
 int PumpAndDispatchWindowEvents() {

@@ -12,8 +12,9 @@ namespace kv {
 using WindowEventHandler = std::function<void(const SDL_Event& event)>;
 
 // Registers the owner's handler (one per owner: a second call replaces it).
-// Handlers are called in registration order. The owner (the keyboard of an
-// input state, a test) removes its handler before it goes.
+// Handlers are called in registration order and must not add or remove
+// handlers while they run. The owner (the keyboard of an input state, a
+// test) removes its handler before it goes.
 void AddWindowEventHandler(const void* owner, WindowEventHandler handler);
 void RemoveWindowEventHandler(const void* owner);
 // Called by whoever pumps SDL events: forwards one event to every handler and
