@@ -364,7 +364,7 @@ TEST_F(GameLoop, StartHeldAfterTheChoiceOpensTheOptionsThroughTheDevices) {
     devices.pause = [&clock](std::uint32_t ms) { clock.Advance(ms); };
     devices.readHeld = [&c] { return c.held; };
     int shown = 0;
-    const SongOptionsScreen options = [&shown](std::array<PlayerSetup, 2>&, const Song& song) {
+    const SongOptionsScreen options = [&shown](std::array<PlayerChoice, 2>&, const Song& song) {
       ++shown;
       EXPECT_EQ(song.title, "Loop Song");
       return 0;
