@@ -8,6 +8,7 @@
 #include "audio/sound_effects.h"
 #include "common/text.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -20,16 +21,17 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-void ReloadSkin() {
+void ReloadSkin(const Settings& settings) {
   FreeSkinImages();
   FreeFont();
-  subsystem::LoadMainFont("Skins/" + std::string(FieldText(GameSettings().skinName, kSettingsNameWidth)),
-                          "Skins/Default");
+  UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
+  subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
   subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(RunningGame().run.commandLine.testPlay);
+  subsystem::LoadCommonImages(CurrentGameState().run.commandLine.testPlay);
 }
 
-void ReloadSoundSets() { RunningGame().sounds.Change(); }
+// The sets read the game state's settings, the record handed here.
+void ReloadSoundSets(const Settings&) { CurrentGameState().sounds.Change(); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 
@@ -39,8 +41,8 @@ AppliedSettings ApplySettings(const Settings& before, const Settings& after, con
   applied.soundSets =
       !SameName(before.announcerSet, after.announcerSet) || !SameName(before.soundEffectSet, after.soundEffectSet);
   applied.volume = before.volume != after.volume;
-  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin();
-  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets();
+  if (applied.skin && reloads.reloadSkin) reloads.reloadSkin(after);
+  if (applied.soundSets && reloads.reloadSoundSets) reloads.reloadSoundSets(after);
   if (applied.volume && reloads.setVolume) reloads.setVolume(after.volume);
   return applied;
 }

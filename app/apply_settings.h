@@ -8,19 +8,19 @@
 
 namespace kv {
 
-// Frees and loads the skin GameSettings() names, as start-up loads it: the
+// Frees and loads the skin the settings name, as start-up loads it: the
 // main font (falling back to the Default skin's), then the skin
 // configuration, the common images and the step-arrow set.
-void ReloadSkin();
-// Frees and loads the announcer and sound-effect sets GameSettings() names.
-void ReloadSoundSets();
+void ReloadSkin(const Settings& settings);
+// Frees and loads the announcer and sound-effect sets the settings name.
+void ReloadSoundSets(const Settings& settings);
 // Sets the audio output's master volume (0..100).
 void SetOutputVolume(int volume);
 
 // The reloads ApplySettings calls: the game's own unless a test puts in its own.
 struct SettingsReloads {
-  std::function<void()> reloadSkin = ReloadSkin;
-  std::function<void()> reloadSoundSets = ReloadSoundSets;
+  std::function<void(const Settings&)> reloadSkin = ReloadSkin;
+  std::function<void(const Settings&)> reloadSoundSets = ReloadSoundSets;
   std::function<void(int)> setVolume = SetOutputVolume;
 };
 
@@ -32,8 +32,8 @@ struct AppliedSettings {
   friend bool operator==(const AppliedSettings&, const AppliedSettings&) = default;
 };
 
-// Compares the record before a change with the one now in effect (in the
-// game, GameSettings(), which the reloads read) and reloads what differs:
+// Compares the record before a change with the one now in effect (the
+// game state's, which the reloads are handed) and reloads what differs:
 // the skin for Skin, the sound sets for Announcer set or Sound effect set,
 // the volume for Volume.
 AppliedSettings ApplySettings(const Settings& before, const Settings& after,

@@ -10,6 +10,7 @@
 
 namespace kv {
 
+struct GameState;
 struct SongTable;
 
 // What the start-up learns and the rest of the run reads.
@@ -30,7 +31,7 @@ struct RunState {
 // The whole start-up, from the log to the collections. Returns 1, or 0 after
 // a failure that has been reported (with video shut down where it had
 // started).
-int StartUp(RunState& state);
+int StartUp(GameState& state);
 // The screens and loaders the main flow and test play call. The game uses
 // the subsystem hooks; tests put their own in.
 struct FlowCalls {
@@ -48,17 +49,17 @@ struct FlowCalls {
 };
 
 // The title-menu hub; returns when the title menu answers quit.
-void RunMainFlow(RunState& state, const FlowCalls& calls = FlowCalls{});
+void RunMainFlow(GameState& state, const FlowCalls& calls = FlowCalls{});
 // Plays the "/test:" song folder; returns when it is done or refused.
-void RunTestPlay(RunState& state, const FlowCalls& calls = FlowCalls{});
+void RunTestPlay(GameState& state, const FlowCalls& calls = FlowCalls{});
 // After quitting the main flow: saves kvr2.cfg and kvr2.inp, then releases
 // everything. Returns 1.
-int ShutDownNormal();
+int ShutDownNormal(GameState& state);
 // The part both paths share (test play comes here directly). Returns 1.
-int ShutDownCommon();
+int ShutDownCommon(GameState& state);
 
-// The whole run: start-up, test play or main flow, shutdown. Returns 1
-// after an orderly exit, 0 after a start-up failure.
+// The whole run: makes the GameState, then start-up, test play or main flow,
+// shutdown. Returns 1 after an orderly exit, 0 after a start-up failure.
 // Tests pass their own screens (a title menu that quits, say).
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls = FlowCalls{});
 

@@ -10,8 +10,11 @@
 #include "app/game.h"
 #include "app/subsystems.h"
 #include "audio/sound_sets.h"
+#include "common/keymap.h"
 #include "common/random_source.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
+#include "common/settings_records.h"
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
 #include "render/video.h"
@@ -27,6 +30,11 @@ struct GameState {
   RunState run;
 
   // Settings, run-time settings and the key map.
+  Settings settings;
+  RunTimeSettings runTime;
+  KeyMap keyMap = DefaultKeyMap();
+  SystemBindings systemBindings = DefaultSystemBindings();
+  SettingsRecords Records() { return {settings, runTime, keyMap, systemBindings}; }
 
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
@@ -35,9 +43,9 @@ struct GameState {
   // and screens' own devices.
   RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
   InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
-  SoundSets sounds{GameSettings(), random};  // the chosen sets, loaded at start-up, freed at shutdown
+  SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};
-  GameStageDevices stageDevices{input, random, sounds};
+  GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
   AppWindow window;
@@ -51,10 +59,23 @@ struct GameState {
 
 // The devices every menu screen runs on.
 inline ScreenDevices ScreenDevicesOf(GameState& game) {
-  return GameScreenDevices(game.input, game.random, game.screenSounds);
+  return GameScreenDevices(game.Records(), game.input, game.random, game.screenSounds);
 }
 
-// The game of this run (RunGame starts it afresh).
-GameState& RunningGame();
+// The subsystem hooks (app/subsystems.h) are plain functions that carry no
+// state: they serve the state RunGame binds for its run. Outside a run
+// they see one of defaults.
+GameState& CurrentGameState();
+
+class GameStateBinding {
+ public:
+  explicit GameStateBinding(GameState& state);
+  ~GameStateBinding();
+  GameStateBinding(const GameStateBinding&) = delete;
+  GameStateBinding& operator=(const GameStateBinding&) = delete;
+
+ private:
+  GameState* previous_;
+};
 
 }  // namespace kv

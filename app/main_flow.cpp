@@ -2,8 +2,6 @@
 #include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
@@ -28,8 +26,7 @@ void ReleaseProfiles(subsystem::Players& players) {
   }
 }
 
-void PlayArcade(subsystem::Players& players, const FlowCalls& calls) {
-  const Settings& s = GameSettings();
+void PlayArcade(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
   int stage = 1;
   if (calls.styleSelect(players) < 1) return;
   if (s.userProfiles && calls.profileSelect(players, 0) < 1) return;
@@ -44,9 +41,9 @@ void PlayArcade(subsystem::Players& players, const FlowCalls& calls) {
   ReleaseProfiles(players);
 }
 
-void PlayNonstop(subsystem::Players& players, const FlowCalls& calls) {
+void PlayNonstop(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
   subsystem::SetNonstopCourseNumber(0);
-  if (calls.styleSelect(players) >= 1 && (!GameSettings().userProfiles || calls.profileSelect(players, 1) >= 1)) {
+  if (calls.styleSelect(players) >= 1 && (!s.userProfiles || calls.profileSelect(players, 1) >= 1)) {
     subsystem::ClearNonstopState();
     const int course = calls.courseSelect(players);
     if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course);
@@ -74,9 +71,9 @@ constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8
 
 }  // namespace
 
-void RunMainFlow(RunState&, const FlowCalls& calls) {
-  subsystem::Players& players = RunningGame().players;
-  Settings& s = GameSettings();
+void RunMainFlow(GameState& state, const FlowCalls& calls) {
+  subsystem::Players& players = state.players;
+  Settings& s = state.settings;
   int cursorRow = 0;
   for (;;) {
     subsystem::SetMusicSpeed(5);
@@ -85,17 +82,17 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
     if (choice == TitleChoice::kQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
-    GameRunTimeSettings().currentSortMethod = s.defaultSortMethod;
-    if (GameRunTimeSettings().currentSortMethod > 4) s.folderIndex = 0;
+    state.runTime.currentSortMethod = s.defaultSortMethod;
+    if (state.runTime.currentSortMethod > 4) s.folderIndex = 0;
     subsystem::ClearCourseLabels();
     subsystem::SetNonstopCourseNumber(-2);
     switch (choice) {
       case TitleChoice::kArcade:
-        PlayArcade(players, calls);
+        PlayArcade(players, s, calls);
         cursorRow = 0;
         break;
       case TitleChoice::kNonstop:
-        PlayNonstop(players, calls);
+        PlayNonstop(players, s, calls);
         cursorRow = 1;
         break;
       case TitleChoice::kDemo:
@@ -109,18 +106,18 @@ void RunMainFlow(RunState&, const FlowCalls& calls) {
   }
 }
 
-void RunTestPlay(RunState& state, const FlowCalls& calls) {
-  const CommandLine& c = state.commandLine;
+void RunTestPlay(GameState& state, const FlowCalls& calls) {
+  const CommandLine& c = state.run.commandLine;
   if (!calls.loadTestSong(c.testPath)) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
     return;
   }
-  subsystem::Players& players = RunningGame().players;
-  Settings& s = GameSettings();
+  subsystem::Players& players = state.players;
+  Settings& s = state.settings;
   subsystem::UseTestSongOnly();
   ResetPlayerChoices(players, s.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
-  GameRunTimeSettings().currentSortMethod = 0;
+  state.runTime.currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
   subsystem::ClearCourseLabels();
   s.folderIndex = 0;
@@ -155,7 +152,7 @@ void RunTestPlay(RunState& state, const FlowCalls& calls) {
   s.gameOver = 0;
   s.dangerDisplay = 0;
   s.SetShowBeat(false);
-  GameRunTimeSettings().assistTick = c.tick ? 1 : 0;
+  state.runTime.assistTick = c.tick ? 1 : 0;
   subsystem::SetMusicSpeed(c.musicSpeed);
   subsystem::SetTestPlayStart(c.startAtMs);
 

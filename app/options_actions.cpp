@@ -36,24 +36,24 @@ LearnInput ReadLearnInput(const InputState& state) {
   return input;
 }
 
-void RecountModesAndCourses(RunState& state) {
+void RecountModesAndCourses(RunState& state, Settings& settings) {
   LogWrite("Finding Available modes...\n");
   state.availableModes = FindAvailableModes(GameSongTable());
   LogWrite("Determining Available courses...\n");
-  const std::int32_t folderIndex = GameSettings().folderIndex;
+  const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
     state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[static_cast<std::size_t>(i)];
   }
-  GameSettings().folderIndex = folderIndex;
+  settings.folderIndex = folderIndex;
 }
 
 }  // namespace
 
-void ResetSongList(std::array<PlayerChoice, 2>& players) {
-  RunState& state = RunningGame().run;
-  Settings& settings = GameSettings();
+void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
+  RunState& state = game.run;
+  Settings& settings = game.settings;
   subsystem::ReleaseSongImages();
   std::remove(kSongDatabaseFile);
   subsystem::SearchForSongs();
@@ -67,7 +67,7 @@ void ResetSongList(std::array<PlayerChoice, 2>& players) {
   subsystem::LoadCourses();
   state.newSongsFound = subsystem::NewSongsFound();
   if (state.newSongsFound) subsystem::ShowNoticeScreen();
-  RecountModesAndCourses(state);
+  RecountModesAndCourses(state, settings);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList();
   ResetPlayerChoices(players, settings.defaultDifficulty);
@@ -78,32 +78,33 @@ void ResetPlayersBest(RecordsSet& records) {
   SaveRecords(records);
 }
 
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players) {
+OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice, 2>& players) {
   OptionsMenuSetup setup;
-  setup.settings = &GameSettings();
-  setup.keyMap = &GameKeyMap();
-  RunningGame().skins = BuildSkinList(GameSettings());
-  setup.skins = RunningGame().skins;
-  RunningGame().sounds.List();
-  setup.soundSets = RunningGame().sounds.Names();
+  setup.settings = &state.settings;
+  setup.keyMap = &state.keyMap;
+  state.skins = BuildSkinList(state.settings);
+  setup.skins = state.skins;
+  state.sounds.List();
+  setup.soundSets = state.sounds.Names();
   const VisPluginList& plugins = GameBackgroundServices().plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
-  setup.apply = [](const Settings& before) { ApplySettings(before, GameSettings()); };
-  setup.resetSongList = [&players] { ResetSongList(players); };
+  setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
+  setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
   setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
-  setup.rebuildCollections = [] {
-    subsystem::SetRunTimeSortBy(GameSettings().sortBy);
+  setup.rebuildCollections = [&state] {
+    subsystem::SetRunTimeSortBy(state.settings.sortBy);
     subsystem::BuildCollections();
   };
-  setup.readLearnInput = [] { return ReadLearnInput(RunningGame().input); };
+  setup.readLearnInput = [&state] { return ReadLearnInput(state.input); };
   return setup;
 }
 
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
-  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(players), devices);
+bool RunGameOptionsMenu(GameState& state, Sprite& titlePicture, std::array<PlayerChoice, 2>& players,
+                        ScreenDevices& devices) {
+  const int flags = OptionsMenu(titlePicture, GameOptionsMenuSetup(state, players), devices);
   if (flags & kOptionsSoundChanged) SoundsOf(devices).Effect(kSfxTitleLoop);
-  ResetPlayerChoices(players, GameSettings().defaultDifficulty);
+  ResetPlayerChoices(players, state.settings.defaultDifficulty);
   return (flags & kOptionsSkinChanged) != 0;
 }
 

@@ -8,18 +8,20 @@
 
 namespace kv {
 
+struct GameState;
 class Sprite;
 struct RecordsSet;
 struct ScreenDevices;
 
-// The game's records, lists, reloads and key learning for the menu.
-OptionsMenuSetup GameOptionsMenuSetup(std::array<PlayerChoice, 2>& players);
+// The game's settings, key map, records, lists, reloads and key learning
+// for the menu.
+OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice, 2>& players);
 
 // Rebuilds the song library from the Songs folder: the database is deleted
 // and the search runs again with its progress screen; then the song images,
 // courses, the notice when new songs appeared, the available modes and
 // courses, the HTML song list, and the players' setups.
-void ResetSongList(std::array<PlayerChoice, 2>& players);
+void ResetSongList(GameState& state, std::array<PlayerChoice, 2>& players);
 
 // Sets the three per-style play counts of every system record to 0.
 void ResetPlayersBest(RecordsSet& records);
@@ -27,6 +29,7 @@ void ResetPlayersBest(RecordsSet& records);
 // The title menu's OPTIONS entry: runs the menu, restarts the title music
 // when the sound sets changed, resets the players' setups. Returns whether
 // the skin changed.
-bool RunGameOptionsMenu(Sprite& titlePicture, std::array<PlayerChoice, 2>& players, ScreenDevices& devices);
+bool RunGameOptionsMenu(GameState& state, Sprite& titlePicture, std::array<PlayerChoice, 2>& players,
+                        ScreenDevices& devices);
 
 }  // namespace kv

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_state.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
 #include "platform/safe_write.h"
 
 namespace kv {
@@ -66,24 +66,24 @@ int ReadKeyMapFile(const std::string& path, KeyMap& map) {
   return 1;
 }
 
-void LoadSettings(int pluginCount, const std::string& folder) {
+void LoadSettings(GameState& state, int pluginCount, const std::string& folder) {
   LogWrite("Loading settings...\n");
-  GameSettings() = Settings{};
-  GameKeyMap() = DefaultKeyMap();
-  GameSystemBindings() = DefaultSystemBindings();
+  state.settings = Settings{};
+  state.keyMap = DefaultKeyMap();
+  state.systemBindings = DefaultSystemBindings();
   const std::string settingsPath = InFolder(folder, kSettingsFileName);
-  if (!ReadSettingsFile(settingsPath, GameSettings(), pluginCount)) KeepRefusedFile(settingsPath, "Settings file");
-  GameRunTimeSettings() = RunTimeSettings{};
-  GameRunTimeSettings().currentSortMethod = StoredSortMethod(GameSettings());
+  if (!ReadSettingsFile(settingsPath, state.settings, pluginCount)) KeepRefusedFile(settingsPath, "Settings file");
+  state.runTime = RunTimeSettings{};
+  state.runTime.currentSortMethod = StoredSortMethod(state.settings);
   const std::string keyMapPath = InFolder(folder, kKeyMapFileName);
-  if (!ReadKeyMapFile(keyMapPath, GameKeyMap())) KeepRefusedFile(keyMapPath, "Key map file");
+  if (!ReadKeyMapFile(keyMapPath, state.keyMap)) KeepRefusedFile(keyMapPath, "Key map file");
 }
 
-int SaveSettings(const std::string& folder) {
+int SaveSettings(const GameState& state, const std::string& folder) {
   int written = 0;
-  const auto settings = EncodeSettings(GameSettings());
+  const auto settings = EncodeSettings(state.settings);
   if (WriteFileSafely(InFolder(folder, kSettingsFileName), settings)) ++written;
-  const auto keys = EncodeKeyMap(GameKeyMap());
+  const auto keys = EncodeKeyMap(state.keyMap);
   if (WriteFileSafely(InFolder(folder, kKeyMapFileName), keys)) ++written;
   return written;
 }

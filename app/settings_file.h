@@ -8,6 +8,8 @@
 
 namespace kv {
 
+struct GameState;
+
 inline constexpr const char* kSettingsFileName = "kvr2.cfg";
 inline constexpr const char* kKeyMapFileName = "kvr2.inp";
 
@@ -20,15 +22,16 @@ int ReadSettingsFile(const std::string& path, Settings& settings, int pluginCoun
 // Returns 1 when taken, 0 when map is left as it was.
 int ReadKeyMapFile(const std::string& path, KeyMap& map);
 
-// Start-up load: logs "Loading settings...", sets the defaults of the game's
-// Settings, KeyMap and system bindings, then reads both files from folder
+// Start-up load: logs "Loading settings...", sets the defaults of the game
+// state's Settings, run-time settings, KeyMap and system bindings, then
+// reads both files from folder
 // (empty = the working folder). A file that is there but refused (wrong
 // marker, wrong size) is renamed to "<name>.bad" with a log line, so the next
 // save cannot destroy it. Always succeeds.
-void LoadSettings(int pluginCount, const std::string& folder = "");
-// Normal-exit save of both records into folder. Each file is replaced whole
+void LoadSettings(GameState& state, int pluginCount, const std::string& folder = "");
+// Normal-exit save of the state's two records into folder. Each file is replaced whole
 // or not at all; one that cannot be written is skipped. Returns the number of
 // files written (0..2).
-int SaveSettings(const std::string& folder = "");
+int SaveSettings(const GameState& state, const std::string& folder = "");
 
 }  // namespace kv

@@ -1,22 +1,22 @@
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
-#include "common/settings.h"
 #include "platform/frame_clock.h"
 
 namespace kv {
 
-int ShutDownNormal() {
-  GameSettings().sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
+int ShutDownNormal(GameState& state) {
+  state.settings.sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
   subsystem::ReleaseSongImages();
   // A folder that cannot be written loses only these two files; the exit
   // goes on.
-  SaveSettings();
+  SaveSettings(state);
   subsystem::ReleaseRecords();
-  return ShutDownCommon();
+  return ShutDownCommon(state);
 }
 
-int ShutDownCommon() {
+int ShutDownCommon(GameState&) {
   subsystem::ReleaseCourseBanners();
   GameFrameClock().Stop();
   subsystem::ReleaseMovieLibrary();

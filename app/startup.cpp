@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "app/game.h"
 #include "app/game_state.h"
@@ -7,8 +8,6 @@
 #include "app/settings_file.h"
 #include "app/subsystems.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/game_library.h"
@@ -59,8 +58,7 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int StartSound(RunState& state) {
-  const Settings& s = GameSettings();
+int StartSound(RunState& state, const Settings& s) {
   subsystem::AudioStart audio;
   audio.device = ChooseSoundDevice(subsystem::SoundDevices(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
@@ -78,8 +76,7 @@ int StartSound(RunState& state) {
   return 1;
 }
 
-void LoadSongLibrary(RunState& state) {
-  Settings& s = GameSettings();
+void LoadSongLibrary(RunState& state, Settings& s) {
   if (state.commandLine.folderScan) {
     // The search itself began after the window opened; its own log lines
     // come before this one.
@@ -95,15 +92,15 @@ void LoadSongLibrary(RunState& state) {
   if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
 }
 
-void CountCourses(RunState& state) {
+void CountCourses(RunState& state, Settings& settings) {
   LogWrite("Determining Available courses...\n");
-  const std::int32_t folderIndex = GameSettings().folderIndex;
+  const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
     state.availableCourses[i] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[i];
   }
-  GameSettings().folderIndex = folderIndex;
+  settings.folderIndex = folderIndex;
 }
 
 // The search needs only the game folder: started before the window opens,
@@ -117,7 +114,8 @@ void StartSongSearchEarly(const RunState& state) {
 
 // Everything before the window: the log, the process, joysticks, plug-ins,
 // settings and the frame clock.
-int StartCoreServices(RunState& state) {
+int StartCoreServices(GameState& game) {
+  RunState& state = game.run;
   const CommandLine& c = state.commandLine;
   LogDisable();
   if (c.logMode >= 0) LogStart(c.logMode);
@@ -133,10 +131,10 @@ int StartCoreServices(RunState& state) {
   }
   state.joystickCount = subsystem::DiscoverJoysticks();
   state.pluginCount = subsystem::DiscoverVisPlugins();
-  LoadSettings(state.pluginCount);
-  Settings& s = GameSettings();
+  LoadSettings(game, state.pluginCount);
+  const Settings& s = game.settings;
   subsystem::SetRunTimeSortBy(s.sortBy);
-  GameRunTimeSettings().assistTick = 0;
+  game.runTime.assistTick = 0;
   subsystem::SetMusicSpeed(5);
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
@@ -151,7 +149,8 @@ int StartCoreServices(RunState& state) {
 }
 
 // The window, keyboard, video, fonts and sound.
-int StartDevices(RunState& state) {
+int StartDevices(GameState& game) {
+  RunState& state = game.run;
   const CommandLine& c = state.commandLine;
   LogWrite("STARTING KVR...\n");
   LogWrite("Initialising Graphics...");
@@ -176,12 +175,13 @@ int StartDevices(RunState& state) {
   }
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
-  subsystem::LoadMainFont("Skins/" + SettingsText(GameSettings().skinName), "Skins/Default");
-  return StartSound(state);
+  subsystem::LoadMainFont("Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
+  return StartSound(state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
-void LoadContent(RunState& state) {
+void LoadContent(GameState& game) {
+  RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
   subsystem::ClearCurrentProfileName();
   if (!testPlay) {
@@ -197,27 +197,27 @@ void LoadContent(RunState& state) {
   LogWrite("Loading sound effects...\n");
   subsystem::LoadSoundEffects();
   LogWrite("Starting sound...\n");
-  subsystem::StartAudioOutput(GameSettings().volume);
+  subsystem::StartAudioOutput(game.settings.volume);
   subsystem::MarkArrowImagesNotLoaded();
-  GameRunTimeSettings().arrowImagesLoaded = 0;
   LogWrite("About to call LoadImages();\n");
   subsystem::LoadCommonImages(testPlay);
   LogWrite("Initialising movie support...\n");
   subsystem::InitMovieLibrary();
-  ResetPlayerChoices(RunningGame().players, GameSettings().defaultDifficulty);
+  ResetPlayerChoices(game.players, game.settings.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
 
 // The song library, courses, notice screen, collections.
-void PrepareLibrary(RunState& state) {
+void PrepareLibrary(GameState& game) {
+  RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
-  if (!testPlay) LoadSongLibrary(state);
+  if (!testPlay) LoadSongLibrary(state, game.settings);
   LogWrite("Loading defined courses...\n");
   subsystem::LoadCourses();
   subsystem::CreateSongSprites();
   LogWrite("Finding Available modes...\n");
   state.availableModes = FindAvailableModes(GameSongTable());
-  CountCourses(state);
+  CountCourses(state, game.settings);
   subsystem::DefineBonusStages();
   if (!testPlay) {
     LogWrite("Warning screen...\n");
@@ -230,16 +230,10 @@ void PrepareLibrary(RunState& state) {
     subsystem::BuildCollections();
   }
   LogWrite("Seeding random number generator...\n");
-  RunningGame().random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+  game.random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 }  // namespace
-
-GameState& RunningGame() {
-  static GameState game;
-  return game;
-}
-
 
 int ChooseSoundDevice(const std::vector<std::string>& devices, int requested) {
   for (std::size_t i = 0; i < devices.size(); ++i) LogPrintf("Sound Device %zu: %s\n", i + 1, devices[i].c_str());
@@ -266,7 +260,7 @@ std::array<bool, 3> FindAvailableModes(const SongTable& table) {
   return modes;
 }
 
-int StartUp(RunState& state) {
+int StartUp(GameState& state) {
   if (!StartCoreServices(state)) return 0;
   if (!StartDevices(state)) return 0;
   LoadContent(state);
@@ -275,26 +269,25 @@ int StartUp(RunState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
-  RunState& state = RunningGame().run;
-  state = RunState{};
-  state.commandLine = commandLine;
-  RunningGame().random.Seed(1);  // as before the clock seeds it
-  RunningGame().stage.setup.settings = &GameSettings();
-  GameCollectionContext().random = RunningGame().random.Draws();
+  const auto owned = std::make_unique<GameState>();
+  GameState& state = *owned;
+  const GameStateBinding hooksServe(state);
+  state.run.commandLine = commandLine;
+  state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {
     subsystem::FinishStartedSongSearch();
     return 0;
   }
-  if (state.commandLine.testPlay) {
+  if (state.run.commandLine.testPlay) {
     RunTestPlay(state, calls);
-    return ShutDownCommon();
+    return ShutDownCommon(state);
   }
   LogWrite("Loading song title images...\n");
   subsystem::BuildSongTitleImages();
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer("attract/attract-00");
   RunMainFlow(state, calls);
-  return ShutDownNormal();
+  return ShutDownNormal(state);
 }
 
 }  // namespace kv

@@ -8,8 +8,6 @@
 #include "app/game_state.h"
 #include "app/subsystems.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "stage/chart_options.h"
 #include "stage/stage.h"
@@ -17,6 +15,7 @@
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
+#include "render/arrow_set.h"
 #include "screens/break_screen.h"
 #include "screens/course_select.h"
 #include "screens/menu_pieces.h"
@@ -31,7 +30,7 @@ CourseLoadContext GameCourseLoadContext() {
   context.table = &GameSongTable();
   context.collections = &GameCollections();
   context.systemRecords = &SystemRecords();
-  context.defaultComboMode = GameSettings().comboType + 1;
+  context.defaultComboMode = CurrentGameState().settings.comboType + 1;
   return context;
 }
 
@@ -73,16 +72,16 @@ void DefineBonusStages() {
 }
 
 int CourseSelect(Players& players) {
-  GameRunTimeSettings().currentSortMethod = 0;
+  CurrentGameState().runTime.currentSortMethod = 0;
   CourseSelectSetup setup;
   setup.players = &players;
   setup.courses = &GameCourses();
   setup.table = &GameSongTable();
   setup.listed = AvailableCourses(GameCourses(), GameSongTable(), CoursePanelsOf(players), true);
-  setup.timeLimitOn = GameSettings().timeLimit != 0;
-  setup.runTime = &GameRunTimeSettings();
-  setup.musicSpeed = &RunningGame().stage.setup.musicSpeed;
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
+  setup.runTime = &CurrentGameState().runTime;
+  setup.musicSpeed = &CurrentGameState().stage.setup.musicSpeed;
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -100,17 +99,17 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   GameCollectionContext().player1Panels = CoursePanelsOf(players);
   RebuildCollections();
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  course.dancePointTotal = course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style,
-                                                                       ChartOptionsFrom(GameSettings(), GameRunTimeSettings()))
-                                              : 0;
+  const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
+  course.dancePointTotal =
+      course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style, options) : 0;
 
   NonstopGame game;
   game.course = &course;
   game.players = &players;
   game.table = &GameSongTable();
   game.list = &GameCollections();
-  game.breakStageAfter = GameSettings().breakStageAfter;
-  game.stageCourse = &RunningGame().stage.setup.course;
+  game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
+  game.stageCourse = &CurrentGameState().stage.setup.course;
   RecordsSet& records = SystemRecords();
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
   if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
@@ -119,7 +118,7 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   for (std::size_t p = 0; p < 2; ++p) {
     if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
   }
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   NonstopCalls calls;
   calls.playStage = [&players](Song& song, int& stage, int courseLength) {
     return PlayCourseStage(players, song, stage, courseLength);
@@ -128,11 +127,11 @@ void PlayNonstopGame(Players& players, int courseNumber) {
     return pickRandomSong(GameCollections(), GameCollectionContext(), entry);
   };
   calls.showBreak = [&devices] { ShowBreak(devices); };
-  calls.random = RunningGame().random.Draws();
+  calls.random = CurrentGameState().random.Draws();
   // The results screen writes the records it improved; the profiles' are
   // saved after the game by the main flow.
   DoMainGame(game, calls);
-  RunningGame().stage.setup.course = StageCourse{};
+  CurrentGameState().stage.setup.course = StageCourse{};
 }
 
 }  // namespace kv::subsystem

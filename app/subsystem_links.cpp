@@ -8,15 +8,14 @@
 #include "app/command_line.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
-#include "app/options_actions.h"
 #include "app/game_state.h"
+#include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_list.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
-#include "common/settings.h"
+#include "common/text.h"
 #include "gameplay/judge.h"
 #include "gameplay/player_play.h"
 #include "stage/stage.h"
@@ -29,7 +28,9 @@
 #include "library/song_images.h"
 #include "library/song_list_export.h"
 #include "library/test_song.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -51,15 +52,15 @@ namespace {
 
 }  // namespace
 
-void SetRunTimeSortBy(int sortBy) { RunningGame().runTimeSortBy = sortBy; }
-int RunTimeSortBy() { return RunningGame().runTimeSortBy; }
+void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
+int RunTimeSortBy() { return CurrentGameState().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
 std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
-int DiscoverJoysticks() { return RunningGame().input.joysticks.Open(); }
+int DiscoverJoysticks() { return CurrentGameState().input.joysticks.Open(); }
 int DiscoverVisPlugins() { return GameBackgroundServices().plugins.Scan(); }
 int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
-int StartKeyboard(int cooperativeFlags, bool) { return RunningGame().input.keyboard.Open(cooperativeFlags); }
+int StartKeyboard(int cooperativeFlags, bool) { return CurrentGameState().input.keyboard.Open(cooperativeFlags); }
 
 int StartVideo(const VideoStart& options) {
   VideoOptions video;
@@ -69,7 +70,7 @@ int StartVideo(const VideoStart& options) {
   video.minTextureSize = options.minTextureSize;
   video.oneLarger = options.compatibilityFlag;
   video.windowScale = options.windowScale;
-  return Window_Init(RunningGame().window, video) == 0 ? 0 : -1;
+  return Window_Init(CurrentGameState().window, video) == 0 ? 0 : -1;
 }
 
 void ShutDownVideo() { CloseVideo(); }
@@ -109,17 +110,21 @@ void ClearRecordRunFlags() {
   for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
 }
 
-void ListSkins() { RunningGame().skins = BuildSkinList(GameSettings()); }
-void ListSoundSets() { RunningGame().sounds.List(); }
+void ListSkins() {
+  GameState& game = CurrentGameState();
+  game.skins = BuildSkinList(game.settings);
+  UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
+}
+void ListSoundSets() { CurrentGameState().sounds.List(); }
 void ListProfiles() { LoadProfiles(); }
-void LoadSoundEffects() { RunningGame().sounds.Load(); }
+void LoadSoundEffects() { CurrentGameState().sounds.Load(); }
 
 void StartAudioOutput(int volume) {
   kv::AudioStart();  // the engine's, not this namespace's AudioStart record
   AudioSetVolume(volume);
 }
 
-void MarkArrowImagesNotLoaded() { GameRunTimeSettings().arrowImagesLoaded = 0; }
+void MarkArrowImagesNotLoaded() { MarkArrowSetNotLoaded(); }
 int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
 
 void ClearProfileInUseFlags() {
@@ -130,10 +135,10 @@ void StartSongSearch() { StartSearch(); }
 void FinishStartedSongSearch() { FinishStartedSearch(); }
 
 SongScan SearchForSongs() {
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   const SearchCounts counts = search(devices);
-  RunningGame().lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
-  return RunningGame().lastScan;
+  CurrentGameState().lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  return CurrentGameState().lastScan;
 }
 
 int LoadSongTable() { return LoadGameSongTable(); }
@@ -141,12 +146,12 @@ bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
 int FolderCount() { return GameCollections().Count(); }
 void CreateSongSprites() { CreateSongImages(GameSongTable()); }
 void BuildCollections() {
-  GameCollectionContext().showSm = RunningGame().run.commandLine.showSm;
+  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   RebuildCollections();
 }
 void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
 void WriteSongList() {
-  GameCollectionContext().showSm = RunningGame().run.commandLine.showSm;
+  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
 }
 
@@ -158,32 +163,32 @@ void ClearAndPresentScreen() {
 void PlayAnnouncer(const std::string& name) {
   for (int id = 0; id < kSoundEffectCount; ++id) {
     if (name == SoundEffectTable(id).name) {
-      RunningGame().sounds.PlayEffect(id);
+      CurrentGameState().sounds.PlayEffect(id);
       return;
     }
   }
 }
 
 // ---- Run-time values the stage owns -------------------------------------------
-void SetMusicSpeed(int speed) { RunningGame().stage.setup.musicSpeed = speed; }
-void SetTestPlayMode(int mode) { RunningGame().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
-void SetTestPlayStart(int ms) { RunningGame().stage.setup.testStartMs = ms; }
-void ClearNonstopState() { RunningGame().stage.setup.carried.ForgetGap(); }
+void SetMusicSpeed(int speed) { CurrentGameState().stage.setup.musicSpeed = speed; }
+void SetTestPlayMode(int mode) { CurrentGameState().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
+void SetTestPlayStart(int ms) { CurrentGameState().stage.setup.testStartMs = ms; }
+void ClearNonstopState() { CurrentGameState().stage.setup.carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
 int RandomBelow(int n) {
-  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(RunningGame().random.Next()) * n / 32768);
+  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(CurrentGameState().random.Next()) * n / 32768);
 }
 
 // The song the stage plays: the test song, or the one under song select's
 // cursor (song select leaves the cursor on the chosen song).
 Song* CurrentSong() {
   SongTable& table = GameSongTable();
-  if (RunningGame().stage.setup.testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
+  if (CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
   CollectionList& list = GameCollections();
-  const int c = GameSettings().folderIndex;
+  const int c = CurrentGameState().settings.folderIndex;
   if (c < 0 || c >= list.Count()) return nullptr;
   const Collection& collection = list.collections[static_cast<std::size_t>(c)];
   const int item = list.currentItem;
@@ -267,34 +272,36 @@ namespace {
 // The game's backgrounds, with the sound sets' queue for the movie thread.
 BackgroundServices GameStageBackgrounds() {
   BackgroundServices services = GameBackgroundServices().Services();
-  services.sounds = &RunningGame().sounds.Queue();
+  services.sounds = &CurrentGameState().sounds.Queue();
   return services;
 }
 
 StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = RunningGame().stage.setup;
+  StageSetup& setup = CurrentGameState().stage.setup;
   setup.players = players.data();
-  setup.settings = &GameSettings();
+  setup.settings = &CurrentGameState().settings;
+  setup.runTime = &CurrentGameState().runTime;
   setup.versionText = kVersionText;
   SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
   // Nothing is captured: the set-up outlives this call.
   setup.screens.showResults = [](int stageNumber, int mode) {
-    ScreenDevices devices = ScreenDevicesOf(RunningGame());
-    return ShowGameResults(RunningGame().stage.setup, mode, stageNumber, devices);
+    GameState& game = CurrentGameState();
+    ScreenDevices devices = ScreenDevicesOf(game);
+    return ShowGameResults(game.stage.setup, mode, stageNumber, game.keyMap, devices);
   };
   setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
     return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
   };
   setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = ScreenDevicesOf(RunningGame());
+    ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
     ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
   };
   setup.screens.showCredits = [] {
     SetCreditsVersionText(kVersionText);
-    ScreenDevices devices = ScreenDevicesOf(RunningGame());
+    ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
     ShowCredits(devices);
   };
-  setup.altCombo = RunningGame().run.commandLine.altCombo;
+  setup.altCombo = CurrentGameState().run.commandLine.altCombo;
   return setup;
 }
 
@@ -309,40 +316,43 @@ int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
-    setup.song = SelectedSong() ? SelectedSong() : CurrentSong();
+    Song* selected = SelectedSong(CurrentGameState().settings);
+    setup.song = selected ? selected : CurrentSong();
   }
   if (setup.song == nullptr) return stage == 0 ? 0 : 1;
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, RunningGame().stage, GameStageBackgrounds(),
-                            RunningGame().stageDevices));
+  return ToInt(PlayGameStage(stage, courseMode, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
+                             CurrentGameState().stageDevices));
 }
 
 int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, RunningGame().stage, GameStageBackgrounds(),
-                            RunningGame().stageDevices));
+  return ToInt(PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
+                             CurrentGameState().stageDevices));
 }
 
 bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
-  RunState& state = RunningGame().run;
-  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), GameSettings());
-  if (!RunningGame().lastScanShown) {
+  GameState& game = CurrentGameState();
+  RunState& state = game.run;
+  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), game.settings);
+  setup.runTime = &game.runTime;
+  if (!game.lastScanShown) {
     setup.showScanCounts = true;
-    setup.added = RunningGame().lastScan.added;
-    setup.updated = RunningGame().lastScan.updated;
-    setup.deleted = RunningGame().lastScan.deleted;
-    setup.skippedFolders = RunningGame().lastScan.skipped;
-    RunningGame().lastScanShown = true;
+    setup.added = CurrentGameState().lastScan.added;
+    setup.updated = CurrentGameState().lastScan.updated;
+    setup.deleted = CurrentGameState().lastScan.deleted;
+    setup.skippedFolders = CurrentGameState().lastScan.skipped;
+    CurrentGameState().lastScanShown = true;
   }
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  ScreenDevices devices = ScreenDevicesOf(game);
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -351,42 +361,44 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
     shown = true;
   };
   TitleMenuHooks hooks;
-  hooks.recordsScreen = [&players, &devices](Sprite& titlePicture) {
+  hooks.recordsScreen = [&game, &players, &devices](Sprite& titlePicture) {
     for (PlayerChoice& player : players) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, devices);
+    ShowRecords(titlePicture, game.settings, game.runTime, devices);
   };
-  hooks.optionsMenu = [&players, &devices](Sprite& titlePicture) {
-    return RunGameOptionsMenu(titlePicture, players, devices);
+  hooks.optionsMenu = [&game, &players, &devices](Sprite& titlePicture) {
+    return RunGameOptionsMenu(game, titlePicture, players, devices);
   };
   return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }
 
 int StyleSelect(Players& players) {
   int playerCount = 0;
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(game);
   const int result =
-      kv::StyleSelect(players, MakeStyleSelectSetup(RunningGame().run.availableModes), &playerCount, devices);
+      kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), &playerCount, devices);
   if (result >= 1) SetPlayerCount(playerCount);
   return result;
 }
 
 int SongSelect(Players& players, int stage) {
-  const CommandLine& commandLine = RunningGame().run.commandLine;
+  const CommandLine& commandLine = CurrentGameState().run.commandLine;
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
-  int& musicSpeed = RunningGame().stage.setup.musicSpeed;
-  const SongOptionsScreen options = [&devices, &musicSpeed](Players& joined, const Song& song) {
-    return GameOptions(joined, song, musicSpeed, devices);
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(game);
+  int& musicSpeed = game.stage.setup.musicSpeed;
+  const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {
+    return GameOptions(joined, song, game.settings, game.runTime, musicSpeed, devices);
   };
-  return SelectSong(players, stage, options, musicSpeed, devices);
+  return SelectSong(players, stage, options, musicSpeed, game.Records(), devices);
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowNotice(GameSongTable().newSongCount, devices);
 }
 
@@ -427,12 +439,12 @@ int TestSongFootRating(int index) {
 void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
 void ReleaseRecords() { SystemRecords().entries.clear(); }
 void ReleaseCommonImages() { FreeSkinImages(); }
-void ReleaseKeyboard() { RunningGame().input.keyboard.Close(); }
-void ReleaseJoysticks() { RunningGame().input.joysticks.Close(); }
+void ReleaseKeyboard() { CurrentGameState().input.keyboard.Close(); }
+void ReleaseJoysticks() { CurrentGameState().input.joysticks.Close(); }
 
 void StopAudio() {
   AudioStop();
-  RunningGame().sounds.Free();
+  CurrentGameState().sounds.Free();
 }
 
 void ReleaseFonts() { FreeFont(); }

@@ -32,8 +32,9 @@ void AttachForPlayer(Profile& profile, int player) {
 }  // namespace
 
 int ProfileSelect(Players& players, int mode) {
-  ScreenDevices devices = ScreenDevicesOf(RunningGame());
-  return SelectProfiles(mode, players, AttachForPlayer, devices);
+  GameState& state = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(state);
+  return SelectProfiles(mode, players, AttachForPlayer, state.settings, devices);
 }
 
 void SaveProfileRecords(PlayerChoice& player) {

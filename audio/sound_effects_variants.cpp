@@ -48,6 +48,7 @@ bool AnnouncerLinePreloaded(int line) { return line >= 0 && line < kAnnouncerLin
 int SoundSets::FindVariantFiles(std::string_view name, VariantList& list, bool preload) const {
   FreeSamples(list);
   list = VariantList{};
+  list.set = AnnouncerSet();
   for (VariantFile& file : ListVariantFiles(SoundSetPath(folder_, AnnouncerSet(), name), kMaxVariants)) {
     list.files.push_back(std::move(file.name));
     list.paths.push_back(std::move(file.path));

@@ -16,6 +16,7 @@ namespace kv {
 inline constexpr std::size_t kMaxVariants = 64;
 
 struct VariantList {
+  std::string set;                   // the announcer set listed
   std::vector<std::string> files;    // lower-cased names, as listed
   std::vector<std::string> paths;    // the files on disk
   std::vector<AudioSample> samples;  // when decoded, one per file

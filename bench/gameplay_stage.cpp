@@ -164,6 +164,8 @@ void BM_StageFrame(benchmark::State& state) {
     setup.results = results;
     setup.settings = &settings;
     setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
+    kv::RunTimeSettings runTime;
+    setup.runTime = &runTime;
     int stage = 1;
     kv::FrameRateCounter frameRate;
     std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins}, frameRate);

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/settings.h"
-#include "common/text.h"
+#include "render/image_loading.h"
 #include "render/video.h"
 
 namespace kv::bench {
@@ -13,7 +12,7 @@ namespace kv::bench {
 inline void StartVideoWithDefaultSkin() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
-  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
+  UseSkin(kDefaultSkinName);
   OpenAppWindow(true, false);
   AppWindow window;
   VideoOptions options;

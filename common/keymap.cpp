@@ -73,19 +73,9 @@ KeyMap DefaultKeyMap() {
   return map;
 }
 
-std::array<KeyBinding, kSystemBindings> DefaultSystemBindings() {
-  std::array<KeyBinding, kSystemBindings> bindings{};
+SystemBindings DefaultSystemBindings() {
+  SystemBindings bindings{};
   for (std::size_t i = 0; i < kSystemBindings; ++i) bindings[i] = KeyOnly(kSystemKeys[i]);
-  return bindings;
-}
-
-KeyMap& GameKeyMap() {
-  static KeyMap map = DefaultKeyMap();
-  return map;
-}
-
-std::array<KeyBinding, kSystemBindings>& GameSystemBindings() {
-  static std::array<KeyBinding, kSystemBindings> bindings = DefaultSystemBindings();
   return bindings;
 }
 

@@ -41,10 +41,7 @@ enum SystemKey : int { kSysEscape = 0, kSysF1 = 1, kSysF12 = 12, kSysPause = 13 
 std::array<std::uint8_t, kKeyMapSize> EncodeKeyMap(const KeyMap& map);
 KeyMap DecodeKeyMap(const std::array<std::uint8_t, kKeyMapSize>& bytes);
 KeyMap DefaultKeyMap();
-std::array<KeyBinding, kSystemBindings> DefaultSystemBindings();
-
-// The program's key map and system bindings.
-KeyMap& GameKeyMap();
-std::array<KeyBinding, kSystemBindings>& GameSystemBindings();
+using SystemBindings = std::array<KeyBinding, kSystemBindings>;
+SystemBindings DefaultSystemBindings();
 
 }  // namespace kv

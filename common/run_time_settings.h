@@ -8,12 +8,7 @@ namespace kv {
 
 struct RunTimeSettings {
   std::uint8_t assistTick = 0;         // F12 / "/tick:1": a tick sound on each step
-  std::uint8_t arrowImagesLoaded = 0;  // the step-arrow set in memory (render/arrow_set.h)
-  std::uint8_t arrowFrameCount = 0;    // frames per column of that set
   std::uint8_t currentSortMethod = 0;  // song select's sort method 0..6
 };
-
-// The program's one run-time record.
-RunTimeSettings& GameRunTimeSettings();
 
 }  // namespace kv

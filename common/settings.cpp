@@ -152,9 +152,4 @@ StoredRunTimeBytes StoredRunTimeValues(const Settings& s) {
 
 std::uint8_t StoredSortMethod(const Settings& s) { return AtMost(StoredRunTimeValues(s).currentSortMethod, 1); }
 
-Settings& GameSettings() {
-  static Settings settings;
-  return settings;
-}
-
 }  // namespace kv

@@ -98,7 +98,4 @@ StoredRunTimeBytes StoredRunTimeValues(const Settings& settings);
 // title menu and the main flow set it again before song select).
 std::uint8_t StoredSortMethod(const Settings& settings);
 
-// The program's one Settings record.
-Settings& GameSettings();
-
 }  // namespace kv

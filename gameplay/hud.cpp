@@ -554,7 +554,7 @@ void DrawOverlays(const HudFrame& f) {
   }
   if (!f.testPlay) {
     const int limit = f.courseMode == 0 ? -1 : (f.livesCourse ? 0 : f.courseLength);
-    DrawStageHeader(f.stage, skin.stageHeaderX, 30, limit, images.stages);
+    DrawStageHeader(f.stage, skin.stageHeaderX, 30, limit, f.maxStage, images.stages);
     if (f.showBeat) DrawBeatCounter(Format("%.1f", DisplayedBeatPosition(t)));
   } else {
     const int w = TextWidth(17, "Test");

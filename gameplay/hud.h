@@ -73,6 +73,7 @@ struct HudFrame {
 
   bool dangerDisplay = false;   // Settings "Danger Display" ON
   bool showBeat = false;        // Settings "Show Beat" ON
+  int maxStage = 3;             // Settings "Max Stage", for the stage header
   bool showFps = false;         // Settings "Show FPS" ON
   bool autoPlay = false;        // Settings "Auto Play" ON: the machine plays
   bool altCombo = false;        // "/altcombo"

@@ -152,7 +152,7 @@ struct StageSetup {
   PlayerChoice* players = nullptr;   // two records: what the menus chose
   StageResult* results = nullptr;    // two records
   Settings* settings = nullptr;      // the program's settings
-  RunTimeSettings* runTime = &GameRunTimeSettings();  // the assist tick
+  RunTimeSettings* runTime = nullptr;  // the assist tick; the stage needs one
   TestPlayMode testPlayMode = TestPlayMode::Off;
   int testStartMs = 0;
   int musicSpeed = 5;                // 1..9 (5 normal); the F3/F4 changes are written back

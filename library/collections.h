@@ -58,7 +58,7 @@ CollectionList& GameCollections();
 struct CollectionContext {
   SongTable* table = nullptr;
   Settings* settings = nullptr;          // Sort By, Max Stage, ...
-  RunTimeSettings* runTime = &GameRunTimeSettings();  // current sort method, assist tick
+  RunTimeSettings* runTime = nullptr;    // current sort method, assist tick
   RecordsSet* systemRecords = nullptr;
   int player1Panels = 4;
   std::string player1Collection;         // player 1's current collection name

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "common/settings.h"
 #include "library/chart_index.h"
 #include "library/records.h"
 
@@ -12,7 +11,6 @@ CollectionContext& GameCollectionContext() {
   static CollectionContext context = [] {
     CollectionContext c;
     c.table = &GameSongTable();
-    c.settings = &GameSettings();
     c.systemRecords = &SystemRecords();
     return c;
   }();

@@ -8,9 +8,9 @@
 
 namespace kv {
 
-// table = GameSongTable(), settings = GameSettings(), records =
-// SystemRecords(); start-up gives it the game's random source. Screens set
-// the player fields before a build.
+// table = GameSongTable(), records = SystemRecords(); the game points
+// settings, runTime and random at its own before a build. Screens set the
+// player fields before a build.
 CollectionContext& GameCollectionContext();
 // BuildCollections over the game's list and context.
 void RebuildCollections(const BuildRequest& request = BuildRequest{});

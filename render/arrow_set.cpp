@@ -2,18 +2,32 @@
 
 #include <FreeImage.h>
 
-#include "common/run_time_settings.h"
 #include "render/image_loading.h"
 
 namespace kv {
+
+namespace {
+
+// Which set the images hold.
+struct LoadedSet {
+  int type = kArrowSetNone;
+  int framesPerColumn = 0;
+};
+LoadedSet& Loaded() {
+  static LoadedSet loaded;
+  return loaded;
+}
+
+}  // namespace
 
 std::array<Sprite, kArrowImages>& ArrowImages() {
   static std::array<Sprite, kArrowImages> images;
   return images;
 }
 
-int LoadedArrowSet() { return GameRunTimeSettings().arrowImagesLoaded; }
-int ArrowFramesPerColumn() { return GameRunTimeSettings().arrowFrameCount; }
+int LoadedArrowSet() { return Loaded().type; }
+int ArrowFramesPerColumn() { return Loaded().framesPerColumn; }
+void MarkArrowSetNotLoaded() { Loaded().type = kArrowSetNone; }
 
 SheetSpec ArrowSheetSpec(int type) {
   std::array<Sprite, kArrowImages>& images = ArrowImages();
@@ -41,17 +55,17 @@ SheetSpec ArrowSheetSpec(int type) {
 
 void FreeArrowSet() {
   for (Sprite& sprite : ArrowImages()) sprite.Free();
-  GameRunTimeSettings().arrowImagesLoaded = kArrowSetNone;
+  Loaded().type = kArrowSetNone;
 }
 
 int LoadArrowSet(int type) {
-  RunTimeSettings& settings = GameRunTimeSettings();
-  if (type == settings.arrowImagesLoaded) return 1;
-  if (settings.arrowImagesLoaded != kArrowSetNone) FreeArrowSet();
-  settings.arrowImagesLoaded = static_cast<std::uint8_t>(type);
+  LoadedSet& loaded = Loaded();
+  if (type == loaded.type) return 1;
+  if (loaded.type != kArrowSetNone) FreeArrowSet();
+  loaded.type = type;
   const SheetSpec spec = ArrowSheetSpec(type);
   if (spec.file.empty()) return 1;  // any other type is only recorded
-  settings.arrowFrameCount = type == kArrowSetNote ? 16 : 12;
+  loaded.framesPerColumn = type == kArrowSetNote ? 16 : 12;
   BitmapPtr sheet = LoadPNGtoFI(spec.file, 1);
   if (!sheet) return 1;
   for (const SheetCut& cut : spec.cuts) cut.sprite->LoadFromBitmap(sheet.get(), cut.x, cut.y, cut.w, cut.h, 1, 1);

@@ -17,10 +17,12 @@ inline constexpr int kArrowSetClassic = 3;  // kvr2-carrows.png, 12 frames per c
 inline constexpr int kNoteArrowOverlayFirst = 96;
 
 std::array<Sprite, kArrowImages>& ArrowImages();
-// The loaded set's type and frames per column are kept in the settings'
-// run-time bytes (arrowImagesLoaded, arrowFrameCount).
+// The loaded set's type (kArrowSetNone when none) and frames per column.
 int LoadedArrowSet();
 int ArrowFramesPerColumn();
+// Counts the set as not loaded without freeing it, so that the next
+// LoadArrowSet reads its sheet again (a new skin).
+void MarkArrowSetNotLoaded();
 // Loads the set (current skin, then Default; colour key on). Returns 1.
 int LoadArrowSet(int type);
 // Frees all 216 images; the type becomes 0.

@@ -6,9 +6,9 @@
 #include <cctype>
 
 #include "common/log.h"
-#include "common/settings.h"
 #include "common/text.h"
 #include "platform/path_resolve.h"
+#include "render/skin_config.h"
 #include "render/video.h"
 
 namespace kv {
@@ -80,9 +80,9 @@ std::string SkinFilePath(std::string_view skin, std::string_view file) {
   return path;
 }
 
-std::string CurrentSkinName() {
-  return std::string(FieldText(GameSettings().skinName, kSettingsNameWidth));
-}
+void UseSkin(std::string_view name) { CurrentSkin().name = std::string(name); }
+
+std::string CurrentSkinName() { return CurrentSkin().name; }
 
 int LoadSkinImage(const std::string& file, Sprite& sprite, int colourKey, int convert) {
   if (sprite.Load(SkinFilePath(CurrentSkinName(), file), colourKey, convert)) return 1;

@@ -35,7 +35,10 @@ BitmapPtr DecodePng(const std::string& path);
 
 // "Skins/<skin>/<file>".
 std::string SkinFilePath(std::string_view skin, std::string_view file);
-// The current skin's name (from the settings).
+// The skin whose files are loaded from now on: the game takes it from its
+// settings when it lists the skins and when the skin changes.
+void UseSkin(std::string_view name);
+// The skin in use (CurrentSkin().name).
 std::string CurrentSkinName();
 
 // Logs "Loading '%s' (LoadPNG)...\n", loads from the current skin, else from

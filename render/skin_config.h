@@ -21,6 +21,9 @@ inline constexpr int kStageColourCount = 6;
 inline constexpr const char* kSkinConfigFile = "kvr2-skin.cfg";
 
 struct SkinRecord {
+  // The folder under Skins whose files are loaded (UseSkin); no read of a
+  // configuration changes it.
+  std::string name = "Default";
   std::string author = "(Unknown)";
   // Kept from the previous skin when the new one does not set them.
   std::array<std::uint32_t, kMaxFolderColours> folderColours{};

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/settings.h"
 #include "common/text.h"
 #include "render/font.h"
 #include "render/skin_images.h"
@@ -68,8 +67,8 @@ bool TakeMenuTimerShown() {
   return shown;
 }
 
-void DrawMenuTimer(std::int64_t remainingMs, std::uint32_t screenTimeMs) {
-  if (GameSettings().timeLimit == 0) return;
+void DrawMenuTimer(bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs) {
+  if (!timeLimitOn) return;
   g_menuTimerShown = true;
   char text[32];
   std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(std::max<std::int64_t>(0, remainingMs)));
@@ -105,8 +104,8 @@ int OrdinalSuffix(int number) {
   }
 }
 
-void DrawStageHeader(int stage, int x, int y, int limit, Sprite& sheet) {
-  const StageHeaderKind kind = StageHeaderFor(stage, limit, GameSettings().maxStage);
+void DrawStageHeader(int stage, int x, int y, int limit, int maxStage, Sprite& sheet) {
+  const StageHeaderKind kind = StageHeaderFor(stage, limit, maxStage);
   if (kind != StageHeaderKind::kOrdinal) {
     DrawPart(sheet, x, y, kStageFrameWidth, kStageRowHeight, kStageFrameWidth * FrameIndex(kind), kStageRowHeight);
     return;

@@ -25,7 +25,7 @@ CountdownStep StepMenuCountdown(std::int64_t& remainingMs, std::int64_t elapsedM
 
 // The two digits of the remaining time at (566, 0) and (598, 0); nothing when
 // the settings' "Time Limit" is off. screenTimeMs drives the pulse below 6 s.
-void DrawMenuTimer(std::int64_t remainingMs, std::uint32_t screenTimeMs);
+void DrawMenuTimer(bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs);
 // The timer digits' seat: x 560 to the right edge, y 0 to 44.
 inline constexpr int kMenuTimerSeatLeft = 560;
 // Whether DrawMenuTimer drew its digits since the last call (the screen loop
@@ -39,7 +39,8 @@ enum class StageHeaderKind { kOrdinal, kFinal, kExtra, kSecondExtra, kStageZero 
 StageHeaderKind StageHeaderFor(int stage, int limit, int maxStage);
 // "st", "nd", "rd", "th" as 0..3.
 int OrdinalSuffix(int number);
-void DrawStageHeader(int stage, int x, int y, int limit, Sprite& sheet);
+// maxStage is the settings' "Max Stage".
+void DrawStageHeader(int stage, int x, int y, int limit, int maxStage, Sprite& sheet);
 
 // A feet rating: slots icons 12 pixels apart (rated ones tinted), or above 10
 // "LEVEL" and "x N" with one foot.

@@ -143,7 +143,7 @@ void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now)
   } else {
     ClearScreen(0, 0, 0);
   }
-  if (screen.TimeLimitOn()) DrawMenuTimer(screen.RemainingMs(), now);
+  DrawMenuTimer(screen.TimeLimitOn(), screen.RemainingMs(), now);
   const Course* course = screen.CurrentCourseRecord();
   if (course) {
     ShadowedText(kSmallFontSize, 0xFFFFFF, kKindX, kKindY, course->KindText());

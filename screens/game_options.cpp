@@ -162,15 +162,18 @@ void GameOptionsScreen::Finish() {
   playing_ = false;
 }
 
+bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr && setup_.settings->timeLimit != 0; }
+
 // ---- In the screen loop --------------------------------------------------------
 
-int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, int& musicSpeed, ScreenDevices& devices) {
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
+                int& musicSpeed, ScreenDevices& devices) {
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;
-  setup.settings = &GameSettings();
-  setup.runTime = &GameRunTimeSettings();
+  setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.musicSpeed = &musicSpeed;
   setup.media = media.get();
   setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;

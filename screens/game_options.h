@@ -55,6 +55,7 @@ class GameOptionsScreen {
   int Panels() const;
   const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
   std::int64_t RemainingMs() const { return remaining_; }
+  bool TimeLimitOn() const;
   int PreviewVolume() const { return volume_; }
   bool PreviewPlaying() const { return playing_; }
   const std::string& Message() const { return message_; }
@@ -87,7 +88,9 @@ class GameOptionsScreen {
 };
 
 // The game's game options screen on the song just chosen, in the screen
-// loop; F3/F4 change musicSpeed (1..9). The same result codes.
-int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, int& musicSpeed, ScreenDevices& devices);
+// loop, over the game's settings; F3/F4 change musicSpeed (1..9). The same
+// result codes.
+int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
+                int& musicSpeed, ScreenDevices& devices);
 
 }  // namespace kv

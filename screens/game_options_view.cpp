@@ -58,7 +58,7 @@ void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
     DrawShadowedCentred(nameSize, anyCursor ? 0xFFFFFF : 0xA0A0A0, 320, y + (kRowSize - nameSize) / 2, kOptionRowNames[r]);
   }
   DrawModifierBar(screen.Players(), {0, 0}, false, now);
-  DrawMenuTimer(screen.RemainingMs(), now);
+  DrawMenuTimer(screen.TimeLimitOn(), screen.RemainingMs(), now);
   if (screen.MessageShown(now)) {
     DrawText(kSmallFontSize, 0x000000, 4, 4, screen.Message());
     DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, screen.Message());

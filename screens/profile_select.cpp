@@ -166,8 +166,7 @@ std::vector<ProfileStatisticRow> ProfileStatisticRows(const Profile& profile, in
 
 // ---- In the screen loop --------------------------------------------------------
 
-ProfileSelectSetup MakeProfileSelectSetup(int mode) {
-  const Settings& settings = GameSettings();
+ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings) {
   ProfileSelectSetup setup;
   setup.mode = mode;
   setup.timeLimitOn = settings.timeLimit != 0;
@@ -186,10 +185,10 @@ struct ProfileSelectDraw {
 
 }  // namespace
 
-int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach,
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach, Settings& settings,
                    ScreenDevices& devices) {
   std::vector<Profile>& profiles = ProfileTable();
-  ProfileSelectScreen screen(MakeProfileSelectSetup(mode), players, profiles);
+  ProfileSelectScreen screen(MakeProfileSelectSetup(mode, settings), players, profiles);
   ProfileSelectImages images;
   LoadProfileSelectImages(images);
   ProfilePictures& pictures = GameProfilePictures();
@@ -211,7 +210,6 @@ int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachR
   }
   pictures.ReleaseUnused();
   if (!chosen) return 0;
-  Settings& settings = GameSettings();
   for (int p = 0; p < 2; ++p) {
     PlayerChoice& player = players[static_cast<std::size_t>(p)];
     if (!screen.Active(p)) continue;

@@ -16,6 +16,8 @@
 
 namespace kv {
 
+struct Settings;
+
 struct Profile;
 struct ScreenDevices;
 
@@ -99,10 +101,10 @@ using AttachRecords = std::function<void(Profile& profile, int player)>;
 // records are attached, its stored modifiers become the player's, its
 // picture stays loaded for the game, and the remembered cursors are written
 // back to the settings.
-int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach,
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach, Settings& settings,
                    ScreenDevices& devices);
 
-// The setup from the game's settings and skin.
-ProfileSelectSetup MakeProfileSelectSetup(int mode);
+// The setup from the settings and the game's skin.
+ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings);
 
 }  // namespace kv

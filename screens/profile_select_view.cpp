@@ -131,7 +131,7 @@ void DrawProfileSelect(const ProfileSelectScreen& screen, ProfileSelectImages& i
     images.background.SetPosition(0, 0);
     images.background.Draw();
   }
-  if (screen.Setup().timeLimitOn) DrawMenuTimer(screen.TimeLeft(), t);
+  DrawMenuTimer(screen.Setup().timeLimitOn, screen.TimeLeft(), t);
   for (int p = 0; p < 2; ++p) {
     if (screen.Active(p)) DrawPlayerSlot(screen, p, images, pictures, t);
   }

@@ -16,6 +16,9 @@
 
 namespace kv {
 
+struct RunTimeSettings;
+struct Settings;
+
 struct Course;
 struct Profile;
 struct ScreenDevices;
@@ -129,7 +132,8 @@ class RecordsScreen {
 // The records screen over the dimmed title picture. The collections are
 // the song library's folders with every song (and, when courses exist,
 // "[NONSTOP COURSES]"); a reset set is written safely on leaving, and a
-// profile's records are let go again.
-void ShowRecords(Sprite& titlePicture, ScreenDevices& devices);
+// profile's records are let go again. The build of the collections starts
+// from the first sort method and keeps the settings' remembered folder.
+void ShowRecords(Sprite& titlePicture, Settings& settings, RunTimeSettings& runTime, ScreenDevices& devices);
 
 }  // namespace kv

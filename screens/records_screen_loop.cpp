@@ -20,8 +20,7 @@ namespace {
 
 // Every song of the library by folder (or genre), as the first sort shows
 // them, without a chart filter; then the courses.
-std::vector<RecordsCollection> LibraryCollections() {
-  Settings& settings = GameSettings();
+std::vector<RecordsCollection> LibraryCollections(Settings& settings, RunTimeSettings& runTime) {
   CollectionContext& context = GameCollectionContext();
   // Song select's remembered place and the players' record links are its
   // own: the build here must not move them.
@@ -30,7 +29,7 @@ std::vector<RecordsCollection> LibraryCollections() {
   const std::string player1Collection = context.player1Collection;
   context.profileRecords = {};
   context.player1Collection.clear();
-  GameRunTimeSettings().currentSortMethod = 0;
+  runTime.currentSortMethod = 0;
   CollectionList list;
   BuildCollections(list, context, BuildRequest{});
   settings.folderIndex = folderIndex;
@@ -65,11 +64,11 @@ struct RecordsScreenDraw {
 
 }  // namespace
 
-void ShowRecords(Sprite& titlePicture, ScreenDevices& devices) {
+void ShowRecords(Sprite& titlePicture, Settings& settings, RunTimeSettings& runTime, ScreenDevices& devices) {
   LogWrite("Starting Records screen\n");
   RecordsScreenSetup setup;
-  setup.chooseProfile = GameSettings().userProfiles != 0;
-  setup.collections = LibraryCollections();
+  setup.chooseProfile = settings.userProfiles != 0;
+  setup.collections = LibraryCollections(settings, runTime);
   setup.table = &GameSongTable();
   setup.courses = &GameCourses().courses;
   setup.systemRecords = &SystemRecords();

@@ -203,6 +203,7 @@ PopState PopAt(std::int64_t sinceAppearMs, double settledSize = 15.0);
 class ResultsTally {
  public:
   ResultsTally(const ResultsRules& rules, int mode, std::array<bool, 2> active);
+  bool TimeLimitOn() const { return rules_.timeLimit; }
 
   // One frame: elapsed is the screen's own time (ms since it started),
   // buttons the menu button set of this frame. Returns true when the screen ends.

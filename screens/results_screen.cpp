@@ -91,7 +91,7 @@ ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
   context.songIndex = setup.songIndex;
   context.mode = mode;
   context.stage = stage;
-  context.rules = ResultsRulesFrom(setup.settings ? *setup.settings : GameSettings(), setup.timeLimitSeconds);
+  context.rules = ResultsRulesFrom(setup.settings ? *setup.settings : Settings{}, setup.timeLimitSeconds);
   context.conditions = setup.conditions;
   context.course = setup.course;
   context.profileEntry = setup.profileEntry;
@@ -142,7 +142,7 @@ struct ResultsDraw {
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
 ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup,
                          ScreenDevices& devices) {
-  const KeyMap& keys = setup.keys ? *setup.keys : GameKeyMap();
+  const KeyMap keys = setup.keys ? *setup.keys : DefaultKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
   ResultsImages images;
   if (devices.draw) {
@@ -219,7 +219,7 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
   return c;
 }
 
-ResultsSetup GameResultsSetup(const StageSetup& stage) {
+ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys) {
   ResultsSetup setup;
   setup.players = stage.players;
   setup.song = stage.song;
@@ -233,10 +233,10 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
     if (index < 0 || index >= static_cast<int>(songs.songs.size())) return nullptr;
     return &songs.songs[static_cast<std::size_t>(index)];
   };
-  setup.settings = stage.settings != nullptr ? stage.settings : &GameSettings();
-  setup.keys = &GameKeyMap();
+  setup.settings = stage.settings;
+  setup.keys = &keys;
   setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
-  setup.conditions = PlayConditionsOf(stage.report, *setup.settings);
+  setup.conditions = PlayConditionsOf(stage.report, setup.settings != nullptr ? *setup.settings : Settings{});
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
   setup.course.dancePointTotal = stage.course.dancePointTotal;
@@ -247,8 +247,8 @@ ResultsSetup GameResultsSetup(const StageSetup& stage) {
   return setup;
 }
 
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, ScreenDevices& devices) {
-  ResultsSetup setup = GameResultsSetup(stageSetup);
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const KeyMap& keys, ScreenDevices& devices) {
+  ResultsSetup setup = GameResultsSetup(stageSetup, keys);
   if (devices.random) setup.random = devices.random->Draws();
   return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }

@@ -13,6 +13,7 @@
 namespace kv {
 
 struct KeyMap;
+struct SettingsRecords;
 struct Profile;
 struct RecordEntry;
 struct RecordsSet;
@@ -28,8 +29,8 @@ struct ResultsSetup {
   int songIndex = -1;                       // its song table index
   // Songs by table index, for the Final Tally's banners (none: no banners).
   std::function<const Song*(int songIndex)> songAt;
-  const Settings* settings = nullptr;       // the program's settings by default
-  const KeyMap* keys = nullptr;             // the program's key map by default
+  const Settings* settings = nullptr;       // the settings' defaults when none
+  const KeyMap* keys = nullptr;             // the default key map when none
   int timeLimitSeconds = 30;                // the skin's results time limit
   PlayConditions conditions;
   ResultsCourse course;                     // course mode
@@ -63,13 +64,13 @@ int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup
 // speed and pause marks from the stage's report.
 PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings);
 // The results set-up of the game's stage: its players, song (with its index
-// in the game's song table), settings, the game's key map and records, and
-// the course kind.
-ResultsSetup GameResultsSetup(const StageSetup& stage);
+// in the game's song table), settings, the key map and the game's records,
+// and the course kind.
+ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
 // devices (their random numbers too). stage is the stage number (the songs
 // played in a course).
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, ScreenDevices& devices);
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const KeyMap& keys, ScreenDevices& devices);
 
 }  // namespace kv

@@ -407,7 +407,7 @@ void DrawResultsFrame(const ResultsFrame& f) {
     DrawProfilePicture(f.players[i], i);
   }
   DrawTexts(f, t);
-  DrawMenuTimer(f.tally->RemainingMs(), f.elapsedMs);
+  DrawMenuTimer(f.tally->TimeLimitOn(), f.tally->RemainingMs(), f.elapsedMs);
   if (t < kFadeInMs && f.images->fade.Loaded()) {
     f.images->fade.SetPosition(0, 0);
     f.images->fade.SetAlpha(static_cast<int>(255 - t * 255 / kFadeInMs));

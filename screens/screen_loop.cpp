@@ -108,16 +108,19 @@ void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, con
   *devices.menuPlayers = menu;
 }
 
-ScreenDevices GameScreenDevices(InputState& input, RandomSource& random, ScreenSounds& sounds) {
+ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
+                                ScreenSounds& sounds) {
   auto functionKeys = std::make_shared<FunctionKeyEdges>(input.keyboard);
   ScreenDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
   d.present = [] { PresentFrame(); };
-  d.readButtons = [&input](int mode, std::uint32_t ms) {
-    return input.menu.Read(mode, ms, GameKeyMap(), GameSystemBindings()[kSysEscape]);
+  KeyMap* keyMap = &records.keyMap;
+  KeyBinding* escape = &records.systemBindings[kSysEscape];
+  d.readButtons = [&input, keyMap, escape](int mode, std::uint32_t ms) {
+    return input.menu.Read(mode, ms, *keyMap, *escape);
   };
-  d.readHeld = [&input] { return input.menu.Held(GameKeyMap()); };
+  d.readHeld = [&input, keyMap] { return input.menu.Held(*keyMap); };
   d.menuPlayers = &input.menu.Players();
   d.random = &random;
   d.readFunctionKeys = [functionKeys] { return functionKeys->Read(); };
@@ -128,7 +131,7 @@ ScreenDevices GameScreenDevices(InputState& input, RandomSource& random, ScreenS
   d.quitRequested = [] { return WindowQuitRequested(); };
   d.pause = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   d.sounds = &sounds;
-  d.showFrameRate = GameSettings().ShowFpsOn();
+  d.showFrameRate = records.settings.ShowFpsOn();
   return d;
 }
 

@@ -12,12 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "audio/audio_library.h"
+#include "common/settings_records.h"
 #include "gameplay/player_choice.h"
-#include <type_traits>
-
 #include "input/menu_input.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
@@ -96,9 +96,12 @@ class SoundSetScreenSounds : public ScreenSounds {
 };
 
 // The game's: steady clock, GameFrameClock, PresentFrame, the input's menu
-// buttons and the keyboard's function keys, the window's quit request, the
-// sounds, the random numbers and the Show FPS setting.
-ScreenDevices GameScreenDevices(InputState& input, RandomSource& random, ScreenSounds& sounds);
+// buttons on the records' key map and the keyboard's function keys, the
+// window's quit request, the sounds, the random numbers and the Show FPS
+// setting. The devices keep pointing at the records' key map and at the
+// input, random source and sounds.
+ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
+                                ScreenSounds& sounds);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).

@@ -188,6 +188,7 @@ Settings& SongSelectScreen::Settings_() const { return *setup_.context->settings
 RunTimeSettings& SongSelectScreen::RunTime() const { return *setup_.context->runTime; }
 SongTable& SongSelectScreen::Table() const { return *setup_.context->table; }
 bool SongSelectScreen::Active(int player) const { return Player(player).joined != 0; }
+int SongSelectScreen::MaxStage() const { return Settings_().maxStage; }
 bool SongSelectScreen::TimeLimitOn() const { return Settings_().timeLimit != 0; }
 int SongSelectScreen::SortMethod() const { return RunTime().currentSortMethod; }
 

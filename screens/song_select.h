@@ -141,6 +141,8 @@ class SongSelectScreen {
   int ScrollPosition() const;
   const SongTable& Songs() const { return Table(); }
   bool NoShading() const { return setup_.noShade; }
+  // The settings' "Max Stage" (the stage header).
+  int MaxStage() const;
 
  private:
   Settings& Settings_() const;
@@ -212,12 +214,12 @@ using SongOptionsScreen = std::function<int(std::array<PlayerChoice, 2>& players
 // The game's song select for the main flow: runs the screen, and the
 // options screen when Start is held after the choice (not on an extra
 // stage); F3/F4 change musicSpeed (1..9). 1 when a song was chosen, 0 when
-// the players backed out.
+// the players backed out. Start is read through the devices.
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
-               int& musicSpeed, ScreenDevices& devices);
-// The song the last SelectSong chose (the game's collection list and cursor),
-// or null.
-Song* SelectedSong();
+               int& musicSpeed, const SettingsRecords& records, ScreenDevices& devices);
+// The song the last SelectSong chose (the game's collection list and the
+// settings' folder with its cursor), or null.
+Song* SelectedSong(const Settings& settings);
 // "/noshade" turns the wheel's shading off.
 void SetSongWheelShading(bool on);
 }  // namespace kv

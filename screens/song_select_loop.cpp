@@ -35,22 +35,22 @@ bool StartHeld(const std::array<PlayerChoice, 2>& players, ScreenDevices& device
 
 void SetSongWheelShading(bool on) { g_shading = on; }
 
-Song* SelectedSong() {
+Song* SelectedSong(const Settings& settings) {
   const CollectionList& list = GameCollections();
-  const int index = SongAt(list, {GameSettings().folderIndex, list.currentItem});
+  const int index = SongAt(list, {settings.folderIndex, list.currentItem});
   SongTable& table = GameSongTable();
   if (index < 0 || index >= table.Count()) return nullptr;
   return &table.songs[static_cast<std::size_t>(index)];
 }
 
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
-               int& musicSpeed, ScreenDevices& devices) {
+               int& musicSpeed, const SettingsRecords& records, ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   ReadMenuButtonsFor(devices, players[0], players[1]);
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
-  Settings& settings = GameSettings();
+  const Settings& settings = records.settings;
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {
     SongSelectSetup setup;
@@ -77,7 +77,7 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOption
     if (screen.State() != WheelState::kChosen) return 0;
     if (devices.pause) devices.pause(kConfirmPauseMs);
     if (devices.present) devices.present();
-    Song* song = SelectedSong();
+    Song* song = SelectedSong(settings);
     if (song && !extra && optionsScreen && StartHeld(players, devices) && optionsScreen(players, *song) == 1) continue;
     break;
   }

@@ -141,7 +141,7 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   Sprite& marker = common.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
   marker.SetPosition(400, 0);
   marker.Draw();
-  DrawMenuTimer(screen.RemainingMs(), now);
+  DrawMenuTimer(screen.TimeLimitOn(), screen.RemainingMs(), now);
   DrawRadars(screen);
 
   const int n = static_cast<int>(now % 500);
@@ -152,8 +152,9 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
 
   if (const Song* song = screen.CurrentSong()) DrawBpm(*song, now - screen.BpmCycleStart());
 
-  common.stages.SetColour(StageHeaderTint(screen.Stage(), GameSettings().maxStage));
-  DrawStageHeader(screen.Stage(), 40, 105, -1, common.stages);
+  const int maxStage = screen.MaxStage();
+  common.stages.SetColour(StageHeaderTint(screen.Stage(), maxStage));
+  DrawStageHeader(screen.Stage(), 40, 105, -1, maxStage, common.stages);
 
   const std::string& caption = screen.List().caption;
   ShadowText(kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(kCaptionSize, caption), 439, caption);

@@ -177,10 +177,10 @@ int StyleSelectScreen::ChosenAnnouncer() const {
 
 // ---- In the screen loop --------------------------------------------------------
 
-StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes) {
+StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes, const Settings& settings) {
   StyleSelectSetup setup;
   setup.modes = modes;
-  setup.timeLimitOn = GameSettings().timeLimit != 0;
+  setup.timeLimitOn = settings.timeLimit != 0;
   setup.timeLimitSeconds = CurrentSkin().profileStyleTimeLimit;
   return setup;
 }

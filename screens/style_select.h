@@ -16,6 +16,8 @@
 
 namespace kv {
 
+struct Settings;
+
 struct ScreenDevices;
 
 inline constexpr int kStyleGroups = 2;
@@ -98,7 +100,7 @@ class StyleSelectScreen {
 int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& setup, int* playerCount,
                 ScreenDevices& devices);
 
-// The setup from the game's settings, skin and available modes.
-StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes);
+// The setup from the settings, the game's skin and the available modes.
+StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes, const Settings& settings);
 
 }  // namespace kv

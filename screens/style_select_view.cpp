@@ -60,7 +60,7 @@ void ReleaseStyleSelectImages(StyleSelectImages& images) {
 void DrawStyleSelect(const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.background.Draw();
-  if (screen.Setup().timeLimitOn) DrawMenuTimer(screen.TimeLeft(), t);
+  DrawMenuTimer(screen.Setup().timeLimitOn, screen.TimeLeft(), t);
   const int count = screen.Count();
   for (int i = 0; i < count && images.group == screen.Group(); ++i) {
     StyleImages& style = images.styles[static_cast<std::size_t>(i)];

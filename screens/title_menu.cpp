@@ -181,7 +181,7 @@ constexpr std::uint32_t kTitleFadeMs = 1000;
 
 TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const TitleMenuSetup& setup,
                       const TitleMenuHooks& hooks, ScreenDevices& devices) {
-  GameRunTimeSettings().currentSortMethod = 0;
+  if (setup.runTime != nullptr) setup.runTime->currentSortMethod = 0;
   TitleMenuImages images;
   LoadTitleMenuImages(images);
   TitleMenuScreen screen(setup, cursorRow, players);

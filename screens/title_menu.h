@@ -18,6 +18,7 @@ namespace kv {
 
 struct ScreenDevices;
 struct Settings;
+struct RunTimeSettings;
 struct SongTable;
 
 // Rows of the menu.
@@ -49,6 +50,7 @@ struct TitleMenuSetup {
   bool attractDemo = true;   // "Attract/Demo" ON
   bool showFps = false;      // "Show FPS" ON: the loop draws the frame rate at the top right
   std::string versionText;
+  RunTimeSettings* runTime = nullptr;  // its sort method goes back to the first at each title
 };
 
 // The song and folder counts and the modes of the table, the settings'

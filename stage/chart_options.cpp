@@ -5,11 +5,11 @@
 
 namespace kv {
 
-LoadChartOptions ChartOptionsFrom(const Settings& settings, const RunTimeSettings& runTime) {
+LoadChartOptions ChartOptionsFrom(const Settings& settings, int arrowSet) {
   LoadChartOptions o;
   o.globalGap = settings.globalGap;
   o.comboTypeSetting = settings.comboType;
-  o.noteArrowSet = runTime.arrowImagesLoaded == kArrowSetNote;
+  o.noteArrowSet = arrowSet == kArrowSetNote;
   o.holdImagesPerColumn = kHoldImagesPerColumn;
   return o;
 }

@@ -27,7 +27,7 @@ void GameStageDevices::KeyMapSteps::Poll() { poll.Once(); }
 void GameStageDevices::KeyMapSteps::Peek() { poll.input.keyboard.Peek(); }
 bool GameStageDevices::KeyMapSteps::HasFocus() const { return WindowHasFocus(); }
 bool GameStageDevices::KeyMapSteps::IsDown(int player, Control control) const {
-  return poll.input.controls.Held(GameKeyMap().For(player & 1, control)) != 0;
+  return poll.input.controls.Held(poll.keyMap.For(player & 1, control)) != 0;
 }
 
 void GameStageDevices::SystemKeys::Poll() { poll.Once(); }
@@ -35,14 +35,14 @@ bool GameStageDevices::SystemKeys::HasFocus() const { return WindowHasFocus(); }
 bool GameStageDevices::SystemKeys::Pressed(int key) {
   if (key == kSysEscape && WindowQuitRequested()) return true;
   if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-  return poll.input.controls.Pressed(GameSystemBindings()[static_cast<std::size_t>(key)]) != 0;
+  return poll.input.controls.Pressed(poll.bindings[static_cast<std::size_t>(key)]) != 0;
 }
 bool GameStageDevices::SystemKeys::Repeated(int key, std::uint32_t ms) {
   if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-  return poll.input.controls.PressOrRepeat(GameSystemBindings()[static_cast<std::size_t>(key)], ms + 1) != 0;
+  return poll.input.controls.PressOrRepeat(poll.bindings[static_cast<std::size_t>(key)], ms + 1) != 0;
 }
 std::uint32_t GameStageDevices::SystemKeys::MenuButtons(std::uint32_t ms) {
-  return poll.input.menu.Read(kMenuModeBoth, ms, GameKeyMap(), GameSystemBindings()[kSysEscape]);
+  return poll.input.menu.Read(kMenuModeBoth, ms, poll.keyMap, poll.bindings[kSysEscape]);
 }
 
 namespace {
@@ -119,8 +119,9 @@ struct GameStageDevices::Sounds {
   EngineTicks ticks;
 };
 
-GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds)
-    : poll_{input}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>(sounds)), random_(random) {}
+GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
+                                   SystemBindings& systemBindings)
+    : poll_{input, keyMap, systemBindings}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>(sounds)), random_(random) {}
 
 GameStageDevices::~GameStageDevices() = default;
 

@@ -1,10 +1,12 @@
 #pragma once
 // The game's own stage devices: steady clock, GameFrameClock, PresentFrame,
-// the keyboard and joysticks of the game's input through the key map, the
-// audio engine, the game's sound sets and the game's random numbers. app/ makes one and hands its
-// Devices() to every stage.
+// the keyboard and joysticks of the game's input through the key map and
+// system bindings, the audio engine, the game's sound sets and the game's
+// random numbers. app/ makes one and hands its Devices() to every stage; it
+// keeps pointing at the key map and bindings it was made with.
 #include <memory>
 
+#include "common/keymap.h"
 #include "gameplay/stage_devices.h"
 
 namespace kv {
@@ -15,7 +17,8 @@ struct InputState;
 
 class GameStageDevices {
  public:
-  GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds);
+  GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
+                   SystemBindings& systemBindings);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
   ~GameStageDevices();
@@ -28,6 +31,8 @@ class GameStageDevices {
   // The keyboard is polled once per stage frame by whichever reader asks first.
   struct FramePoll {
     InputState& input;
+    KeyMap& keyMap;
+    SystemBindings& bindings;
     unsigned stageFrame = 1;
     unsigned polledFrame = 0;
     void Once();

@@ -119,8 +119,7 @@ int Stage::LoadCharts() {
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
   PlayerPlay* players = play_.players;
-  LoadChartOptions options = ChartOptionsFrom(play_.settings, *setup.runTime);
-  options.noteArrowSet = play_.arrows.set == kArrowSetNote;
+  LoadChartOptions options = ChartOptionsFrom(play_.settings, play_.arrows.set);
   options.random = play_.random->Draws();
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
                                       : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
@@ -447,7 +446,8 @@ StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, GameSta
 
 StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
                        StageView* view) {
-  if (setup.players == nullptr || setup.results == nullptr || setup.settings == nullptr || devices.clock == nullptr)
+  if (setup.players == nullptr || setup.results == nullptr || setup.settings == nullptr || setup.runTime == nullptr ||
+      devices.clock == nullptr)
     return kStageGoesOn;
   Stage s(stage, courseMode, courseLength, setup, devices, view);
   return s.Run();

@@ -39,6 +39,7 @@ HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDispl
   f.highestLife = play.judge.highestLife;
   f.dangerDisplay = play.settings.dangerDisplay != 0;
   f.showBeat = play.settings.ShowBeatOn();
+  f.maxStage = play.settings.maxStage;
   f.showFps = play.settings.ShowFpsOn();
   f.autoPlay = play.judge.autoPlay;
   f.altCombo = play.setup.altCombo;

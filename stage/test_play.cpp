@@ -27,7 +27,8 @@ const char* ScrollModifierLabel(int scrollModifier) {
   return scrollModifier >= 0 && scrollModifier <= 8 ? kScrollLabels[scrollModifier] : "";
 }
 
-int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players, Settings& settings) {
+int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players, Settings& settings,
+                    RunTimeSettings& runTime) {
   song = Song{};
   if (!loadTestSong(o.path, song)) {
     ShowMessageBox("'" + o.path + "'", kTestSongMissing);
@@ -62,19 +63,20 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players,
   settings.gameOver = 0;
   settings.dangerDisplay = 0;
   settings.SetShowBeat(false);
-  GameRunTimeSettings().assistTick = o.tick ? 1 : 0;
+  runTime.assistTick = o.tick ? 1 : 0;
   return 1;
 }
 
 int RunTestPlay(const TestPlayOptions& o, PlayerChoice* players, StageResult* results, Settings& settings,
-                StageDevices& devices, StageReport* report) {
+                RunTimeSettings& runTime, StageDevices& devices, StageReport* report) {
   Song song;
-  if (!PrepareTestPlay(o, song, players, settings)) return 0;
+  if (!PrepareTestPlay(o, song, players, settings, runTime)) return 0;
   StageSetup setup;  // a new set-up: no tempo kept from an earlier test play
   setup.song = &song;
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.testPlayMode = o.startAtGiven ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
   setup.testStartMs = o.startAtMs;
   setup.musicSpeed = o.musicSpeed >= 1 && o.musicSpeed <= 9 ? o.musicSpeed : 5;

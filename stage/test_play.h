@@ -36,13 +36,14 @@ const char* ScrollModifierLabel(int scrollModifier);
 
 // Loads the song and sets up the players and settings for test play.
 // 1 ready to play; 0 refused (the message box has been shown).
-int PrepareTestPlay(const TestPlayOptions& options, Song& song, PlayerChoice* players, Settings& settings);
+int PrepareTestPlay(const TestPlayOptions& options, Song& song, PlayerChoice* players, Settings& settings,
+                    RunTimeSettings& runTime);
 
 // The whole test play: PrepareTestPlay, then the stage until it is left
 // without a restart. Returns 1 when it played, 0 when it was refused.
 // players and results are the program's two records each; report, when
 // given, receives the last run's stage report.
 int RunTestPlay(const TestPlayOptions& options, PlayerChoice* players, StageResult* results, Settings& settings,
-                StageDevices& devices, StageReport* report = nullptr);
+                RunTimeSettings& runTime, StageDevices& devices, StageReport* report = nullptr);
 
 }  // namespace kv

@@ -28,10 +28,19 @@ struct ReloadLog {
   int soundSets = 0;
   int volumeCalls = 0;
   int volume = -1;
+  // The names the reloads were handed: those of the record now in effect.
+  std::string skinHanded, announcerHanded, effectsHanded;
   SettingsReloads Reloads() {
     SettingsReloads r;
-    r.reloadSkin = [this] { ++skins; };
-    r.reloadSoundSets = [this] { ++soundSets; };
+    r.reloadSkin = [this](const Settings& s) {
+      ++skins;
+      skinHanded = FieldText(s.skinName, kSettingsNameWidth);
+    };
+    r.reloadSoundSets = [this](const Settings& s) {
+      ++soundSets;
+      announcerHanded = FieldText(s.announcerSet, kSettingsNameWidth);
+      effectsHanded = FieldText(s.soundEffectSet, kSettingsNameWidth);
+    };
     r.setVolume = [this](int v) {
       ++volumeCalls;
       volume = v;
@@ -73,6 +82,13 @@ TEST(ApplySettings, ReloadsOnlyWhatChanged) {
     EXPECT_EQ(log.soundSets, c.applied.soundSets ? 1 : 0) << c.what;
     EXPECT_EQ(log.volumeCalls, c.applied.volume ? 1 : 0) << c.what;
     EXPECT_EQ(log.volume, c.volume) << c.what;
+    if (c.applied.skin) {
+      EXPECT_EQ(log.skinHanded, FieldText(after.skinName, kSettingsNameWidth)) << c.what;
+    }
+    if (c.applied.soundSets) {
+      EXPECT_EQ(log.announcerHanded, FieldText(after.announcerSet, kSettingsNameWidth)) << c.what;
+      EXPECT_EQ(log.effectsHanded, FieldText(after.soundEffectSet, kSettingsNameWidth)) << c.what;
+    }
   }
 }
 
@@ -80,13 +96,11 @@ TEST(ApplySettings, ReloadsOnlyWhatChanged) {
 class GameReloads : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GameSettings();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.Path());
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    GameSettings() = saved_;
     CurrentSkin() = SkinRecord{};
   }
   static void WriteSkin(const std::string& name, const std::string& author) {
@@ -95,7 +109,7 @@ class GameReloads : public ::testing::Test {
   }
   TempFolder folder_;
   std::filesystem::path previous_;
-  Settings saved_;
+  Settings settings_;  // the game's, which the reloads are handed
 };
 
 TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
@@ -103,13 +117,13 @@ TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
   config.openDevice = false;
   ASSERT_EQ(AudioInit(config), 1);
   ASSERT_EQ(AudioSetVolume(75), 1);
-  const Settings before = GameSettings();
-  GameSettings().volume = 35;
-  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{false, false, true}));
+  const Settings before = settings_;
+  settings_.volume = 35;
+  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{false, false, true}));
   EXPECT_EQ(AudioGetVolume(), 35);
   // No change: the volume is left as the output has it.
   ASSERT_EQ(AudioSetVolume(60), 1);
-  EXPECT_EQ(ApplySettings(GameSettings(), GameSettings()), AppliedSettings{});
+  EXPECT_EQ(ApplySettings(settings_, settings_), AppliedSettings{});
   EXPECT_EQ(AudioGetVolume(), 60);
   AudioFree();
 }
@@ -120,18 +134,18 @@ TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   WriteSkin("Default", "Default Author");
   WriteSkin("Neon", "Neon Author");
-  SetName(GameSettings().skinName, "Default");
-  const Settings before = GameSettings();
+  SetName(settings_.skinName, "Default");
+  const Settings before = settings_;
   CurrentSkin().author = "as loaded";
-  EXPECT_EQ(ApplySettings(before, GameSettings()), AppliedSettings{});
+  EXPECT_EQ(ApplySettings(before, settings_), AppliedSettings{});
   EXPECT_EQ(CurrentSkin().author, "as loaded");  // nothing was reloaded
 
-  SetName(GameSettings().skinName, "Neon");
-  EXPECT_EQ(ApplySettings(before, GameSettings()), (AppliedSettings{true, false, false}));
+  SetName(settings_.skinName, "Neon");
+  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{true, false, false}));
   EXPECT_EQ(CurrentSkin().author, "Neon Author");
-  const Settings neon = GameSettings();
-  SetName(GameSettings().skinName, "Default");
-  EXPECT_EQ(ApplySettings(neon, GameSettings()), (AppliedSettings{true, false, false}));
+  const Settings neon = settings_;
+  SetName(settings_.skinName, "Default");
+  EXPECT_EQ(ApplySettings(neon, settings_), (AppliedSettings{true, false, false}));
   EXPECT_EQ(CurrentSkin().author, "Default Author");
   CloseVideo();
 }

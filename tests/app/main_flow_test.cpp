@@ -90,15 +90,15 @@ class MainFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script = Script{};
-    GameSettings() = Settings{};
-    GameSettings().userProfiles = 0;
+    state_.settings.userProfiles = 0;
   }
-  void TearDown() override { GameSettings() = Settings{}; }
-  RunState state_;
+  GameState state_;
+  // The hooks the flow calls (the demo's collection build) serve this state.
+  const GameStateBinding hooksServe_{state_};
 };
 
 TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {
-  GameSettings().maxStage = 3;
+  state_.settings.maxStage = 3;
   g_script.titleResults = {1};
   RunMainFlow(state_, ScriptedCalls());
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3}));
@@ -106,7 +106,7 @@ TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {
 }
 
 TEST_F(MainFlow, UnlimitedGameEndsOnlyWhenSongSelectOrAStageEndsIt) {
-  GameSettings().maxStage = 6;
+  state_.settings.maxStage = 6;
   g_script.titleResults = {1, 1};
   g_script.songSelectResults = {1, 1, 1, 1, 1, 1, 1, 0, 1};
   g_script.stageResults = {0, 0, 0, 0, 0, 0, 0, 1};
@@ -116,7 +116,7 @@ TEST_F(MainFlow, UnlimitedGameEndsOnlyWhenSongSelectOrAStageEndsIt) {
 }
 
 TEST_F(MainFlow, ExtraStageGoesBeyondMaxStage) {
-  GameSettings().maxStage = 3;
+  state_.settings.maxStage = 3;
   g_script.titleResults = {1};
   g_script.extraStageAfter = 3;
   RunMainFlow(state_, ScriptedCalls());
@@ -137,8 +137,8 @@ TEST_F(MainFlow, NoDifficultyChosenPlaysNothingAndBackingOutReturnsToTheTitle) {
 }
 
 TEST_F(MainFlow, ProfileSelectOnlyWhenProfilesAreOn) {
-  GameSettings().userProfiles = 1;
-  GameSettings().maxStage = 1;
+  state_.settings.userProfiles = 1;
+  state_.settings.maxStage = 1;
   g_script.titleResults = {1, 3};
   g_script.courseResult = 2;
   RunMainFlow(state_, ScriptedCalls());
@@ -148,7 +148,7 @@ TEST_F(MainFlow, ProfileSelectOnlyWhenProfilesAreOn) {
 TEST_F(MainFlow, NonstopRunPutsTheCursorOnNonstopAndOtherResultsKeepIt) {
   g_script.titleResults = {3, 5, 1};
   g_script.courseResult = 4;
-  GameSettings().maxStage = 1;
+  state_.settings.maxStage = 1;
   RunMainFlow(state_, ScriptedCalls());
   EXPECT_EQ(g_script.nonstopCourses, (std::vector<int>{4}));
   EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 1, 1, 0}));
@@ -170,10 +170,10 @@ TEST_F(MainFlow, DemoPlaysStageZeroWithBothPlayersJoined) {
 }
 
 TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
-  GameSettings().defaultDifficulty = 2;
+  state_.settings.defaultDifficulty = 2;
   g_script.titleResults = {8};
   RunMainFlow(state_, ScriptedCalls());
-  const Players& players = RunningGame().players;
+  const Players& players = state_.players;
   EXPECT_EQ(players[0].joined, 0);
   EXPECT_EQ(players[1].joined, 0);
   EXPECT_EQ(players[0].laneCentreX, 150);
@@ -184,7 +184,7 @@ TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
 class TestPlay : public MainFlow {
  protected:
   void Play(std::vector<std::string> args) {
-    state_.commandLine = ParseCommandLine(args);
+    state_.run.commandLine = ParseCommandLine(args);
     RunTestPlay(state_, ScriptedCalls());
   }
 };
@@ -247,11 +247,11 @@ TEST_F(TestPlay, ReplaysFollowTheStageResult) {
   EXPECT_EQ(p.modifiers[kModSpeed], 7);
   EXPECT_EQ(p.modifierText, ".5x");
   EXPECT_EQ(p.modifiers[kModDark], 1);
-  EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
-  EXPECT_EQ(GameSettings().announcer, 0);
-  EXPECT_EQ(GameSettings().gameOver, 0);
-  EXPECT_EQ(GameSettings().dangerDisplay, 0);
-  EXPECT_FALSE(GameSettings().ShowBeatOn());
+  EXPECT_EQ(state_.runTime.assistTick, 1);
+  EXPECT_EQ(state_.settings.announcer, 0);
+  EXPECT_EQ(state_.settings.gameOver, 0);
+  EXPECT_EQ(state_.settings.dangerDisplay, 0);
+  EXPECT_FALSE(state_.settings.ShowBeatOn());
   g_script = Script{};
   Play({"/test:x"});
   EXPECT_EQ(g_script.testModes, (std::vector<int>{1, 0}));

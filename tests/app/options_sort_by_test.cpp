@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/game_state.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
 #include "common/settings.h"
@@ -16,22 +17,22 @@ namespace {
 
 TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
   testing::TempWorkingFolder folder;
-  const Settings saved = GameSettings();
+  GameState state;
+  const GameStateBinding hooksServe(state);  // the collections are built over its settings
   const int savedRunTime = subsystem::RunTimeSortBy();
   struct Case {
     int atStart, chosen;
   };
   for (const Case c : {Case{1, 0}, Case{0, 1}}) {
-    GameSettings().sortBy = static_cast<std::uint8_t>(c.atStart);
+    state.settings.sortBy = static_cast<std::uint8_t>(c.atStart);
     subsystem::SetRunTimeSortBy(c.atStart);
     std::array<PlayerChoice, 2> players{};
-    const OptionsMenuSetup setup = GameOptionsMenuSetup(players);
+    const OptionsMenuSetup setup = GameOptionsMenuSetup(state, players);
     ASSERT_TRUE(setup.rebuildCollections);
-    GameSettings().sortBy = static_cast<std::uint8_t>(c.chosen);  // as the menu's row sets it
-    setup.rebuildCollections();                                  // leaving the menu after a change
+    state.settings.sortBy = static_cast<std::uint8_t>(c.chosen);  // as the menu's row sets it
+    setup.rebuildCollections();                                 // leaving the menu after a change
     EXPECT_EQ(subsystem::RunTimeSortBy(), c.chosen) << "started with " << c.atStart;
   }
-  GameSettings() = saved;
   subsystem::SetRunTimeSortBy(savedRunTime);
   subsystem::BuildCollections();
 }

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/game_state.h"
 #include "common/log.h"
 #include "common/text.h"
 #include "tests/app/temp_folder.h"
@@ -136,24 +137,23 @@ TEST(KeyMapFile, TakenOnlyForSizes320To339) {
 class GameSettingsFiles : public ::testing::Test {
  protected:
   void TearDown() override {
-    GameSettings() = Settings{};
-    GameKeyMap() = DefaultKeyMap();
     LogDisable();
     LogSetFolder("");
   }
+  GameState game_;
 };
 
 TEST_F(GameSettingsFiles, LoadLogsAndResetsEverythingBeforeReading) {
   TempFolder folder;
   LogSetFolder(folder.Path().string());
   LogStart(0);
-  GameSettings().difficulty = 0;
-  GameKeyMap().For(0, kUp).key1 = 99;
-  GameSystemBindings()[kSysEscape].latch = 1;
-  LoadSettings(0, folder.Path().string());
-  EXPECT_EQ(GameSettings().difficulty, 4);
-  EXPECT_EQ(GameKeyMap().For(0, kUp).key1, 17);
-  EXPECT_EQ(GameSystemBindings()[kSysEscape].latch, 0);
+  game_.settings.difficulty = 0;
+  game_.keyMap.For(0, kUp).key1 = 99;
+  game_.systemBindings[kSysEscape].latch = 1;
+  LoadSettings(game_, 0, folder.Path().string());
+  EXPECT_EQ(game_.settings.difficulty, 4);
+  EXPECT_EQ(game_.keyMap.For(0, kUp).key1, 17);
+  EXPECT_EQ(game_.systemBindings[kSysEscape].latch, 0);
   auto log = folder.Read("kvr2.log");
   EXPECT_EQ(std::string(log.begin(), log.end()), "Starting log...\nLoading settings...\n");
 }
@@ -180,7 +180,7 @@ TEST_F(GameSettingsFiles, RefusedFilesAreKeptAsBadWithALogLine) {
     if (!c.settings.empty()) folder.Write("kvr2.cfg", c.settings);
     const std::vector<std::uint8_t> keys(c.keyMapSize, 0x11);
     if (c.keyMapSize) folder.Write("kvr2.inp", keys);
-    LoadSettings(0, folder.Path().string());
+    LoadSettings(game_, 0, folder.Path().string());
     LogDisable();
     const auto raw = folder.Read("kvr2.log");
     const std::string log(raw.begin(), raw.end());
@@ -197,9 +197,9 @@ TEST_F(GameSettingsFiles, RefusedFilesAreKeptAsBadWithALogLine) {
     EXPECT_EQ(log.find("kvr2.inp could not be read; kept as") != std::string::npos, c.keyMapKept) << c.what << log;
     // The defaults are in use, and the save after it leaves the copies alone.
     if (c.settingsKept) {
-      EXPECT_EQ(GameSettings().difficulty, 4) << c.what;
+      EXPECT_EQ(game_.settings.difficulty, 4) << c.what;
     }
-    SaveSettings(folder.Path().string());
+    SaveSettings(game_, folder.Path().string());
     if (c.settingsKept) {
       EXPECT_EQ(folder.Read("kvr2.cfg.bad"), c.settings) << c.what;
     }
@@ -209,19 +209,19 @@ TEST_F(GameSettingsFiles, RefusedFilesAreKeptAsBadWithALogLine) {
 
 TEST_F(GameSettingsFiles, SaveThenLoadRoundTrip) {
   TempFolder folder;
-  GameSettings().maxStage = 6;
-  GameSettings().unusedBytes[18] = 0x42;
-  GameKeyMap().For(1, kLeft).key2 = 75;
-  EXPECT_EQ(SaveSettings(folder.Path().string()), 2);
+  game_.settings.maxStage = 6;
+  game_.settings.unusedBytes[18] = 0x42;
+  game_.keyMap.For(1, kLeft).key2 = 75;
+  EXPECT_EQ(SaveSettings(game_, folder.Path().string()), 2);
   EXPECT_EQ(folder.Read("kvr2.cfg").size(), 832u);
   EXPECT_EQ(folder.Read("kvr2.inp").size(), 320u);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kvr2.cfg.new"));
-  GameSettings() = Settings{};
-  GameKeyMap() = DefaultKeyMap();
-  LoadSettings(0, folder.Path().string());
-  EXPECT_EQ(GameSettings().maxStage, 6);
-  EXPECT_EQ(GameSettings().unusedBytes[18], 0x42);
-  EXPECT_EQ(GameKeyMap().For(1, kLeft).key2, 75);
+  game_.settings = Settings{};
+  game_.keyMap = DefaultKeyMap();
+  LoadSettings(game_, 0, folder.Path().string());
+  EXPECT_EQ(game_.settings.maxStage, 6);
+  EXPECT_EQ(game_.settings.unusedBytes[18], 0x42);
+  EXPECT_EQ(game_.keyMap.For(1, kLeft).key2, 75);
 }
 
 TEST_F(GameSettingsFiles, UnwritableFilesKeepTheOldOnes) {
@@ -230,11 +230,11 @@ TEST_F(GameSettingsFiles, UnwritableFilesKeepTheOldOnes) {
   folder.Write("kvr2.cfg", StoredSettings());
   std::filesystem::create_directories(folder.Path() / "kvr2.cfg.new" / "x");
   std::filesystem::create_directories(folder.Path() / "kvr2.inp.new" / "x");
-  GameSettings().difficulty = 1;
-  EXPECT_EQ(SaveSettings(folder.Path().string()), 0);
+  game_.settings.difficulty = 1;
+  EXPECT_EQ(SaveSettings(game_, folder.Path().string()), 0);
   EXPECT_EQ(folder.Read("kvr2.cfg"), StoredSettings());
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kvr2.inp"));
-  EXPECT_EQ(SaveSettings((folder.Path() / "no" / "such").string()), 0);
+  EXPECT_EQ(SaveSettings(game_, (folder.Path() / "no" / "such").string()), 0);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/settings_file.h"
 #include "common/log.h"
-#include "common/run_time_settings.h"
 #include "common/settings.h"
+#include "library/game_library.h"
 #include "library/records.h"
 #include "tests/app/temp_folder.h"
 
@@ -37,8 +38,6 @@ class GameRun : public ::testing::Test {
   void TearDown() override {
     LogDisable();
     std::filesystem::current_path(previous_);
-    GameSettings() = Settings{};
-    GameKeyMap() = DefaultKeyMap();
   }
   std::vector<std::string> LogLines() const {
     const auto bytes = folder_.Read(kLogFileName);
@@ -141,13 +140,34 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   bytes[38] = 73;  // Volume
   bytes[11] = 1;   // the assist tick is off at every start, and its byte is kept
   folder_.Write(kSettingsFileName, {bytes.begin(), bytes.end()});
-  EXPECT_EQ(RunGame(ParseCommandLine({}), QuitAtTitle()), 1);
+  // The title menu sees the run's own state: what start-up left in it, the
+  // game's collections built over its settings.
+  static int tickAtTitle = -1;
+  static int maxStageAtTitle = -1;
+  static bool collectionsOverTheState = false;
+  tickAtTitle = maxStageAtTitle = -1;
+  collectionsOverTheState = false;
+  FlowCalls calls;
+  calls.titleMenu = [](subsystem::Players&, int) {
+    GameState& state = CurrentGameState();
+    tickAtTitle = state.runTime.assistTick;
+    maxStageAtTitle = state.settings.maxStage;
+    collectionsOverTheState =
+        GameCollectionContext().settings == &state.settings && GameCollectionContext().runTime == &state.runTime;
+    return TitleChoice::kQuit;
+  };
+  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
+  EXPECT_EQ(maxStageAtTitle, 6);
+  EXPECT_TRUE(collectionsOverTheState);
+  // The state is gone with the run: nothing is left pointing at it.
+  EXPECT_EQ(GameCollectionContext().settings, nullptr);
+  EXPECT_EQ(GameCollectionContext().runTime, nullptr);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);
   EXPECT_EQ(saved[38], 70);
   EXPECT_EQ(saved[11], 1);
-  EXPECT_EQ(GameRunTimeSettings().assistTick, 0);
+  EXPECT_EQ(tickAtTitle, 0);
 }
 
 TEST_F(GameRun, TestSongThatCannotBeLoadedIsReportedAndNothingIsSaved) {

@@ -41,8 +41,8 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 }
 
 // A fresh Sounds folder for each test, the audio library without a device,
-// the program's settings pointed at chosen sets and the test's own sound
-// sets reading them.
+// settings pointed at chosen sets and the test's own sound sets reading
+// them.
 class SoundSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,7 +53,6 @@ class SoundSetTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Sounds");
     sounds_.SetFolder((root_ / "Sounds").string());
-    saved_ = GameSettings();
     if (!AudioIsInitialised()) {
       AudioConfig config;
       config.openDevice = false;
@@ -63,19 +62,17 @@ class SoundSetTest : public ::testing::Test {
   void TearDown() override {
     sounds_.Free();
     AudioFree();
-    GameSettings() = saved_;
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path Set(const std::string& name) const { return root_ / "Sounds" / name; }
-  static void ChooseSets(const std::string& announcer, const std::string& effects) {
-    CopyToField(GameSettings().announcerSet, kSettingsNameWidth, announcer);
-    CopyToField(GameSettings().soundEffectSet, kSettingsNameWidth, effects);
+  void ChooseSets(const std::string& announcer, const std::string& effects) {
+    CopyToField(settings_.announcerSet, kSettingsNameWidth, announcer);
+    CopyToField(settings_.soundEffectSet, kSettingsNameWidth, effects);
   }
   std::filesystem::path root_;
-  Settings saved_;
+  Settings settings_;
   RandomSource random_;
-  // The sets of the program's settings (the tests choose them there).
-  SoundSets sounds_{GameSettings(), random_};
+  SoundSets sounds_{settings_, random_};
 };
 
 }  // namespace kv::testing

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/run_time_settings.h"
 #include "common/text.h"
 
 namespace kv {
@@ -150,9 +149,9 @@ TEST(SettingsRecord, InvertedSwitchesThroughTheirAccessors) {
   }
 }
 
-// The run-time values live in RunTimeSettings: whatever the run does with
-// them, a file that is read, brought into range and written back keeps its
-// bytes at their offsets.
+// The run-time values live in RunTimeSettings, apart from the record: a
+// file that is read, brought into range and written back keeps their bytes
+// at their offsets.
 TEST(SettingsRecord, RunTimeBytesSurviveARoundTrip) {
   struct Case {
     std::size_t offset;
@@ -166,12 +165,7 @@ TEST(SettingsRecord, RunTimeBytesSurviveARoundTrip) {
     bytes[c.offset] = c.stored;
     Settings s = DecodeSettings(bytes);
     BringSettingsIntoRange(s, 0);
-    GameRunTimeSettings().assistTick = 1;
-    GameRunTimeSettings().arrowImagesLoaded = 2;
-    GameRunTimeSettings().arrowFrameCount = 12;
-    GameRunTimeSettings().currentSortMethod = 4;
     EXPECT_EQ(EncodeSettings(s), bytes) << "offset " << c.offset;
-    GameRunTimeSettings() = RunTimeSettings{};
   }
 }
 

@@ -289,5 +289,19 @@ TEST_F(MenuInputTest, FocusLossLetsGoOfHeldKeys) {
   EXPECT_EQ(input_.keyboard.KeyDown(30), 0);
 }
 
+TEST_F(MenuInputTest, TheHandedKeyMapsSecondKeyIsRead) {
+  KeyMap map = DefaultKeyMap();
+  SystemBindings system = DefaultSystemBindings();
+  map.For(0, kStart).key2 = kKeyKeypadEnter;
+  input_.menu.Read(kMenuModeBoth, 0, map, system[kSysEscape]);
+  PushKey(SDLK_KP_ENTER, true);
+  // A press made during the screen counts at once, even the first one after
+  // the repeat clock was cleared; Start then clears the clock, so holding it
+  // does not repeat.
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1000, map, system[kSysEscape]), kMenuStart);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1125, map, system[kSysEscape]), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1126, map, system[kSysEscape]), 0u);
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "common/settings.h"
+#include "render/image_loading.h"
 #include "common/text.h"
 #include "render/font.h"
 #include "tests/render/render_test_support.h"
@@ -97,10 +97,10 @@ TEST_F(FontTest, MainFontFallsBackToTheDefaultSkin) {
   FreeFont();
   WriteFont("Skins/Default", "7,8,9");
   fs::create_directories("Skins/Other");
-  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Other");
+  UseSkin("Other");
   EXPECT_EQ(LoadMainFont(), 1);
   EXPECT_EQ(MainFont().glyphCount, 3);
-  CopyToField(GameSettings().skinName, kSettingsNameWidth, "Default");
+  UseSkin("Default");
 }
 
 TEST_F(FontTest, WidthsScaleTheAdvancesBySizeOverFifty) {

@@ -36,7 +36,7 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-void SetSkin(const std::string& name) { CopyToField(GameSettings().skinName, kSettingsNameWidth, name); }
+void SetSkin(const std::string& name) { UseSkin(name); }
 
 // Every sheet LoadImages reads, with the size its cuts need.
 std::vector<std::pair<std::string, SheetSize>> AllSheets() {
@@ -89,12 +89,13 @@ TEST_F(SkinFiles, SkinListTakesFoldersWithAConfigurationSortedIgnoringCase) {
   current = "Gone";
   ListSkins("Skins", current);
   EXPECT_EQ(current, "Default");
-  SetSkin("NoConfig");
-  EXPECT_EQ(BuildSkinList(GameSettings()).size(), 4u);
-  EXPECT_EQ(CurrentSkinName(), "Default");
+  Settings settings;
+  CopyToField(settings.skinName, kSettingsNameWidth, "NoConfig");
+  EXPECT_EQ(BuildSkinList(settings).size(), 4u);
+  EXPECT_EQ(FieldText(settings.skinName, kSettingsNameWidth), "Default");
   // Without a Skins folder only Default is listed.
   fs::remove_all("Skins");
-  EXPECT_EQ(BuildSkinList(GameSettings()), std::vector<std::string>{"Default"});
+  EXPECT_EQ(BuildSkinList(settings), std::vector<std::string>{"Default"});
 }
 
 TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {

@@ -1,7 +1,6 @@
 // Menu timer, stage header and feet rating.
 #include <gtest/gtest.h>
 
-#include "common/settings.h"
 #include "render/image_loading.h"
 #include "render/skin_images.h"
 #include "render/widgets.h"
@@ -68,7 +67,6 @@ class WidgetDraw : public VideoTest {
   void TearDown() override {
     for (Sprite& s : CommonImages().timerDigits) s.Free();
     for (Sprite& s : CommonImages().feet) s.Free();
-    GameSettings().timeLimit = 1;
     VideoTest::TearDown();
   }
 };
@@ -89,19 +87,18 @@ TEST_F(WidgetDraw, StageHeaderCutsTheSheet) {
   Sprite sheet;
   BitmapPtr bitmap(test::MakeBitmap(270, 40, 24, pixels));
   ASSERT_EQ(sheet.LoadFromBitmap(bitmap.get(), 0, 0, 270, 40, 1, 0), 1);
-  GameSettings().maxStage = 3;
-  DrawStageHeader(2, 100, 50, -1, sheet);
+  DrawStageHeader(2, 100, 50, -1, 3, sheet);
   EXPECT_EQ(Pixel(113, 50), 3u);        // digit 2 at x + 13
   EXPECT_EQ(Pixel(130, 69), 0x200u);    // "nd" at x + 26
   EXPECT_EQ(Pixel(112, 50), 0u);
   Fill(0);
-  DrawStageHeader(21, 100, 50, -1, sheet);  // more than the stages: an ordinal again
+  DrawStageHeader(21, 100, 50, -1, 3, sheet);  // more than the stages: an ordinal again
   EXPECT_EQ(Pixel(106, 50), 3u);        // tens digit 2 at x + 6
   EXPECT_EQ(Pixel(125, 50), 2u);        // units digit 1 at x + 19
   EXPECT_EQ(Pixel(140, 50), 0x100u);    // "st" at x + 32
   EXPECT_EQ(Pixel(105, 50), 0u);
   Fill(0);
-  DrawStageHeader(4, 100, 50, -1, sheet);  // extra stage frame
+  DrawStageHeader(4, 100, 50, -1, 3, sheet);  // extra stage frame
   EXPECT_EQ(Pixel(100, 50), 0x20000u);
   EXPECT_EQ(Pixel(159, 69), 0x20000u);
   EXPECT_EQ(Pixel(160, 50), 0u);
@@ -114,14 +111,12 @@ TEST_F(WidgetDraw, MenuTimerDigitsAndTimeLimitOff) {
     ASSERT_EQ(images.timerDigits[d].LoadFromBitmap(bitmap.get(), 0, 0, 32, 42, 1, 0), 1);
     images.timerDigits[d].SetBrightness(static_cast<float>(d + 1) / 10.0f);
   }
-  GameSettings().timeLimit = 1;
-  DrawMenuTimer(59999, 0);
+  DrawMenuTimer(true, 59999, 0);
   // Digits 5 and 9; yellow tint 0xFFFF00 at brightness 0.6 and 1.0.
   EXPECT_EQ(Pixel(566, 0), 0x999900u);
   EXPECT_EQ(Pixel(598, 41), 0xFFFF00u);
   Fill(0);
-  GameSettings().timeLimit = 0;
-  DrawMenuTimer(59999, 0);
+  DrawMenuTimer(false, 59999, 0);
   EXPECT_EQ(Pixel(566, 0), 0u);
 }
 

@@ -87,6 +87,7 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
   stageSetup.players = players.data();
   stageSetup.results = results_;
   stageSetup.settings = &settings_;
+  stageSetup.runTime = &runTime_;
   const StagePlay* play = nullptr;
   std::unique_ptr<Stepper> stepper;
   stageSetup.hooks.chartsLoaded = [&](const StagePlay& p) {
@@ -104,7 +105,7 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     ++resultsShown;
     resultsStage = stageNumber;
     resultsMode = mode;
-    ResultsSetup setup = GameResultsSetup(stageSetup);
+    ResultsSetup setup = GameResultsSetup(stageSetup, keyMap_);
     setup.systemRecords = &records;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };

@@ -46,7 +46,7 @@ class OptionsMenuRun : public title_view_test::ViewTest {
 
 TEST_F(OptionsMenuRun, FromTheTitleAndBackWithTheVolumeChanged) {
   Start(true);
-  Settings& settings = GameSettings();
+  Settings settings;
   settings.volume = 90;
   KeyMap keys = DefaultKeyMap();
   int applied = 0, alphaDuring = -1, alphaAfterSkin = -1;

@@ -339,8 +339,7 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   for (const char* name : {"Alpha", "Beta"}) fs::create_directories(fs::path("Profiles") / name);
   ASSERT_EQ(LoadProfiles(), 2);
   ProfileTable()[1].lastModifiers = {3, 0, 1, 0, 0, 0, 0, 0, 2};
-  Settings& settings = GameSettings();
-  const Settings saved = settings;
+  Settings settings;
   settings.timeLimit = 0;
   settings.profileCursor[0] = 4;  // 4 modulo 3: Alpha
   settings.profileCursor[1] = 0;
@@ -362,7 +361,7 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   std::vector<std::string> attached;
   const int result = SelectProfiles(0, players, [&attached](Profile& profile, int player) {
     attached.push_back(profile.name + " for " + std::to_string(player));
-  }, devices);
+  }, settings, devices);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(players[0].profileIndex, 1) << "Right from Alpha is Beta";
   EXPECT_EQ(players[1].profileIndex, -1);
@@ -379,12 +378,11 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   reads = 0;
   pauses.clear();
   players = Players(true, true);
-  EXPECT_EQ(SelectProfiles(0, players, {}, devices), 0);
+  EXPECT_EQ(SelectProfiles(0, players, {}, settings, devices), 0);
   EXPECT_EQ(players[0].profileIndex, -1);
   for (const Profile& profile : ProfileTable()) EXPECT_EQ(profile.inUse, 0);
   EXPECT_EQ(settings.profileCursor[0], 2);
   EXPECT_TRUE(pauses.empty());
-  settings = saved;
   ProfileTable().clear();
 }
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "input/menu_input.h"
 #include "library/course_file.h"
 #include "library/courses.h"
+#include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song_table.h"
@@ -218,9 +220,11 @@ TEST(RecordsBrowsing, MenuResetsOneEntryOrTheWholeSet) {
 class RecordsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = GameSettings();
-    GameSettings().userProfiles = 1;
-    GameSettings().sortBy = 1;
+    settings_.userProfiles = 1;
+    settings_.sortBy = 1;
+    context_ = GameCollectionContext();
+    GameCollectionContext().settings = &settings_;
+    GameCollectionContext().runTime = &runTime_;
     table_ = GameSongTable();
     GameSongTable() = TwoSongs();
     courses_ = GameCourses().courses;
@@ -228,7 +232,7 @@ class RecordsRun : public ::testing::Test {
     system_ = SystemRecords();
   }
   void TearDown() override {
-    GameSettings() = settings_;
+    GameCollectionContext() = context_;
     GameSongTable() = table_;
     GameCourses().courses = courses_;
     SystemRecords() = system_;
@@ -264,7 +268,7 @@ class RecordsRun : public ::testing::Test {
       return it == script.end() ? (reads > 400 ? kMenuEscape : 0u) : it->second;
     };
     Sprite title;
-    ShowRecords(title, devices);
+    ShowRecords(title, settings_, runTime_, devices);
   }
   static std::vector<std::size_t> SubCounts(const std::string& owner) {
     RecordsSet set;
@@ -275,6 +279,8 @@ class RecordsRun : public ::testing::Test {
     return counts;
   }
   Settings settings_;
+  RunTimeSettings runTime_;
+  CollectionContext context_;
   SongTable table_;
   std::vector<Course> courses_;
   RecordsSet system_;

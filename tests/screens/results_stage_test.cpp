@@ -29,7 +29,7 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   int answer = -1;
   int stage = 1;
   stageSetup.screens.showResults = [&](int, int) {
-    ResultsSetup setup = GameResultsSetup(stageSetup);
+    ResultsSetup setup = GameResultsSetup(stageSetup, keyMap_);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };

@@ -237,10 +237,11 @@ TEST_F(ScreenLoopDrawn, FrameRateOnlyWithShowFps) {
 // A black view with the menu timer (its digits are not loaded here, so
 // only the frame-rate text lights the top of the screen).
 struct TimerView {
+  bool timeLimitOn = true;
   template <typename Screen>
   void Draw(const Screen&, std::uint32_t now) {
     ClearScreen(0, 0, 0);
-    DrawMenuTimer(25000, now);
+    DrawMenuTimer(timeLimitOn, 25000, now);
   }
 };
 
@@ -254,7 +255,6 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
   };
   for (const Case& c : {Case{"timer shown", true, true, false}, Case{"no timer on this screen", false, true, true},
                         Case{"Time Limit off: no timer", true, false, true}}) {
-    GameSettings().timeLimit = c.timeLimitOn ? 1 : 0;
     // The same frames with and without the frame rate: what the text adds
     // to the seat and to its left (the timer digits themselves draw only
     // where the skin images can be found).
@@ -269,7 +269,7 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
       };
       CountingScreen screen{&h.log, 2};
       if (c.timer) {
-        TimerView view;
+        TimerView view{c.timeLimitOn};
         RunScreenLoop(screen, view, h.devices);
       } else {
         BlackView view;

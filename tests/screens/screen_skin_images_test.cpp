@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/keymap.h"
 #include "library/courses.h"
+#include "library/game_library.h"
 #include "library/song.h"
 #include "library/song_table.h"
 #include "platform/clock.h"
@@ -61,7 +62,8 @@ class ScreenSkinImages : public title_view_test::ViewTest {
 
 TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   Start(true);
-  GameSettings().timeLimit = 1;  // the menu timers are drawn too
+  Settings settings;
+  settings.timeLimit = 1;  // the menu timers are drawn too
   std::array<PlayerChoice, 2> players{};
   players[0].joined = 1;
   players[0].panels = 4;
@@ -75,6 +77,10 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   }
   SongTable table;
   RunTimeSettings runTime;
+  // The records screen builds the game's collections with these.
+  const CollectionContext savedContext = GameCollectionContext();
+  GameCollectionContext().settings = &settings;
+  GameCollectionContext().runTime = &runTime;
   int speed = 5;
   KeyMap keys = DefaultKeyMap();
   Sprite titlePicture;
@@ -92,10 +98,10 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int count = 0;
          StyleSelect(players, setup, &count, devices_);
        }},
-      {"profile select", [&] { SelectProfiles(0, players, {}, devices_); }},
+      {"profile select", [&] { SelectProfiles(0, players, {}, settings, devices_); }},
       {"game options", [&] {
          int musicSpeed = 5;
-         GameOptions(players, song, musicSpeed, devices_);
+         GameOptions(players, song, settings, runTime, musicSpeed, devices_);
        }},
       {"course select",
        [&] {
@@ -109,11 +115,11 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int chosen = -1;
          SelectCourse(setup, chosen, devices_);
        }},
-      {"records", [&] { ShowRecords(titlePicture, devices_); }},
+      {"records", [&] { ShowRecords(titlePicture, settings, runTime, devices_); }},
       {"options menu",
        [&] {
          OptionsMenuSetup setup;
-         setup.settings = &GameSettings();
+         setup.settings = &settings;
          setup.keyMap = &keys;
          setup.skins = {"Default"};
          setup.soundSets = {"Default"};
@@ -137,6 +143,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
       }
     }
   }
+  GameCollectionContext() = savedContext;
 }
 
 }  // namespace

@@ -285,12 +285,13 @@ class GameLoop : public DrawnFrames {
     song.feet = SingleFeet(3, 5, 7);
     game.songs.push_back(song);
     addName(game.folders, "G");
-    saved_ = GameSettings();
-    savedRunTime_ = GameRunTimeSettings();
-    GameRunTimeSettings().currentSortMethod = kSortAllMusic;
-    GameSettings().sortBy = 1;
-    GameSettings().timeLimit = 1;
-    GameSettings().folderIndex = 0;
+    savedContext_ = GameCollectionContext();
+    GameCollectionContext().settings = &settings_;
+    GameCollectionContext().runTime = &runTime_;
+    runTime_.currentSortMethod = kSortAllMusic;
+    settings_.sortBy = 1;
+    settings_.timeLimit = 1;
+    settings_.folderIndex = 0;
     CurrentSkin().songCourseTimeLimit = 1;
     RebuildCollections();
     loop[0].joined = 1;
@@ -299,39 +300,42 @@ class GameLoop : public DrawnFrames {
   void TearDown() override {
     input_.keyboard.Close();
     GameSongTable() = SongTable{};
-    GameSettings() = saved_;
-    GameRunTimeSettings() = savedRunTime_;
     CurrentSkin().songCourseTimeLimit = 60;
     RebuildCollections();
+    GameCollectionContext() = savedContext_;
     DrawnFrames::TearDown();
   }
-  ScreenDevices Devices() { return GameScreenDevices(input_, random_, sounds_); }
+  SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, sounds_); }
   std::array<PlayerChoice, 2> loop;
   int musicSpeed_ = 5;
+  Settings settings_;
+  RunTimeSettings runTime_;
+  KeyMap keyMap_ = DefaultKeyMap();
+  SystemBindings systemBindings_ = DefaultSystemBindings();
+  CollectionContext savedContext_;
   InputState input_;
   RandomSource random_;
-  SoundSets sets_{GameSettings(), random_};
+  SoundSets sets_{settings_, random_};
   SoundSetScreenSounds sounds_{sets_};
-  Settings saved_;
-  RunTimeSettings savedRunTime_;
 };
 
 TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
   ScreenDevices devices = Devices();
-  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, devices), 0);  // (a time-out would choose the song)
+  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, Records(), devices), 0);  // (a time-out would choose the song)
   input_.keyboard.Clear();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = Devices();
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, Records(), devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
-  ASSERT_NE(SelectedSong(), nullptr);
-  EXPECT_EQ(SelectedSong()->title, "Loop Song");
+  ASSERT_NE(SelectedSong(settings_), nullptr);
+  EXPECT_EQ(SelectedSong(settings_)->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);
   EXPECT_EQ(loop[0].styleName, "SINGLE");
   EXPECT_EQ(loop[0].modifierText, "");
@@ -369,15 +373,13 @@ TEST_F(GameLoop, StartHeldAfterTheChoiceOpensTheOptionsThroughTheDevices) {
       EXPECT_EQ(song.title, "Loop Song");
       return 0;
     };
-    EXPECT_EQ(SelectSong(loop, 1, options, musicSpeed_, devices), 1) << c.name;
+    EXPECT_EQ(SelectSong(loop, 1, options, musicSpeed_, Records(), devices), 1) << c.name;
     EXPECT_EQ(shown, c.optionsShown) << c.name;
   }
 }
 
-TEST_F(GameLoop, TheGameDevicesReadTheProgramKeyMap) {
-  GameKeyMap() = DefaultKeyMap();
-  GameSystemBindings() = DefaultSystemBindings();
-  GameKeyMap().For(0, kStart).key2 = kKeyKeypadEnter;
+TEST_F(GameLoop, TheGameDevicesReadTheHandedKeyMap) {
+  keyMap_.For(0, kStart).key2 = kKeyKeypadEnter;
   ScreenDevices devices = Devices();
   devices.resetButtons();
   devices.readButtons(kMenuModeBoth, 0);
@@ -391,7 +393,6 @@ TEST_F(GameLoop, TheGameDevicesReadTheProgramKeyMap) {
   EXPECT_EQ(devices.readHeld(), kMenuStart) << "held now, though it no longer fires";
   PushKeyEvent(SDLK_KP_ENTER, false);
   EXPECT_EQ(devices.readHeld(), 0u);
-  GameKeyMap() = DefaultKeyMap();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/settings.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "input/menu_input.h"
 #include "render/video.h"
@@ -64,7 +65,7 @@ class ViewTest : public ::testing::Test {
     }
     previous_ = fs::current_path();
     fs::current_path(work_);
-    GameSettings() = Settings{};
+    UseSkin(kDefaultSkinName);
     OpenAppWindow(true, false);
     AppWindow window;
     ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);

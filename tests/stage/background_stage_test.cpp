@@ -96,7 +96,9 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   RandomSource random;
   SoundSets sets(settings_, random, (SourceDir() / "data/Sounds").string());
   InputState input;
-  GameStageDevices game(input, random, sets);
+  KeyMap keyMap = DefaultKeyMap();
+  SystemBindings systemBindings = DefaultSystemBindings();
+  GameStageDevices game(input, random, sets, keyMap, systemBindings);
   devices_.sounds = game.Devices().sounds;
   sets.GatherAnnouncerLines();
   ASSERT_GE(sets.AnnouncerLineList(kLineReady).count, 1);

@@ -122,7 +122,7 @@ class StageTest : public ::testing::Test {
     LoadMainFont();
     LoadImages(0);
     settings_ = Settings{};
-    GameRunTimeSettings() = RunTimeSettings{};
+    runTime_ = RunTimeSettings{};
     settings_.SetAutoPlay(true);  // the automatic player
     settings_.announcer = 1;
     for (PlayerChoice& p : players_) p = PlayerChoice{};
@@ -188,6 +188,7 @@ class StageTest : public ::testing::Test {
     s.players = players_;
     s.results = results_;
     s.settings = &settings_;
+    s.runTime = &runTime_;
     return s;
   }
 
@@ -201,6 +202,8 @@ class StageTest : public ::testing::Test {
   RecordingSounds sounds_;
   StageDevices devices_;
   Settings settings_;
+  RunTimeSettings runTime_;
+  KeyMap keyMap_ = DefaultKeyMap();
   PlayerChoice players_[2];
   StageResult results_[2];
 };

@@ -36,7 +36,7 @@ TEST_F(TestPlayTest, RefusesMissingSongsAndCharts) {
     o.difficulty = c.difficulty;
     ::testing::internal::CaptureStderr();
     Song loaded;
-    EXPECT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 0);
+    EXPECT_EQ(PrepareTestPlay(o, loaded, players_, settings_, runTime_), 0);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     if (c.missingFolder) EXPECT_NE(err.find("'" + o.path + "'"), std::string::npos) << err;
@@ -68,7 +68,8 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
     o.tick = true;
     Song loaded;
     settings_ = Settings{};
-    ASSERT_EQ(PrepareTestPlay(o, loaded, players_, settings_), 1);
+    runTime_ = RunTimeSettings{};
+    ASSERT_EQ(PrepareTestPlay(o, loaded, players_, settings_, runTime_), 1);
     const PlayerChoice& p = players_[c.joined];
     EXPECT_EQ(p.joined, 1);
     EXPECT_EQ(players_[1 - c.joined].joined, 0);
@@ -84,7 +85,7 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
     EXPECT_EQ(settings_.announcer, 0);
     EXPECT_EQ(settings_.gameOver, 0);
     EXPECT_EQ(settings_.dangerDisplay, 0);
-    EXPECT_EQ(GameRunTimeSettings().assistTick, 1);
+    EXPECT_EQ(runTime_.assistTick, 1);
   }
 }
 
@@ -103,15 +104,15 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
   int ticksSeen = 0;
   devices_.afterDraw = [&](std::uint32_t now) {
     if (now == 0) ++stages;
-    if (keys_.Frame() == 301 && GameRunTimeSettings().assistTick == 1) ++ticksSeen;
+    if (keys_.Frame() == 301 && runTime_.assistTick == 1) ++ticksSeen;
     return true;
   };
   StageReport report;
-  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_, &report), 1);
+  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, runTime_, devices_, &report), 1);
   EXPECT_EQ(musicOpened_, 2);
   EXPECT_EQ(stages, 2);
   EXPECT_EQ(ticksSeen, 1);
-  EXPECT_EQ(GameRunTimeSettings().assistTick, 0);  // the second F12 turned it off again
+  EXPECT_EQ(runTime_.assistTick, 0);  // the second F12 turned it off again
   EXPECT_EQ(report.giveUp, 1);
   EXPECT_GE(report.frames, 6000 - 100);
   // Test play never fills results.
@@ -136,8 +137,8 @@ TEST_F(TestPlayTest, StartAtATimePlaysAtOnceWithoutReadyAndGo) {
     keys_ = ScriptedStageKeys{};
     keys_.PressOnFrame(60, kSysEscape);
     StageReport report;
-  ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, devices_, &report), 1);
-      if (c.go) EXPECT_GE(report.goClock, 0);
+    ASSERT_EQ(RunTestPlay(o, players_, results_, settings_, runTime_, devices_, &report), 1);
+    if (c.go) EXPECT_GE(report.goClock, 0);
     else EXPECT_EQ(report.goClock, -1);
   }
 }

@@ -16,6 +16,7 @@
 #include "backgrounds/movie_library.h"
 #include "backgrounds/vis_plugin_list.h"
 #include "common/settings.h"
+#include "render/arrow_set.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/timing.h"
 #include "library/chart_index.h"
@@ -135,6 +136,8 @@ int RunBackground(const std::vector<std::string>& args) {
   kv::TempoLists tempo;
   kv::PlayerPlay players[2];
   int loadedDifficulty = -1;
+  // The settings' defaults: Global GAP 0, Combo Type MAX.
+  const kv::LoadChartOptions chartOptions = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
   for (int d = 0; d < kv::kDifficultyCount && loadedDifficulty < 0; ++d) {
     if (difficulty >= 0 && d != difficulty) continue;
     const int chart = kv::ChartIndex(style, d);
@@ -143,7 +146,7 @@ int RunBackground(const std::vector<std::string>& args) {
     for (kv::PlayerPlay& p : players) p = kv::PlayerPlay{};
     SetUpPlayers(players, style, styleWord, d);
     for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
-    if (kv::LoadChartFile(path, players, 2, tempo, kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings())) == 1) loadedDifficulty = d;
+    if (kv::LoadChartFile(path, players, 2, tempo, chartOptions) == 1) loadedDifficulty = d;
   }
   if (loadedDifficulty < 0)
     std::fprintf(stderr, "%s: no %s chart loaded; times use 120 BPM\n", path.c_str(), styleWord.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/random_source.h"
+#include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "library/song_format.h"
 #include "platform/path_resolve.h"
@@ -170,7 +171,8 @@ int RunChart(const std::vector<std::string>& args) {
 
   kv::RandomSource random(seed);
   std::vector<std::string> notes;
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
+  // The settings' defaults: Global GAP 0, Combo Type MAX.
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
   options.random = random.Draws();
   const int arrowSet = ArrowSetFor(players, couple ? 2 : 1);
   options.noteArrowSet = arrowSet == kv::kArrowSetNote;

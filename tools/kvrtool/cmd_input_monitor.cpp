@@ -100,13 +100,15 @@ int RunInputMonitor(const std::vector<std::string>& args) {
   const std::uint32_t limitMs = static_cast<std::uint32_t>(options.seconds * 1000.0);
   std::uint32_t previous = 0;
   bool previousFocus = kv::WindowHasFocus();
+  // The default key map and system bindings, as a first run has them.
+  kv::KeyMap keyMap = kv::DefaultKeyMap();
+  kv::SystemBindings systemBindings = kv::DefaultSystemBindings();
   long frame = 0;
   const char* reason = "timeout";
   for (;; ++frame) {
     const std::uint32_t ms = clock.Milliseconds() - start;
     if (limitMs && ms >= limitMs) break;
-    const std::uint32_t mask =
-        input.menu.Read(options.mode, ms, kv::GameKeyMap(), kv::GameSystemBindings()[kv::kSysEscape]);
+    const std::uint32_t mask = input.menu.Read(options.mode, ms, keyMap, systemBindings[kv::kSysEscape]);
     if (kv::WindowHasFocus() != previousFocus) {
       previousFocus = kv::WindowHasFocus();
       std::printf("{\"event\":\"focus\",\"focus\":%s,\"ms\":%u}\n", previousFocus ? "true" : "false", ms);

@@ -14,6 +14,7 @@
 #include "audio/sound_sets.h"
 #include "common/random_source.h"
 #include "common/keymap.h"
+#include "common/run_time_settings.h"
 #include "render/image_loading.h"
 #include "screens/credits.h"
 #include "screens/credits_view.h"
@@ -38,6 +39,10 @@ struct MenuShot {
   int newSongs = 0;
   bool firstRun = false;
   bool timeLimit = false;
+  // The tool's own settings and key map: the defaults.
+  kv::Settings settings;
+  kv::RunTimeSettings runTime;
+  kv::KeyMap keyMap = kv::DefaultKeyMap();
 };
 
 // The script, then idle frames up to shot.at; stops early when done() says so.
@@ -65,7 +70,7 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 
 int ShotTitle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players{};
-  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), kv::GameSettings());
+  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), shot.settings);
   setup.showScanCounts = shot.firstRun;
   setup.added = kv::GameSongTable().Count();
   setup.versionText = "Kelvara (menu-shot)";
@@ -84,7 +89,7 @@ int ShotTitle(MenuShot& shot) {
 
 int ShotStyle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players = Players(shot);
-  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()));
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()), shot.settings);
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);
   std::uint32_t now = 0;
@@ -137,11 +142,11 @@ int ShotCredits(MenuShot& shot) {
 
 int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
-  setup.settings = &kv::GameSettings();
-  setup.keyMap = &kv::GameKeyMap();
-  setup.skins = kv::BuildSkinList(kv::GameSettings());
+  setup.settings = &shot.settings;
+  setup.keyMap = &shot.keyMap;
+  setup.skins = kv::BuildSkinList(shot.settings);
   kv::RandomSource random;
-  kv::SoundSets sounds(kv::GameSettings(), random);
+  kv::SoundSets sounds(shot.settings, random);
   sounds.List();
   setup.soundSets = sounds.Names();
   kv::OptionsMenuScreen screen(setup);
@@ -200,8 +205,8 @@ int RunMenuShot(const std::vector<std::string>& args) {
   }
   kvrtool::ShotGame game;
   if (!game.Open("menu-shot", shot.common, "menu-shot", "Skins")) return 1;
-  kv::GameSettings().timeLimit = shot.timeLimit ? 1 : 0;
-  game.LoadSkinAndSongs();
+  shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
+  game.LoadSkinAndSongs(shot.settings, shot.runTime);
   return chosen->run(shot);
 }
 

@@ -13,6 +13,7 @@
 #include "common/random_source.h"
 #include "common/settings.h"
 #include "common/random_source.h"
+#include "render/arrow_set.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
 #include "stage/stage_simulation.h"
@@ -205,7 +206,6 @@ int RunPlay(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool play: cannot use settings file '%s'\n", a.settingsPath.c_str());
     return 1;
   }
-  kv::GameSettings() = a.sim.settings;
 
   const bool couple = style == 2;
   kv::PlayerPlay players[2];
@@ -231,7 +231,7 @@ int RunPlay(const std::vector<std::string>& args) {
   for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
   kv::RandomSource random(a.sim.player.seed);
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::GameSettings(), kv::GameRunTimeSettings());
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(a.sim.settings, kv::LoadedArrowSet());
   options.random = random.Draws();
   kv::TempoLists tempo;
   if (kv::LoadChartFile(path, players, 2, tempo, options) != 1) {

@@ -22,6 +22,7 @@
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -127,7 +128,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     }
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::Settings& settings = kv::GameSettings();
+  kv::Settings settings;
   settings.maxStage = static_cast<std::uint8_t>(o.maxStage);
   settings.timeLimit = 1;
   kv::OpenAppWindow(true, false);
@@ -138,7 +139,8 @@ int RunResultsShot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kvrtool results-shot: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList(kv::GameSettings());
+  kv::BuildSkinList(settings);
+  kv::UseSkin(kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
   kv::ResetFont();
   kv::LoadMainFont();
   kv::LoadImages(0);

@@ -36,6 +36,9 @@ struct ShotContext {
   int sort = -1;                      // -1: the settings' default
   bool timeLimit = false;
   std::array<kv::PlayerChoice, 2> setups;
+  // The tool's own settings: the defaults.
+  kv::Settings settings;
+  kv::RunTimeSettings runTime;
 };
 
 // Runs the script on a screen (see RunShotScript).
@@ -99,8 +102,8 @@ int ShotGameOptions(ShotContext& shot) {
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();
-  setup.settings = &kv::GameSettings();
-  setup.runTime = &kv::GameRunTimeSettings();
+  setup.settings = &shot.settings;
+  setup.runTime = &shot.runTime;
   setup.media = media.get();
   kv::GameOptionsScreen screen(setup);
   std::uint32_t now = 0;
@@ -161,10 +164,9 @@ int RunScreenShot(const std::vector<std::string>& args) {
   if (shot.panels != 4 && shot.panels != 6 && shot.panels != 8) return Usage();
   kvrtool::ShotGame game;
   if (!game.Open("screen-shot", shot.common, "shot", "Songs")) return 1;
-  kv::Settings& settings = kv::GameSettings();
-  settings.timeLimit = shot.timeLimit ? 1 : 0;
-  if (shot.sort >= 0) kv::GameRunTimeSettings().currentSortMethod = static_cast<std::uint8_t>(shot.sort);
-  game.LoadSkinAndSongs();
+  shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
+  if (shot.sort >= 0) shot.runTime.currentSortMethod = static_cast<std::uint8_t>(shot.sort);
+  game.LoadSkinAndSongs(shot.settings, shot.runTime);
   kv::CreateSongImages(kv::GameSongTable());
   kv::loadTitleImages(kv::GameSongTable());
 

@@ -99,6 +99,8 @@ class ShotGame {
   ~ShotGame() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    kv::GameCollectionContext().settings = nullptr;
+    kv::GameCollectionContext().runTime = nullptr;
     if (video_) {
       kv::FreeSkinImages();
       kv::FreeFont();
@@ -143,7 +145,11 @@ class ShotGame {
   // The skin, the font, and the songs with the system records, read only:
   // a --game folder is not changed. A scratch folder's songs are scanned
   // first.
-  void LoadSkinAndSongs() {
+  // The game's collections are built with the tool's settings, which must
+  // outlive this ShotGame.
+  void LoadSkinAndSongs(kv::Settings& settings, kv::RunTimeSettings& runTime) {
+    kv::GameCollectionContext().settings = &settings;
+    kv::GameCollectionContext().runTime = &runTime;
     kv::ReadSkinConfig();
     kv::LoadMainFont();
     kv::LoadImages(0);

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "render/contact_sheet.h"
 #include "render/font.h"
+#include "render/image_loading.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -59,14 +60,16 @@ int RunSkinSheet(const std::vector<std::string>& all) {
     }
   }
   if (showMs <= 0) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::CopyToField(kv::GameSettings().skinName, kv::kSettingsNameWidth, skin);
+  kv::Settings settings;
+  kv::CopyToField(settings.skinName, kv::kSettingsNameWidth, skin);
   kv::OpenAppWindow(true, false);
   kv::AppWindow window;
   if (kv::Window_Init(window, options) != 0) {
     std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
     return 1;
   }
-  kv::BuildSkinList(kv::GameSettings());
+  kv::BuildSkinList(settings);
+  kv::UseSkin(kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
   kv::ResetFont();
   const int font = kv::LoadMainFont();
   kv::LoadImages(0);
@@ -76,7 +79,7 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   Json json;
   json.BeginObject()
       .Value("out", out)
-      .Value("skin", std::string(kv::FieldText(kv::GameSettings().skinName, kv::kSettingsNameWidth)))
+      .Value("skin", kv::CurrentSkinName())
       .Value("author", kv::CurrentSkin().author)
       .Value("font", font == 1)
       .Value("saved", saved == 1)

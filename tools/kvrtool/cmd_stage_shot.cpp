@@ -15,6 +15,7 @@
 
 #include "backgrounds/movie_library.h"
 #include "backgrounds/vis_plugin_list.h"
+#include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_play.h"
@@ -117,11 +118,12 @@ int RunStageShot(const std::vector<std::string>& args) {
   kv::LoadImages(normal ? 0 : 1);
   kv::EnsureAllSkinSheets();  // the pictures show every image
 
-  kv::Settings& settings = kv::GameSettings();
+  kv::Settings settings;
+  kv::RunTimeSettings runTime;
   kv::PlayerChoice players[2];
   kv::StageResult results[2];
   kv::Song song;
-  if (!kv::PrepareTestPlay(options, song, players, settings)) return 1;
+  if (!kv::PrepareTestPlay(options, song, players, settings, runTime)) return 1;
   settings.SetAutoPlay(autoPlay);
   for (kv::PlayerChoice& p : players) {
     p.modifiers[kv::kModScroll] = reverse ? 1 : 0;
@@ -149,6 +151,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   setup.players = players;
   setup.results = results;
   setup.settings = &settings;
+  setup.runTime = &runTime;
   setup.testPlayMode = normal ? kv::TestPlayMode::Off
                              : (options.startAtGiven ? kv::TestPlayMode::FromStartTime : kv::TestPlayMode::FromStart);
   setup.testStartMs = options.startAtMs;
