@@ -6,7 +6,9 @@
 #include "app/game_state.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
+#include "common/run_time_settings.h"
 #include "common/text.h"
+#include "render/arrow_set.h"
 #include "render/font.h"
 #include "render/image_loading.h"
 #include "render/skin_images.h"
@@ -26,8 +28,8 @@ void ReloadSkin(const Settings& settings) {
   FreeFont();
   UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
   subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
-  subsystem::MarkArrowImagesNotLoaded();
-  subsystem::LoadCommonImages(CurrentGameState().run.commandLine.testPlay);
+  MarkArrowSetNotLoaded();
+  LoadImages(CurrentGameState().run.commandLine.testPlay ? 1 : 0);
 }
 
 // The sets read the game state's settings, the record handed here.

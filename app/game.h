@@ -2,11 +2,16 @@
 // The program's spine: start-up (startup.cpp), the main flow and test play
 // (main_flow.cpp) and the two shutdown paths (shutdown.cpp).
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/after_song.h"
 #include "app/command_line.h"
 #include "app/subsystems.h"
+#include "render/video.h"
+#include "screens/results.h"
 
 namespace kv {
 
@@ -26,6 +31,7 @@ struct RunState {
   std::array<bool, 3> availableModes{};     // SINGLE, DOUBLE, SOLO
   std::array<int, 3> availableCourses{};    // for 4, 8 and 6 panels
   int availableCourseTotal = 0;
+  AppWindow window;
 };
 
 // The whole start-up, from the log to the collections. Returns 1, or 0 after
@@ -35,18 +41,30 @@ int StartUp(GameState& state);
 // The screens and loaders the main flow and test play call. The game uses
 // the subsystem hooks; tests put their own in.
 struct FlowCalls {
-  TitleChoice (*titleMenu)(subsystem::Players&, int) = subsystem::TitleMenu;
-  int (*styleSelect)(subsystem::Players&) = subsystem::StyleSelect;
-  int (*profileSelect)(subsystem::Players&, int) = subsystem::ProfileSelect;
-  int (*songSelect)(subsystem::Players&, int) = subsystem::SongSelect;
-  int (*playStage)(subsystem::Players&, int&, int, int) = subsystem::PlayStage;
-  bool (*extraStageEarned)(const subsystem::Players&) = subsystem::ExtraStageEarned;
-  int (*courseSelect)(subsystem::Players&) = subsystem::CourseSelect;
-  void (*playNonstopGame)(subsystem::Players&, int) = subsystem::PlayNonstopGame;
-  int (*loadTestSong)(const std::string&) = subsystem::LoadTestSong;
-  int (*testSongFootRating)(int) = subsystem::TestSongFootRating;
-  void (*setTestPlayMode)(int) = subsystem::SetTestPlayMode;
+  std::function<TitleChoice(subsystem::Players&, int cursorRow)> titleMenu = subsystem::TitleMenu;
+  std::function<int(subsystem::Players&)> styleSelect = subsystem::StyleSelect;
+  std::function<int(subsystem::Players&, int mode)> profileSelect = subsystem::ProfileSelect;
+  std::function<int(subsystem::Players&, int stage)> songSelect = subsystem::SongSelect;
+  std::function<StageEnd(subsystem::Players&, int stage)> playStage = subsystem::PlayStage;
+  std::function<int(int stage, int mode)> showResults = subsystem::ResultsScreen;
+  std::function<void(int failed)> showGameOver = subsystem::GameOverScreen;
+  std::function<void()> showCredits = subsystem::CreditsScreen;
+  std::function<bool(std::span<const PlayerChoice>)> extraStageEarned = AnyExtraStageEarned;
+  std::function<int(subsystem::Players&)> courseSelect = subsystem::CourseSelect;
+  std::function<void(subsystem::Players&, int course, const FlowCalls&)> playNonstopGame = subsystem::PlayNonstopGame;
+  std::function<int(const std::string& folder)> loadTestSong = subsystem::LoadTestSong;
+  std::function<int(int index)> testSongFootRating = subsystem::TestSongFootRating;
+  std::function<void(int mode)> setTestPlayMode = subsystem::SetTestPlayMode;
 };
+
+// What follows a song, as AfterSong decides it: the results screen, the
+// song's music stopped, then the game-over or credits screen. Returns the
+// decision, whose stage number and end the caller follows.
+NextStep FollowSong(StageEnd end, const SongPlace& place, const subsystem::Players& players, const FlowCalls& calls);
+// FollowSong for a song of a nonstop course: stage becomes the next song's
+// stage number; false when the course ends.
+bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsystem::Players& players,
+                      const FlowCalls& calls);
 
 // The title-menu hub; returns when the title menu answers quit.
 void RunMainFlow(GameState& state, const FlowCalls& calls = FlowCalls{});

@@ -48,7 +48,6 @@ struct GameState {
   GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
-  AppWindow window;
   subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
   bool lastScanShown = false;
   // "Sort By" as the game runs; the options menu stores a change here and

@@ -2,10 +2,14 @@
 #include "app/game_state.h"
 #include "app/players.h"
 #include "app/subsystems.h"
+#include "common/run_time_settings.h"
+#include "common/settings.h"
+#include "common/log.h"
 #include "common/text.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
 #include "platform/message_box.h"
+#include "stage/stage.h"
 
 namespace kv {
 namespace {
@@ -33,20 +37,19 @@ void PlayArcade(subsystem::Players& players, const Settings& s, const FlowCalls&
   for (;;) {
     if (calls.songSelect(players, stage) <= 0) break;
     if (!EitherDifficultyChosen(players)) break;
-    if (calls.playStage(players, stage, 0, -1) != 0) break;
-    ++stage;
-    if (calls.extraStageEarned(players)) continue;
-    if (s.maxStage < 6 && stage > s.maxStage) break;
+    const SongPlace place{GameKind::kArcade, stage, 0, s.maxStage, s.gameOver == 1};
+    const NextStep next = FollowSong(calls.playStage(players, stage), place, players, calls);
+    if (next.goesTo != AfterSongGoesTo::kNextSong) break;
+    stage = next.stage;
   }
   ReleaseProfiles(players);
 }
 
 void PlayNonstop(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
-  subsystem::SetNonstopCourseNumber(0);
   if (calls.styleSelect(players) >= 1 && (!s.userProfiles || calls.profileSelect(players, 1) >= 1)) {
-    subsystem::ClearNonstopState();
+    CurrentGameState().stage.setup.carried.ForgetGap();
     const int course = calls.courseSelect(players);
-    if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course);
+    if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course, calls);
   }
   ReleaseProfiles(players);
 }
@@ -57,9 +60,10 @@ void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
     player.joined = 1;
     player.styleName = "SINGLE";
   }
-  subsystem::SetPlayerCount(2);
-  int demoStage = 0;
-  calls.playStage(players, demoStage, 0, -1);
+  SongPlace place;
+  place.game = GameKind::kDemo;
+  place.stage = 0;
+  FollowSong(calls.playStage(players, 0), place, players, calls);
 }
 
 // Lane positions by play style (library/chart_index.h).
@@ -71,12 +75,50 @@ constexpr const char* kScrollLabels[9] = {"", "1.5x", "2x", "3x", "4x", "5x", "8
 
 }  // namespace
 
+NextStep FollowSong(StageEnd end, const SongPlace& place, const subsystem::Players& players, const FlowCalls& calls) {
+  ResultsAnswer answer;
+  if (ResultsFollow(end, place)) {
+    answer.everybodyFailedGrade = calls.showResults(place.stage, place.game == GameKind::kCourse ? 1 : 0) != 0;
+  }
+  LogWrite("Stopping channel...\n");
+  if (end.music) end.music->Stop();
+  end.music.reset();
+  answer.extraStageEarned = calls.extraStageEarned(players);
+  const NextStep next = AfterSong(end, place, answer);
+  switch (next.screen) {
+    case EndScreen::kNone:
+      break;
+    case EndScreen::kGameOver:
+      calls.showGameOver(0);
+      break;
+    case EndScreen::kGameOverFailed:
+      LogWrite("Game over...\n");
+      calls.showGameOver(1);
+      break;
+    case EndScreen::kCredits:
+      calls.showCredits();
+      break;
+  }
+  return next;
+}
+
+bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsystem::Players& players,
+                      const FlowCalls& calls) {
+  SongPlace place;
+  place.game = GameKind::kCourse;
+  place.stage = stage;
+  place.courseLength = courseLength;
+  const NextStep next = FollowSong(std::move(end), place, players, calls);
+  stage = next.stage;
+  return next.goesTo == AfterSongGoesTo::kNextSong;
+}
+
 void RunMainFlow(GameState& state, const FlowCalls& calls) {
   subsystem::Players& players = state.players;
   Settings& s = state.settings;
   int cursorRow = 0;
   for (;;) {
-    subsystem::SetMusicSpeed(5);
+    state.stage.setup.musicSpeed = 5;
     ResetPlayerChoices(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
@@ -84,8 +126,6 @@ void RunMainFlow(GameState& state, const FlowCalls& calls) {
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
     state.runTime.currentSortMethod = s.defaultSortMethod;
     if (state.runTime.currentSortMethod > 4) s.folderIndex = 0;
-    subsystem::ClearCourseLabels();
-    subsystem::SetNonstopCourseNumber(-2);
     switch (choice) {
       case TitleChoice::kArcade:
         PlayArcade(players, s, calls);
@@ -119,9 +159,7 @@ void RunTestPlay(GameState& state, const FlowCalls& calls) {
   subsystem::ClearProfileInUseFlags();
   state.runTime.currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
-  subsystem::ClearCourseLabels();
   s.folderIndex = 0;
-  subsystem::SetNonstopCourseNumber(0);
 
   const int style = TestPlayStyle(c.styleText);
   const int difficulty = TestPlayDifficulty(c.levelText);
@@ -146,23 +184,27 @@ void RunTestPlay(GameState& state, const FlowCalls& calls) {
   player.modifiers[kModSpeed] = static_cast<std::uint8_t>(c.scrollModifier);
   player.modifierText = kScrollLabels[c.scrollModifier];
   player.modifiers[kModDark] = c.dark ? 1 : 0;
-  subsystem::SetPlayerCount(style == kPlayDouble ? 1 : side + 1);
   // Test play never writes the settings files, so these stay for this run.
   s.announcer = 0;
   s.gameOver = 0;
   s.dangerDisplay = 0;
   s.SetShowBeat(false);
   state.runTime.assistTick = c.tick ? 1 : 0;
-  subsystem::SetMusicSpeed(c.musicSpeed);
-  subsystem::SetTestPlayStart(c.startAtMs);
+  state.stage.setup.musicSpeed = c.musicSpeed;
+  state.stage.setup.testStartMs = c.startAtMs;
 
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
-  int stage = 1;
-  int result = calls.playStage(players, stage, 0, -1);
-  while (result >= 2) {
-    calls.setTestPlayMode(result == 3 ? 3 : 1);
-    stage = 1;
-    result = calls.playStage(players, stage, 0, -1);
+  SongPlace place;
+  place.game = GameKind::kTestPlay;
+  for (;;) {
+    const NextStep next = FollowSong(calls.playStage(players, 1), place, players, calls);
+    if (next.goesTo == AfterSongGoesTo::kPlayAgain) {
+      calls.setTestPlayMode(1);
+    } else if (next.goesTo == AfterSongGoesTo::kPlayAgainFromStartTime) {
+      calls.setTestPlayMode(3);
+    } else {
+      break;
+    }
   }
   calls.setTestPlayMode(0);
 }

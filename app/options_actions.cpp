@@ -15,8 +15,10 @@
 #include "common/settings.h"
 #include "input/input_state.h"
 #include "library/chart_index.h"
+#include "library/game_library.h"
 #include "library/records.h"
 #include "library/song_database.h"
+#include "library/song_images.h"
 #include "library/song_table.h"
 #include "render/skin_config.h"
 #include "screens/screen_loop.h"
@@ -54,18 +56,18 @@ void RecountModesAndCourses(RunState& state, Settings& settings) {
 void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   RunState& state = game.run;
   Settings& settings = game.settings;
-  subsystem::ReleaseSongImages();
+  releaseSongImages(GameSongTable());
   std::remove(kSongDatabaseFile);
   subsystem::SearchForSongs();
-  subsystem::LoadSongTable();
-  const int folders = subsystem::FolderCount();
+  LoadGameSongTable();
+  const int folders = GameCollections().Count();
   if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
   LogWrite("CreateSongImages()...\n");
-  subsystem::CreateSongSprites();
-  subsystem::BuildSongTitleImages();
+  CreateSongImages(GameSongTable());
+  loadTitleImages(GameSongTable());
   LogWrite("Checking Courses...\n");
   subsystem::LoadCourses();
-  state.newSongsFound = subsystem::NewSongsFound();
+  state.newSongsFound = GameSongTable().newSongCount > 0;
   if (state.newSongsFound) subsystem::ShowNoticeScreen();
   RecountModesAndCourses(state, settings);
   LogWrite("Generating 'kvr2-songlist.html'...\n");

@@ -1,14 +1,25 @@
 #include "app/game.h"
 #include "app/game_state.h"
+#include "app/game_backgrounds.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "common/settings.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
+#include "library/game_library.h"
+#include "library/song_images.h"
 #include "platform/frame_clock.h"
+#include "render/font.h"
+#include "render/skin_images.h"
+#include "render/video.h"
 
 namespace kv {
 
 int ShutDownNormal(GameState& state) {
   state.settings.sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
-  subsystem::ReleaseSongImages();
+  releaseSongImages(GameSongTable());
   // A folder that cannot be written loses only these two files; the exit
   // goes on.
   SaveSettings(state);
@@ -16,17 +27,19 @@ int ShutDownNormal(GameState& state) {
   return ShutDownCommon(state);
 }
 
-int ShutDownCommon(GameState&) {
-  subsystem::ReleaseCourseBanners();
+int ShutDownCommon(GameState& state) {
   GameFrameClock().Stop();
-  subsystem::ReleaseMovieLibrary();
-  subsystem::ReleaseCommonImages();
-  subsystem::ReleaseKeyboard();
-  subsystem::ReleaseJoysticks();
-  subsystem::StopAudio();
-  subsystem::ReleaseFonts();
-  subsystem::FreeAudioLibrary();
-  subsystem::ShutDownVideo();
+  GameBackgroundServices().movies.Release();
+  FreeSkinImages();
+  state.input.keyboard.Close();
+  state.input.joysticks.Close();
+  // Output and the music channel stop before the effect and announcer
+  // samples are freed.
+  AudioStop();
+  state.sounds.Free();
+  FreeFont();
+  AudioFree();
+  CloseVideo();
   return 1;
 }
 

@@ -3,24 +3,38 @@
 #include <memory>
 
 #include "app/game.h"
+#include "app/game_backgrounds.h"
 #include "app/game_state.h"
 #include "app/players.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
+#include "audio/audio_library.h"
+#include "audio/sound_effects.h"
+#include "audio/sound_set_list.h"
 #include "common/log.h"
 #include "common/text.h"
+#include "input/joysticks.h"
+#include "input/keyboard.h"
 #include "library/chart_index.h"
 #include "library/game_library.h"
+#include "library/profiles.h"
+#include "library/song_images.h"
 #include "library/song_table.h"
 #include "platform/frame_clock.h"
+#include "render/arrow_set.h"
+#include "render/image_loading.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "render/skin_config.h"
+#include "render/skin_images.h"
+#include "render/video.h"
+#include "screens/search_screen.h"
+#include "stage/stage.h"
 
 namespace kv {
 namespace {
 
 constexpr std::uint32_t kRequiredAudioVersion = 0x60000;
-constexpr int kFrequencies[3] = {11025, 22050, 44100};
 
 std::string SettingsText(const char* field) { return std::string(FieldText(field, kSettingsNameWidth)); }
 
@@ -59,19 +73,15 @@ void ApplyThreadPriority(const CommandLine& c) {
 }
 
 int StartSound(RunState& state, const Settings& s) {
-  subsystem::AudioStart audio;
-  audio.device = ChooseSoundDevice(subsystem::SoundDevices(), state.commandLine.soundDevice);
+  const int device = ChooseSoundDevice(AudioDeviceNames(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
-  audio.frequency = kFrequencies[s.frequency < 3 ? s.frequency : 2];
-  audio.mono = s.channels == 0;
-  audio.eightBit = s.resolution == 0;
-  audio.measureLatency = true;
-  if (!subsystem::StartAudio(audio)) {
+  if (!AudioInit(AudioConfigFromSettings(s, device))) {
     ShowMessageBox("Error", "Unable to initialise sound");
-    subsystem::ShutDownVideo();
+    CloseVideo();
     return 0;
   }
-  state.soundLatencyMs = subsystem::SoundCardLatencyMs();
+  AudioInfo info;
+  state.soundLatencyMs = AudioGetInfo(info) ? info.latencyMs : 0;
   LogPrintf("SDL audio says sound card latency at: %d\n", state.soundLatencyMs);
   return 1;
 }
@@ -82,13 +92,13 @@ void LoadSongLibrary(RunState& state, Settings& s) {
     // come before this one.
     LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
-    subsystem::LoadSongTable();
+    LoadGameSongTable();
     if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
   } else {
-    subsystem::LoadSongTable();
+    LoadGameSongTable();
   }
-  state.newSongsFound = subsystem::NewSongsFound();
-  const int folders = subsystem::FolderCount();
+  state.newSongsFound = GameSongTable().newSongCount > 0;
+  const int folders = GameCollections().Count();
   if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
 }
 
@@ -109,7 +119,7 @@ void CountCourses(RunState& state, Settings& settings) {
 // song.
 void StartSongSearchEarly(const RunState& state) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
-  subsystem::StartSongSearch();
+  StartSearch();
 }
 
 // Everything before the window: the log, the process, joysticks, plug-ins,
@@ -125,17 +135,17 @@ int StartCoreServices(GameState& game) {
   if (!state.startFolder.empty()) LogSetFolder(state.startFolder);
   SetWorkingSet(c);
   RaisePriority();
-  if (subsystem::AudioVersion() <= kRequiredAudioVersion) {
+  if (AudioLibraryVersion() <= kRequiredAudioVersion) {
     ShowMessageBox("Error", "Version of the sound engine is incorrect.\n(Require a version above 6.0)");
     return 0;
   }
-  state.joystickCount = subsystem::DiscoverJoysticks();
-  state.pluginCount = subsystem::DiscoverVisPlugins();
+  state.joystickCount = game.input.joysticks.Open();
+  state.pluginCount = GameBackgroundServices().plugins.Scan();
   LoadSettings(game, state.pluginCount);
   const Settings& s = game.settings;
   subsystem::SetRunTimeSortBy(s.sortBy);
   game.runTime.assistTick = 0;
-  subsystem::SetMusicSpeed(5);
+  game.stage.setup.musicSpeed = 5;
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
   if (!clock.CreateEvent()) {
@@ -154,23 +164,23 @@ int StartDevices(GameState& game) {
   const CommandLine& c = state.commandLine;
   LogWrite("STARTING KVR...\n");
   LogWrite("Initialising Graphics...");
-  subsystem::OpenWindow(true, state.fullScreen);
-  const int keyboard = subsystem::StartKeyboard(c.keyboardFlags, true);
+  OpenAppWindow(true, state.fullScreen);
+  const int keyboard = game.input.keyboard.Open(c.keyboardFlags);
   if (keyboard != 0) {
     ShowMessageBox("Error", Format("Error initializing SDL keyboard input... (Code %d, Flags %x)", keyboard,
                                    c.keyboardFlags));
   }
   LogWrite("Opening Window (Window_Init())...\n");
-  subsystem::VideoStart video;
+  VideoOptions video;
   video.fullScreen = state.fullScreen;
   video.colourDepth = c.colourDepth;
   video.surfaceMode = c.surfaceMode;
   video.minTextureSize = c.minTextureSize;
-  video.compatibilityFlag = c.v5hack;
+  video.oneLarger = c.v5hack;
   video.windowScale = c.windowScale;
-  if (subsystem::StartVideo(video) < 0) {
+  if (Window_Init(state.window, video) != 0) {
     ShowMessageBox("Error", "Could not initialize video surface");
-    subsystem::ShutDownVideo();
+    CloseVideo();
     return 0;
   }
   ApplyThreadPriority(c);
@@ -190,19 +200,21 @@ void LoadContent(GameState& game) {
     subsystem::ClearRecordRunFlags();
   }
   LogWrite("Loading skins and announcers...\n");
-  subsystem::ListSkins();
-  subsystem::ListSoundSets();
+  game.skins = BuildSkinList(game.settings);
+  UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
+  game.sounds.List();
   LogWrite("Loading user profiles...\n");
-  subsystem::ListProfiles();
+  LoadProfiles();
   LogWrite("Loading sound effects...\n");
-  subsystem::LoadSoundEffects();
+  game.sounds.Load();
   LogWrite("Starting sound...\n");
-  subsystem::StartAudioOutput(game.settings.volume);
-  subsystem::MarkArrowImagesNotLoaded();
+  AudioStart();
+  AudioSetVolume(game.settings.volume);
+  MarkArrowSetNotLoaded();
   LogWrite("About to call LoadImages();\n");
-  subsystem::LoadCommonImages(testPlay);
+  LoadImages(testPlay ? 1 : 0);
   LogWrite("Initialising movie support...\n");
-  subsystem::InitMovieLibrary();
+  GameBackgroundServices();  // made now: the movie library notes where its module will be looked for
   ResetPlayerChoices(game.players, game.settings.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
@@ -214,7 +226,7 @@ void PrepareLibrary(GameState& game) {
   if (!testPlay) LoadSongLibrary(state, game.settings);
   LogWrite("Loading defined courses...\n");
   subsystem::LoadCourses();
-  subsystem::CreateSongSprites();
+  CreateSongImages(GameSongTable());
   LogWrite("Finding Available modes...\n");
   state.availableModes = FindAvailableModes(GameSongTable());
   CountCourses(state, game.settings);
@@ -224,7 +236,8 @@ void PrepareLibrary(GameState& game) {
     if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen();
   }
   LogWrite("Clearing window...\n");
-  subsystem::ClearAndPresentScreen();
+  ClearScreen(0, 0, 0);
+  PresentFrame();
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
     subsystem::BuildCollections();
@@ -275,7 +288,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   state.run.commandLine = commandLine;
   state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {
-    subsystem::FinishStartedSongSearch();
+    FinishStartedSearch();
     return 0;
   }
   if (state.run.commandLine.testPlay) {
@@ -283,7 +296,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
     return ShutDownCommon(state);
   }
   LogWrite("Loading song title images...\n");
-  subsystem::BuildSongTitleImages();
+  loadTitleImages(GameSongTable());
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer("attract/attract-00");
   RunMainFlow(state, calls);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "app/game.h"
 #include "app/subsystems.h"
 #include "common/log.h"
 #include "gameplay/chart_loader.h"
@@ -91,7 +92,7 @@ int CourseSelect(Players& players) {
   return chosen + 1;
 }
 
-void PlayNonstopGame(Players& players, int courseNumber) {
+void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) {
   std::vector<Course>& courses = GameCourses().courses;
   if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
   Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
@@ -120,8 +121,8 @@ void PlayNonstopGame(Players& players, int courseNumber) {
   }
   ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   NonstopCalls calls;
-  calls.playStage = [&players](Song& song, int& stage, int courseLength) {
-    return PlayCourseStage(players, song, stage, courseLength);
+  calls.playStage = [&players, &flow](Song& song, int& stage, int courseLength) {
+    return FollowCourseSong(PlayCourseStage(players, song, stage, courseLength), stage, courseLength, players, flow);
   };
   calls.pickRandom = [](const CourseEntry& entry) {
     return pickRandomSong(GameCollections(), GameCollectionContext(), entry);

@@ -1,32 +1,25 @@
-// The subsystem hooks of app/subsystems.h that are wired to their real
-// subsystems. (Those still standing in are in subsystem_placeholders.cpp.)
+// The hooks of app/subsystems.h that join the screens, the stage and the
+// library for the start-up and the main flow.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <span>
 
-#include "app/command_line.h"
 #include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/options_actions.h"
 #include "app/subsystems.h"
-#include "audio/audio_library.h"
 #include "audio/sound_effects.h"
-#include "audio/sound_set_list.h"
 #include "common/log.h"
 #include "common/text.h"
+#include "common/settings.h"
 #include "gameplay/judge.h"
 #include "gameplay/player_play.h"
 #include "stage/stage.h"
-#include "input/joysticks.h"
-#include "input/keyboard.h"
-#include "library/chart_index.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
-#include "library/song_images.h"
 #include "library/song_list_export.h"
+#include "library/stage_song.h"
 #include "library/test_song.h"
 #include "render/arrow_set.h"
 #include "render/font.h"
@@ -39,7 +32,6 @@
 #include "screens/game_over.h"
 #include "screens/notice.h"
 #include "screens/records_screen.h"
-#include "screens/results.h"
 #include "screens/results_screen.h"
 #include "screens/screen_loop.h"
 #include "screens/search_screen.h"
@@ -56,45 +48,10 @@ void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
 int RunTimeSortBy() { return CurrentGameState().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
-std::uint32_t AudioVersion() { return AudioLibraryVersion(); }
-int DiscoverJoysticks() { return CurrentGameState().input.joysticks.Open(); }
-int DiscoverVisPlugins() { return GameBackgroundServices().plugins.Scan(); }
-int OpenWindow(bool sdlBackEnd, bool fullScreen) { return OpenAppWindow(sdlBackEnd, fullScreen); }
-int StartKeyboard(int cooperativeFlags, bool) { return CurrentGameState().input.keyboard.Open(cooperativeFlags); }
-
-int StartVideo(const VideoStart& options) {
-  VideoOptions video;
-  video.fullScreen = options.fullScreen;
-  video.colourDepth = options.colourDepth;
-  video.surfaceMode = options.surfaceMode;
-  video.minTextureSize = options.minTextureSize;
-  video.oneLarger = options.compatibilityFlag;
-  video.windowScale = options.windowScale;
-  return Window_Init(CurrentGameState().window, video) == 0 ? 0 : -1;
-}
-
-void ShutDownVideo() { CloseVideo(); }
-
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
   ResetFont();
   if (LoadFont(skinFolder, kMainFontName)) return 1;
   return LoadFont(defaultFolder, kMainFontName);
-}
-
-std::vector<std::string> SoundDevices() { return AudioDeviceNames(); }
-
-int StartAudio(const AudioStart& options) {
-  AudioConfig config;
-  config.device = options.device;
-  config.frequency = options.frequency;
-  config.channels = options.mono ? 1 : 2;
-  config.bits = options.eightBit ? 8 : 16;
-  return AudioInit(config) ? 1 : 0;
-}
-
-int SoundCardLatencyMs() {
-  AudioInfo info;
-  return AudioGetInfo(info) ? info.latencyMs : 0;
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
@@ -110,29 +67,9 @@ void ClearRecordRunFlags() {
   for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
 }
 
-void ListSkins() {
-  GameState& game = CurrentGameState();
-  game.skins = BuildSkinList(game.settings);
-  UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
-}
-void ListSoundSets() { CurrentGameState().sounds.List(); }
-void ListProfiles() { LoadProfiles(); }
-void LoadSoundEffects() { CurrentGameState().sounds.Load(); }
-
-void StartAudioOutput(int volume) {
-  kv::AudioStart();  // the engine's, not this namespace's AudioStart record
-  AudioSetVolume(volume);
-}
-
-void MarkArrowImagesNotLoaded() { MarkArrowSetNotLoaded(); }
-int LoadCommonImages(bool testPlay) { return LoadImages(testPlay ? 1 : 0); }
-
 void ClearProfileInUseFlags() {
   for (Profile& profile : ProfileTable()) profile.inUse = 0;
 }
-
-void StartSongSearch() { StartSearch(); }
-void FinishStartedSongSearch() { FinishStartedSearch(); }
 
 SongScan SearchForSongs() {
   ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
@@ -141,23 +78,13 @@ SongScan SearchForSongs() {
   return CurrentGameState().lastScan;
 }
 
-int LoadSongTable() { return LoadGameSongTable(); }
-bool NewSongsFound() { return GameSongTable().newSongCount > 0; }
-int FolderCount() { return GameCollections().Count(); }
-void CreateSongSprites() { CreateSongImages(GameSongTable()); }
 void BuildCollections() {
   GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   RebuildCollections();
 }
-void BuildSongTitleImages() { loadTitleImages(GameSongTable()); }
 void WriteSongList() {
   GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
-}
-
-void ClearAndPresentScreen() {
-  ClearScreen(0, 0, 0);
-  PresentFrame();
 }
 
 void PlayAnnouncer(const std::string& name) {
@@ -169,11 +96,7 @@ void PlayAnnouncer(const std::string& name) {
   }
 }
 
-// ---- Run-time values the stage owns -------------------------------------------
-void SetMusicSpeed(int speed) { CurrentGameState().stage.setup.musicSpeed = speed; }
 void SetTestPlayMode(int mode) { CurrentGameState().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
-void SetTestPlayStart(int ms) { CurrentGameState().stage.setup.testStartMs = ms; }
-void ClearNonstopState() { CurrentGameState().stage.setup.carried.ForgetGap(); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
@@ -182,68 +105,23 @@ int RandomBelow(int n) {
   return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(CurrentGameState().random.Next()) * n / 32768);
 }
 
-// The song the stage plays: the test song, or the one under song select's
-// cursor (song select leaves the cursor on the chosen song).
-Song* CurrentSong() {
-  SongTable& table = GameSongTable();
-  if (CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off) return table.songs.empty() ? nullptr : &table.songs[0];
-  CollectionList& list = GameCollections();
-  const int c = CurrentGameState().settings.folderIndex;
-  if (c < 0 || c >= list.Count()) return nullptr;
-  const Collection& collection = list.collections[static_cast<std::size_t>(c)];
-  const int item = list.currentItem;
-  if (item < 0 || item >= collection.Count()) return nullptr;
-  const int song = collection.songs[static_cast<std::size_t>(item)];
-  return song < 0 ? nullptr : &table.songs[static_cast<std::size_t>(song)];
+Song* CurrentStageSong() {
+  const bool testPlay = CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off;
+  return CurrentSong(GameSongTable(), GameCollections(), CurrentGameState().settings.folderIndex, testPlay);
 }
 
-// The demo: a random song of a random collection; half the time its battle
-// chart when it has one, else the first of BASIC, ANOTHER, MANIAC that it has.
-Song* PickDemoSong(Players& players) {
-  CollectionList& list = GameCollections();
-  SongTable& table = GameSongTable();
-  std::vector<int> songs;
-  for (const Collection& c : list.collections) {
-    for (int s : c.songs) {
-      if (s >= 0) songs.push_back(s);
-    }
+// The demo's song, with both players set to play it.
+Song* PickDemoSongFor(Players& players) {
+  const DemoPick pick = PickDemoSong(GameSongTable(), GameCollections(), RandomBelow);
+  if (pick.song == nullptr) return nullptr;
+  for (PlayerChoice& player : players) {
+    player.joined = 1;
+    player.panels = 4;
+    player.styleName = pick.battle ? "BATTLE" : "SINGLE";
+    player.difficulty = pick.difficulty;
+    player.footRating = static_cast<std::uint8_t>(pick.footRating);
   }
-  for (int attempt = 0; attempt < 64 && !songs.empty(); ++attempt) {
-    const Collection& c = list.collections[static_cast<std::size_t>(RandomBelow(list.Count()))];
-    if (c.songs.empty()) continue;
-    const int index = c.songs[static_cast<std::size_t>(RandomBelow(c.Count()))];
-    if (index < 0) continue;
-    Song& song = table.songs[static_cast<std::size_t>(index)];
-    int difficulty = -1, rating = 0;
-    bool battle = false;
-    if (RandomBelow(2) == 0) {
-      for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
-        const int feet = song.feet[static_cast<std::size_t>(BattleFeetIndex(d))];
-        if (feet > 0) {
-          difficulty = d;
-          rating = feet;
-          battle = true;
-        }
-      }
-    }
-    for (int d = kBasic; d <= kManiac && difficulty < 0; ++d) {
-      const int feet = song.feet[static_cast<std::size_t>(FeetIndex(4, d))];
-      if (feet > 0) {
-        difficulty = d;
-        rating = feet;
-      }
-    }
-    if (difficulty < 0) continue;
-    for (PlayerChoice& player : players) {
-      player.joined = 1;
-      player.panels = 4;
-      player.styleName = battle ? "BATTLE" : "SINGLE";
-      player.difficulty = difficulty;
-      player.footRating = static_cast<std::uint8_t>(rating);
-    }
-    return &song;
-  }
-  return nullptr;
+  return pick.song;
 }
 
 // Test play with "/log2" lists every graded arrow with its offset, so that a
@@ -263,12 +141,6 @@ class StepOffsetLog final : public JudgeObserver {
   }
 };
 
-}  // namespace
-
-namespace {
-
-// The game's stage set-up for the players: settings, version and the
-// screens the stage hands over to.
 // The game's backgrounds, with the sound sets' queue for the movie thread.
 BackgroundServices GameStageBackgrounds() {
   BackgroundServices services = GameBackgroundServices().Services();
@@ -276,64 +148,61 @@ BackgroundServices GameStageBackgrounds() {
   return services;
 }
 
+// The game's stage set-up for the players: settings and version.
 StageSetup& PrepareGameStageSetup(Players& players) {
   StageSetup& setup = CurrentGameState().stage.setup;
   setup.players = players.data();
   setup.settings = &CurrentGameState().settings;
   setup.runTime = &CurrentGameState().runTime;
   setup.versionText = kVersionText;
-  SetCreditsVersionText(kVersionText);  // game over runs the credits after a clear
-  // Nothing is captured: the set-up outlives this call.
-  setup.screens.showResults = [](int stageNumber, int mode) {
-    GameState& game = CurrentGameState();
-    ScreenDevices devices = ScreenDevicesOf(game);
-    return ShowGameResults(game.stage.setup, mode, stageNumber, game.keyMap, devices);
-  };
-  setup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
-  };
-  setup.screens.showGameOver = [](int failed) {
-    ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-    ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
-  };
-  setup.screens.showCredits = [] {
-    SetCreditsVersionText(kVersionText);
-    ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-    ShowCredits(devices);
-  };
   setup.altCombo = CurrentGameState().run.commandLine.altCombo;
   return setup;
 }
 
 }  // namespace
 
-int PlayStage(Players& players, int& stage, int courseMode, int courseLength) {
+StageEnd PlayStage(Players& players, int stage) {
   StageSetup& setup = PrepareGameStageSetup(players);
   if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
-    setup.song = PickDemoSong(players);
+    setup.song = PickDemoSongFor(players);
   } else if (setup.testPlayMode != TestPlayMode::Off) {
-    setup.song = CurrentSong();
+    setup.song = CurrentStageSong();
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
     Song* selected = SelectedSong(CurrentGameState().settings);
-    setup.song = selected ? selected : CurrentSong();
+    setup.song = selected ? selected : CurrentStageSong();
   }
-  if (setup.song == nullptr) return stage == 0 ? 0 : 1;
+  if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
   setup.collectionName = players[0].collectionName;
-  return ToInt(PlayGameStage(stage, courseMode, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
-                             CurrentGameState().stageDevices));
+  return PlayGameStage(stage, 0, -1, CurrentGameState().stage, GameStageBackgrounds(), CurrentGameState().stageDevices);
 }
 
-int PlayCourseStage(Players& players, Song& song, int& stage, int courseLength) {
+StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return ToInt(PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
-                             CurrentGameState().stageDevices));
+  return PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
+                       CurrentGameState().stageDevices);
 }
 
-bool ExtraStageEarned(const Players& players) { return AnyExtraStageEarned(players); }
+int ResultsScreen(int stage, int mode) {
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(game);
+  return ShowGameResults(game.stage.setup, mode, stage, game.keyMap, devices);
+}
+
+void GameOverScreen(int failed) {
+  SetCreditsVersionText(kVersionText);  // a game over without a failure runs the credits
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
+  ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
+}
+
+void CreditsScreen() {
+  SetCreditsVersionText(kVersionText);
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
+  ShowCredits(devices);
+}
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
@@ -375,13 +244,10 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
 }
 
 int StyleSelect(Players& players) {
-  int playerCount = 0;
   GameState& game = CurrentGameState();
   ScreenDevices devices = ScreenDevicesOf(game);
-  const int result =
-      kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), &playerCount, devices);
-  if (result >= 1) SetPlayerCount(playerCount);
-  return result;
+  // The players' joined flags say who plays: the count is not kept.
+  return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
 }
 
 int SongSelect(Players& players, int stage) {
@@ -436,18 +302,6 @@ int TestSongFootRating(int index) {
 }
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseSongImages() { releaseSongImages(GameSongTable()); }
 void ReleaseRecords() { SystemRecords().entries.clear(); }
-void ReleaseCommonImages() { FreeSkinImages(); }
-void ReleaseKeyboard() { CurrentGameState().input.keyboard.Close(); }
-void ReleaseJoysticks() { CurrentGameState().input.joysticks.Close(); }
-
-void StopAudio() {
-  AudioStop();
-  CurrentGameState().sounds.Free();
-}
-
-void ReleaseFonts() { FreeFont(); }
-void FreeAudioLibrary() { AudioFree(); }
 
 }  // namespace kv::subsystem

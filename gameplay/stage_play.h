@@ -28,13 +28,9 @@ struct StagePlay;
 
 enum StageState : int { kStageReady = 1, kStagePlaying = 3, kStageEnding = 4, kStageFinished = 5 };
 
-// What a stage tells its caller; the main flow stores it as 0..3.
-enum class StageOutcome : int { GoesOn = 0, GameEnds = 1, PlayAgain = 2, PlayAgainFromStartTime = 3 };
-inline constexpr StageOutcome kStageGoesOn = StageOutcome::GoesOn;
-inline constexpr StageOutcome kStageGameEnds = StageOutcome::GameEnds;
-inline constexpr StageOutcome kTestPlayAgain = StageOutcome::PlayAgain;
-inline constexpr StageOutcome kTestPlayAgainFromStart = StageOutcome::PlayAgainFromStartTime;
-inline int ToInt(StageOutcome outcome) { return static_cast<int>(outcome); }
+// Test play's restart keys: F1 plays again from the beginning, F2 from the
+// "/startat:" time.
+enum class TestPlayRestart : int { None, FromStart, FromStartTime };
 
 // How test play runs the stage: not at all, from the beginning, or from
 // the "/startat:" time (stored as 0, 1 and 3 by the command line's users).
@@ -49,18 +45,6 @@ struct StageMessage {
   std::uint32_t duration = 0;
 };
 void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now, std::uint32_t duration);
-
-// Screens the stage hands over to at its end (they live above gameplay).
-// They get what they need as arguments, so nothing is captured that may be
-// gone by the time they run.
-struct StageScreens {
-  // ShowResults: 1 when everybody got the failing grade.
-  std::function<int(int stage, int courseMode)> showResults;
-  std::function<void(int failed)> showGameOver;
-  std::function<void()> showCredits;
-  // Whether a player earned an extra stage on the results screen.
-  std::function<bool(const PlayerChoice* players)> extraStageEarned;
-};
 
 struct RecordEntry;
 
@@ -88,8 +72,8 @@ struct StageReport {
   int musicError = 0;      // 0 none, 1 no music file, 2 MD5 mismatch, 3 cannot open or decode
   std::string musicDigest; // computed when the song has an MD5 tag
   int frames = 0;
-  int giveUp = 0;
-  int dead = 0;
+  int giveUp = 0;          // Escape, or the end of the demo
+  int dead = 0;            // no joined player ended alive
   std::uint32_t endClock = 0;
   std::int64_t goClock = -1;  // stage clock of the go signal; -1: the stage played without it
   std::vector<std::string> errorScreenLines;
@@ -163,7 +147,6 @@ struct StageSetup {
   // song's file (kvrtool and the tests, with charts of their own); 1 loaded.
   std::function<int(PlayerPlay* players, TempoLists& lists)> loadCharts;
   StageCourse course;
-  StageScreens screens;
   StageHooks hooks;
   // The arrow set without a view (a view loads its own and says which).
   StageArrows arrows;
@@ -184,11 +167,11 @@ inline std::array<PlayerPlay, 2> StagePlayers(const std::array<PlayerPlay, 2>& l
 
 // The state of a stage in progress.
 struct StagePlay {
-  StagePlay(int& stageNumber, int mode, int length, StageSetup& s)
+  StagePlay(int stageNumber, int mode, int length, StageSetup& s)
       : stage(stageNumber), courseMode(mode), courseLength(length), setup(s), settings(*s.settings),
         carry(s.carried), playing(StagePlayers(carry.players, s.players)), players(playing.data()) {}
 
-  int& stage;
+  const int stage;          // 0 the demo
   const int courseMode;     // 0 normal game, 1 nonstop course
   const int courseLength;   // songs of the course, 0 repeating, -1 normal games
   StageSetup& setup;
@@ -200,7 +183,7 @@ struct StagePlay {
   int state = kStageReady;
   int giveUp = 0;
   int musicError = 0;
-  StageOutcome testResult = kStageGameEnds;
+  TestPlayRestart testRestart = TestPlayRestart::None;
   std::uint32_t startClock = 0;
   std::uint32_t now = 0;          // this frame's stage clock
   std::uint32_t endTime = 0;

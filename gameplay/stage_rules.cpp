@@ -63,7 +63,7 @@ bool ReadRestartKeys(StagePlay& play, StageKeys& k, std::uint32_t now) {
   if (!again && !fromStart) return false;
   SetStageMessage(play.message, "Restarting...", now, 2000);
   play.state = kStageFinished;
-  play.testResult = again ? kTestPlayAgain : kTestPlayAgainFromStart;
+  play.testRestart = again ? TestPlayRestart::FromStart : TestPlayRestart::FromStartTime;
   KeepTestPlayTempo(play.timing, play.carry.testPlayTempo);
   return true;
 }

@@ -140,10 +140,11 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
       if (p.joined) p.modifierText = ModifierText(p.modifiers);
     }
     LogWrite("DoMainGame()...\n");
-    if (calls.playStage(*song, stage, totalStages) != 0 || stage == 0) playing = false;
+    playing = calls.playStage(*song, stage, totalStages);
     ++played;
     if (game.stageCourse) game.stageCourse->previousSongMs = game.stageCourse->musicLengthMs;
-    if (playing && BreakFollowsStage(stage, game.breakStageAfter, course.repeat) && calls.showBreak) {
+    // The break counts the stages up to this song's (stage is the next one's).
+    if (playing && BreakFollowsStage(stage - 1, game.breakStageAfter, course.repeat) && calls.showBreak) {
       calls.showBreak();
     }
     if (playing && course.livesCourse && game.stageCourse) {
@@ -154,7 +155,6 @@ int DoMainGame(NonstopGame& game, const NonstopCalls& calls) {
         lives[i] = std::min<int>(lives[i] + LivesAward(entry.award, players[i].footRating), course.lives);
       }
     }
-    ++stage;
     entryIndex = (entryIndex + 1) % count;
   }
   return played;

@@ -46,10 +46,11 @@ struct NonstopGame {
 };
 
 struct NonstopCalls {
-  // Plays one stage of the course with the song; non-zero (or the stage
-  // number set to 0) ends the course. courseLength: songs of the course, 0
-  // for a repeating one.
-  std::function<int(Song& song, int& stage, int courseLength)> playStage;
+  // Plays one stage of the course with the song, and what follows it; false
+  // ends the course. stage: this song's stage number, set to the next
+  // song's (a song whose music could not be played does not count).
+  // courseLength: songs of the course, 0 for a repeating one.
+  std::function<bool(Song& song, int& stage, int courseLength)> playStage;
   // A random entry's song: a collection, an item and a difficulty.
   std::function<RandomPick(const CourseEntry& entry)> pickRandom;
   std::function<void()> showBreak;

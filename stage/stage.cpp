@@ -59,20 +59,19 @@ void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, Stage
 // the view.
 class Stage {
  public:
-  Stage(int& stageNumber, int mode, int length, StageSetup& s, StageDevices& dev, StageView* v)
+  Stage(int stageNumber, int mode, int length, StageSetup& s, StageDevices& dev, StageView* v)
       : play_(stageNumber, mode, length, s), d_(dev), view_(v) {}
-  StageOutcome Run();
+  StageEnd Run();
 
  private:
-  StageOutcome Play();
+  StageEnd Play();
   int SetUp();
   int LoadCharts();
   int SetUpMusic();
   int StartPlayback();
   void Frame();
   void Present();
-  int Evaluate(int dead);
-  StageOutcome Leave();
+  StageEnd Leave();
 
   StagePlay play_;
   StageDevices& d_;
@@ -230,69 +229,7 @@ void Stage::Frame() {
   Present();
 }
 
-// The decision after the stage (results, game over, credits); returns dead.
-int Stage::Evaluate(int dead) {
-  StagePlay& p = play_;
-  const Settings& settings = p.settings;
-  const bool limited = settings.maxStage < kUnlimitedStages;
-  const StageScreens& screens = p.setup.screens;
-  bool failureStep = false;
-  const bool skipped = p.musicError == 1 || p.musicError == 3;
-  if (p.testPlay || skipped) {
-    // Nothing is evaluated.
-  } else if (p.Normal() && dead && settings.gameOver == 1) {
-    if (limited && p.stage > settings.maxStage && p.giveUp == 0) {
-      p.giveUp = 0;
-    } else {
-      p.giveUp = 1;
-      failureStep = true;
-    }
-  } else if (p.giveUp) {
-    failureStep = true;
-  }
-  if (!p.testPlay && !skipped && !failureStep) {
-    if (p.demo) {
-      failureStep = true;
-    } else if (p.courseMode == 1 && !(p.stage == p.courseLength || dead)) {
-      // The course simply continues.
-    } else {
-      p.giveUp = screens.showResults ? screens.showResults(p.stage, p.courseMode) : 0;
-      if (!dead) p.giveUp = 0;
-      LogWrite("Stopping channel...\n");
-      if (p.music) p.music->Stop();
-      if (p.courseMode == 1) {
-        if (screens.showCredits) screens.showCredits();
-        p.giveUp = 1;
-      } else if (limited) {
-        const bool extra = screens.extraStageEarned && screens.extraStageEarned(p.setup.players);
-        if (extra) {
-          p.giveUp = 0;
-        } else if (!(p.giveUp == 0 && p.stage < settings.maxStage)) {
-          if (screens.showGameOver) screens.showGameOver(dead);
-          p.giveUp = 1;
-        }
-      } else {
-        if (p.giveUp || dead) p.stage = 0;
-        p.giveUp = 0;
-      }
-    }
-  }
-  if (failureStep) {
-    if (p.Normal() && !limited && p.stage > 0) {
-      p.giveUp = 0;
-      p.stage = 0;
-    } else {
-      if (dead && p.Normal()) {
-        LogWrite("Game over...\n");
-        if (screens.showGameOver) screens.showGameOver(1);
-      }
-      p.giveUp = 1;
-    }
-  }
-  return dead;
-}
-
-StageOutcome Stage::Leave() {
+StageEnd Stage::Leave() {
   StagePlay& p = play_;
   LogWrite("Finished main game loop...\n");
   // The thread decodes into the backgrounds' images: it stops first.
@@ -323,24 +260,33 @@ StageOutcome Stage::Leave() {
   LogWrite("Perform evaulation...?\n");
   LogPrintf("dead=%d,gameover=%d,giveup=%d\n", dead, p.settings.gameOver, p.giveUp);
   p.setup.report.dead = dead;
+  p.setup.report.giveUp = p.giveUp;
   if (p.setup.hooks.finished) p.setup.hooks.finished(p);
-  Evaluate(dead);
-  LogWrite("Stopping channel...\n");
-  if (p.music) p.music->Stop();
-  p.music.reset();
   LogWrite("Freeing music and steps...\n");
   for (int i = 0; i < 2; ++i) {
     if (p.players[i].joined) p.players[i].chart.notes.clear();
   }
   LogWrite("Ending Main Game function...\n");
-  p.setup.report.giveUp = p.giveUp;
-  if (p.testPlay) return p.giveUp <= 0 ? p.testResult : kStageGoesOn;
-  if (p.musicError != 0 && p.musicError != 2) return kStageGoesOn;
-  return p.giveUp ? kStageGameEnds : kStageGoesOn;
+  StageEnd end;
+  end.failed = dead != 0;
+  end.musicError = p.musicError;
+  end.music = std::move(p.music);
+  if (p.musicError == 1 || p.musicError == 3) {
+    end.kind = StageEndKind::kMusicSkipped;
+  } else if (p.giveUp) {
+    end.kind = StageEndKind::kGaveUp;
+  } else if (p.testPlay && p.testRestart == TestPlayRestart::FromStart) {
+    end.kind = StageEndKind::kRestart;
+  } else if (p.testPlay && p.testRestart == TestPlayRestart::FromStartTime) {
+    end.kind = StageEndKind::kRestartFromStartTime;
+  } else {
+    end.kind = StageEndKind::kPlayed;
+  }
+  return end;
 }
 
-StageOutcome Stage::Run() {
-  const StageOutcome outcome = Play();
+StageEnd Stage::Run() {
+  StageEnd end = Play();
   // What the players did goes back to the set-up (their results are in
   // setup.results already).
   StageSetup& setup = play_.setup;
@@ -349,23 +295,19 @@ StageOutcome Stage::Run() {
   }
   play_.carry.players = play_.playing;
   setup.carried = play_.carry;
-  return outcome;
+  return end;
 }
 
-StageOutcome Stage::Play() {
-  if (!SetUp()) return kStageGoesOn;
-  if (!SetUpMusic()) return kStageGoesOn;
-  if (play_.musicError == 1 || play_.musicError == 3) {
-    --play_.stage;
-    Leave();
-    return kStageGoesOn;
-  }
+StageEnd Stage::Play() {
+  if (!SetUp()) return StageEnd{};
+  if (!SetUpMusic()) return StageEnd{};
+  if (play_.musicError == 1 || play_.musicError == 3) return Leave();
   if (view_) view_->StartPlaying(d_.movieThread);
   if (!StartPlayback()) {
     if (view_) view_->StopPlaying();
     play_.music->Stop();
     if (view_) view_->Unload();
-    return kStageGoesOn;
+    return StageEnd{};
   }
   play_.startClock = d_.clock->Milliseconds();
   LogWrite("Starting main game...\n");
@@ -436,19 +378,19 @@ std::vector<std::string> MusicErrorLines(int error, const Song& song, const std:
   }
 }
 
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, GameStage& game,
-                           const BackgroundServices& backgrounds, GameStageDevices& gameDevices) {
+StageEnd PlayGameStage(int stage, int courseMode, int courseLength, GameStage& game,
+                       const BackgroundServices& backgrounds, GameStageDevices& gameDevices) {
   game.setup.comboColours = SkinComboColours(CurrentSkin());
   StageDevices devices = gameDevices.Devices();
   std::unique_ptr<StageView> view = MakeGameStageView(backgrounds, game.frameRate);
   return PlayStage(stage, courseMode, courseLength, game.setup, devices, view.get());
 }
 
-StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
-                       StageView* view) {
+StageEnd PlayStage(int stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
+                   StageView* view) {
   if (setup.players == nullptr || setup.results == nullptr || setup.settings == nullptr || setup.runTime == nullptr ||
       devices.clock == nullptr)
-    return kStageGoesOn;
+    return StageEnd{};
   Stage s(stage, courseMode, courseLength, setup, devices, view);
   return s.Run();
 }

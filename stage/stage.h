@@ -2,8 +2,9 @@
 // The stage: one song played by one or two players. PlayStage loads the
 // chart and the music (checking the music file's MD5 digest against the
 // song's tag), runs the frame loop until the song is over, the players fail
-// or give up, fills the players' StageResults, decides whether the game
-// goes on and releases everything.
+// or give up, fills the players' StageResults and releases everything but
+// the music. It returns how it ended (stage_end.h); what follows the song
+// is the main flow's to decide.
 //
 // Each frame the rules run first (stage_rules.h: timing, input, judgement,
 // freezes, life, score, end conditions), then the view's layers follow and
@@ -20,6 +21,7 @@
 #include "gameplay/stage_result.h"
 #include "gameplay/stage_play.h"
 #include "gameplay/stage_rules.h"
+#include "stage/stage_end.h"
 
 namespace kv {
 
@@ -30,16 +32,13 @@ struct SkinRecord;
 struct Song;
 
 
-// Plays one stage. stage: 0 the demo (the caller has chosen the song and
-// the players' charts; the stage gives every note its demo grade); lowered
-// by one after a music file that is missing or cannot be opened. courseMode
-// 0 normal game, 1 nonstop course; courseLength songs of the course, 0 a
-// repeating course, -1 normal games. `view` draws each frame; without one
-// the stage runs headless.
-// Returns: the game goes on or ends; in test play, play again from the
-// beginning or from the start time, else GoesOn.
-StageOutcome PlayStage(int& stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
-                       StageView* view = nullptr);
+// Plays one stage. stage: the stage number, 0 the demo (the caller has
+// chosen the song and the players' charts; the stage gives every note its
+// demo grade). courseMode 0 normal game, 1 nonstop course; courseLength
+// songs of the course, 0 a repeating course, -1 normal games. `view` draws
+// each frame; without one the stage runs headless.
+StageEnd PlayStage(int stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
+                   StageView* view = nullptr);
 
 // What the game keeps for its stages from one to the next: the set-up, which
 // the main flow points at its current song and player records (setting the
@@ -56,8 +55,8 @@ struct GameStage {
 };
 
 // PlayStage with the game's set-up, devices and view.
-StageOutcome PlayGameStage(int& stage, int courseMode, int courseLength, GameStage& game,
-                           const BackgroundServices& backgrounds, GameStageDevices& devices);
+StageEnd PlayGameStage(int stage, int courseMode, int courseLength, GameStage& game,
+                       const BackgroundServices& backgrounds, GameStageDevices& devices);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);

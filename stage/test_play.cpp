@@ -82,11 +82,16 @@ int RunTestPlay(const TestPlayOptions& o, PlayerChoice* players, StageResult* re
   setup.musicSpeed = o.musicSpeed >= 1 && o.musicSpeed <= 9 ? o.musicSpeed : 5;
   setup.versionText = o.versionText;
   for (;;) {
-    int stage = 1;
-    const StageOutcome result = PlayStage(stage, 0, -1, setup, devices);
-    LogPrintf("Test play stage returned %d\n", ToInt(result));
-    if (result != kTestPlayAgain && result != kTestPlayAgainFromStart) break;
-    setup.testPlayMode = result == kTestPlayAgainFromStart ? TestPlayMode::FromStartTime : TestPlayMode::FromStart;
+    const StageEnd end = PlayStage(1, 0, -1, setup, devices);
+    if (end.kind == StageEndKind::kRestart) {
+      LogWrite("Test play again from the beginning\n");
+      setup.testPlayMode = TestPlayMode::FromStart;
+    } else if (end.kind == StageEndKind::kRestartFromStartTime) {
+      LogWrite("Test play again from the start time\n");
+      setup.testPlayMode = TestPlayMode::FromStartTime;
+    } else {
+      break;
+    }
   }
   if (report) *report = setup.report;
   return 1;

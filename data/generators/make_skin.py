@@ -53,6 +53,7 @@ IMAGES = {
     "kvr2-game.png": skin_hud.make_game,
     "kvr2-wipe.png": skin_hud.make_wipe,
     "kvr2-dtile.png": skin_menus.make_dtile,
+    "kvr2-mine.png": skin_arrows.make_mine,
     # Images the menu screens load themselves.
     "kvr2-title.png": skin_screens.make_title,
     "kvr2-selector.png": skin_wheel.make_selector,

@@ -9,7 +9,8 @@ cleanly (known characters, every freeze closed, columns inside the style,
 two halves for DOUBLE and COUPLE), the "#MD5:" of the music file, the music
 decodable by libsndfile and long enough for the last step, a wide banner and
 a 640 x 480 background as the folder scan classifies them.  Exit status 1
-on any problem.
+on any problem.  Folders of .sm/.ssc pack songs are left to
+make_pack_songs.py --check.
 """
 
 import hashlib
@@ -58,6 +59,9 @@ def image_kind(path):
 def check_folder(folder):
     problems = []
     files = sorted(os.listdir(folder))
+    if not any(f.lower().endswith(".kvr") for f in files) and \
+            any(f.lower().endswith((".sm", ".ssc")) for f in files):
+        return []   # a pack song: make_pack_songs.py --check reads those
     kvr = [f for f in files if f.lower().endswith(".kvr")]
     music = [f for f in files if os.path.splitext(f)[1].lower() in (".ogg", ".mp3", ".wav")]
     if len(kvr) != 1 or len(music) != 1:

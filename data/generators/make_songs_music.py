@@ -21,17 +21,20 @@ SR = 44100
 
 
 class TempoMap:
-    """Chart position (sixteenths) -> time, with tempo changes and stops.
+    """Chart position (sixteenths) -> time, with tempo changes, stops and delays.
 
     A stop at position P holds the song for its milliseconds after P: a note
-    exactly at P is due at P's time, every later note that much later.
+    exactly at P is due at P's time, every later note that much later.  A
+    delay at P holds before P: the note at P already comes that much later.
+    The gap may hold fractions of a millisecond.
     """
 
-    def __init__(self, bpm, gap_ms, changes=(), stops=()):
+    def __init__(self, bpm, gap_ms, changes=(), stops=(), delays=()):
         self.bpm = float(bpm)
-        self.gap_ms = int(gap_ms)
+        self.gap_ms = int(gap_ms) if float(gap_ms).is_integer() else float(gap_ms)
         self.changes = sorted((float(p), float(b)) for p, b in changes)
         self.stops = sorted((float(p), float(ms)) for p, ms in stops)
+        self.delays = sorted((float(p), float(ms)) for p, ms in delays)
 
     def chart_ms(self, pos):
         ms = 0.0
@@ -45,6 +48,9 @@ class TempoMap:
         for p, stop_ms in self.stops:
             if p < pos:
                 ms += stop_ms
+        for p, delay_ms in self.delays:
+            if p <= pos:
+                ms += delay_ms
         return ms
 
     def music_s(self, pos):
@@ -59,11 +65,14 @@ class TempoMap:
         return b
 
     def span_s(self, pos, length):
-        """Seconds from pos to pos + length, not counting a stop inside."""
+        """Seconds from pos to pos + length, not counting a stop or delay inside."""
         t = self.music_s(pos + length) - self.music_s(pos)
         for p, stop_ms in self.stops:
             if pos < p < pos + length:
                 t -= stop_ms / 1000.0
+        for p, delay_ms in self.delays:
+            if pos < p <= pos + length:
+                t -= delay_ms / 1000.0
         return t
 
 

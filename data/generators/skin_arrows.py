@@ -3,8 +3,8 @@ import math
 
 import numpy as np
 
-from skin_style import (BANKS, COLUMN_ANGLES, HOLD, INK, STEEL, WHITE, CYAN, Canvas,
-                        arrow_points, blur, dir_gradient, grow, hsv, mix, polygon_mask,
+from skin_style import (BANKS, COLUMN_ANGLES, HOLD, INK, ORANGE, RED, STEEL, WHITE, YELLOW, CYAN,
+                        Canvas, arrow_points, blur, dir_gradient, grow, hsv, mix, polygon_mask,
                         rotate_points, scale, shrink, ARROW_UP)
 
 ARROW_K = 0.84  # arrow size inside its 64-pixel cell, leaving room for the glow
@@ -352,4 +352,63 @@ def make_flash():
             else:
                 cell = held_flash(COLUMN_ANGLES[i - 7], u)
             sheet.paste(cell, 80 * i, 80 * u)
+    return sheet
+
+
+# ----- mines ---------------------------------------------------------------------
+
+MINE_FRAMES = 8
+
+
+def mine(k):
+    """Frame k of the pulsing mine: a dark round body with studs, a bright red
+    ring that swells and fades, and a spark turning round the body. Round and
+    red so it never reads as an arrow, bright-edged so it shows on dark lanes."""
+    cv = Canvas(64, 64)
+    ys, xs = np.mgrid[0:64, 0:64].astype(np.float32)
+    dx, dy = xs + 0.5 - 32, ys + 0.5 - 32
+    r = np.sqrt(dx * dx + dy * dy)
+    th = np.arctan2(dy, dx)
+    beat = 0.5 + 0.5 * math.cos(2 * math.pi * k / MINE_FRAMES)   # 1 on frame 0
+    # warning glow behind everything
+    cv.paint(np.clip(np.exp(-((r - 21) / (5 + 2 * beat)) ** 2) * 1.2, 0, 1), RED, 0.45 + 0.4 * beat)
+    # studs round the body, eight of them
+    studs = np.zeros_like(r)
+    for i in range(8):
+        a = i * math.pi / 4 + math.pi / 8
+        sx, sy = 32 + 19 * math.cos(a), 32 + 19 * math.sin(a)
+        studs = np.maximum(studs, np.clip(3.2 - np.sqrt((xs + 0.5 - sx) ** 2 + (ys + 0.5 - sy) ** 2), 0, 1))
+    cv.paint(studs, mix(STEEL, INK, 0.35))
+    # body: near-black sphere with a cold highlight
+    body = np.clip(17.5 - r, 0, 1)
+    cv.paint(np.clip(18.8 - r, 0, 1), INK)
+    shade = np.clip(1 - r / 17.5, 0, 1)[..., None] * np.array((46, 40, 60), np.float32)[None, None, :]
+    cv.paint(body, shade + np.array((14, 12, 22), np.float32))
+    hl = np.exp(-(((xs + 0.5 - 26) / 5.0) ** 2 + ((ys + 0.5 - 25) / 3.5) ** 2))
+    cv.add_light(hl * body, WHITE, 0.35)
+    # the bright ring, thicker and hotter on the beat
+    ring_r = 12.5 + 1.5 * beat
+    ring = np.exp(-((r - ring_r) / (1.1 + 0.5 * beat)) ** 2)
+    cv.paint(np.clip(ring * 1.3, 0, 1), mix(RED, ORANGE, 0.3 + 0.4 * beat))
+    cv.add_light(np.clip(np.exp(-((r - ring_r) / 0.7) ** 2), 0, 1), mix(YELLOW, WHITE, 0.5), 0.4 + 0.5 * beat)
+    # red core light
+    cv.add_light(np.exp(-(r / (3.5 + 2 * beat)) ** 2), RED, 0.6 + 0.4 * beat)
+    # spark: a four-pointed star turning round the ring
+    a = 2 * math.pi * k / MINE_FRAMES - math.pi / 2
+    px, py = 32 + 18 * math.cos(a), 32 + 18 * math.sin(a)
+    ex, ey = xs + 0.5 - px, ys + 0.5 - py
+    star = np.exp(-((ex / 4.5) ** 2 + (ey / 0.8) ** 2)) + np.exp(-((ex / 0.8) ** 2 + (ey / 4.5) ** 2))
+    star += np.exp(-((ex ** 2 + ey ** 2) / 3.0))
+    cv.paint(np.clip(blur(np.clip(star, 0, 1), 1.5) * 1.5, 0, 1), YELLOW, 0.6)
+    cv.add_light(np.clip(star, 0, 1), WHITE, 1.0)
+    edge = np.clip((31.5 - r) / 2.0, 0, 1)   # nothing touches the cell border
+    cv.a *= edge
+    cv.c *= edge[..., None]
+    return cv
+
+
+def make_mine():
+    sheet = Canvas(64 * MINE_FRAMES, 64)
+    for k in range(MINE_FRAMES):
+        sheet.paste(mine(k), 64 * k, 0)
     return sheet

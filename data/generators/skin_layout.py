@@ -134,6 +134,8 @@ SHEETS = {
     "kvr2-game.png": ((640, 362), "RGBA", game()),
     "kvr2-wipe.png": ((200, 90), "RGBA", wipe()),
     "kvr2-dtile.png": ((64, 64), "RGBA", [(0, 0, 64, 64)]),
+    # mine: eight 64 x 64 frames of its pulse, left to right
+    "kvr2-mine.png": ((512, 64), "RGBA", [(64 * k, 0, 64, 64) for k in range(8)]),
     "font-Main.png": ((510, 510), "RGBA", [(51 * (k % 10), 51 * (k // 10), 51, 50) for k in range(100)]),
 }
 

@@ -25,8 +25,11 @@ struct Script {
   std::deque<int> songSelectResults;  // empty: 1
   bool chooseDifficulty = true;
   std::vector<int> stagesPlayed;
-  std::deque<int> stageResults;       // empty: 0
+  std::deque<StageEndKind> stageEnds;  // empty: played to the end
   int extraStageAfter = -1;           // stage number that earns an extra stage
+  std::vector<int> resultsStages;     // the stage number of each results screen
+  std::vector<int> gameOvers;         // the failed argument of each game-over screen
+  int credits = 0;
   std::vector<int> playedWhenJoined;  // demo: joined flags of both players
   int courseResult = 0;
   std::vector<int> nonstopCourses;
@@ -38,9 +41,10 @@ struct Script {
 };
 Script g_script;
 
-int Pop(std::deque<int>& q, int fallback) {
+template <typename T>
+T Pop(std::deque<T>& q, T fallback) {
   if (q.empty()) return fallback;
-  const int v = q.front();
+  const T v = q.front();
   q.pop_front();
   return v;
 }
@@ -63,20 +67,26 @@ FlowCalls ScriptedCalls() {
     if (g_script.chooseDifficulty) players[0].difficulty = 1;
     return Pop(g_script.songSelectResults, 1);
   };
-  calls.playStage = [](Players& players, int& stage, int, int) {
+  calls.playStage = [](Players& players, int stage) {
     g_script.stagesPlayed.push_back(stage);
     g_script.playedWhenJoined.push_back(players[0].joined + 2 * players[1].joined);
     g_script.seenPlayers = players;
-    return Pop(g_script.stageResults, 0);
+    return StageEnd{Pop(g_script.stageEnds, StageEndKind::kPlayed)};
   };
-  calls.extraStageEarned = [](const Players&) {
+  calls.showResults = [](int stage, int) {
+    g_script.resultsStages.push_back(stage);
+    return 0;
+  };
+  calls.showGameOver = [](int failed) { g_script.gameOvers.push_back(failed); };
+  calls.showCredits = [] { ++g_script.credits; };
+  calls.extraStageEarned = [](std::span<const PlayerChoice>) {
     return !g_script.stagesPlayed.empty() && g_script.stagesPlayed.back() == g_script.extraStageAfter;
   };
   calls.courseSelect = [](Players& players) {
     players[0].difficulty = 0;
     return g_script.courseResult;
   };
-  calls.playNonstopGame = [](Players&, int course) { g_script.nonstopCourses.push_back(course); };
+  calls.playNonstopGame = [](Players&, int course, const FlowCalls&) { g_script.nonstopCourses.push_back(course); };
   calls.loadTestSong = [](const std::string&) { return g_script.loadTestSong; };
   calls.testSongFootRating = [](int index) {
     g_script.ratingsAsked.push_back(index);
@@ -102,6 +112,9 @@ TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {
   g_script.titleResults = {1};
   RunMainFlow(state_, ScriptedCalls());
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(g_script.resultsStages, (std::vector<int>{1, 2, 3}));
+  // The last stage cleared: the game-over screen without failure, which runs the credits.
+  EXPECT_EQ(g_script.gameOvers, (std::vector<int>{0}));
   EXPECT_EQ(g_script.titleCursorRows, (std::vector<int>{0, 0}));
 }
 
@@ -109,10 +122,13 @@ TEST_F(MainFlow, UnlimitedGameEndsOnlyWhenSongSelectOrAStageEndsIt) {
   state_.settings.maxStage = 6;
   g_script.titleResults = {1, 1};
   g_script.songSelectResults = {1, 1, 1, 1, 1, 1, 1, 0, 1};
-  g_script.stageResults = {0, 0, 0, 0, 0, 0, 0, 1};
+  g_script.stageEnds.assign(7, StageEndKind::kPlayed);
+  g_script.stageEnds.push_back(StageEndKind::kNoSong);
   RunMainFlow(state_, ScriptedCalls());
   // First game: seven stages, then song select ends it; second: one stage that ends it.
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
+  EXPECT_EQ(g_script.resultsStages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(g_script.gameOvers.empty());
 }
 
 TEST_F(MainFlow, ExtraStageGoesBeyondMaxStage) {
@@ -121,6 +137,8 @@ TEST_F(MainFlow, ExtraStageGoesBeyondMaxStage) {
   g_script.extraStageAfter = 3;
   RunMainFlow(state_, ScriptedCalls());
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(g_script.resultsStages, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(g_script.gameOvers, (std::vector<int>{0}));
 }
 
 TEST_F(MainFlow, NoDifficultyChosenPlaysNothingAndBackingOutReturnsToTheTitle) {
@@ -238,8 +256,9 @@ TEST_F(TestPlay, RefusedCombinationsPlayNothing) {
 }
 
 TEST_F(TestPlay, ReplaysFollowTheStageResult) {
-  // 2 or more plays again: 3 from the start time, anything else from the start.
-  g_script.stageResults = {2, 3, 7, 1};
+  // F1 plays again from the beginning, F2 from the start time; a give-up ends it.
+  g_script.stageEnds = {StageEndKind::kRestart, StageEndKind::kRestartFromStartTime, StageEndKind::kRestart,
+                        StageEndKind::kGaveUp};
   Play({"/test:x", "/startat:1:30", "/scroll:0.5", "/dark", "/tick:1"});
   EXPECT_EQ(g_script.stagesPlayed, (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(g_script.testModes, (std::vector<int>{3, 1, 3, 1, 0}));
@@ -252,6 +271,8 @@ TEST_F(TestPlay, ReplaysFollowTheStageResult) {
   EXPECT_EQ(state_.settings.gameOver, 0);
   EXPECT_EQ(state_.settings.dangerDisplay, 0);
   EXPECT_FALSE(state_.settings.ShowBeatOn());
+  EXPECT_TRUE(g_script.resultsStages.empty());
+  EXPECT_TRUE(g_script.gameOvers.empty());
   g_script = Script{};
   Play({"/test:x"});
   EXPECT_EQ(g_script.testModes, (std::vector<int>{1, 0}));

@@ -25,6 +25,8 @@ fi
 cp -r "$game/Sounds/Default" "$game/Sounds/Voices"
 
 e2e_first_run
+# Every song folder shipped (the demo songs and the demo pack), before the one added.
+shipped=$(find "$game/Songs" -mindepth 2 -maxdepth 2 -type d | wc -l)
 # A song folder added after the first scan, whose title and artist are markup.
 mkdir -p "$game/Songs/Kelvara Demo/Odd & Name"
 cp "$game/Songs/Kelvara Demo/First Steps/"* "$game/Songs/Kelvara Demo/Odd & Name/"
@@ -106,7 +108,7 @@ e2e_expect_exit "kelvara did not quit"
 
 "$kvrtool" settings "$game/kvr2.cfg" >"$work/settings.json" || e2e_fail "kvrtool settings"
 "$kvrtool" keymap "$game/kvr2.inp" >"$work/keymap.json" || e2e_fail "kvrtool keymap"
-python3 - "$work/settings.json" "$work/keymap.json" "$game/kvr2-songlist.html" <<'PY' || e2e_fail "the changes did not hold"
+python3 - "$work/settings.json" "$work/keymap.json" "$game/kvr2-songlist.html" "$((shipped + 1))" <<'PY' || e2e_fail "the changes did not hold"
 import html.parser, json, sys
 settings = json.load(open(sys.argv[1]))
 keymap = json.load(open(sys.argv[2]))
@@ -138,13 +140,15 @@ page = Page()
 page.feed(raw)
 page.close()
 text = " ".join(page.cells)
-for want in ('<b>&amp;"Odd"', "<i>Band</i>", "First Steps", "Gear Change", "Night Pulse"):
+for want in ('<b>&amp;"Odd"', "<i>Band</i>", "First Steps", "Gear Change", "Night Pulse", "Tidewater Shift",
+             "Twin Horizon"):
     if want not in text:
         problems.append(f"{want!r} is not shown on the page")
 if "i" in page.tags:
     problems.append("markup from a song file became a tag")
-if "4 Songs total" not in raw:
-    problems.append("the total is not 4 songs")
+total = int(sys.argv[4])
+if f"{total} Songs total" not in raw:
+    problems.append(f"the total is not {total} songs")
 if problems:
     print("\n".join(problems))
     sys.exit(1)

@@ -121,6 +121,7 @@ struct NonstopFixture {
   int failAtStage = -1;     // the stage that ends in failure
   int lostLives = 0;        // lives each stage takes from player 1
   int stopAfter = 12;       // ends a repeating course
+  int uncountedAt = -1;     // the stage whose song does not count (once)
 
   NonstopFixture() {
     for (int i = 0; i < 3; ++i) {
@@ -153,8 +154,13 @@ struct NonstopFixture {
       lives = std::max(0, lives - lostLives);
       played.push_back({song.title, stage, length, p.difficulty, p.footRating, lives, p.modifiers,
                         p.modifierText});
-      if (stage == failAtStage) return 1;
-      return stage >= stopAfter ? 1 : 0;
+      if (stage == failAtStage || stage >= stopAfter) return false;
+      if (stage == uncountedAt) {
+        uncountedAt = -1;
+        return true;
+      }
+      ++stage;  // the song counted: the next one is the next stage
+      return true;
     };
   }
   void Entry(int song, int difficulty, const char* modifiers = "") {
@@ -197,6 +203,18 @@ TEST(NonstopGame, FailureEndsTheCourse) {
   f.failAtStage = 2;
   EXPECT_EQ(DoMainGame(f.game, f.calls), 2);
   EXPECT_EQ(f.played.back().stage, 2);
+}
+
+TEST(NonstopGame, ASongThatDidNotCountLeavesItsStageNumberToTheNextEntry) {
+  NonstopFixture f;
+  for (int i = 0; i < 3; ++i) f.Entry(i, 0);
+  f.uncountedAt = 2;
+  EXPECT_EQ(DoMainGame(f.game, f.calls), 3);
+  ASSERT_EQ(f.played.size(), 3u);
+  EXPECT_EQ(f.played[1].title, "Song 1");
+  EXPECT_EQ(f.played[1].stage, 2);
+  EXPECT_EQ(f.played[2].title, "Song 2");
+  EXPECT_EQ(f.played[2].stage, 2);
 }
 
 TEST(NonstopGame, RepeatingCourseBreaksAfterEveryThirdStage) {

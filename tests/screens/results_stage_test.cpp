@@ -1,6 +1,7 @@
-// A demo song played by the automatic player on the headless stage, whose
-// end hands the players' results to the results screen through the game's
-// set-up: the words the stage fills are the ones the screen grades.
+// A demo song played by the automatic player on the headless stage, then
+// the results screen on the stage's results through the game's set-up, as
+// the main flow shows it after a cleared song: the words the stage fills
+// are the ones the screen grades.
 #include <gtest/gtest.h>
 
 #include "audio/sound_effects_variants.h"
@@ -27,8 +28,11 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   int saves = 0;
   std::vector<int> lines;
   int answer = -1;
-  int stage = 1;
-  stageSetup.screens.showResults = [&](int, int) {
+  const int stage = 1;
+  const StageEnd end = PlayStage(stage, 0, -1, stageSetup, devices_);
+  ASSERT_EQ(end.kind, StageEndKind::kPlayed);
+  ASSERT_FALSE(end.failed);
+  {
     ResultsSetup setup = GameResultsSetup(stageSetup, keyMap_);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
@@ -42,12 +46,7 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
     devices.sounds = &sounds;
     answer = ShowResults(stageSetup.results, 0, stage, setup, devices);
     lines.insert(lines.end(), sounds.lines.begin(), sounds.lines.end());
-    return answer;
-  };
-  stageSetup.screens.extraStageEarned = [](const PlayerChoice* stagePlayers) {
-    return AnyExtraStageEarned(std::span<const PlayerChoice>(stagePlayers, 2));
-  };
-  EXPECT_EQ(PlayStage(stage, 0, -1, stageSetup, devices_), kStageGoesOn);
+  }
   ASSERT_EQ(answer, 0);
 
   const ResultsReport& report = LastResultsReport();

@@ -26,19 +26,16 @@ TEST_F(StageTest, AutomaticPlayerClearsADemoChartWithEveryStepPerfect) {
   ASSERT_GT(feet, 0);
   JoinSingle(0, 0, feet);
   StageSetup setup = MakeSetup(song);
-  int resultsShown = 0;
-  setup.screens.showResults = [&](int, int) {
-    ++resultsShown;
-    return 0;
-  };
-  int stage = 1;
-  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
-  EXPECT_EQ(stage, 1);
+  const StageEnd end = PlayStage(1, 0, -1, setup, devices_);
+  EXPECT_EQ(end.kind, StageEndKind::kPlayed);
+  EXPECT_FALSE(end.failed);
+  EXPECT_EQ(end.musicError, 0);
+  // The music is handed on: its last bars may play under the results.
+  EXPECT_NE(end.music, nullptr);
   const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 0) << "the shipped song's MD5 tag should match its music";
   EXPECT_EQ(report.giveUp, 0);
   EXPECT_EQ(report.dead, 0);
-  EXPECT_EQ(resultsShown, 1);
   EXPECT_EQ(musicOpened_, 1);
   // Far fewer frames than an hour of play: the stage ended by itself.
   EXPECT_GT(report.frames, 1000);
@@ -69,7 +66,7 @@ struct MusicErrorCase {
   const char* title;
 };
 
-TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
+TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndSkipsTheSong) {
   const MusicErrorCase cases[] = {
       {"no music file", "", true, 1, "No MP3/WAV/OGG file"},
       {"file missing", "Songs/Group/First Steps/gone.ogg", true, 3, "Problem Opening Music file"},
@@ -87,14 +84,10 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
     keys_.menuReads = 0;
     sounds_.effects.clear();
     StageSetup setup = MakeSetup(song);
-    bool resultsShown = false;
-    setup.screens.showResults = [&](int, int) {
-      resultsShown = true;
-      return 0;
-    };
-    int stage = 2;
-    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
-    EXPECT_EQ(stage, 1);
+    const StageEnd end = PlayStage(2, 0, -1, setup, devices_);
+    EXPECT_EQ(end.kind, StageEndKind::kMusicSkipped);
+    EXPECT_EQ(end.musicError, c.error);
+    EXPECT_FALSE(end.failed);
     const StageReport& report = setup.report;
     EXPECT_EQ(report.musicError, c.error);
     ASSERT_FALSE(report.errorScreenLines.empty());
@@ -102,7 +95,6 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndLowersTheStage) {
     EXPECT_EQ(report.frames, 0);
     EXPECT_GE(keys_.menuReads, 1);
     EXPECT_TRUE(Has(sounds_.effects, kSfxStart));  // Start closed the screen
-    EXPECT_FALSE(resultsShown);
   }
 }
 
@@ -112,9 +104,9 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   JoinSingle(0, 0, 3);
   song.md5 = "00000000000000000000000000000000";
   StageSetup setup = MakeSetup(song);
-  int stage = 1;
-  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGoesOn);
-  EXPECT_EQ(stage, 1);
+  const StageEnd end = PlayStage(1, 0, -1, setup, devices_);
+  EXPECT_EQ(end.kind, StageEndKind::kPlayed);
+  EXPECT_EQ(end.musicError, 2);
   const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 2);
   ASSERT_EQ(report.errorScreenLines.size(), 7u);
@@ -128,34 +120,24 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
 }
 
 TEST_F(StageTest, EscapeGivesUp) {
-  struct Case {
-    int maxStage;
-    StageOutcome result;
-    int stageAfter;
-  };
-  // A limited game ends; an unlimited one goes back to stage 0 and on.
-  const Case cases[] = {{3, kStageGameEnds, 2}, {6, kStageGoesOn, 0}};
+  // A limited and an unlimited game: the stage ends the same way in both
+  // (what follows is the main flow's).
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.maxStage);
+  for (int maxStage : {3, 6}) {
+    SCOPED_TRACE(maxStage);
     JoinSingle(0, 1, 4);
-    settings_.maxStage = static_cast<std::uint8_t>(c.maxStage);
+    settings_.maxStage = static_cast<std::uint8_t>(maxStage);
     keys_ = ScriptedStageKeys{};
     const int escapeFrame = 400;
     keys_.PressOnFrame(escapeFrame, kSysEscape);
     StageSetup setup = MakeSetup(song);
-    bool resultsShown = false;
-    setup.screens.showResults = [&](int, int) {
-      resultsShown = true;
-      return 0;
-    };
-    int stage = 2;
     const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), c.result);
-    EXPECT_EQ(stage, c.stageAfter);
+    const StageEnd end = PlayStage(2, 0, -1, setup, devices_);
+    EXPECT_EQ(end.kind, StageEndKind::kGaveUp);
+    EXPECT_FALSE(end.failed);
     const StageReport& report = setup.report;
-    EXPECT_FALSE(resultsShown);
+    EXPECT_EQ(report.giveUp, 1);
     EXPECT_EQ(report.dead, 0);
     // The fade starts 500 ms after the give-up and takes 2500 ms.
     const std::uint32_t escapeClock = escapeFrame * frameMs_;
@@ -202,16 +184,10 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
     keys_ = ScriptedStageKeys{};
     keys_.menuButtons = c.buttons;
     StageSetup setup = MakeSetup(song);
-    bool resultsShown = false;
-    setup.screens.showResults = [&](int, int) {
-      resultsShown = true;
-      return 0;
-    };
-    int stage = 0;
-    PlayStage(stage, 0, -1, setup, devices_);
+    const StageEnd end = PlayStage(0, 0, -1, setup, devices_);
+    EXPECT_EQ(end.kind, StageEndKind::kGaveUp);
     const StageReport& report = setup.report;
     EXPECT_EQ(report.giveUp, 1);
-    EXPECT_FALSE(resultsShown);
     EXPECT_GE(report.endClock, c.endAfterMs);
     EXPECT_LE(report.endClock, c.endAfterMs + 3 * frameMs_);
   }
@@ -271,20 +247,12 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   settings_.gameOver = 1;   // ARCADE
   settings_.maxStage = 3;
   StageSetup setup = MakeSetup(song);
-  bool resultsShown = false;
-  int gameOver = -1;
-  setup.screens.showResults = [&](int, int) {
-    resultsShown = true;
-    return 1;
-  };
-  setup.screens.showGameOver = [&](int failed) { gameOver = failed; };
-  int stage = 1;
-  EXPECT_EQ(PlayStage(stage, 0, -1, setup, devices_), kStageGameEnds);
+  const StageEnd end = PlayStage(1, 0, -1, setup, devices_);
+  EXPECT_EQ(end.kind, StageEndKind::kPlayed);
+  EXPECT_TRUE(end.failed);
   const StageReport& report = setup.report;
   EXPECT_EQ(report.dead, 1);
-  EXPECT_EQ(report.giveUp, 1);
-  EXPECT_FALSE(resultsShown);
-  EXPECT_EQ(gameOver, 1);
+  EXPECT_EQ(report.giveUp, 0);  // nobody pressed Escape
   EXPECT_EQ(results_[0].LifeLeft(), 0);
   EXPECT_GT(results_[0].Count(kMiss), 0);
   EXPECT_EQ(results_[0].Count(kPerfect), 0);
@@ -292,29 +260,16 @@ TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {
   EXPECT_LT(report.frames, 3000);
 }
 
-TEST_F(StageTest, CourseSongsGoOnUntilTheLastShowsResultsAndCredits) {
+TEST_F(StageTest, CourseSongsArePlayedToTheirEndWhereverTheyStandInTheCourse) {
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
-  struct Case {
-    int stage;
-    StageOutcome result;
-    bool results;
-  };
-  const Case cases[] = {{1, kStageGoesOn, false}, {3, kStageGameEnds, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stage);
+  for (int stage : {1, 3}) {
+    SCOPED_TRACE(stage);
     JoinSingle(0, 0, 3);
     StageSetup setup = MakeSetup(song);
-    int shown = 0, credits = 0;
-    setup.screens.showResults = [&](int, int) {
-      ++shown;
-      return 0;
-    };
-    setup.screens.showCredits = [&] { ++credits; };
-    int stage = c.stage;
-    EXPECT_EQ(PlayStage(stage, 1, 3, setup, devices_), c.result);
-    EXPECT_EQ(shown, c.results ? 1 : 0);
-    EXPECT_EQ(credits, c.results ? 1 : 0);
+    const StageEnd end = PlayStage(stage, 1, 3, setup, devices_);
+    EXPECT_EQ(end.kind, StageEndKind::kPlayed);
+    EXPECT_FALSE(end.failed);
     EXPECT_GT(results_[0].Count(kPerfect), 0);
   }
 }

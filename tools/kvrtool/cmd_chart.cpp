@@ -21,41 +21,8 @@
 namespace kvrtool {
 namespace {
 
-const char* const kSlotNames[kv::kModifierCount] = {"SPEED", "BOOST", "APPEAR", "TURN", "OTHER",
-                                                     "DARK",  "SCROLL", "FREEZE", "POWER"};
-const std::vector<std::vector<std::string>> kValueNames = {
-    {"1x", "1.5x", "2x", "3x", "4x", "5x", "8x", ".5x", "0.75x"},
-    {"OFF", "ON"},
-    {"VISIBLE", "HIDDEN", "SUDDEN", "STEALTH"},
-    {"OFF", "LEFT", "MIRROR", "RIGHT", "SHUFFLE"},
-    {"OFF", "LITTLE", "FLAT", "SOLO", "CLASSIC"},
-    {"OFF", "ON"},
-    {"STANDARD", "REVERSE"},
-    {"ON", "OFF"},
-    {"OFF", "DROP", "DEATH"},
-};
 const char* const kKindNames[8] = {"Tap", "Freeze", "FreezeHeld", "FreezeEnding", "Judged", "FreezeOk", "Gone",
                                    "Removed"};
-
-// "turn=MIRROR", "speed=2x", "other=1": false when the slot or value is unknown.
-bool ApplyModifier(const std::string& text, kv::PlayerPlay& p) {
-  const std::size_t eq = text.find('=');
-  if (eq == std::string::npos) return false;
-  const std::string slot = text.substr(0, eq);
-  const std::string value = text.substr(eq + 1);
-  for (int s = 0; s < kv::kModifierCount; ++s) {
-    if (!kv::EqualsIgnoringCase(slot, kSlotNames[s])) continue;
-    const auto& names = kValueNames[static_cast<std::size_t>(s)];
-    for (std::size_t v = 0; v < names.size(); ++v) {
-      if (kv::EqualsIgnoringCase(value, names[v]) || value == std::to_string(v)) {
-        p.modifiers[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(v);
-        return true;
-      }
-    }
-    return false;
-  }
-  return false;
-}
 
 std::string NoteJson(const kv::Note& n, std::size_t index) {
   std::string o = "{\"index\":" + std::to_string(index);
@@ -149,7 +116,7 @@ int RunChart(const std::vector<std::string>& args) {
     if (args[i] == "--mod" && i + 1 < args.size()) {
       const std::string& mod = args[++i];
       bool ok = true;
-      for (int p = 0; p < (couple ? 2 : 1); ++p) ok = ApplyModifier(mod, players[p]) && ok;
+      for (int p = 0; p < (couple ? 2 : 1); ++p) ok = kv::SetModifierFromText(players[p].Choice(), mod) && ok;
       if (!ok) {
         std::fprintf(stderr, "kvrtool chart: unknown modifier '%s'\n", mod.c_str());
         return Usage();

@@ -1,13 +1,15 @@
 // A two-song course played through on the headless stage: DoMainGame hands
-// each entry to the real stage, whose last song hands the course's result
-// to the results screen, which stores it as the course's record.
+// each entry to the real stage, and what follows each song is the main
+// flow's: after the last song the course's result goes to the results
+// screen, which stores it as the course's record, and the credits follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "stage/stage.h"
+#include "app/game.h"
 #include "library/records.h"
+#include "stage/stage.h"
 #include "screens/nonstop_game.h"
 #include "screens/results_screen.h"
 #include "tests/stage/stage_test_support.h"
@@ -101,7 +103,8 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     if (play) stepper->Frame(play->players[0].chart, play->timing.position, keys_);
   };
   int resultsShown = 0, credits = 0, saves = 0, resultsStage = 0, resultsMode = -1;
-  stageSetup.screens.showResults = [&](int stageNumber, int mode) {
+  FlowCalls flow;
+  flow.showResults = [&](int stageNumber, int mode) {
     ++resultsShown;
     resultsStage = stageNumber;
     resultsMode = mode;
@@ -117,7 +120,8 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     devices.sounds = &sounds;
     return ShowResults(stageSetup.results, mode, stageNumber, setup, devices);
   };
-  stageSetup.screens.showCredits = [&] { ++credits; };
+  flow.showCredits = [&] { ++credits; };
+  flow.showGameOver = [](int) { ADD_FAILURE() << "a course has no game-over screen"; };
 
   NonstopGame game;
   game.course = &course;
@@ -130,7 +134,7 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
   calls.playStage = [&](Song& song, int& stage, int length) {
     played.push_back(song.title);
     stageSetup.song = &song;
-    return PlayStage(stage, 1, length, stageSetup, devices_) == kStageGoesOn ? 0 : 1;
+    return FollowCourseSong(PlayStage(stage, 1, length, stageSetup, devices_), stage, length, players, flow);
   };
   calls.random = [] { return 0; };
   EXPECT_EQ(DoMainGame(game, calls), 2);
