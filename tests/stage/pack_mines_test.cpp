@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/chart_loader.h"
-#include "gameplay/player_play.h"
-#include "library/song_format.h"
-#include "stage/stage_simulation.h"
+#include "tests/stage/pack_play.h"
 
 namespace kv {
 namespace {
@@ -37,31 +34,15 @@ std::string NoteData(const std::vector<Mark>& marks, int measures) {
   return data;
 }
 
-struct Played {
-  PlaySimulationResult result;
-  PlayerPlay player;
-};
+using Played = testing::PackPlay;
 
 Played Play(const std::vector<Mark>& marks, bool autoPlay) {
   const std::string text = "#TITLE:Mines;#OFFSET:0;#BPMS:0=120;\n#NOTES:dance-single::Easy:4::\n" +
                            NoteData(marks, 3) + ";\n";
-  const std::unique_ptr<SongFile> file = SongFileFromText(text, "mines.sm");
-  PlayerPlay players[2];
-  players[0].joined = 1;
-  players[0].playerNumber = 1;
-  players[0].panels = 4;
-  players[0].styleName = "SINGLE";
-  players[0].footRating = 4;
-  players[0].laneBaseX = 15;
-  players[1].playerNumber = 2;
-  TempoLists tempo;
-  EXPECT_EQ(LoadChartSongFile(*file, "mines.sm", players, 2, tempo, LoadChartOptions{}), 1);
   PlaySimulationOptions options;
-  options.settings.gameOver = 0;
   options.autoPlay = autoPlay;
-  Played played;
-  RunPlaySimulation(players, 2, tempo, options, played.result);
-  played.player = players[0];
+  Played played = testing::PlayPackSingle(text, "mines.sm", options);
+  EXPECT_EQ(played.loaded, 1);
   return played;
 }
 

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/chart_loader.h"
-#include "gameplay/player_play.h"
-#include "library/song_format.h"
-#include "stage/stage_simulation.h"
+#include "tests/stage/pack_play.h"
 
 namespace kv {
 namespace {
@@ -24,30 +21,12 @@ std::string Song(const std::string& timing) {
   return "#TITLE:Timing;#OFFSET:-0.1;" + timing + "\n#NOTES:dance-single::Easy:4::\n" + kNotes + ";\n";
 }
 
-struct Played {
-  int loaded = 0;
-  PlaySimulationResult result;
-};
+using Played = testing::PackPlay;
 
 Played Play(const std::string& text, int fps) {
-  Played played;
-  const std::unique_ptr<SongFile> file = SongFileFromText(text, "timing.sm");
-  PlayerPlay players[2];
-  players[0].joined = 1;
-  players[0].playerNumber = 1;
-  players[0].panels = 4;
-  players[0].styleName = "SINGLE";
-  players[0].difficulty = 0;
-  players[0].footRating = 4;
-  players[0].laneBaseX = 15;
-  players[1].playerNumber = 2;
-  TempoLists tempo;
-  played.loaded = LoadChartSongFile(*file, "timing.sm", players, 2, tempo, LoadChartOptions{});
   PlaySimulationOptions options;
   options.fps = fps;
-  options.settings.gameOver = 0;
-  RunPlaySimulation(players, 2, tempo, options, played.result);
-  return played;
+  return testing::PlayPackSingle(text, "timing.sm", options);
 }
 
 TEST(PackTiming, DueTimesWorkedByHand) {
