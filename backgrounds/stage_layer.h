@@ -44,7 +44,7 @@ enum class StageLayerSlot { Background, Playfield, Lyrics, Judgement, HeadsUp, O
 inline constexpr SkinSheets kStageSkinSheets = {
     SkinSheet::kStages,    SkinSheet::kReceptors, SkinSheet::kHolds, SkinSheet::kHoldJudge, SkinSheet::kFlash,
     SkinSheet::kJudge,     SkinSheet::kCombo,     SkinSheet::kHeadlines, SkinSheet::kDanger, SkinSheet::kResults,
-    SkinSheet::kGame,      SkinSheet::kWipe,      SkinSheet::kFeet,  SkinSheet::kArrows};
+    SkinSheet::kGame,      SkinSheet::kWipe,      SkinSheet::kFeet,  SkinSheet::kMines, SkinSheet::kArrows};
 
 class StageView {
  public:

@@ -17,6 +17,7 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kDimGrey = 0x808080;
 constexpr std::uint32_t kDarkGrey = 0x303030;
+constexpr std::uint32_t kMineExplosionTint = 0xFF6030;
 
 bool IsSolo(const PlayerPlay& p) { return p.panels == 6; }
 bool IsReverse(const PlayerPlay& p) { return p.Mod(kModScroll) == kReverse; }
@@ -251,6 +252,14 @@ void DrawFreezeBody(const PlayerPlay& p, const Note& n, const TimingState& t, st
   DrawHeldFlash(p, n, t, now, IsReverse(p) ? 350 : 48);
 }
 
+void DrawMine(const PlayerPlay& p, const Note& n, const TimingState& t, int alpha) {
+  Sprite& mine = CommonImages().mines[static_cast<std::size_t>(MineFrame(t))];
+  mine.SetPosition(n.x, n.y);
+  mine.SetAlpha(alpha);
+  mine.SetColour(static_cast<std::uint32_t>(p.fadeColour));
+  mine.DrawPlain();
+}
+
 void DrawTap(const PlayerPlay& p, const Note& n, const TimingState& t) {
   const bool reverse = IsReverse(p);
   const bool judged = n.grade <= kMiss;
@@ -258,6 +267,10 @@ void DrawTap(const PlayerPlay& p, const Note& n, const TimingState& t) {
   const int frame = TimingHeld(t) ? t.heldArrowFrame : t.arrowFrame;
   const int opacity = AppearOpacity(p.Mod(kModAppear), reverse, n.y);
   const int alpha = (p.fadeAlpha * opacity) / 256;
+  if (n.special == kNoteMine) {
+    DrawMine(p, n, t, alpha);
+    return;
+  }
   if (!n.jumpWithFreeze) {
     DrawStepArrow(n.imageIndex, n.colourFrame, n.x, n.y, alpha, static_cast<std::uint32_t>(p.fadeColour), frame);
     return;
@@ -304,6 +317,45 @@ int ReceptorImage(const PlayerPlay& p, int r, std::uint32_t now) {
     if (k >= 0 && k <= 2) return receptor.frameBase + static_cast<int>(k);
   }
   return receptor.frameBase;
+}
+
+int MineFrame(const TimingState& t) {
+  // Inside a stop the chart waits at the stop's position while the song
+  // time runs on.
+  const bool held = t.insideStop && t.nextStop >= 0 && static_cast<std::size_t>(t.nextStop) < t.stops.size();
+  const double position = held ? t.stops[static_cast<std::size_t>(t.nextStop)].position : t.position;
+  const double eighths = std::floor(position * 2.0);  // 4 sixteenths a beat
+  if (!std::isfinite(eighths)) return 0;
+  const long long whole = static_cast<long long>(std::fmod(eighths, static_cast<double>(kMineFrames)));
+  return static_cast<int>((whole + kMineFrames) % kMineFrames);
+}
+
+MineExplosion MineExplosionAt(std::int64_t e) {
+  MineExplosion x;
+  if (e < 0 || e >= kMineExplosionMs) return x;
+  x.shown = true;
+  x.phase = static_cast<int>(e * kFlashPhaseCount / kMineExplosionMs);
+  // Bright through the first three phases, fading out in the last.
+  const std::int64_t lastPhase = kMineExplosionMs * (kFlashPhaseCount - 1) / kFlashPhaseCount;
+  x.alpha = e < lastPhase ? 255 : static_cast<int>(255 - (e - lastPhase) * 255 / (kMineExplosionMs - lastPhase));
+  return x;
+}
+
+void DrawMineExplosions(const PlayerPlay& p, std::uint32_t now) {
+  const int count = ReceptorCount(p);
+  SkinImages& images = CommonImages();
+  for (int r = 0; r < count; ++r) {
+    const Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
+    if (receptor.mineTime < 0) continue;
+    const MineExplosion x = MineExplosionAt(static_cast<std::int64_t>(now) - receptor.mineTime);
+    if (!x.shown) continue;
+    // The large flash is 80 x 80, centred on the 64 x 64 receptor.
+    Sprite& flash = images.flashes[static_cast<std::size_t>(kLargeFlashFirst + x.phase)];
+    flash.SetPosition(receptor.x - 8, receptor.y - 8);
+    flash.SetAlpha(x.alpha);
+    flash.SetColour(kMineExplosionTint);
+    flash.Draw();
+  }
 }
 
 void DrawReceptors(const PlayerPlay& p, std::uint32_t now) {

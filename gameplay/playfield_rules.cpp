@@ -71,6 +71,7 @@ void SetUpPlayfield(PlayerPlay& p) {
     receptor.frameBase = static_cast<std::uint8_t>((IsSolo(p) ? r : r % 4) * 3);
     receptor.flash = 0;
     receptor.pressTime = 0;
+    receptor.mineTime = -1;
     FreezeResult& result = p.freezeResults[static_cast<std::size_t>(r)];
     result.x = receptor.x;
     result.state = -1;

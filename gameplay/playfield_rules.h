@@ -16,8 +16,9 @@ inline constexpr int kReceptorYStandard = 55;
 inline constexpr int kReceptorYReverse = 356;
 inline constexpr int kFlashPhaseCount = 4;
 
-// Stage set-up of the playfield state: receptors (x, y, frame base, flash),
-// freeze results, fade colour and alpha, death time, last grade.
+// Stage set-up of the playfield state: receptors (x, y, frame base, flash,
+// no mine gone off), freeze results, fade colour and alpha, death time,
+// last grade.
 void SetUpPlayfield(PlayerPlay& player);
 
 // Each frame for a joined player who is done, in place of the note heights.

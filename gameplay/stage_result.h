@@ -25,6 +25,9 @@ struct StageResult {
   double RunningTotal() const { return ReadDouble(14); }
   void SetRunningTotal(double v) { WriteDouble(14, v); }
   std::int32_t& CourseTimeSurvived() { return words[16]; }
+  // Mines in the chart (the charts' sum in a course); 0 for a chart without
+  // any, whose results show no mine count.
+  std::int32_t& ChartMines() { return words[17]; }
   double CoursePercentage() const { return ReadDouble(18); }
   void SetCoursePercentage(double v) { WriteDouble(18, v); }
   std::int32_t& MaxDancePoints() { return words[20]; }
@@ -47,6 +50,7 @@ struct StageResult {
   std::int32_t LifeLeft() const { return words[9]; }
   std::int32_t JumpsCompleted() const { return words[10]; }
   std::int32_t CourseTimeSurvived() const { return words[16]; }
+  std::int32_t ChartMines() const { return words[17]; }
   std::int32_t MaxDancePoints() const { return words[20]; }
   std::int32_t DancePoints() const { return words[21]; }
   std::int32_t ChartFreezes() const { return words[22]; }

@@ -12,7 +12,19 @@ void ClearStageResultCounts(StageResult& result) {
   for (int i = 0; i <= 5; ++i) result.words[static_cast<std::size_t>(i)] = 0;
   result.MaxCombo() = 0;
   result.MinesHit() = 0;
+  result.ChartMines() = 0;
 }
+
+namespace {
+
+// The mines in play: those a warp jumps over are not.
+std::int32_t MinesOf(const Chart& chart) {
+  std::int32_t mines = 0;
+  for (const Note& n : chart.notes) mines += n.special == kNoteMine && n.kind != kRemoved ? 1 : 0;
+  return mines;
+}
+
+}  // namespace
 
 void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rules) {
   for (int i = 0; i <= 5; ++i) {
@@ -21,6 +33,7 @@ void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rule
   }
   r.MaxCombo() = rules.course ? std::max(r.MaxCombo(), p.maxCombo) : p.maxCombo;
   r.MinesHit() = rules.course ? r.MinesHit() + p.minesHit : p.minesHit;
+  r.ChartMines() = rules.course ? r.ChartMines() + MinesOf(p.chart) : MinesOf(p.chart);
   r.LifeLeft() = p.playerState == 1 ? p.life : 0;
   const double score = RoundedScore(p.scoreText, rules.course ? 0 : p.footRating);
   p.totalScore += score;

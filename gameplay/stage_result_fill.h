@@ -15,7 +15,8 @@ struct StageResultRules {
   std::int32_t courseDancePoints = 0;  // the course's dance-point total (lives courses)
 };
 
-// Words 0-5 and 8 are cleared at every normal stage and the first course stage.
+// Words 0-5 and 8, and the mines, are cleared at every normal stage and the
+// first course stage.
 void ClearStageResultCounts(StageResult& result);
 // Fills the stage's words from the player's play state; the player's total
 // score grows by the stage's rounded score.

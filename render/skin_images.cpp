@@ -167,6 +167,7 @@ std::vector<SheetSpec> CommonSheetSpecs(SkinImages& s) {
     for (int j = 0; j < 2 && 2 * i + j < kWipePieces; ++j) Add(wipe.cuts, s.wipe, 2 * i + j, 100 * j, 30 * i, 100, 30);
   }
   specs.push_back(std::move(wipe));
+  specs.push_back(Strip("kvr2-mine.png", s.mines, 64, 64, false));
   return specs;
 }
 

@@ -36,6 +36,7 @@ inline constexpr int kBatteryIcons = 10;
 inline constexpr int kGameTimerGlyphs = 13;      // ". / 0-9 :"
 inline constexpr int kWipePieces = 5;
 inline constexpr int kRadarSize = 184;
+inline constexpr int kMineFrames = 8;            // kvr2-mine.png: 64 x 64 frames, left to right
 
 struct SkinImages {
   Sprite stages;                  // kvr2-stages.png, whole (DrawStageHeader)
@@ -84,6 +85,7 @@ struct SkinImages {
   std::array<std::array<Sprite, kBatteryIcons>, 2> batteryIcons;     // [player][h]
   std::array<std::array<Sprite, kGameTimerGlyphs>, 2> gameTimerGlyphs;  // [player][j]
   std::array<Sprite, kWipePieces> wipe;           // kvr2-wipe.png
+  std::array<Sprite, kMineFrames> mines;          // kvr2-mine.png, frame 0 on the beat
 };
 
 // The program's one table of common skin images.
@@ -143,6 +145,7 @@ enum class SkinSheet : int {
   kModifiers,
   kGame,
   kWipe,
+  kMines,
   kArrows,            // the step-arrow set chosen at LoadImages (unless one is loaded)
   kCount
 };

@@ -61,6 +61,7 @@ void FillTexts(PlayerVerdict& pv, const StageResult& r, const ResultsContext& co
     }
   }
   pv.maxComboText = Format("%4d", r.MaxCombo());
+  if (r.ChartMines() > 0) pv.minesText = Format("%d", r.MinesHit());
   if (context.mode == 1 && context.course.livesCourse) {
     pv.scoreText = TimeSurvivedText(r.CourseTimeSurvived());
     if (context.course.dancePointTotal > 0) pv.coursePercentText = Format("%.1f%%", r.CoursePercentage());
@@ -431,9 +432,9 @@ StageResult FinalTallySums(const PlayerChoice& player, int stages) {
   const int n = std::clamp(stages, 0, kStageHistoryLength);
   double score = 0.0;
   // Counts, OK, total steps, combo, life, jumps, dance points and their
-  // maximum, freezes and jump notes; the maximum is summed too so that the
-  // tally's percentage and grade are those of the whole game.
-  static constexpr int kSummed[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 20, 21, 22, 23};
+  // maximum, freezes and jump notes, mines; the maximum is summed too so
+  // that the tally's percentage and grade are those of the whole game.
+  static constexpr int kSummed[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 17, 20, 21, 22, 23, 35};
   for (int s = 0; s < n; ++s) {
     const StageResult& h = player.stageHistory[s];
     for (int w : kSummed) sum.words[w] += h.words[w];

@@ -129,6 +129,7 @@ struct PlayerVerdict {
   std::array<std::string, 6> countTexts;    // "%5d"
   std::array<std::string, 6> percentTexts;  // "%5.1f/"
   std::string maxComboText;      // "%4d"
+  std::string minesText;         // mines hit, "%d"; empty when the chart had no mines
   std::string scoreText;         // "%9.0f", or the time survived in lives courses
   std::string totalText;
   std::string coursePercentText; // "%.1f%%" (lives courses with a dance-point total)

@@ -36,6 +36,15 @@ constexpr int kStageTextSize = 22;
 constexpr int kStageTextCentreY = kFrameY + kFrameH / 2;
 constexpr int kStageTextCentreX = (kFrameX[0] + kFrameW + kFrameX[1]) / 2;
 constexpr int kStageTextMaxWidth = kFrameX[1] - (kFrameX[0] + kFrameW) - 8;
+// The mines hit: a row of its own in the gap between the two score panels
+// (x 254..384), player 1's count left of the label, player 2's right of it,
+// as in the tally.
+constexpr int kMinesGapLeft = 258, kMinesGapRight = 380;
+constexpr int kMinesCentreX = (kMinesGapLeft + kMinesGapRight) / 2;
+constexpr int kMinesY = 364;
+constexpr int kMinesLabelSize = 15;
+constexpr int kMinesLabelGap = 5;
+constexpr std::uint32_t kMinesColour = 0xFF5A3C;
 
 // 0..255..0 over 512 ms.
 int Triangle(std::uint32_t ms) {
@@ -149,6 +158,36 @@ void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
     const std::uint32_t tint = full ? 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t)) : 0xFFFF00u;
     const int advance = std::max(1, static_cast<int>(std::lround(kCountAdvance * combo.size / 15.0)));
     DrawDigits(Trimmed(pv.maxComboText), 0, right, kRowY + kRowStep * 6, combo.size, advance, tint, combo.alpha);
+  }
+}
+
+bool AnyMinesShown(const ResultsFrame& f) {
+  for (int i = 0; i < 2; ++i) {
+    if (f.verdict->players[i].active && !f.verdict->players[i].minesText.empty()) return true;
+  }
+  return false;
+}
+
+void DrawMines(const ResultsFrame& f, std::uint32_t t) {
+  if (!AnyMinesShown(f)) return;
+  const PopState pop = PopAt(static_cast<std::int64_t>(t) - kScorePopMs);
+  if (!pop.visible) return;
+  constexpr std::string_view kLabel = "MINES";
+  const int labelWidth = TextWidth(kMinesLabelSize, kLabel);
+  DrawCentredShadowed(kMinesLabelSize, kMinesColour, kMinesCentreX, kMinesY, kLabel, pop.alpha);
+  const int room = (kMinesGapRight - kMinesGapLeft - labelWidth) / 2 - kMinesLabelGap;
+  for (int i = 0; i < 2; ++i) {
+    const PlayerVerdict& pv = f.verdict->players[i];
+    if (!pv.active || pv.minesText.empty()) continue;
+    const int length = static_cast<int>(pv.minesText.size());
+    // A long count narrows its digits, and a popping one stops growing,
+    // rather than reach a score panel.
+    const int advance = std::max(1, std::min(kCountAdvance, room / length));
+    const int step = std::max(1, std::min(room / length, static_cast<int>(std::lround(advance * pop.size / 15.0))));
+    const double glyph = std::min(pop.size * advance / kCountAdvance, 15.0 * step / kCountAdvance);
+    const int right = i == 0 ? kMinesCentreX - labelWidth / 2 - kMinesLabelGap
+                             : kMinesCentreX + labelWidth / 2 + kMinesLabelGap + length * step;
+    DrawDigits(pv.minesText, 0, right, kMinesY, glyph, step, 0xFFFFFF, pop.alpha);
   }
 }
 
@@ -406,6 +445,7 @@ void DrawResultsFrame(const ResultsFrame& f) {
     DrawGrade(f, i, t);
     DrawProfilePicture(f.players[i], i);
   }
+  DrawMines(f, t);
   DrawTexts(f, t);
   DrawMenuTimer(f.tally->TimeLimitOn(), f.tally->RemainingMs(), f.elapsedMs);
   if (t < kFadeInMs && f.images->fade.Loaded()) {

@@ -74,7 +74,7 @@ class DangerLayer final : public StageLayer {
   HudImages images_;
 };
 
-// Receptors, then each player's notes.
+// Receptors, then each player's notes, then the mines going off over them.
 class PlayfieldLayer final : public StageLayer {
  public:
   void Draw(const StagePlay& play) override {
@@ -83,6 +83,9 @@ class PlayfieldLayer final : public StageLayer {
     }
     for (int i = 0; i < 2; ++i) {
       if (play.players[i].joined) DrawNotes(play.players[i], play.timing, play.now);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (play.players[i].joined) DrawMineExplosions(play.players[i], play.now);
     }
   }
 };

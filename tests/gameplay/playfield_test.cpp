@@ -138,6 +138,57 @@ TEST(Playfield, FlashLastsHalfABeatInFourPhases) {
   EXPECT_EQ(FlashPhase(1256, 1000, 500.0), 4);
 }
 
+TEST(Playfield, MinePulsesOnceABeatAndHoldsInsideAStop) {
+  struct Case {
+    const char* name;
+    double position;  // sixteenths
+    bool insideStop;
+    double stopPosition;
+    int frame;
+  };
+  const Case cases[] = {
+      {"on the first beat", 0.0, false, 0.0, 0},
+      {"just before the next eighth of the beat", 0.49, false, 0.0, 0},
+      {"an eighth of the beat on", 0.5, false, 0.0, 1},
+      {"one sixteenth on", 1.0, false, 0.0, 2},
+      {"last eighth of the beat", 3.99, false, 0.0, 7},
+      {"the next beat starts the pulse again", 4.0, false, 0.0, 0},
+      {"half way through a later beat", 42.0, false, 0.0, 4},
+      {"before the first beat", -0.5, false, 0.0, 7},
+      {"far before the first beat", -13.0, false, 0.0, 6},
+      {"a stop holds the frame of its position", 75.0, true, 70.5, 5},
+      {"a stop on a beat", 75.0, true, 68.0, 0},
+  };
+  for (const Case& c : cases) {
+    TimingState t;
+    t.position = c.position;
+    t.insideStop = c.insideStop;
+    if (c.insideStop) {
+      t.stops = {Stop{1.0, 100.0, false}, Stop{c.stopPosition, 500.0, false}};
+      t.nextStop = 1;
+    }
+    EXPECT_EQ(MineFrame(t), c.frame) << c.name;
+  }
+}
+
+TEST(Playfield, MineExplosionRunsTheFourFlashPhasesIn200MsFadingInTheLast) {
+  struct Case {
+    std::int64_t e;
+    bool shown;
+    int phase, alpha;
+  };
+  const Case cases[] = {{-1, false, 0, 0},   {0, true, 0, 255},   {49, true, 0, 255},  {50, true, 1, 255},
+                        {100, true, 2, 255}, {149, true, 2, 255}, {150, true, 3, 255}, {175, true, 3, 128},
+                        {199, true, 3, 6},   {200, false, 0, 0},  {5000, false, 0, 0}};
+  for (const Case& c : cases) {
+    const MineExplosion x = MineExplosionAt(c.e);
+    EXPECT_EQ(x.shown, c.shown) << c.e;
+    if (!c.shown) continue;
+    EXPECT_EQ(x.phase, c.phase) << c.e;
+    EXPECT_EQ(x.alpha, c.alpha) << c.e;
+  }
+}
+
 TEST(Playfield, FinishedNotesLeaveAndTheFirstLiveNoteMovesOn) {
   PlayerPlay p;
   p.joined = 1;

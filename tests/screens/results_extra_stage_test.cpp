@@ -119,6 +119,8 @@ TEST(ResultsFinalTally, SumsOfTheStageHistory) {
     h.ChartJumps() = 4;
     h.ChartFreezes() = 5;
     h.GradeWord() = 2;
+    h.ChartMines() = s == 1 ? 0 : 10 + s;  // the second song had none
+    h.MinesHit() = s == 1 ? 0 : 3 + s;
     for (int k = 0; k < 5; ++k) {
       h.AchievedRadar(k) = 10 * k + s;  // 0+1+2 = 3 -> 1 per stage
       h.ChartRadar(k) = 100 + s;
@@ -126,6 +128,8 @@ TEST(ResultsFinalTally, SumsOfTheStageHistory) {
     p.stageHistory[s] = h;
   }
   p.stageHistory[3] = MakeResult({999, 0, 0, 0, 0}, 0, 0, 0, 0, 0);  // a later stage is not summed
+  p.stageHistory[3].ChartMines() = 99;
+  p.stageHistory[3].MinesHit() = 99;
   const StageResult t = FinalTallySums(p, 3);
   EXPECT_EQ(t.Count(0), 303);
   EXPECT_EQ(t.Count(1), 30);
@@ -139,6 +143,8 @@ TEST(ResultsFinalTally, SumsOfTheStageHistory) {
   EXPECT_EQ(t.MaxDancePoints(), 900);
   EXPECT_EQ(t.ChartFreezes(), 15);
   EXPECT_EQ(t.ChartJumps(), 12);
+  EXPECT_EQ(t.ChartMines(), 22);
+  EXPECT_EQ(t.MinesHit(), 8);
   EXPECT_DOUBLE_EQ(t.Score(), 6000000.0);
   EXPECT_DOUBLE_EQ(t.RunningTotal(), 6000000.0);
   EXPECT_EQ(t.GradeWord(), 0);

@@ -1,5 +1,5 @@
 // Grades from the dance-point percentage, the failing grade, radar bars,
-// achievement flags and the tally texts.
+// achievement flags and the tally texts (the mines hit among them).
 #include <gtest/gtest.h>
 
 #include "screens/results.h"
@@ -180,6 +180,36 @@ TEST(ResultsGrades, TallyTexts) {
   EXPECT_EQ(DeviceLabel(map, 0, 4), "Gamepad");
   map.For(0, kStart).key1 = 32;  // Start and Select are no arrows
   EXPECT_EQ(DeviceLabel(map, 0, 8), "Gamepad");
+}
+
+TEST(ResultsGrades, MinesHitShownOnlyForAChartWithMines) {
+  struct Case {
+    const char* name;
+    int mode;  // 0 normal game, 1 course
+    int chartMines, minesHit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a chart without mines", 0, 0, 0, ""},
+      {"mines, none hit", 0, 12, 0, "0"},
+      {"three of twelve hit", 0, 12, 3, "3"},
+      {"every one hit", 0, 40, 40, "40"},
+      {"a long count keeps its digits", 0, 5000, 1234, "1234"},
+      {"a course whose songs had mines", 1, 30, 7, "7"},
+      {"a course without mines", 1, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    StageResult r = MakeResult({150, 30, 15, 3, 2}, 0, 123, 500, 300, 400);
+    r.ChartMines() = c.chartMines;
+    r.MinesHit() = c.minesHit;
+    const StageResult none = MakeResult({150, 30, 15, 3, 2}, 0, 123, 500, 300, 400);
+    ResultsCourse course;
+    course.name = "Course";
+    const Graded g = Grade(r, none, c.mode, 1, course);
+    EXPECT_EQ(g.verdict.players[0].minesText, c.text) << c.name;
+    // The other player's chart had none: nothing for that side.
+    EXPECT_EQ(g.verdict.players[1].minesText, "") << c.name;
+  }
 }
 
 TEST(ResultsGrades, StageTextAndStatusLine) {

@@ -1,6 +1,7 @@
 // The results frame drawn on the dummy video driver with the Default skin:
 // the fade from black, the grade popping in, the extra-stage message that
-// only shows when the award stands, and a song's banner that nothing covers.
+// only shows when the award stands, a song's banner that nothing covers, and
+// the mines hit in the gap between the score panels.
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -256,6 +257,77 @@ TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
   EXPECT_EQ(covered, 0) << "the profile picture covers modifier icon pixels";
   EXPECT_EQ(both.second, 40 * 40) << "the whole picture is on screen";
   ProfileTable() = saved;
+}
+
+struct MinesCase {
+  const char* name;
+  int chartMines[2];  // 0: a chart without mines
+  int minesHit[2];
+  bool left, right;   // a count beside the label on that side
+};
+
+TEST_F(ResultsViewTest, MinesHitStandBetweenTheScorePanelsForChartsWithMines) {
+  // What the mines add to the frame must stay inside the gap between the two
+  // score panels (x 254..384, y 342..402), clear of their rims.
+  constexpr int kGapLeft = 256, kGapRight = 382, kGapTop = 344, kGapBottom = 400;
+  constexpr int kLabelLeft = 300, kLabelRight = 340;  // "MINES", centred on x 319
+  auto frame = [this](std::array<int, 2> chartMines, std::array<int, 2> minesHit) {
+    entry_ = RecordEntry{};
+    players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
+    results_ = {ResultAtPercent(96), ResultAtPercent(50)};
+    for (int i = 0; i < 2; ++i) {
+      results_[i].ChartMines() = chartMines[i];
+      results_[i].MinesHit() = minesHit[i];
+    }
+    // At the height of the count's pop (775 + 125 ms), and settled.
+    std::vector<Rgb> pixels;
+    auto look = [&pixels] {
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) pixels.push_back(Pixel(x, y));
+      }
+    };
+    Run(2, {{900, look}, {1500, look}});
+    return pixels;
+  };
+  const std::vector<Rgb> plain = frame({0, 0}, {0, 0});
+  const MinesCase cases[] = {
+      {"no chart with mines", {0, 0}, {0, 0}, false, false},
+      {"player 1's chart only", {12, 0}, {3, 0}, true, false},
+      {"player 2's chart only", {0, 9}, {0, 7}, false, true},
+      {"both, none hit by player 2", {12, 9}, {3, 0}, true, true},
+      {"long counts on both sides", {5000, 5000}, {1234, 4321}, true, true},
+  };
+  for (const MinesCase& c : cases) {
+    const std::vector<Rgb> shown = frame({c.chartMines[0], c.chartMines[1]}, {c.minesHit[0], c.minesHit[1]});
+    ASSERT_EQ(shown.size(), plain.size());
+    int changed = 0, outside = 0, label = 0, left = 0, right = 0;
+    // The frame at the pop first, then the settled one, whose colours are counted.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640 % 480);
+      const bool settled = i >= plain.size() / 2;
+      const Rgb a = plain[i], b = shown[i];
+      if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+      ++changed;
+      if (x < kGapLeft || x >= kGapRight || y < kGapTop || y >= kGapBottom) {
+        ++outside;
+        continue;
+      }
+      if (!settled) continue;
+      const bool redLabel = b.r > 200 && b.g < 140 && b.b < 110;
+      const bool whiteDigit = b.r > 200 && b.g > 200 && b.b > 200;
+      if (redLabel && x >= kLabelLeft && x < kLabelRight) ++label;
+      if (whiteDigit && x < kLabelLeft) ++left;
+      if (whiteDigit && x >= kLabelRight) ++right;
+    }
+    EXPECT_EQ(outside, 0) << c.name;
+    if (!c.left && !c.right) {
+      EXPECT_EQ(changed, 0) << c.name;
+      continue;
+    }
+    EXPECT_GT(label, 60) << c.name;
+    EXPECT_EQ(left > 15, c.left) << c.name << ": " << left;
+    EXPECT_EQ(right > 15, c.right) << c.name << ": " << right;
+  }
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ TEST(PackMines, StepsAndHoldsSetThemOff) {
   EXPECT_DOUBLE_EQ(played.result.mines[0].due, 1000.0);
   const StageResult& r = played.result.results[0];
   EXPECT_EQ(r.MinesHit(), 2);
+  EXPECT_EQ(r.ChartMines(), 3);
+  // Each mine that went off marks its receptor for the flash, at its time.
+  const auto& receptors = played.player.receptors;
+  EXPECT_EQ(receptors[0].mineTime, -1);
+  EXPECT_GE(receptors[1].mineTime, 0);
+  EXPECT_GT(receptors[2].mineTime, receptors[1].mineTime);
+  EXPECT_EQ(receptors[3].mineTime, -1);
   // The four taps and the hold, every one PERFECT, the combo unbroken.
   EXPECT_EQ(r.Count(kPerfect), 4);
   EXPECT_EQ(r.Count(kMiss), 0);
@@ -81,6 +88,7 @@ TEST(PackMines, TheyCostLifeAsAMiss) {
   const int without = Play(clean, false).result.results[0].LifeLeft();
   EXPECT_LT(withMines, without);
   EXPECT_EQ(Play(clean, false).result.results[0].MinesHit(), 0);
+  EXPECT_EQ(Play(clean, false).result.results[0].ChartMines(), 0);
 }
 
 TEST(PackMines, TheAutomaticPlayerNeverStepsOnOne) {

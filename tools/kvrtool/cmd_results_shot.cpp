@@ -5,6 +5,8 @@
 #include <FreeImage.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +38,7 @@ namespace {
 
 constexpr const char* kUsage =
     "results-shot OUT.png [GAME_FOLDER] [--ms N] [--stage N] [--max-stage N] [--one] [--fail] [--percent] "
-    "[--final] [--record] [--course plain|lives|endless]";
+    "[--final] [--record] [--course plain|lives|endless] [--mines HIT1,HIT2]";
 
 
 kv::StageResult Play(std::array<int, 5> counts, int ok, int combo, int life, int dancePoints, int maxDancePoints,
@@ -63,6 +65,8 @@ struct Options {
   int stage = 2;
   int maxStage = 3;
   std::string course;  // empty: a normal game
+  // Mines hit per player in a chart of 40 mines; -1: a chart without mines.
+  std::array<int, 2> minesHit = {-1, -1};
   bool one = false, fail = false, percent = false, finalTally = false, record = false;
 };
 
@@ -80,6 +84,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--course" && more) {
       o.course = args[++i];
       if (o.course != "plain" && o.course != "lives" && o.course != "endless") return false;
+    } else if (a == "--mines" && more) {
+      // "3,12", or "3,-" when player 2's chart had no mines.
+      const std::string value = args[++i];
+      const std::size_t comma = value.find(',');
+      if (comma == std::string::npos) return false;
+      const std::string parts[2] = {value.substr(0, comma), value.substr(comma + 1)};
+      for (int k = 0; k < 2; ++k) o.minesHit[k] = parts[k] == "-" ? -1 : std::max(0, std::atoi(parts[k].c_str()));
     } else if (a == "--one") {
       o.one = true;
     } else if (a == "--fail") {
@@ -160,6 +171,11 @@ int RunResultsShot(const std::vector<std::string>& args) {
   std::array<kv::StageResult, 2> results = {
       Play({312, 40, 6, 1, 2}, 12, 205, o.fail ? 0 : 720, 700, 736, 28415250),
       Play({250, 80, 20, 5, 8}, 10, 96, o.fail ? 0 : 410, 560, 736, 19774000)};
+  for (int i = 0; i < 2; ++i) {
+    if (o.minesHit[i] < 0) continue;
+    results[i].ChartMines() = std::max(40, o.minesHit[i]);
+    results[i].MinesHit() = o.minesHit[i];
+  }
   if (o.finalTally) {
     // Earlier stages of the game, as their screens would have kept them.
     for (auto& p : players) {
