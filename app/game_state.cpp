@@ -1,5 +1,7 @@
 #include "app/game_state.h"
 
+#include <functional>
+
 #include "library/game_library.h"
 
 namespace kv {
@@ -11,6 +13,7 @@ void Bind(GameState* state) {
   g_current = state;
   GameCollectionContext().settings = state != nullptr ? &state->settings : nullptr;
   GameCollectionContext().runTime = state != nullptr ? &state->runTime : nullptr;
+  GameCollectionContext().random = state != nullptr ? state->random.Draws() : std::function<int()>{};
 }
 
 }  // namespace
@@ -19,8 +22,6 @@ GameState& CurrentGameState() {
   static GameState unbound;
   return g_current != nullptr ? *g_current : unbound;
 }
-
-RunState& GameRunState() { return CurrentGameState().run; }
 
 GameStateBinding::GameStateBinding(GameState& state) : previous_(g_current) { Bind(&state); }
 

@@ -3,11 +3,24 @@
 // order start-up needs it and released in the reverse order at shutdown.
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
+#include <array>
+#include <string>
+#include <vector>
+
 #include "app/game.h"
+#include "app/subsystems.h"
+#include "audio/sound_sets.h"
 #include "common/keymap.h"
+#include "common/random_source.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/settings_records.h"
+#include "gameplay/player_choice.h"
+#include "input/input_state.h"
+#include "render/video.h"
+#include "screens/screen_loop.h"
+#include "stage/game_stage_devices.h"
+#include "stage/stage.h"
 
 namespace kv {
 
@@ -28,7 +41,25 @@ struct GameState {
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
+  RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
+  InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
+  SoundSetScreenSounds screenSounds{sounds};
+  GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings};
+  GameStage stage;      // the stages' set-up and results, kept from stage to stage
+  std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
+  subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
+  bool lastScanShown = false;
+  // "Sort By" as the game runs; the options menu stores a change here and
+  // the shutdown writes it back into the settings.
+  int runTimeSortBy = 1;
+  std::vector<std::string> skins;        // the skin list the options menu offers
 };
+
+// The devices every menu screen runs on.
+inline ScreenDevices ScreenDevicesOf(GameState& game) {
+  return GameScreenDevices(game.Records(), game.input, game.random, game.screenSounds);
+}
 
 // The subsystem hooks (app/subsystems.h) are plain functions that carry no
 // state: they serve the state RunGame binds for its run. Outside a run

@@ -42,27 +42,10 @@
 namespace kv::subsystem {
 namespace {
 
-// The scan's counts, shown by the first title screen of the run only.
-struct ScanCounts {
-  bool shown = false;
-  SongScan counts;
-};
-ScanCounts& LastScan() {
-  static ScanCounts scan;
-  return scan;
-}
-
-// "Sort By" as the game runs; the options menu stores a change here and the
-// shutdown writes it back into the settings.
-int& RunTimeSortByValue() {
-  static int sortBy = 1;
-  return sortBy;
-}
-
 }  // namespace
 
-void SetRunTimeSortBy(int sortBy) { RunTimeSortByValue() = sortBy; }
-int RunTimeSortBy() { return RunTimeSortByValue(); }
+void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
+int RunTimeSortBy() { return CurrentGameState().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
@@ -89,39 +72,41 @@ void ClearProfileInUseFlags() {
 }
 
 SongScan SearchForSongs() {
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   const SearchCounts counts = search(devices);
-  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
-  return LastScan().counts;
+  CurrentGameState().lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  return CurrentGameState().lastScan;
 }
 
 void BuildCollections() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   RebuildCollections();
 }
 void WriteSongList() {
-  GameCollectionContext().showSm = GameRunState().commandLine.showSm;
+  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
   writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
 }
 
 void PlayAnnouncer(const std::string& name) {
   for (int id = 0; id < kSoundEffectCount; ++id) {
     if (name == SoundEffectTable(id).name) {
-      PlaySoundEffect(id);
+      CurrentGameState().sounds.PlayEffect(id);
       return;
     }
   }
 }
 
-void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
+void SetTestPlayMode(int mode) { CurrentGameState().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
-int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(std::rand() % 32768) * n / 32768); }
+int RandomBelow(int n) {
+  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(CurrentGameState().random.Next()) * n / 32768);
+}
 
 Song* CurrentStageSong() {
-  const bool testPlay = GameStageSetup().testPlayMode != TestPlayMode::Off;
+  const bool testPlay = CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off;
   return CurrentSong(GameSongTable(), GameCollections(), CurrentGameState().settings.folderIndex, testPlay);
 }
 
@@ -156,14 +141,21 @@ class StepOffsetLog final : public JudgeObserver {
   }
 };
 
+// The game's backgrounds, with the sound sets' queue for the movie thread.
+BackgroundServices GameStageBackgrounds() {
+  BackgroundServices services = GameBackgroundServices().Services();
+  services.sounds = &CurrentGameState().sounds.Queue();
+  return services;
+}
+
 // The game's stage set-up for the players: settings and version.
 StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = GameStageSetup();
+  StageSetup& setup = CurrentGameState().stage.setup;
   setup.players = players.data();
   setup.settings = &CurrentGameState().settings;
   setup.runTime = &CurrentGameState().runTime;
   setup.versionText = kVersionText;
-  setup.altCombo = GameRunState().commandLine.altCombo;
+  setup.altCombo = CurrentGameState().run.commandLine.altCombo;
   return setup;
 }
 
@@ -183,50 +175,53 @@ StageEnd PlayStage(Players& players, int stage) {
   }
   if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
   setup.collectionName = players[0].collectionName;
-  return PlayGameStage(stage, 0, -1, CurrentGameState().Records(), GameBackgroundServices().Services());
+  return PlayGameStage(stage, 0, -1, CurrentGameState().stage, GameStageBackgrounds(), CurrentGameState().stageDevices);
 }
 
 StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return PlayGameStage(stage, 1, courseLength, CurrentGameState().Records(), GameBackgroundServices().Services());
+  return PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
+                       CurrentGameState().stageDevices);
 }
 
 int ResultsScreen(int stage, int mode) {
-  return ShowGameResults(GameStageSetup(), mode, stage, CurrentGameState().Records());
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(game);
+  return ShowGameResults(game.stage.setup, mode, stage, game.keyMap, devices);
 }
 
 void GameOverScreen(int failed) {
   SetCreditsVersionText(kVersionText);  // a game over without a failure runs the credits
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
 }
 
 void CreditsScreen() {
   SetCreditsVersionText(kVersionText);
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowCredits(devices);
 }
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
-  RunState& state = GameRunState();
   GameState& game = CurrentGameState();
+  RunState& state = game.run;
   TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), game.settings);
   setup.runTime = &game.runTime;
-  if (!LastScan().shown) {
+  if (!game.lastScanShown) {
     setup.showScanCounts = true;
-    setup.added = LastScan().counts.added;
-    setup.updated = LastScan().counts.updated;
-    setup.deleted = LastScan().counts.deleted;
-    setup.skippedFolders = LastScan().counts.skipped;
-    LastScan().shown = true;
+    setup.added = CurrentGameState().lastScan.added;
+    setup.updated = CurrentGameState().lastScan.updated;
+    setup.deleted = CurrentGameState().lastScan.deleted;
+    setup.skippedFolders = CurrentGameState().lastScan.skipped;
+    CurrentGameState().lastScanShown = true;
   }
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = GameScreenDevices(game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -250,28 +245,26 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
 
 int StyleSelect(Players& players) {
   GameState& game = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
   // The players' joined flags say who plays: the count is not kept.
   return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
 }
 
 int SongSelect(Players& players, int stage) {
-  const CommandLine& commandLine = GameRunState().commandLine;
+  const CommandLine& commandLine = CurrentGameState().run.commandLine;
   GameCollectionContext().showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
-  MenuMusicSpeed() = GameStageSetup().musicSpeed;
   GameState& game = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(game.Records());
-  const SongOptionsScreen options = [&game, &devices](Players& joined, const Song& song) {
-    return GameOptions(joined, song, game.settings, game.runTime, devices);
+  ScreenDevices devices = ScreenDevicesOf(game);
+  int& musicSpeed = game.stage.setup.musicSpeed;
+  const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {
+    return GameOptions(joined, song, game.settings, game.runTime, musicSpeed, devices);
   };
-  const int result = SelectSong(players, stage, options, game.Records(), devices);
-  GameStageSetup().musicSpeed = MenuMusicSpeed();
-  return result;
+  return SelectSong(players, stage, options, musicSpeed, game.Records(), devices);
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowNotice(GameSongTable().newSongCount, devices);
 }
 

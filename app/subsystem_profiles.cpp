@@ -33,7 +33,7 @@ void AttachForPlayer(Profile& profile, int player) {
 
 int ProfileSelect(Players& players, int mode) {
   GameState& state = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(state.Records());
+  ScreenDevices devices = ScreenDevicesOf(state);
   return SelectProfiles(mode, players, AttachForPlayer, state.settings, devices);
 }
 

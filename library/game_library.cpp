@@ -12,7 +12,6 @@ CollectionContext& GameCollectionContext() {
     CollectionContext c;
     c.table = &GameSongTable();
     c.systemRecords = &SystemRecords();
-    c.random = [] { return std::rand() % 32768; };
     return c;
   }();
   return context;

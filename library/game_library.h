@@ -8,9 +8,9 @@
 
 namespace kv {
 
-// table = GameSongTable(), records = SystemRecords(), random = the C
-// library's generator; the game points settings and runTime at its own
-// before a build. Screens set the player fields before a build.
+// table = GameSongTable(), records = SystemRecords(); the game points
+// settings, runTime and random at its own before a build. Screens set the
+// player fields before a build.
 CollectionContext& GameCollectionContext();
 // BuildCollections over the game's list and context.
 void RebuildCollections(const BuildRequest& request = BuildRequest{});

@@ -7,6 +7,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects_variants.h"
 #include "common/log.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "stage/stage.h"
 #include "input/menu_input.h"
@@ -168,7 +169,9 @@ std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& rando
 void SetCreditsVersionText(const std::string& text) { VersionText() = text; }
 
 int ShowCredits(ScreenDevices& devices) {
-  return ShowCredits(GameSongTable(), VersionText(), [] { return std::rand() % 32768; }, devices);
+  // Without the game's random numbers the credits take the first choices.
+  const CreditsRandom random = devices.random ? devices.random->Draws() : CreditsRandom([] { return 0; });
+  return ShowCredits(GameSongTable(), VersionText(), random, devices);
 }
 
 namespace {

@@ -86,8 +86,9 @@ int ChooseCreditsSong(int songCount, const std::function<bool(int)>& opens, cons
 // many (fewer songs repeat); empty for an empty library.
 std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& random);
 
-// The credits screen in the screen loop over the game's song table: 1, or 0
-// when no song's music could be opened or played.
+// The credits screen in the screen loop over the game's song table, choosing
+// with the devices' random numbers: 1, or 0 when no song's music could be
+// opened or played.
 int ShowCredits(ScreenDevices& devices);
 int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
                 ScreenDevices& devices);

@@ -69,8 +69,8 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
 ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
-// devices over the records. stage is the stage number (the songs played in
-// a course).
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const SettingsRecords& records);
+// devices (their random numbers too). stage is the stage number (the songs
+// played in a course).
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const KeyMap& keys, ScreenDevices& devices);
 
 }  // namespace kv

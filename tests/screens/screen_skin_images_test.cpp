@@ -99,7 +99,10 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          StyleSelect(players, setup, &count, devices_);
        }},
       {"profile select", [&] { SelectProfiles(0, players, {}, settings, devices_); }},
-      {"game options", [&] { GameOptions(players, song, settings, runTime, devices_); }},
+      {"game options", [&] {
+         int musicSpeed = 5;
+         GameOptions(players, song, settings, runTime, musicSpeed, devices_);
+       }},
       {"course select",
        [&] {
          CourseSelectSetup setup;
