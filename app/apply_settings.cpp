@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "audio/sound_effects.h"
 #include "common/run_time_settings.h"
@@ -28,10 +29,11 @@ void ReloadSkin(const Settings& settings) {
   UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
   subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
   MarkArrowSetNotLoaded();
-  LoadImages(GameRunState().commandLine.testPlay ? 1 : 0);
+  LoadImages(CurrentGameState().run.commandLine.testPlay ? 1 : 0);
 }
 
-void ReloadSoundSets(const Settings& settings) { ChangeSoundSets(settings); }
+// The sets read the game state's settings, the record handed here.
+void ReloadSoundSets(const Settings&) { CurrentGameState().sounds.Change(); }
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 

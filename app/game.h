@@ -34,9 +34,6 @@ struct RunState {
   AppWindow window;
 };
 
-// The run state of the game state the subsystem hooks serve.
-RunState& GameRunState();
-
 // The whole start-up, from the log to the collections. Returns 1, or 0 after
 // a failure that has been reported (with video shut down where it had
 // started).

@@ -17,8 +17,6 @@ void GameState::ReleaseSongLibrary() {
   library.Release();
 }
 
-RunState& GameRunState() { return CurrentGameState().run; }
-
 GameStateBinding::GameStateBinding(GameState& state) : previous_(g_current) { g_current = &state; }
 
 GameStateBinding::~GameStateBinding() { g_current = previous_; }

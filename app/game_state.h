@@ -3,8 +3,15 @@
 // order start-up needs it and released in the reverse order at shutdown.
 // Nothing below app/ keeps such state itself: each layer is handed the
 // parts it uses.
+#include <array>
+#include <string>
+#include <vector>
+
 #include "app/game.h"
+#include "app/subsystems.h"
+#include "audio/sound_sets.h"
 #include "common/keymap.h"
+#include "common/random_source.h"
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/settings_records.h"
@@ -12,6 +19,12 @@
 #include "screens/profile_pictures.h"
 #include "screens/results_screen.h"
 #include "screens/search_screen.h"
+#include "gameplay/player_choice.h"
+#include "input/input_state.h"
+#include "render/video.h"
+#include "screens/screen_loop.h"
+#include "stage/game_stage_devices.h"
+#include "stage/stage.h"
 
 namespace kv {
 
@@ -27,9 +40,14 @@ struct GameState {
   SystemBindings systemBindings = DefaultSystemBindings();
   SettingsRecords Records() { return {settings, runTime, keyMap, systemBindings}; }
 
+  // One seeded random source for everything that draws (the collections'
+  // roulette, the stage, the sound sets); made before the library that
+  // holds it.
+  RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
+
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
-  GameLibrary library{settings, runTime};
+  GameLibrary library{settings, runTime, random};
   ProfilePictures profilePictures{library.profiles};
   ResultsReport resultsReport;  // what the last results screen decided
   // Declared last of the library's part so that it goes first: letting go of
@@ -40,7 +58,24 @@ struct GameState {
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
+  InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
+  SoundSetScreenSounds screenSounds{sounds};
+  GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings};
+  GameStage stage;      // the stages' set-up and results, kept from stage to stage
+  std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
+  subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
+  bool lastScanShown = false;
+  // "Sort By" as the game runs; the options menu stores a change here and
+  // the shutdown writes it back into the settings.
+  int runTimeSortBy = 1;
+  std::vector<std::string> skins;        // the skin list the options menu offers
 };
+
+// The devices every menu screen runs on.
+inline ScreenDevices ScreenDevicesOf(GameState& game) {
+  return GameScreenDevices(game.Records(), game.input, game.random, game.screenSounds);
+}
 
 // The subsystem hooks (app/subsystems.h) are plain functions that carry no
 // state: they serve the state RunGame binds for its run. Outside a run

@@ -47,7 +47,7 @@ void PlayArcade(subsystem::Players& players, const Settings& s, const FlowCalls&
 
 void PlayNonstop(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
   if (calls.styleSelect(players) >= 1 && (!s.userProfiles || calls.profileSelect(players, 1) >= 1)) {
-    GameStageSetup().carried.ForgetGap();
+    CurrentGameState().stage.setup.carried.ForgetGap();
     const int course = calls.courseSelect(players);
     if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course, calls);
   }
@@ -114,11 +114,11 @@ bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsyste
 }
 
 void RunMainFlow(GameState& state, const FlowCalls& calls) {
-  subsystem::Players& players = GamePlayers();
+  subsystem::Players& players = state.players;
   Settings& s = state.settings;
   int cursorRow = 0;
   for (;;) {
-    GameStageSetup().musicSpeed = 5;
+    state.stage.setup.musicSpeed = 5;
     ResetPlayerChoices(players, s.defaultDifficulty);
     subsystem::ClearProfileInUseFlags();
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
@@ -152,7 +152,7 @@ void RunTestPlay(GameState& state, const FlowCalls& calls) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
     return;
   }
-  subsystem::Players& players = GamePlayers();
+  subsystem::Players& players = state.players;
   Settings& s = state.settings;
   subsystem::UseTestSongOnly();
   ResetPlayerChoices(players, s.defaultDifficulty);
@@ -190,8 +190,8 @@ void RunTestPlay(GameState& state, const FlowCalls& calls) {
   s.dangerDisplay = 0;
   s.SetShowBeat(false);
   state.runTime.assistTick = c.tick ? 1 : 0;
-  GameStageSetup().musicSpeed = c.musicSpeed;
-  GameStageSetup().testStartMs = c.startAtMs;
+  state.stage.setup.musicSpeed = c.musicSpeed;
+  state.stage.setup.testStartMs = c.startAtMs;
 
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
   SongPlace place;

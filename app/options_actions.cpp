@@ -13,8 +13,7 @@
 #include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "input/joysticks.h"
-#include "input/keyboard.h"
+#include "input/input_state.h"
 #include "library/chart_index.h"
 #include "library/game_library.h"
 #include "library/records.h"
@@ -27,12 +26,12 @@
 namespace kv {
 namespace {
 
-LearnInput ReadLearnInput() {
+LearnInput ReadLearnInput(const InputState& state) {
   LearnInput input;
-  // ReadMenuInput has polled the keyboard and the joysticks this frame.
-  input.key = LearnKey();
+  // The menu read has polled the keyboard and the joysticks this frame.
+  input.key = state.keyboard.LearnKey();
   KeyBinding found;
-  if (FindJoyButton(found)) {
+  if (state.joysticks.FindButton(found)) {
     input.joystick = found.joystick;
     input.button = found.button;
   }
@@ -85,10 +84,10 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
   OptionsMenuSetup setup;
   setup.settings = &state.settings;
   setup.keyMap = &state.keyMap;
-  BuildSkinList(state.settings);
-  setup.skins = SkinList();
-  ListSoundSets(state.settings);
-  setup.soundSets = SoundSetNames();
+  state.skins = BuildSkinList(state.settings);
+  setup.skins = state.skins;
+  state.sounds.List();
+  setup.soundSets = state.sounds.Names();
   const VisPluginList& plugins = GameBackgroundServices().plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
@@ -99,7 +98,7 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
     subsystem::SetRunTimeSortBy(state.settings.sortBy);
     subsystem::BuildCollections();
   };
-  setup.readLearnInput = ReadLearnInput;
+  setup.readLearnInput = [&state] { return ReadLearnInput(state.input); };
   return setup;
 }
 

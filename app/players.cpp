@@ -2,11 +2,6 @@
 
 namespace kv {
 
-std::array<PlayerChoice, 2>& GamePlayers() {
-  static std::array<PlayerChoice, 2> players{};
-  return players;
-}
-
 void ResetPlayerChoices(std::array<PlayerChoice, 2>& players, int defaultDifficulty) {
   struct Lanes {
     int centre, left, right;

@@ -7,8 +7,6 @@
 
 namespace kv {
 
-std::array<PlayerChoice, 2>& GamePlayers();
-
 // The reset before the song search and before every title menu: player
 // numbers, nobody joined, 4 panels, the two-player lane positions, the
 // default difficulty, style SINGLE, no modifiers, no extra stage, no profile.

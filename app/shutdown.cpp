@@ -32,12 +32,12 @@ int ShutDownCommon(GameState& state) {
   GameFrameClock().Stop();
   GameBackgroundServices().movies.Release();
   FreeSkinImages();
-  CloseKeyboard();
-  CloseJoysticks();
+  state.input.keyboard.Close();
+  state.input.joysticks.Close();
   // Output and the music channel stop before the effect and announcer
   // samples are freed.
   AudioStop();
-  FreeSoundSets();
+  state.sounds.Free();
   FreeFont();
   AudioFree();
   CloseVideo();

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "app/game.h"
 #include "app/game_backgrounds.h"
@@ -138,13 +139,13 @@ int StartCoreServices(GameState& game) {
     ShowMessageBox("Error", "Version of the sound engine is incorrect.\n(Require a version above 6.0)");
     return 0;
   }
-  state.joystickCount = InitJoysticks();
+  state.joystickCount = game.input.joysticks.Open();
   state.pluginCount = GameBackgroundServices().plugins.Scan();
   LoadSettings(game, state.pluginCount);
   const Settings& s = game.settings;
   subsystem::SetRunTimeSortBy(s.sortBy);
   game.runTime.assistTick = 0;
-  GameStageSetup().musicSpeed = 5;
+  game.stage.setup.musicSpeed = 5;
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
   FrameClock& clock = GameFrameClock();
   if (!clock.CreateEvent()) {
@@ -164,7 +165,7 @@ int StartDevices(GameState& game) {
   LogWrite("STARTING KVR...\n");
   LogWrite("Initialising Graphics...");
   OpenAppWindow(true, state.fullScreen);
-  const int keyboard = InitKeyboard(c.keyboardFlags);
+  const int keyboard = game.input.keyboard.Open(c.keyboardFlags);
   if (keyboard != 0) {
     ShowMessageBox("Error", Format("Error initializing SDL keyboard input... (Code %d, Flags %x)", keyboard,
                                    c.keyboardFlags));
@@ -199,13 +200,13 @@ void LoadContent(GameState& game) {
     subsystem::ClearRecordRunFlags();
   }
   LogWrite("Loading skins and announcers...\n");
-  BuildSkinList(game.settings);
+  game.skins = BuildSkinList(game.settings);
   UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
-  ListSoundSets(game.settings);
+  game.sounds.List();
   LogWrite("Loading user profiles...\n");
   LoadProfiles(game.library.profiles);
   LogWrite("Loading sound effects...\n");
-  LoadSoundSets(game.settings);
+  game.sounds.Load();
   LogWrite("Starting sound...\n");
   AudioStart();
   AudioSetVolume(game.settings.volume);
@@ -214,7 +215,7 @@ void LoadContent(GameState& game) {
   LoadImages(testPlay ? 1 : 0);
   LogWrite("Initialising movie support...\n");
   GameBackgroundServices();  // made now: the movie library notes where its module will be looked for
-  ResetPlayerChoices(GamePlayers(), game.settings.defaultDifficulty);
+  ResetPlayerChoices(game.players, game.settings.defaultDifficulty);
   subsystem::ClearProfileInUseFlags();
 }
 
@@ -242,7 +243,7 @@ void PrepareLibrary(GameState& game) {
     subsystem::BuildCollections();
   }
   LogWrite("Seeding random number generator...\n");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  game.random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
 }  // namespace
@@ -281,9 +282,11 @@ int StartUp(GameState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
-  GameState state;
+  const auto owned = std::make_unique<GameState>();
+  GameState& state = *owned;
   const GameStateBinding hooksServe(state);
   state.run.commandLine = commandLine;
+  state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {
     FinishStartedSearch(state.search);
     return 0;

@@ -83,8 +83,8 @@ int CourseSelect(Players& players) {
   setup.listed = AvailableCourses(Library().courses, Library().table, CoursePanelsOf(players), true);
   setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
   setup.runTime = &CurrentGameState().runTime;
-  setup.musicSpeed = &MenuMusicSpeed();
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  setup.musicSpeed = &CurrentGameState().stage.setup.musicSpeed;
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -105,7 +105,6 @@ void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) 
   const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
   course.dancePointTotal =
       course.livesCourse ? TotalCourseDancePoints(course.entries, Library().table.songs, style, options) : 0;
-  GameStageSetup().musicSpeed = MenuMusicSpeed();
 
   NonstopGame game;
   game.course = &course;
@@ -113,7 +112,7 @@ void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) 
   game.table = &Library().table;
   game.list = &Library().collections;
   game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
-  game.stageCourse = &GameStageSetup().course;
+  game.stageCourse = &CurrentGameState().stage.setup.course;
   RecordsSet& records = Library().systemRecords;
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
   if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
@@ -122,7 +121,7 @@ void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) 
   for (std::size_t p = 0; p < 2; ++p) {
     if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
   }
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   NonstopCalls calls;
   calls.playStage = [&players, &flow](Song& song, int& stage, int courseLength) {
     return FollowCourseSong(PlayCourseStage(players, song, stage, courseLength), stage, courseLength, players, flow);
@@ -131,11 +130,11 @@ void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) 
     return pickRandomSong(Library().collections, Library().context, entry);
   };
   calls.showBreak = [&devices] { ShowBreak(devices); };
-  calls.random = [] { return std::rand() % 32768; };
+  calls.random = CurrentGameState().random.Draws();
   // The results screen writes the records it improved; the profiles' are
   // saved after the game by the main flow.
   DoMainGame(game, calls);
-  GameStageSetup().course = StageCourse{};
+  CurrentGameState().stage.setup.course = StageCourse{};
 }
 
 }  // namespace kv::subsystem

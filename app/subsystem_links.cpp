@@ -44,27 +44,10 @@ namespace {
 
 GameLibrary& Library() { return CurrentGameState().library; }
 
-// The scan's counts, shown by the first title screen of the run only.
-struct ScanCounts {
-  bool shown = false;
-  SongScan counts;
-};
-ScanCounts& LastScan() {
-  static ScanCounts scan;
-  return scan;
-}
-
-// "Sort By" as the game runs; the options menu stores a change here and the
-// shutdown writes it back into the settings.
-int& RunTimeSortByValue() {
-  static int sortBy = 1;
-  return sortBy;
-}
-
 }  // namespace
 
-void SetRunTimeSortBy(int sortBy) { RunTimeSortByValue() = sortBy; }
-int RunTimeSortBy() { return RunTimeSortByValue(); }
+void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
+int RunTimeSortBy() { return CurrentGameState().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
@@ -92,39 +75,41 @@ void ClearProfileInUseFlags() {
 
 SongScan SearchForSongs() {
   GameState& game = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
   const SearchCounts counts = search(game.search, devices);
-  LastScan().counts = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
-  return LastScan().counts;
+  game.lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  return game.lastScan;
 }
 
 void BuildCollections() {
-  Library().context.showSm = GameRunState().commandLine.showSm;
+  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
   RebuildCollections(Library());
 }
 void WriteSongList() {
-  Library().context.showSm = GameRunState().commandLine.showSm;
+  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
   writeSongList(kSongListFile, Library().collections, Library().context);
 }
 
 void PlayAnnouncer(const std::string& name) {
   for (int id = 0; id < kSoundEffectCount; ++id) {
     if (name == SoundEffectTable(id).name) {
-      PlaySoundEffect(id);
+      CurrentGameState().sounds.PlayEffect(id);
       return;
     }
   }
 }
 
-void SetTestPlayMode(int mode) { GameStageSetup().testPlayMode = TestPlayModeFromInt(mode); }
+void SetTestPlayMode(int mode) { CurrentGameState().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
-int RandomBelow(int n) { return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(std::rand() % 32768) * n / 32768); }
+int RandomBelow(int n) {
+  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(CurrentGameState().random.Next()) * n / 32768);
+}
 
 Song* CurrentStageSong() {
-  const bool testPlay = GameStageSetup().testPlayMode != TestPlayMode::Off;
+  const bool testPlay = CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off;
   return CurrentSong(Library().table, Library().collections, CurrentGameState().settings.folderIndex, testPlay);
 }
 
@@ -159,14 +144,21 @@ class StepOffsetLog final : public JudgeObserver {
   }
 };
 
+// The game's backgrounds, with the sound sets' queue for the movie thread.
+BackgroundServices GameStageBackgrounds() {
+  BackgroundServices services = GameBackgroundServices().Services();
+  services.sounds = &CurrentGameState().sounds.Queue();
+  return services;
+}
+
 // The game's stage set-up for the players: settings and version.
 StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = GameStageSetup();
+  StageSetup& setup = CurrentGameState().stage.setup;
   setup.players = players.data();
   setup.settings = &CurrentGameState().settings;
   setup.runTime = &CurrentGameState().runTime;
   setup.versionText = kVersionText;
-  setup.altCombo = GameRunState().commandLine.altCombo;
+  setup.altCombo = CurrentGameState().run.commandLine.altCombo;
   return setup;
 }
 
@@ -186,59 +178,61 @@ StageEnd PlayStage(Players& players, int stage) {
   }
   if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
   setup.collectionName = players[0].collectionName;
-  return PlayGameStage(stage, 0, -1, CurrentGameState().Records(), GameBackgroundServices().Services());
+  return PlayGameStage(stage, 0, -1, CurrentGameState().stage, GameStageBackgrounds(), CurrentGameState().stageDevices);
 }
 
 StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
   StageSetup& setup = PrepareGameStageSetup(players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return PlayGameStage(stage, 1, courseLength, CurrentGameState().Records(), GameBackgroundServices().Services());
+  return PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
+                       CurrentGameState().stageDevices);
 }
 
 int ResultsScreen(int stage, int mode) {
   GameState& game = CurrentGameState();
-  return ShowGameResults(GameStageSetup(), mode, stage, game.library, game.resultsReport, game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
+  return ShowGameResults(game.stage.setup, mode, stage, game.library, game.resultsReport, game.keyMap, devices);
 }
 
 namespace {
 
 // The credits over the library's songs, closing with the build's version.
 int ShowGameCredits(ScreenDevices& devices) {
-  return ShowCredits(Library().table, kVersionText, [] { return std::rand() % 32768; }, devices);
+  return ShowCredits(Library().table, kVersionText, CurrentGameState().random.Draws(), devices);
 }
 
 }  // namespace
 
 void GameOverScreen(int failed) {
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   // A game over without a failure runs the credits.
   ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
 }
 
 void CreditsScreen() {
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowGameCredits(devices);
 }
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
-  RunState& state = GameRunState();
   GameState& game = CurrentGameState();
+  RunState& state = game.run;
   TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, game.settings);
   setup.runTime = &game.runTime;
-  if (!LastScan().shown) {
+  if (!game.lastScanShown) {
     setup.showScanCounts = true;
-    setup.added = LastScan().counts.added;
-    setup.updated = LastScan().counts.updated;
-    setup.deleted = LastScan().counts.deleted;
-    setup.skippedFolders = LastScan().counts.skipped;
-    LastScan().shown = true;
+    setup.added = CurrentGameState().lastScan.added;
+    setup.updated = CurrentGameState().lastScan.updated;
+    setup.deleted = CurrentGameState().lastScan.deleted;
+    setup.skippedFolders = CurrentGameState().lastScan.skipped;
+    CurrentGameState().lastScanShown = true;
   }
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
   setup.versionText = kVersionText;
-  ScreenDevices devices = GameScreenDevices(game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
   // The first frame shown marks the end of the start-up in the log (the
   // start-up benchmark waits for it).
   devices.present = [present = devices.present, shown = false]() mutable {
@@ -262,28 +256,26 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
 
 int StyleSelect(Players& players) {
   GameState& game = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(game.Records());
+  ScreenDevices devices = ScreenDevicesOf(game);
   // The players' joined flags say who plays: the count is not kept.
   return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
 }
 
 int SongSelect(Players& players, int stage) {
-  const CommandLine& commandLine = GameRunState().commandLine;
+  const CommandLine& commandLine = CurrentGameState().run.commandLine;
   Library().context.showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
-  MenuMusicSpeed() = GameStageSetup().musicSpeed;
   GameState& game = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(game.Records());
-  const SongOptionsScreen options = [&game, &devices](Players& joined, const Song& song) {
-    return GameOptions(joined, song, game.settings, game.runTime, devices);
+  ScreenDevices devices = ScreenDevicesOf(game);
+  int& musicSpeed = game.stage.setup.musicSpeed;
+  const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {
+    return GameOptions(joined, song, game.settings, game.runTime, musicSpeed, devices);
   };
-  const int result = SelectSong(players, stage, Library(), options, game.Records(), devices);
-  GameStageSetup().musicSpeed = MenuMusicSpeed();
-  return result;
+  return SelectSong(players, stage, Library(), options, musicSpeed, game.Records(), devices);
 }
 
 void ShowNoticeScreen() {
-  ScreenDevices devices = GameScreenDevices(CurrentGameState().Records());
+  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
   ShowNotice(Library().table.newSongCount, devices);
 }
 

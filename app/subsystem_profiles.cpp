@@ -35,7 +35,7 @@ void AttachForPlayer(Profile& profile, int player) {
 
 int ProfileSelect(Players& players, int mode) {
   GameState& state = CurrentGameState();
-  ScreenDevices devices = GameScreenDevices(state.Records());
+  ScreenDevices devices = ScreenDevicesOf(state);
   return SelectProfiles(mode, players, state.profilePictures, AttachForPlayer, state.settings, devices);
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
 #include "platform/path_resolve.h"
 #include "audio/sound_set_list.h"
 #include "common/log.h"
@@ -56,50 +57,16 @@ constexpr SoundEffectInfo kEffects[kSoundEffectCount] = {
     {"clap", E, 4, false},
 };
 
-// Each effect is decoded when it is first asked for (the title plays a few of
-// the 35); LoadSoundSets only finds the files, from the sets chosen then.
-struct EffectSlot {
-  std::vector<std::string> files;  // the candidates that exist, in order
-  bool tried = false;
-  AudioSample sample;
-};
-
-std::array<EffectSlot, kSoundEffectCount>& Effects() {
-  static std::array<EffectSlot, kSoundEffectCount> effects{};
-  return effects;
-}
-
-// The stage and the menus may ask from different threads.
-std::mutex& EffectsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 std::string ChosenSet(const char* field) {
   std::string name(FieldText(field, kSettingsNameWidth));
   return name.empty() ? std::string(kDefaultSoundSet) : name;
 }
 
-void AddCandidates(std::vector<std::string>& paths, std::string_view set, std::string_view name) {
+void AddCandidates(std::vector<std::string>& paths, std::string_view folder, std::string_view set,
+                   std::string_view name) {
   for (const char* extension : {".mp3", ".wav"}) {
-    paths.push_back(ResolvePath(SoundSetPath(set, std::string(name) + extension)));
+    paths.push_back(ResolvePath(SoundSetPath(folder, set, std::string(name) + extension)));
   }
-}
-
-}  // namespace
-
-const SoundEffectInfo& SoundEffectTable(int id) { return kEffects[std::clamp(id, 0, kSoundEffectCount - 1)]; }
-
-std::vector<std::string> EffectFileCandidates(int kind, std::string_view name, std::string_view announcerSet,
-                                              std::string_view effectSet) {
-  std::vector<std::string> paths;
-  if (kind == kFromEffectSet) {
-    AddCandidates(paths, effectSet, name);
-    AddCandidates(paths, kDefaultSoundSet, name);
-  } else {
-    AddCandidates(paths, announcerSet, name);
-  }
-  return paths;
 }
 
 // The first of files that decodes.
@@ -117,44 +84,67 @@ AudioSample LoadFirstThatDecodes(const std::vector<std::string>& files, int play
   return {};
 }
 
-std::vector<std::string> ExistingCandidates(const Settings& settings, int kind, std::string_view name) {
+}  // namespace
+
+const SoundEffectInfo& SoundEffectTable(int id) { return kEffects[std::clamp(id, 0, kSoundEffectCount - 1)]; }
+
+std::vector<std::string> EffectFileCandidates(std::string_view folder, int kind, std::string_view name,
+                                              std::string_view announcerSet, std::string_view effectSet) {
+  std::vector<std::string> paths;
+  if (kind == kFromEffectSet) {
+    AddCandidates(paths, folder, effectSet, name);
+    AddCandidates(paths, folder, kDefaultSoundSet, name);
+  } else {
+    AddCandidates(paths, folder, announcerSet, name);
+  }
+  return paths;
+}
+
+SoundSets::SoundSets(Settings& settings, RandomSource& random, std::string folder)
+    : settings_(settings), random_(random), folder_(std::move(folder)), names_{kDefaultSoundSet} {}
+
+SoundSets::~SoundSets() { Free(); }
+
+std::string SoundSets::AnnouncerSet() const { return ChosenSet(settings_.announcerSet); }
+std::string SoundSets::EffectSet() const { return ChosenSet(settings_.soundEffectSet); }
+
+std::vector<std::string> SoundSets::ExistingCandidates(int kind, std::string_view name) const {
   std::vector<std::string> files;
-  for (std::string& path : EffectFileCandidates(kind, name, ChosenSet(settings.announcerSet),
-                                                ChosenSet(settings.soundEffectSet))) {
+  for (std::string& path : EffectFileCandidates(folder_, kind, name, AnnouncerSet(), EffectSet())) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) files.push_back(std::move(path));
   }
   return files;
 }
 
-AudioSample LoadEffect(const Settings& settings, int kind, std::string_view name, int playbacks, std::uint32_t flags,
-                       std::string* loadedFrom) {
-  return LoadFirstThatDecodes(ExistingCandidates(settings, kind, name), playbacks, flags, loadedFrom);
+AudioSample SoundSets::LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags,
+                                  std::string* loadedFrom) const {
+  return LoadFirstThatDecodes(ExistingCandidates(kind, name), playbacks, flags, loadedFrom);
 }
 
-int LoadSoundSets(const Settings& settings) {
-  FreeSoundSets();
+int SoundSets::Load() {
+  Free();
   LogWrite("Loading sound details...");
-  SetCurrentSoundCredits(ReadSoundCredits(ChosenSet(settings.announcerSet), ChosenSet(settings.soundEffectSet)));
+  credits_ = ReadSoundCredits(folder_, AnnouncerSet(), EffectSet());
   int found = 0;
   {
-    std::lock_guard lock(EffectsMutex());
-    auto& effects = Effects();
+    std::lock_guard lock(effectsMutex_);
+    auto& effects = effects_;
     for (int id = 0; id < kSoundEffectCount; ++id) {
-      effects[id] = EffectSlot{ExistingCandidates(settings, kEffects[id].set, kEffects[id].name), false, {}};
+      effects[id] = EffectSlot{ExistingCandidates(kEffects[id].set, kEffects[id].name), false, {}};
       if (!effects[id].files.empty()) ++found;
     }
   }
-  GatherAnnouncerLines(settings);
+  GatherAnnouncerLines();
   LogWrite("done\n");
   return found;
 }
 
-void FreeSoundSets() {
+void SoundSets::Free() {
   StopAnnouncerStream();
   {
-    std::lock_guard lock(EffectsMutex());
-    for (EffectSlot& effect : Effects()) {
+    std::lock_guard lock(effectsMutex_);
+    for (EffectSlot& effect : effects_) {
       if (effect.sample) {
         AudioSampleStop(effect.sample);
         AudioSampleFree(effect.sample);
@@ -165,15 +155,15 @@ void FreeSoundSets() {
   FreeAnnouncerLines();
 }
 
-int ChangeSoundSets(const Settings& settings) {
-  FreeSoundSets();
-  return LoadSoundSets(settings);
+int SoundSets::Change() {
+  Free();
+  return Load();
 }
 
-AudioSample SoundEffect(int id) {
+AudioSample SoundSets::Effect(int id) {
   if (id < 0 || id >= kSoundEffectCount) return {};
-  std::lock_guard lock(EffectsMutex());
-  EffectSlot& effect = Effects()[id];
+  std::lock_guard lock(effectsMutex_);
+  EffectSlot& effect = effects_[id];
   if (!effect.tried) {
     effect.tried = true;
     const SoundEffectInfo& info = kEffects[id];
@@ -182,9 +172,9 @@ AudioSample SoundEffect(int id) {
   return effect.sample;
 }
 
-AudioChannel PlaySoundEffect(int id) { return AudioSamplePlay(SoundEffect(id)); }
+AudioChannel SoundSets::PlayEffect(int id) { return AudioSamplePlay(Effect(id)); }
 
-void StopSoundEffect(int id) { AudioSampleStop(SoundEffect(id)); }
+void SoundSets::StopEffect(int id) { AudioSampleStop(Effect(id)); }
 
 int StartSoundOutput(const Settings& settings) {
   const int started = AudioStart();

@@ -1,7 +1,8 @@
 #pragma once
-// The 35 sound effects and announcer samples of the chosen sound sets, found
-// at start-up (and again when the sets change) and decoded when first asked
-// for, played by whoever needs them.
+// The 35 sound effects and announcer samples of the chosen sound sets: which
+// they are and where their files are looked for. The sets' own object
+// (audio/sound_sets.h) finds them at start-up (and again when the sets
+// change) and decodes each when first asked for.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,30 +41,11 @@ struct SoundEffectInfo {
 };
 const SoundEffectInfo& SoundEffectTable(int id);
 
-// The files LoadEffect tries, in order: the effect set's .mp3 and .wav, then
-// the Default set's (effects only; an announcer set may leave lines out).
-std::vector<std::string> EffectFileCandidates(int kind, std::string_view name, std::string_view announcerSet,
-                                              std::string_view effectSet);
-// Loads the first candidate that decodes, with the sets the settings choose.
-// Returns the sample, or none; loadedFrom (when given) receives the file
-// used.
-AudioSample LoadEffect(const Settings& settings, int kind, std::string_view name, int playbacks, std::uint32_t flags,
-                       std::string* loadedFrom = nullptr);
-
-// Reads the credits, finds the files of the 35 effects (each is decoded at
-// its first SoundEffect) and gathers the announcer variant lists of the
-// sets the settings choose (freeing what was loaded before). Logs "Loading
-// sound details..." and "done\n". Returns the effects with a file found.
-int LoadSoundSets(const Settings& settings);
-// Stops the announcer stream; stops and frees the effects and the preloaded
-// variant samples.
-void FreeSoundSets();
-// The options menu's change of sets: FreeSoundSets, then LoadSoundSets.
-int ChangeSoundSets(const Settings& settings);
-
-AudioSample SoundEffect(int id);  // none when missing or no file decodes
-AudioChannel PlaySoundEffect(int id);
-void StopSoundEffect(int id);
+// The files an effect is loaded from, tried in order: the effect set's .mp3
+// and .wav in the sets' folder, then the Default set's (effects only; an
+// announcer set may leave lines out).
+std::vector<std::string> EffectFileCandidates(std::string_view folder, int kind, std::string_view name,
+                                              std::string_view announcerSet, std::string_view effectSet);
 
 // After the effects are loaded: starts output and sets the master volume
 // from the settings' "Volume" (0..100).

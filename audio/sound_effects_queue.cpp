@@ -21,16 +21,9 @@ bool SampleQueue::Take(std::vector<AudioSample>& samples) {
   return true;
 }
 
-SampleQueue& SoundQueue() {
-  static SampleQueue queue;
-  return queue;
-}
-
-int QueueSample(AudioSample sample) { return SoundQueue().Push(sample); }
-
-int PlayQueuedSamples() {
+int PlayQueuedSamples(SampleQueue& queue) {
   std::vector<AudioSample> samples;
-  if (!SoundQueue().Take(samples)) return -1;
+  if (!queue.Take(samples)) return -1;
   for (AudioSample sample : samples) AudioSamplePlay(sample);
   return static_cast<int>(samples.size());
 }

@@ -32,11 +32,8 @@ class SampleQueue {
   int count_ = 0;
 };
 
-// The program's queue and its mutex (the sound queue mutex).
-SampleQueue& SoundQueue();
-int QueueSample(AudioSample sample);
 // One pass of the movie thread: plays the queued samples. Returns the number
 // played, or -1 when the mutex was not had.
-int PlayQueuedSamples();
+int PlayQueuedSamples(SampleQueue& queue);
 
 }  // namespace kv

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <random>
 
 #include "audio/sound_effects_queue.h"
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -27,26 +27,6 @@ constexpr LineInfo kLines[kAnnouncerLineCount] = {
     {"over/pass", false},
 };
 
-std::array<VariantList, kAnnouncerLineCount>& Lists() {
-  static std::array<VariantList, kAnnouncerLineCount> lists;
-  return lists;
-}
-
-AudioStream g_announcerStream;
-
-std::minstd_rand& Random() {
-  static std::minstd_rand random(static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
-  return random;
-}
-
-int UniformBelow(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Random()); }
-
-std::string AnnouncerSet(const Settings& settings) {
-  std::string name(FieldText(settings.announcerSet, kSettingsNameWidth));
-  return name.empty() ? std::string(kDefaultSoundSet) : name;
-}
-
 void FreeSamples(VariantList& list) {
   for (AudioSample sample : list.samples) {
     if (!sample) continue;
@@ -65,11 +45,11 @@ const char* AnnouncerLineName(int line) {
 
 bool AnnouncerLinePreloaded(int line) { return line >= 0 && line < kAnnouncerLineCount && kLines[line].preloaded; }
 
-int SoundFX_FindFiles(std::string_view announcerSet, std::string_view name, VariantList& list, bool preload) {
+int SoundSets::FindVariantFiles(std::string_view name, VariantList& list, bool preload) const {
   FreeSamples(list);
   list = VariantList{};
-  list.set = std::string(announcerSet);
-  for (VariantFile& file : ListVariantFiles(SoundSetPath(list.set, name), kMaxVariants)) {
+  list.set = AnnouncerSet();
+  for (VariantFile& file : ListVariantFiles(SoundSetPath(folder_, AnnouncerSet(), name), kMaxVariants)) {
     list.files.push_back(std::move(file.name));
     list.paths.push_back(std::move(file.path));
   }
@@ -94,18 +74,20 @@ int ChooseVariantIndex(int count, int lastIndex, const std::function<int(int)>& 
   return index;
 }
 
-int PlayVariant(std::string_view name, VariantList& list, bool deferred) {
+int SoundSets::PlayVariant(std::string_view name, VariantList& list, bool deferred) {
   if (list.count <= 0) return 0;
   StopAnnouncerStream();
-  const int index = ChooseVariantIndex(list.count, list.lastIndex, UniformBelow);
+  // Uniform in 0..n-1, drawn from the game's random numbers.
+  const auto below = [this](int n) { return static_cast<int>(static_cast<long long>(random_.Next()) * n / 32768); };
+  const int index = ChooseVariantIndex(list.count, list.lastIndex, below);
   list.lastIndex = index;
   if (!list.preloaded) {
     // The file as found on disk (its listed name is lower-cased).
     const std::string path = index < static_cast<int>(list.paths.size())
                                  ? list.paths[index]
-                                 : SoundSetPath(list.set, std::string(name) + "/" + list.files[index]);
-    g_announcerStream = AudioStreamCreateFile(path, kAudioStreamAutoFree);
-    return g_announcerStream && AudioStreamPlay(g_announcerStream, true) ? 1 : 0;
+                                 : SoundSetPath(folder_, AnnouncerSet(), std::string(name) + "/" + list.files[index]);
+    announcerStream_ = AudioStreamCreateFile(path, kAudioStreamAutoFree);
+    return announcerStream_ && AudioStreamPlay(announcerStream_, true) ? 1 : 0;
   }
   if (!list.decoded) {
     LogPrintf("SoundFX: %.*s played before its samples were decoded: decoding them now\n",
@@ -113,44 +95,39 @@ int PlayVariant(std::string_view name, VariantList& list, bool deferred) {
     DecodeVariantSamples(list);
   }
   const AudioSample sample = index < static_cast<int>(list.samples.size()) ? list.samples[index] : AudioSample{};
-  if (deferred) return QueueSample(sample);
+  if (deferred) return queue_.Push(sample);
   return AudioSamplePlay(sample) ? 1 : 0;
 }
 
-int PlayAnnouncerLine(int line, bool deferred) {
+int SoundSets::PlayAnnouncerLine(int line, bool deferred) {
   if (line < 0 || line >= kAnnouncerLineCount) return 0;
-  return PlayVariant(kLines[line].name, Lists()[line], deferred);
+  return PlayVariant(kLines[line].name, lines_[line], deferred);
 }
 
-void StopAnnouncerStream() {
-  if (!g_announcerStream) return;
-  AudioChannelStop(AudioStreamChannel(g_announcerStream));
-  AudioStreamFree(g_announcerStream);
-  g_announcerStream = {};
+void SoundSets::StopAnnouncerStream() {
+  if (!announcerStream_) return;
+  AudioChannelStop(AudioStreamChannel(announcerStream_));
+  AudioStreamFree(announcerStream_);
+  announcerStream_ = {};
 }
 
-AudioStream CurrentAnnouncerStream() { return g_announcerStream; }
+VariantList& SoundSets::AnnouncerLineList(int line) { return lines_[std::clamp(line, 0, kAnnouncerLineCount - 1)]; }
 
-VariantList& AnnouncerLineList(int line) { return Lists()[std::clamp(line, 0, kAnnouncerLineCount - 1)]; }
-
-void GatherAnnouncerLines(const Settings& settings) {
-  const std::string set = AnnouncerSet(settings);
+void SoundSets::GatherAnnouncerLines() {
   for (int line = 0; line < kAnnouncerLineCount; ++line) {
-    SoundFX_FindFiles(set, kLines[line].name, Lists()[line], kLines[line].preloaded);
+    FindVariantFiles(kLines[line].name, lines_[line], kLines[line].preloaded);
   }
 }
 
-void DecodeAnnouncerSamples() {
-  for (VariantList& list : Lists()) DecodeVariantSamples(list);
+void SoundSets::DecodeAnnouncerSamples() {
+  for (VariantList& list : lines_) DecodeVariantSamples(list);
 }
 
-void FreeAnnouncerLines() {
-  for (VariantList& list : Lists()) {
+void SoundSets::FreeAnnouncerLines() {
+  for (VariantList& list : lines_) {
     FreeSamples(list);
     list = VariantList{};
   }
 }
-
-void SeedVariantRandom(std::uint32_t seed) { Random().seed(seed); }
 
 }  // namespace kv

@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string& SoundsFolderStorage() {
-  static std::string folder = "Sounds";
-  return folder;
-}
-
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 std::string LowerCase(std::string_view text) {
@@ -27,11 +22,8 @@ std::string LowerCase(std::string_view text) {
 
 }  // namespace
 
-void SetSoundsFolder(std::string folder) { SoundsFolderStorage() = std::move(folder); }
-const std::string& SoundsFolder() { return SoundsFolderStorage(); }
-
-std::string SoundSetPath(std::string_view set, std::string_view relative) {
-  std::string path = SoundsFolder();
+std::string SoundSetPath(std::string_view folder, std::string_view set, std::string_view relative) {
+  std::string path(folder);
   path += '/';
   path += set;
   path += '/';

@@ -10,13 +10,9 @@ namespace kv {
 
 inline constexpr const char* kDefaultSoundSet = "Default";
 
-// The folder that holds the sound sets: "Sounds" in the game folder unless a
-// test or tool points elsewhere.
-void SetSoundsFolder(std::string folder);
-const std::string& SoundsFolder();
-
-// SoundsFolder()/set/relative, with "\" read as "/".
-std::string SoundSetPath(std::string_view set, std::string_view relative);
+// folder/set/relative (folder: the one that holds the sets), with "\" read
+// as "/".
+std::string SoundSetPath(std::string_view folder, std::string_view set, std::string_view relative);
 
 // Names of the sub-folders of folder (not starting with "."), sorted ignoring
 // case. Empty when the folder is missing.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
 #include "platform/path_resolve.h"
 #include "common/log.h"
 #include "common/settings.h"
@@ -11,16 +12,6 @@
 
 namespace kv {
 namespace {
-
-std::vector<std::string>& Names() {
-  static std::vector<std::string> names{kDefaultSoundSet};
-  return names;
-}
-
-SoundCredits& Credits() {
-  static SoundCredits credits;
-  return credits;
-}
 
 // "Key=" at the start of the line (after blanks), ignoring case: the rest.
 bool ValueAfter(std::string_view line, std::string_view key, std::string& value) {
@@ -60,14 +51,15 @@ void LogLines(std::string_view text) {
 
 }  // namespace
 
-int ListSoundSets(Settings& settings) {
-  auto& names = Names();
+int SoundSets::List() {
+  Settings& settings = settings_;
+  auto& names = names_;
   names.assign(1, kDefaultSoundSet);
   bool announcerSeen = false;
   bool effectsSeen = false;
   const std::string announcer(FieldText(settings.announcerSet, kSettingsNameWidth));
   const std::string effects(FieldText(settings.soundEffectSet, kSettingsNameWidth));
-  for (std::string& folder : ListSubfolders(SoundsFolder())) {
+  for (std::string& folder : ListSubfolders(folder_)) {
     if (names.size() >= kMaxSoundSets) break;
     if (EqualsIgnoringCase(folder, kDefaultSoundSet)) continue;
     announcerSeen = announcerSeen || EqualsIgnoringCase(folder, announcer);
@@ -79,8 +71,6 @@ int ListSoundSets(Settings& settings) {
   if (!effectsSeen) CopyToField(settings.soundEffectSet, kSettingsNameWidth, kDefaultSoundSet);
   return static_cast<int>(names.size());
 }
-
-const std::vector<std::string>& SoundSetNames() { return Names(); }
 
 void ParseSoundCredits(std::string_view text, bool readAnnouncer, bool readEffects, SoundCredits& credits) {
   bool inCredits = false;
@@ -99,17 +89,17 @@ void ParseSoundCredits(std::string_view text, bool readAnnouncer, bool readEffec
   }
 }
 
-SoundCredits ReadSoundCredits(std::string_view announcerSet, std::string_view effectSet) {
+SoundCredits ReadSoundCredits(std::string_view folder, std::string_view announcerSet, std::string_view effectSet) {
   SoundCredits credits;
   const bool sameSet = announcerSet == effectSet;
   bool found = false;
-  std::string text = ReadFile(SoundSetPath(announcerSet, kSoundConfigFile), found);
+  std::string text = ReadFile(SoundSetPath(folder, announcerSet, kSoundConfigFile), found);
   if (found) {
     LogLines(text);
     ParseSoundCredits(text, true, sameSet, credits);
   }
   if (!sameSet) {
-    text = ReadFile(SoundSetPath(effectSet, kSoundConfigFile), found);
+    text = ReadFile(SoundSetPath(folder, effectSet, kSoundConfigFile), found);
     if (found) {
       LogLines(text);
       ParseSoundCredits(text, false, true, credits);
@@ -117,8 +107,5 @@ SoundCredits ReadSoundCredits(std::string_view announcerSet, std::string_view ef
   }
   return credits;
 }
-
-const SoundCredits& CurrentSoundCredits() { return Credits(); }
-void SetCurrentSoundCredits(const SoundCredits& credits) { Credits() = credits; }
 
 }  // namespace kv

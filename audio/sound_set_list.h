@@ -8,19 +8,10 @@
 
 namespace kv {
 
-struct Settings;
-
 inline constexpr std::size_t kMaxSoundSets = 64;
 inline constexpr std::size_t kMaxCreditLength = 255;
 inline constexpr const char* kUnknownCredit = "(Unknown)";
 inline constexpr const char* kSoundConfigFile = "kvr2-sound.cfg";
-
-// Builds the list: entry 0 "Default", then the other folders of the Sounds
-// folder sorted ignoring case (at most 64 names in all). A chosen announcer or
-// effect set that is not among them becomes "Default". Returns the count.
-int ListSoundSets(Settings& settings);
-// The list built by the last ListSoundSets.
-const std::vector<std::string>& SoundSetNames();
 
 struct SoundCredits {
   std::string announcer = kUnknownCredit;
@@ -33,11 +24,8 @@ struct SoundCredits {
 // of the line.
 void ParseSoundCredits(std::string_view text, bool readAnnouncer, bool readEffects, SoundCredits& credits);
 
-// Reads the credits of both chosen sets (each line of the files is logged).
-// Missing files leave "(Unknown)".
-SoundCredits ReadSoundCredits(std::string_view announcerSet, std::string_view effectSet);
-// The credits read by the last LoadSoundSets.
-const SoundCredits& CurrentSoundCredits();
-void SetCurrentSoundCredits(const SoundCredits& credits);
+// Reads the credits of both chosen sets in the sets' folder (each line of
+// the files is logged). Missing files leave "(Unknown)".
+SoundCredits ReadSoundCredits(std::string_view folder, std::string_view announcerSet, std::string_view effectSet);
 
 }  // namespace kv

@@ -15,7 +15,8 @@ constexpr auto kPassSleep = std::chrono::milliseconds(5);
 constexpr int kSlowStopMs = 1000;
 }  // namespace
 
-AnimationThread::AnimationThread(BackgroundLayers& layers) : layers_(layers) {
+AnimationThread::AnimationThread(BackgroundLayers& layers, SampleQueue* soundQueue)
+    : layers_(layers), soundQueue_(soundQueue) {
   layers_.GetFirstFrames();
   LogWrite("Starting AVI/Animation thread...\n");
   // A Linux thread starts with its creator's scheduling policy and nice
@@ -44,7 +45,7 @@ void AnimationThread::Run() {
   while (run_ > 0) {
     layers_.RunThreadPass();
     layers_.RenderPluginFrames();
-    PlayQueuedSamples();
+    if (soundQueue_) PlayQueuedSamples(*soundQueue_);
     std::this_thread::sleep_for(kPassSleep);
   }
   run_ = -1;

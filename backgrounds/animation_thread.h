@@ -11,13 +11,15 @@
 namespace kv {
 
 class BackgroundLayers;
+class SampleQueue;
 
 // The constructor makes the layers' first frames and starts the thread; the
 // destructor asks it to stop, waits for its answer and ends it under the
 // movie mutex. Both run before the backgrounds are freed.
 class AnimationThread {
  public:
-  explicit AnimationThread(BackgroundLayers& layers);
+  // Each pass also plays the samples queued for it (none without a queue).
+  explicit AnimationThread(BackgroundLayers& layers, SampleQueue* soundQueue = nullptr);
   ~AnimationThread();
   AnimationThread(const AnimationThread&) = delete;
   AnimationThread& operator=(const AnimationThread&) = delete;
@@ -29,6 +31,7 @@ class AnimationThread {
  private:
   void Run();
   BackgroundLayers& layers_;
+  SampleQueue* soundQueue_;
   std::atomic<int> run_{1};
   std::thread thread_;
 };

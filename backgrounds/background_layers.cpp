@@ -68,8 +68,8 @@ BackgroundLayers::BackgroundLayers() = default;
 
 BackgroundLayers::~BackgroundLayers() { StopThread(); }
 
-void BackgroundLayers::StartThread() {
-  if (!thread_) thread_ = std::make_unique<AnimationThread>(*this);
+void BackgroundLayers::StartThread(SampleQueue* sounds) {
+  if (!thread_) thread_ = std::make_unique<AnimationThread>(*this, sounds);
 }
 
 void BackgroundLayers::StopThread() { thread_.reset(); }

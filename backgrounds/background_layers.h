@@ -19,6 +19,7 @@ namespace kv {
 
 class AnimationThread;
 class MovieLibrary;
+class SampleQueue;
 class VisPluginList;
 struct StopShift;
 
@@ -112,7 +113,7 @@ class BackgroundLayers {
   // first frames before it starts), stopped before the backgrounds are
   // freed. Without it (headless runs, tools) the frame loop does its layer
   // work itself.
-  void StartThread();
+  void StartThread(SampleQueue* sounds = nullptr);
   void StopThread();
   bool ThreadRunning() const { return thread_ != nullptr; }
   const AnimationThread* Thread() const { return thread_.get(); }

@@ -6,6 +6,7 @@
 #include "backgrounds/background_layers.h"
 #include "backgrounds/vis_plugin_list.h"
 #include "common/log.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/music_channel.h"
@@ -68,7 +69,7 @@ class BackgroundScriptLayer final : public StageLayer {
   }
 
   void StartPlaying(bool threads) override {
-    if (threads) layers_.StartThread();
+    if (threads) layers_.StartThread(services_.sounds);
   }
 
   void StopPlaying() override { layers_.StopThread(); }
@@ -88,7 +89,7 @@ class BackgroundScriptLayer final : public StageLayer {
     BackgroundOptions options = BackgroundOptionsFrom(play.settings);
     options.startBpm = play.timing.tempo > 0 ? play.timing.tempo : 120.0;
     options.lastNotePosition = play.timing.lastNotePosition;
-    options.seed = static_cast<std::uint32_t>(std::rand());
+    options.seed = play.random ? play.random->NextWord() : 0;
     options.pluginCount = services_.plugins.Count();
     for (int i = 0; i < options.pluginCount; ++i) options.pluginPaths.push_back(services_.plugins.Path(i));
     options.songFolder = ResolvePath(ChartFilePath(song.group, song.folder, "", play.testPlay));

@@ -10,6 +10,7 @@ namespace kv {
 
 class BackgroundLayers;
 class MovieLibrary;
+class SampleQueue;
 class VisPluginList;
 
 // What the game holds for its stages' backgrounds, from start-up to
@@ -17,6 +18,7 @@ class VisPluginList;
 struct BackgroundServices {
   MovieLibrary& movies;
   const VisPluginList& plugins;
+  SampleQueue* sounds = nullptr;  // what the stage queued for the movie thread to play
 };
 
 std::unique_ptr<StageLayer> MakeBackgroundScriptLayer(const BackgroundServices& services);

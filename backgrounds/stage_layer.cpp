@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "audio/sound_effects_variants.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -19,7 +18,6 @@ void StageView::Load(const StagePlay& play) {
   // Decoded here, before the music starts: a decode inside a stage frame
   // would show as a hitch.
   EnsureSkinSheets(kStageSkinSheets);
-  DecodeAnnouncerSamples();
   for (Entry& e : layers_) e.layer->Load(play);
 }
 

@@ -9,6 +9,8 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -16,36 +18,41 @@
 namespace kv {
 namespace {
 
-// The Default announcer set (the settings' default).
-const Settings kDefaultSets;
+// The shipped sets, read with the Default announcer.
+struct BenchSounds {
+  BenchSounds() : sets(settings, random, std::string(KELVARA_SOURCE_DIR) + "/data/Sounds") {
+    LogDisable();
+    CopyToField(settings.announcerSet, kSettingsNameWidth, "Default");
+    AudioConfig config;
+    config.openDevice = false;
+    AudioInit(config);
+  }
+  Settings settings;
+  RandomSource random;
+  SoundSets sets;
+};
 
-void SetUpSounds() {
-  static bool ready = false;
-  if (ready) return;
-  LogDisable();
-  SetSoundsFolder(std::string(KELVARA_SOURCE_DIR) + "/data/Sounds");
-  AudioConfig config;
-  config.openDevice = false;
-  AudioInit(config);
-  ready = true;
+SoundSets& SetUpSounds() {
+  static BenchSounds sounds;
+  return sounds.sets;
 }
 
 void BM_ListAnnouncerLines(benchmark::State& state) {
-  SetUpSounds();
-  for (auto _ : state) GatherAnnouncerLines(kDefaultSets);
-  FreeAnnouncerLines();
+  SoundSets& sets = SetUpSounds();
+  for (auto _ : state) sets.GatherAnnouncerLines();
+  sets.FreeAnnouncerLines();
 }
 BENCHMARK(BM_ListAnnouncerLines)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAnnouncerSamples(benchmark::State& state) {
-  SetUpSounds();
+  SoundSets& sets = SetUpSounds();
   for (auto _ : state) {
     state.PauseTiming();
-    GatherAnnouncerLines(kDefaultSets);  // frees the last round's samples
+    sets.GatherAnnouncerLines();  // frees the last round's samples
     state.ResumeTiming();
-    DecodeAnnouncerSamples();
+    sets.DecodeAnnouncerSamples();
   }
-  FreeAnnouncerLines();
+  sets.FreeAnnouncerLines();
 }
 BENCHMARK(BM_DecodeAnnouncerSamples)->Unit(benchmark::kMillisecond);
 

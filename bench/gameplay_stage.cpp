@@ -167,7 +167,8 @@ void BM_StageFrame(benchmark::State& state) {
     kv::RunTimeSettings runTime;
     setup.runTime = &runTime;
     int stage = 1;
-    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
+    kv::FrameRateCounter frameRate;
+    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins}, frameRate);
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
     judged += setup.carried.players[0].counts[0] + setup.carried.players[1].counts[0];

@@ -125,7 +125,7 @@ void BM_FullScreenBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenBackground)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
-// Parts of the frame, to see where the time goes.
+// Pieces of the frame, to see where the time goes.
 void BM_Part(benchmark::State& state) {
   SetUpScene();
   SkinImages& s = CommonImages();

@@ -20,7 +20,7 @@ struct KeyBinding {
   std::int32_t key2 = 0;          // counts only above 0
   std::int32_t joystick = -1;     // below 0 = none
   std::int8_t button = -1;        // negative = none
-  std::uint8_t latch = 0;         // 1 while a press reported by ControlPressed is held
+  std::uint8_t latch = 0;         // 1 while a press reported by Controls::Pressed is held
   std::uint8_t unused1[3] = {0, 0, 0};  // bytes 1..3, kept as read
   std::uint8_t unused2[2] = {0, 0};     // bytes 18..19, kept as read
 };

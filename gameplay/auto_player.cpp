@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/random_source.h"
 #include "gameplay/chart.h"
 #include "gameplay/judge.h"
 
@@ -15,9 +16,9 @@ int DemoGradeForRoll(int roll) {
   return kBoo;
 }
 
-void AssignDemoGrades(std::vector<Note>& notes, int (*random)()) {
+void AssignDemoGrades(std::vector<Note>& notes, RandomSource& random) {
   for (Note& n : notes) {
-    int r = random ? random() : std::rand() % 32768;
+    const int r = random.Next();
     n.demoGrade = static_cast<std::uint8_t>(DemoGradeForRoll(r * 100 / 32767));
   }
 }

@@ -5,15 +5,15 @@
 
 namespace kv {
 
+class RandomSource;
 struct Note;
 struct JudgeWindows;
 
 // Demo grade for a random value r = random x 100 / 32767: PERFECT below 70,
 // GREAT below 96, GOOD for 96 and 97, BOO above.
 int DemoGradeForRoll(int roll);
-// Gives every note a demo grade; `random` returns 0..32767 (std::rand
-// when null).
-void AssignDemoGrades(std::vector<Note>& notes, int (*random)());
+// Gives every note a demo grade, drawing one value per note.
+void AssignDemoGrades(std::vector<Note>& notes, RandomSource& random);
 // Whether the machine steps on a note with this demo grade at `offset`.
 bool AutoPlayerSteps(int demoGrade, double offset, const JudgeWindows& windows);
 

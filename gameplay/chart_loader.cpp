@@ -53,7 +53,7 @@ void Author(const LoadChartOptions& o, std::string text) {
 }
 
 int DrawRandom(const LoadChartOptions& o) {
-  int r = o.random ? o.random() : (std::rand() & 0x7FFF);
+  const int r = o.random ? o.random() : 0;
   return std::clamp(r, 0, 32767);
 }
 

@@ -29,7 +29,7 @@ struct LoadChartOptions {
   // one colour bank) rather than the other sets' 12 frames per column.
   bool noteArrowSet = true;
   int holdImagesPerColumn = 6;         // the skin's freeze-arrow pictures per column
-  std::function<int()> random;         // 0..32767 for SHUFFLE; the C library's rand() when empty
+  std::function<int()> random;         // 0..32767 for SHUFFLE (the stage's source); every draw 0 when empty
   std::vector<std::string>* authorNotes = nullptr;  // what the reader ignored or could not use
 };
 // ".\Songs\group\folder\file" (test play: "group\folder\file"), "/" separated.

@@ -219,11 +219,6 @@ void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
   }
 }
 
-FrameRateCounter& StageFrameRate() {
-  static FrameRateCounter counter;
-  return counter;
-}
-
 void LoadHudImages(HudImages& images, int bgBrightnessPercent) {
   images.dim.Free();
   if (images.dim.Create(64, 64, kCreateRgb24)) images.dim.ClearPixels();
@@ -464,8 +459,7 @@ void DrawShutters(std::int64_t elapsed, int duration, bool opening) {
   }
 }
 
-void DrawFrameRate(std::uint32_t now, bool testPlay) {
-  FrameRateCounter& c = StageFrameRate();
+void DrawFrameRate(FrameRateCounter& c, std::uint32_t now, bool testPlay) {
   ++c.frames;
   if (now != 0 && now - c.lastUpdate > 500) {
     c.rate = c.frames * 1000.0 / static_cast<double>(now - c.lastUpdate);
@@ -583,7 +577,7 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
-  if (f.showFps) DrawFrameRate(f.now, f.testPlay);
+  if (f.showFps && f.frameRate) DrawFrameRate(*f.frameRate, f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
 

@@ -31,13 +31,13 @@ struct GaugeDisplay {
 void AnimateShownLife(GaugeDisplay& gauge, std::int32_t life, std::uint32_t now);
 void UpdateFullGauge(GaugeDisplay& gauge, std::int32_t life, std::uint32_t now);
 
-// Frames counted between rate updates; lives from stage to stage.
+// Frames counted between rate updates; its owner keeps it from stage to
+// stage.
 struct FrameRateCounter {
   int frames = 0;
   std::uint32_t lastUpdate = 0;
   double rate = 0.0;
 };
-FrameRateCounter& StageFrameRate();
 
 // Display images the stage owns for its duration.
 struct HudImages {
@@ -57,6 +57,7 @@ struct HudFrame {
   int playerCount = 0;
   HudImages* images = nullptr;
   const StageMessage* message = nullptr;
+  FrameRateCounter* frameRate = nullptr;  // counted when the rate is shown
 
   int stage = 1;              // 0 the demo
   int courseMode = 0;         // 0 normal game, 1 nonstop course
@@ -102,7 +103,7 @@ void DrawBatteryLives(int playerIndex, const PlayerPlay& player, double position
 void DrawScore(int playerIndex, const PlayerPlay& player, const HudFrame& f);
 void DrawShutters(std::int64_t elapsed, int duration, bool opening);
 // Top right; in test play bottom right, above the bar.
-void DrawFrameRate(std::uint32_t now, bool testPlay = false);
+void DrawFrameRate(FrameRateCounter& counter, std::uint32_t now, bool testPlay = false);
 // The message line, top left; in test play fitted to the width left of the
 // tempo read-out (the BPM label sits below it there).
 void DrawMessage(const StageMessage& message, bool testPlay = false);

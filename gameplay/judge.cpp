@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "gameplay/auto_player.h"
 #include "gameplay/player_play.h"
@@ -34,7 +35,7 @@ double OffsetMs(double notePosition, const TimingState& timing) {
   return std::round((notePosition - timing.position) * timing.msPerBeat / 4.0 * 1e6) / 1e6;
 }
 
-int Random(const StageJudge& judge) { return judge.random ? judge.random() : std::rand() % 32768; }
+int Random(const StageJudge& judge) { return judge.random ? judge.random->Next() : 0; }
 
 std::int32_t PickColour(const StageJudge& judge, const std::vector<std::int32_t>& colours) {
   if (colours.empty()) return kWhite;

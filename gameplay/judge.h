@@ -17,6 +17,7 @@
 namespace kv {
 
 struct PlayerPlay;
+class RandomSource;
 struct Settings;
 struct TimingState;
 struct Note;
@@ -73,7 +74,7 @@ struct StageJudge {
   int standardFlashY = 48;
   std::vector<std::int32_t> perfectColours{0x0091FF};
   std::vector<std::int32_t> greatColours{0x0091FF};
-  int (*random)() = nullptr;   // 0..32767; std::rand when null
+  RandomSource* random = nullptr;  // the stage's; with none every draw is 0
   PlayerPlay* players = nullptr;
   int playerCount = 0;
   JudgeObserver* observer = nullptr;

@@ -15,6 +15,7 @@
 namespace kv {
 
 class Clock;
+class RandomSource;
 class TickOutput;
 
 // Keys the stage reads besides the step panels.
@@ -51,6 +52,9 @@ class StageMusic {
 class StageSounds {
  public:
   virtual ~StageSounds() = default;
+  // Before the music starts, with a view: decodes what plays during the
+  // stage (a decode inside a stage frame would show as a hitch).
+  virtual void Prepare() {}
   virtual void Effect(int /*soundEffectId*/) {}
   virtual void Announcer(int /*announcerLine*/) {}
 };
@@ -70,6 +74,9 @@ struct StageDevices {
   std::function<int(const std::string& path, std::vector<std::uint8_t>& image)> readMusic;
   StageSounds* sounds = nullptr;
   TickOutput* ticks = nullptr;          // the assist tick, scheduled to the output frame
+  // The game's random numbers, reseeded with the stage's start time; a
+  // stage given none draws from a source of its own, seeded the same way.
+  RandomSource* random = nullptr;
   bool movieThread = true;              // start the movie and animation thread
   // Called after each frame, before it is presented; returning false ends
   // the stage at once (tools that take one picture).

@@ -200,6 +200,7 @@ struct StagePlay {
   TimingState timing;
   StopShift stopShift;            // what this frame's stops did (the background events follow it)
   StageJudge judge;
+  RandomSource* random = nullptr;  // SHUFFLE, the demo grades, the background's seed, the judge's colours
   AssistTicks assistTicks;
   PressStamps pressStamps;
   StageMessage message;

@@ -45,6 +45,7 @@ void SetUpJudge(StagePlay& play, int joined) {
   judge.announcer = settings.announcer != 0;
   judge.testPlay = play.testPlay;
   judge.reviveOption = settings.revive != 0;
+  judge.random = play.random;
   judge.revivePool = joined == 2;
   judge.lifeTable = MakeLifeTable(settings.difficulty, play.stage, settings.maxStage);
   const ComboColours& colours = play.setup.comboColours;

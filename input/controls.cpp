@@ -4,27 +4,21 @@
 #include "input/keyboard.h"
 
 namespace kv {
-namespace {
 
-// Last repeat time; 0 = cleared. Times handed in are above 160 when stored.
-std::uint32_t g_repeatClock = 0;
-
-int KeysHeld(const KeyBinding& binding) {
-  if (binding.key1 > 0 && KeyDown(binding.key1)) return 1;
-  if (binding.key2 > 0 && KeyDown(binding.key2)) return 1;
+int Controls::KeysHeld(const KeyBinding& binding) const {
+  if (binding.key1 > 0 && keyboard_.KeyDown(binding.key1)) return 1;
+  if (binding.key2 > 0 && keyboard_.KeyDown(binding.key2)) return 1;
   return 0;
 }
 
-int ButtonHeld(const KeyBinding& binding) {
+int Controls::ButtonHeld(const KeyBinding& binding) const {
   if (binding.joystick < 0 || binding.button < 0) return 0;
-  return JoyButtonDown(binding);
+  return joysticks_.ButtonDown(binding);
 }
 
-}  // namespace
+int Controls::Held(const KeyBinding& binding) const { return KeysHeld(binding) || ButtonHeld(binding) ? 1 : 0; }
 
-int ControlHeld(const KeyBinding& binding) { return KeysHeld(binding) || ButtonHeld(binding) ? 1 : 0; }
-
-int ControlPressed(KeyBinding& binding) {
+int Controls::Pressed(KeyBinding& binding) const {
   const int key = KeysHeld(binding);
   const int button = ButtonHeld(binding);
   if (!binding.latch) {
@@ -44,47 +38,47 @@ int ControlPressed(KeyBinding& binding) {
   return 0;
 }
 
-int ControlReleased(KeyBinding& binding) {
+int Controls::Released(KeyBinding& binding) const {
   if (!binding.latch) return 0;
   if (binding.source == 0 && !KeysHeld(binding)) {
     binding.latch = 0;
     return 1;
   }
-  if (binding.source == 1 && binding.joystick >= 0 && binding.button >= 0 && !JoyButtonDown(binding)) {
+  if (binding.source == 1 && binding.joystick >= 0 && binding.button >= 0 && !joysticks_.ButtonDown(binding)) {
     binding.latch = 0;
     return 1;
   }
   return 0;
 }
 
-int ControlRepeat(KeyBinding& binding, std::uint32_t ms) {
+int Controls::Repeat(KeyBinding& binding, std::uint32_t ms) {
   if (ms == 0) {
-    g_repeatClock = 0;
+    repeatClock_ = 0;
     return 0;
   }
   if (ms <= kRepeatHoldOffMs) return 0;
-  const bool held = ControlHeld(binding) != 0;
+  const bool held = Held(binding) != 0;
   int result = 0;
   if (held && !binding.latch) {
-    result = g_repeatClock != 0 ? 1 : 0;
-    g_repeatClock = ms;
+    result = repeatClock_ != 0 ? 1 : 0;
+    repeatClock_ = ms;
   } else if (!held && binding.latch) {
-    g_repeatClock = ms;
+    repeatClock_ = ms;
   }
   binding.latch = held ? 1 : 0;
-  if (held && !result && g_repeatClock != 0 &&
-      (ms < g_repeatClock || ms - g_repeatClock > kRepeatIntervalMs)) {
+  if (held && !result && repeatClock_ != 0 &&
+      (ms < repeatClock_ || ms - repeatClock_ > kRepeatIntervalMs)) {
     result = 1;
-    g_repeatClock = ms;
+    repeatClock_ = ms;
   }
   return result;
 }
 
-int ControlPressOrRepeat(KeyBinding& binding, std::uint32_t ms) {
-  const bool newPress = binding.latch == 0 && ControlHeld(binding) != 0;
-  const int repeated = ControlRepeat(binding, ms);
+int Controls::PressOrRepeat(KeyBinding& binding, std::uint32_t ms) {
+  const bool newPress = binding.latch == 0 && Held(binding) != 0;
+  const int repeated = Repeat(binding, ms);
   // The latch is set only once the hold-off is over: a press inside it
-  // stays unreported, as with ControlRepeat.
+  // stays unreported, as with Repeat.
   return repeated != 0 || (newPress && binding.latch != 0) ? 1 : 0;
 }
 

@@ -9,9 +9,6 @@
 namespace kv {
 namespace {
 
-std::vector<SDL_Joystick*> g_handles;
-bool g_subsystemStarted = false;
-
 void ReadJoystick(SDL_Joystick* handle, JoystickState& state) {
   state.x = state.axisCount > 0 ? SDL_JoystickGetAxis(handle, 0) : 0;
   state.y = state.axisCount > 1 ? SDL_JoystickGetAxis(handle, 1) : 0;
@@ -24,26 +21,23 @@ void ReadJoystick(SDL_Joystick* handle, JoystickState& state) {
 
 }  // namespace
 
-std::vector<JoystickState>& JoystickStates() {
-  static std::vector<JoystickState> states;
-  return states;
-}
+Joysticks::~Joysticks() { Close(); }
 
-int InitJoysticks() {
-  CloseJoysticks();
+int Joysticks::Open() {
+  Close();
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     LogPrintf("Joysticks: not available (%s)\n", SDL_GetError());
     return 0;
   }
-  g_subsystemStarted = true;
+  subsystemStarted_ = true;
   const int count = std::max(SDL_NumJoysticks(), 0);
-  auto& states = JoystickStates();
+  auto& states = states_;
   states.assign(count, JoystickState{});
-  g_handles.assign(count, nullptr);
+  handles_.assign(count, nullptr);
   for (int i = 0; i < count; ++i) {
     SDL_Joystick* handle = SDL_JoystickOpen(i);
     if (!handle) continue;
-    g_handles[i] = handle;
+    handles_[i] = handle;
     JoystickState& state = states[i];
     state.present = true;
     state.axisCount = SDL_JoystickNumAxes(handle);
@@ -57,29 +51,28 @@ int InitJoysticks() {
   return count;
 }
 
-void CloseJoysticks() {
-  for (SDL_Joystick* handle : g_handles) {
+void Joysticks::Close() {
+  for (SDL_Joystick* handle : handles_) {
     if (handle) SDL_JoystickClose(handle);
   }
-  g_handles.clear();
-  JoystickStates().clear();
-  if (g_subsystemStarted) {
+  handles_.clear();
+  states_.clear();
+  if (subsystemStarted_) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    g_subsystemStarted = false;
+    subsystemStarted_ = false;
   }
 }
 
-void PollJoysticks() {
-  if (g_handles.empty()) return;
+void Joysticks::Poll() {
+  if (handles_.empty()) return;
   SDL_JoystickUpdate();
-  auto& states = JoystickStates();
-  for (std::size_t i = 0; i < g_handles.size() && i < states.size(); ++i) {
-    if (g_handles[i] && states[i].present) ReadJoystick(g_handles[i], states[i]);
+  for (std::size_t i = 0; i < handles_.size() && i < states_.size(); ++i) {
+    if (handles_[i] && states_[i].present) ReadJoystick(handles_[i], states_[i]);
   }
 }
 
-int JoyButtonDown(const KeyBinding& binding) {
-  const auto& states = JoystickStates();
+int Joysticks::ButtonDown(const KeyBinding& binding) const {
+  const auto& states = states_;
   if (binding.joystick < 0 || binding.button < 0) return 0;
   if (static_cast<std::size_t>(binding.joystick) >= states.size()) return 0;
   const JoystickState& state = states[binding.joystick];
@@ -87,8 +80,8 @@ int JoyButtonDown(const KeyBinding& binding) {
   return (state.buttons >> binding.button) & 1u ? 1 : 0;
 }
 
-int FindJoyButton(KeyBinding& binding) {
-  const auto& states = JoystickStates();
+int Joysticks::FindButton(KeyBinding& binding) const {
+  const auto& states = states_;
   for (std::size_t joystick = 0; joystick < states.size(); ++joystick) {
     const JoystickState& state = states[joystick];
     if (!state.present) continue;

@@ -8,21 +8,6 @@
 #include "platform/window_events.h"
 
 namespace kv {
-namespace {
-
-std::array<std::uint8_t, kKeyCodeCount> g_keyState{};
-// A key pressed and let go between two polls would never be seen down; its
-// release is held back until a poll has shown it, so that every tap counts
-// once. Events arrive through any pump (presenting a frame pumps too), so a
-// tap is "shown" by the first poll after it, not by the poll that pumped it.
-std::array<bool, kKeyCodeCount> g_notYetPolled{};
-std::array<bool, kKeyCodeCount> g_releaseAfterPoll{};
-std::array<bool, kKeyCodeCount> g_pressedAtLastPoll{};
-bool g_open = false;
-
-void KeyEventHandler(const SDL_Event& event) { HandleKeyboardEvent(event); }
-
-}  // namespace
 
 int KeyboardCooperativeFlags(std::string_view commandLine) {
   auto has = [&](std::string_view text) { return commandLine.find(text) != std::string_view::npos; };
@@ -38,84 +23,84 @@ int KeyboardCooperativeFlags(std::string_view commandLine) {
   return flags;
 }
 
-int InitKeyboard(int cooperativeFlags) {
+Keyboard::~Keyboard() { Close(); }
+
+int Keyboard::Open(int cooperativeFlags) {
   SdlSymbolToKeyCode(0);  // builds the translation table now, not on the first key
-  ClearKeyState();
-  AddWindowEventHandler(KeyEventHandler);
-  g_open = true;
+  Clear();
+  AddWindowEventHandler(this, [this](const SDL_Event& event) { HandleEvent(event); });
+  open_ = true;
   LogPrintf("Keyboard: SDL key events, cooperative flags %x (no effect with SDL)\n", cooperativeFlags);
   return 0;
 }
 
-void CloseKeyboard() {
-  RemoveWindowEventHandler(KeyEventHandler);
-  ClearKeyState();
-  g_open = false;
+void Keyboard::Close() {
+  if (open_) RemoveWindowEventHandler(this);
+  Clear();
+  open_ = false;
 }
 
-bool KeyboardOpen() { return g_open; }
-
-void PollKeyboard() {
+void Keyboard::Poll() {
   // Taps that the previous poll showed are over now.
   for (int code = 0; code < kKeyCodeCount; ++code) {
-    if (g_releaseAfterPoll[code] && !g_notYetPolled[code]) {
-      g_keyState[code] = 0;
-      g_releaseAfterPoll[code] = false;
+    if (releaseAfterPoll_[code] && !notYetPolled_[code]) {
+      keyState_[code] = 0;
+      releaseAfterPoll_[code] = false;
     }
   }
   PumpAndDispatchWindowEvents();
-  g_pressedAtLastPoll = g_notYetPolled;
-  g_notYetPolled.fill(false);
+  pressedAtLastPoll_ = notYetPolled_;
+  notYetPolled_.fill(false);
 }
 
-void PeekKeyboard() { PumpAndDispatchWindowEvents(); }
+void Keyboard::Peek() { PumpAndDispatchWindowEvents(); }
 
-int KeyDown(int code) {
+int Keyboard::KeyDown(int code) const {
   if (code < 1 || code >= kKeyCodeCount) return 0;
-  return g_keyState[code] & 0x80;
+  return keyState_[code] & 0x80;
 }
 
-bool KeyPressedAtLastPoll(int code) {
+bool Keyboard::KeyPressedAtLastPoll(int code) const {
   if (code < 1 || code >= kKeyCodeCount) return false;
-  return (g_keyState[code] & 0x80) != 0 && g_pressedAtLastPoll[code];
+  return (keyState_[code] & 0x80) != 0 && pressedAtLastPoll_[code];
 }
 
-bool KeyTapShown(int code) {
+bool Keyboard::KeyTapShown(int code) const {
   if (code < 1 || code >= kKeyCodeCount) return false;
-  return (g_keyState[code] & 0x80) != 0 && g_releaseAfterPoll[code];
+  return (keyState_[code] & 0x80) != 0 && releaseAfterPoll_[code];
 }
 
-int LearnKey() {
+int Keyboard::LearnKey() const {
   for (int code = 1; code <= 254; ++code) {
     if (KeyDown(code) && !IsReservedKey(code)) return code;
   }
   return 0;
 }
 
-void HandleKeyboardEvent(const SDL_Event& event) {
+void Keyboard::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
     const int code = SdlSymbolToKeyCode(event.key.keysym.sym);
     if (code <= 0) return;
     if (event.type == SDL_KEYDOWN) {
-      g_keyState[code] = 0x80;
-      g_notYetPolled[code] = true;
-      g_releaseAfterPoll[code] = false;
-    } else if (g_notYetPolled[code]) {
-      g_releaseAfterPoll[code] = true;
+      keyState_[code] = 0x80;
+      notYetPolled_[code] = true;
+      releaseAfterPoll_[code] = false;
+    } else if (notYetPolled_[code]) {
+      releaseAfterPoll_[code] = true;
     } else {
-      g_keyState[code] = 0;
+      keyState_[code] = 0;
     }
   } else if (event.type == SDL_ACTIVEEVENT && (event.active.state & SDL_APPINPUTFOCUS) && !event.active.gain) {
     // Keys let go while another window has the focus send no key-up here.
-    ClearKeyState();
+    Clear();
   }
 }
 
-void ClearKeyState() {
-  g_keyState.fill(0);
-  g_notYetPolled.fill(false);
-  g_releaseAfterPoll.fill(false);
-  g_pressedAtLastPoll.fill(false);
+void Keyboard::Clear() {
+  keyState_.fill(0);
+  notYetPolled_.fill(false);
+  releaseAfterPoll_.fill(false);
+  pressedAtLastPoll_.fill(false);
 }
 
 }  // namespace kv

@@ -5,7 +5,11 @@
 // key events themselves, translated through the SDL symbol table.
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <string_view>
+
+#include "input/key_codes.h"
 
 namespace kv {
 
@@ -21,41 +25,63 @@ inline constexpr int kKeyNoWinKey = 16;
 // 6 when /key:win is given, else 22; exclusive with background becomes 0.
 int KeyboardCooperativeFlags(std::string_view commandLine);
 
-// Starts the keyboard: builds the translation, clears the key state and
-// listens to the window's key events. The cooperative flags are logged; the
-// SDL keyboard has no cooperative levels, so they change nothing. Returns 0.
-int InitKeyboard(int cooperativeFlags);
-// Stops listening and clears the key state.
-void CloseKeyboard();
-bool KeyboardOpen();
+// The keyboard's state: started with Open, stopped with Close (and when it
+// goes). While open it reads every event the window's pump hands on.
+class Keyboard {
+ public:
+  Keyboard() = default;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  ~Keyboard();
 
-// Pumps the window's events (so that the key state is current even when the
-// renderer has not pumped this frame). A key pressed and released since the
-// previous poll, through this pump or any other (presenting a frame pumps),
-// reads as down until the next poll.
-void PollKeyboard();
-// Takes in the window's key events without ending the taps the last poll
-// showed: for a reader that watches the keys between two polls (the stage
-// stamping presses while it waits for the next frame), so that the frame's
-// own readers still see every tap.
-void PeekKeyboard();
+  // Builds the translation, clears the key state and listens to the
+  // window's key events. The cooperative flags are logged; the SDL keyboard
+  // has no cooperative levels, so they change nothing. Returns 0.
+  int Open(int cooperativeFlags);
+  // Stops listening and clears the key state.
+  void Close();
+  bool IsOpen() const { return open_; }
 
-// 0x80 when the key is down, else 0 (also for codes outside 1..255).
-int KeyDown(int code);
-// True when the key reads as down only because a tap (pressed and already
-// let go) is being shown until the next poll.
-bool KeyTapShown(int code);
-// True when the key went down since the poll before the last one (its press
-// was first shown by the last poll).
-bool KeyPressedAtLastPoll(int code);
+  // Pumps the window's events (so that the key state is current even when
+  // the renderer has not pumped this frame). A key pressed and released
+  // since the previous poll, through this pump or any other (presenting a
+  // frame pumps), reads as down until the next poll.
+  void Poll();
+  // Takes in the window's key events without ending the taps the last poll
+  // showed: for a reader that watches the keys between two polls (the stage
+  // stamping presses while it waits for the next frame), so that the
+  // frame's own readers still see every tap.
+  void Peek();
 
-// The first key down among codes 1..254 that is not reserved, or 0.
-int LearnKey();
+  // 0x80 when the key is down, else 0 (also for codes outside 1..255).
+  int KeyDown(int code) const;
+  // True when the key reads as down only because a tap (pressed and
+  // already let go) is being shown until the next poll.
+  bool KeyTapShown(int code) const;
+  // True when the key went down since the poll before the last one (its
+  // press was first shown by the last poll).
+  bool KeyPressedAtLastPoll(int code) const;
+  // The first key down among codes 1..254 that is not reserved, or 0.
+  int LearnKey() const;
 
-// Applies one SDL event to the key state (key down/up, focus loss). Called
-// by the window event dispatch; public for tools that pump on their own.
-void HandleKeyboardEvent(const SDL_Event& event);
-// Releases every key (focus loss, tests).
-void ClearKeyState();
+  // Applies one SDL event to the key state (key down/up, focus loss). The
+  // window's pump calls it while open; tools and tests that pump on their
+  // own may call it.
+  void HandleEvent(const SDL_Event& event);
+  // Releases every key (focus loss, tests).
+  void Clear();
+
+ private:
+  std::array<std::uint8_t, kKeyCodeCount> keyState_{};
+  // A key pressed and let go between two polls would never be seen down;
+  // its release is held back until a poll has shown it, so that every tap
+  // counts once. Events arrive through any pump (presenting a frame pumps
+  // too), so a tap is "shown" by the first poll after it, not by the poll
+  // that pumped it.
+  std::array<bool, kKeyCodeCount> notYetPolled_{};
+  std::array<bool, kKeyCodeCount> releaseAfterPoll_{};
+  std::array<bool, kKeyCodeCount> pressedAtLastPoll_{};
+  bool open_ = false;
+};
 
 }  // namespace kv

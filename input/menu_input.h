@@ -33,23 +33,78 @@ struct MenuPlayers {
   bool player2Active = false;
   bool player1EightPanels = false;  // one player on both pads: player 2's controls are theirs
 };
-void SetMenuPlayers(const MenuPlayers& players);
-const MenuPlayers& CurrentMenuPlayers();
+class Controls;
+class Joysticks;
+class Keyboard;
 
-// The button set for this frame. Returns 0 while the window lacks the input
-// focus and on the first call after it returns. ms is the time since the
-// screen began (ms + 1 goes to ControlRepeat, so this never clears the
-// repeat clock).
-// The players' controls come from map, Escape from its system binding.
-std::uint32_t ReadMenuInput(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape);
+// The menus' reading of the controls, with what it remembers from read to
+// read: the focus, the presses made while a screen was loading.
+class MenuInput {
+ public:
+  MenuInput(Keyboard& keyboard, Joysticks& joysticks, Controls& controls)
+      : keyboard_(keyboard), joysticks_(joysticks), controls_(controls) {}
 
-// Forgets the focus history and clears the repeat clock (a fresh start).
-void ResetMenuInput();
+  // Who the buttons are read for.
+  MenuPlayers& Players() { return players_; }
+  const MenuPlayers& Players() const { return players_; }
 
-// Waits (without frame pacing) until a key or joystick button is pressed and
-// stores it in the binding: a key as source 0, first key, button none (the
-// joystick number stays); a button through FindJoyButton. Returns 1, or 0
-// when the window was asked to close first.
-int LearnControl(KeyBinding& binding);
+  // The button set for this frame on the key map and the system Escape.
+  // Returns 0 while the window lacks the input focus and on the first call
+  // after it returns. ms is the time since the screen began (ms + 1 goes to
+  // Controls::Repeat, so this never clears the repeat clock).
+  std::uint32_t Read(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape);
+  // Polls the devices and gives the menu bits of the controls held right
+  // now (both players, whether joined or not; nothing fires or repeats).
+  std::uint32_t Held(const KeyMap& map);
+
+  // Forgets the focus history and clears the repeat clock (a fresh start).
+  void Reset();
+
+  // Waits (without frame pacing) until a key or joystick button is pressed
+  // and stores it in the binding: a key as source 0, first key, button none
+  // (the joystick number stays); a button through Joysticks::FindButton.
+  // Returns 1, or 0 when the window was asked to close first.
+  int LearnControl(KeyBinding& binding);
+
+ private:
+  struct PlayerRead {
+    std::uint32_t fired = 0;
+    std::uint32_t held = 0;
+    std::uint32_t tapped = 0;          // held only through taps already let go
+    std::uint32_t pressedJustNow = 0;  // held only through keys that went down at the last poll
+  };
+  bool PressedJustNow(const KeyBinding& binding) const;
+  bool TappedOnly(const KeyBinding& binding) const;
+  PlayerRead ReadPlayer(KeyMap& map, int player, int mode, std::uint32_t repeatMs);
+  std::uint32_t FreshPresses(std::uint32_t held, std::uint32_t tapped, std::uint32_t pressedJustNow,
+                             std::uint32_t fired, bool pastHoldOff);
+  void ClearClockFor(KeyMap& map, std::uint32_t bits);
+
+  Keyboard& keyboard_;
+  Joysticks& joysticks_;
+  Controls& controls_;
+  MenuPlayers players_;
+  // False after a frame without focus, so that the first focused call after
+  // that reports nothing (the key that brought the window back is not a
+  // press).
+  bool hadFocus_ = true;
+  // Fresh presses: the controls held at the previous read (one bit per
+  // menu bit, both players) and whether there was one since the screen
+  // began. A control that goes down during a screen is a press and reports
+  // at once, even when the repeat clock was cleared (the clock alone would
+  // swallow the first tap of every screen); one already held when the
+  // screen began is left to the repeat clock, unless it was only tapped
+  // (pressed and let go before the first read, while the screen was
+  // loading). Presses made during the first 160 ms are kept and reported
+  // when that time is over.
+  std::uint32_t heldAtLastRead_ = 0;
+  bool haveLastRead_ = false;
+  std::uint32_t pendingPresses_ = 0;
+  // Controls found held at a screen's first read that went down only just
+  // before it (a press made while the screen was loading, not one held over
+  // from the screen before): one let go before the repeat clock reports it
+  // was a tap and counts once.
+  std::uint32_t loadingPresses_ = 0;
+};
 
 }  // namespace kv

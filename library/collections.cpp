@@ -34,10 +34,10 @@ std::string FoldedCase(std::string_view text) {
 
 std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
 
-// Scales the C generator's 0..32767 to 0..n-1.
+// Scales a draw of 0..32767 to 0..n-1.
 int RandomBelow(CollectionContext& context, int n) {
   if (n <= 0) return 0;
-  const int r = context.random ? context.random() : std::rand() % 32768;
+  const int r = context.random ? context.random() : 0;
   return static_cast<int>(static_cast<long long>(std::clamp(r, 0, 32767)) * n / 32768);
 }
 

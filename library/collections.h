@@ -64,7 +64,7 @@ struct CollectionContext {
   bool showSm = false;                   // "/showsm"
   std::vector<std::uint32_t> folderColours;     // the skin's folder colours (may be empty)
   std::array<std::vector<CourseEntry>*, 2> bonusCourses{};  // extra stage 1 and 2
-  std::function<int()> random;           // 0..32767
+  std::function<int()> random;           // 0..32767, the game's source; every draw 0 when empty
 };
 
 struct BuildRequest {

@@ -6,12 +6,12 @@
 
 namespace kv {
 
-GameLibrary::GameLibrary(Settings& settings, RunTimeSettings& runTime) {
+GameLibrary::GameLibrary(Settings& settings, RunTimeSettings& runTime, RandomSource& random) {
   context.table = &table;
   context.settings = &settings;
   context.runTime = &runTime;
   context.systemRecords = &systemRecords;
-  context.random = [] { return std::rand() % 32768; };
+  context.random = random.Draws();
 }
 
 void GameLibrary::Release() {

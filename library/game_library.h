@@ -6,6 +6,7 @@
 // where it was made.
 #include <array>
 
+#include "common/random_source.h"
 #include "library/collections.h"
 #include "library/courses.h"
 #include "library/profiles.h"
@@ -17,9 +18,9 @@ namespace kv {
 
 struct GameLibrary {
   // The collection context starts with table and systemRecords pointing at
-  // the members below, settings and runTime at the game's and random = the
-  // C library's generator. Screens set the player fields before a build.
-  GameLibrary(Settings& settings, RunTimeSettings& runTime);
+  // the members below, settings, runTime and random at the game's. Screens
+  // set the player fields before a build.
+  GameLibrary(Settings& settings, RunTimeSettings& runTime, RandomSource& random);
   GameLibrary(const GameLibrary&) = delete;
   GameLibrary& operator=(const GameLibrary&) = delete;
 

@@ -36,9 +36,10 @@ class SmSongFile final : public SongFile {
   std::vector<int> slots_;
 };
 
-// A timing as the game's lists: positions in sixteenths, stops in ms, the
-// gap (the music time of beat 0) in ms with its fraction. Parts the game's
-// timing cannot play yet are named in notes.
+// A timing as the game's lists: positions in sixteenths, stops and delays in
+// ms, warps (the old negative tempos and stops among them) in sixteenths, the
+// gap (the music time of beat 0) in ms with its fraction. A tempo that cannot
+// be played is left out and named in notes.
 SongTiming SmGameTiming(const SmTiming& timing, std::vector<std::string>* notes = nullptr);
 
 // A chart's note data as step events for a chart-line style (0 SINGLE ..

@@ -9,8 +9,14 @@
 namespace kv {
 namespace {
 
-std::vector<WindowEventHandler>& Handlers() {
-  static std::vector<WindowEventHandler> handlers;
+struct OwnedHandler {
+  const void* owner;
+  WindowEventHandler handler;
+};
+
+// SDL's event queue is one per process, and so is this list of its readers.
+std::vector<OwnedHandler>& Handlers() {
+  static std::vector<OwnedHandler> handlers;
   return handlers;
 }
 
@@ -19,16 +25,20 @@ std::atomic<bool> g_quit{false};
 
 }  // namespace
 
-void AddWindowEventHandler(WindowEventHandler handler) {
+void AddWindowEventHandler(const void* owner, WindowEventHandler handler) {
   auto& handlers = Handlers();
-  if (std::find(handlers.begin(), handlers.end(), handler) == handlers.end()) {
-    handlers.push_back(handler);
+  auto found = std::find_if(handlers.begin(), handlers.end(), [owner](const OwnedHandler& h) { return h.owner == owner; });
+  if (found != handlers.end()) {
+    found->handler = std::move(handler);
+  } else {
+    handlers.push_back({owner, std::move(handler)});
   }
 }
 
-void RemoveWindowEventHandler(WindowEventHandler handler) {
+void RemoveWindowEventHandler(const void* owner) {
   auto& handlers = Handlers();
-  handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+  handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [owner](const OwnedHandler& h) { return h.owner == owner; }),
+                 handlers.end());
 }
 
 void DispatchWindowEvent(const SDL_Event& event) {
@@ -37,7 +47,7 @@ void DispatchWindowEvent(const SDL_Event& event) {
   } else if (event.type == SDL_QUIT) {
     g_quit = true;
   }
-  for (WindowEventHandler handler : Handlers()) handler(event);
+  for (const OwnedHandler& h : Handlers()) h.handler(event);
 }
 
 int PumpAndDispatchWindowEvents() {

@@ -5,13 +5,18 @@
 // passed to every registered handler, so none is dropped on the floor.
 #include <SDL.h>
 
+#include <functional>
+
 namespace kv {
 
-using WindowEventHandler = void (*)(const SDL_Event& event);
+using WindowEventHandler = std::function<void(const SDL_Event& event)>;
 
-// Registers a handler (idempotent). Handlers are called in registration order.
-void AddWindowEventHandler(WindowEventHandler handler);
-void RemoveWindowEventHandler(WindowEventHandler handler);
+// Registers the owner's handler (one per owner: a second call replaces it).
+// Handlers are called in registration order and must not add or remove
+// handlers while they run. The owner (the keyboard of an input state, a
+// test) removes its handler before it goes.
+void AddWindowEventHandler(const void* owner, WindowEventHandler handler);
+void RemoveWindowEventHandler(const void* owner);
 // Called by whoever pumps SDL events: forwards one event to every handler and
 // keeps the focus flag and quit request up to date.
 void DispatchWindowEvent(const SDL_Event& event);

@@ -86,9 +86,8 @@ HoldColourTables& HoldColours();
 
 // Skin list: entry 0 "Default", then the other skins (folders under Skins
 // holding kvr2-skin.cfg) sorted ignoring case. Sets the settings' skin name
-// to "Default" when it names none of them. Returns the count (at least 1).
-int BuildSkinList(Settings& settings);
-const std::vector<std::string>& SkinList();
+// to "Default" when it names none of them. The list holds at least Default.
+std::vector<std::string> BuildSkinList(Settings& settings);
 // The same over a given folder and current name (for tests and tools).
 std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& currentSkin);
 

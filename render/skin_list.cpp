@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string>& List() {
-  static std::vector<std::string> list{kDefaultSkinName};
-  return list;
-}
-
 bool CanOpen(const std::string& path) {
   std::ifstream file(ResolvePath(path), std::ios::binary);
   return file.good();
@@ -64,13 +59,11 @@ std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& 
   return names;
 }
 
-int BuildSkinList(Settings& settings) {
+std::vector<std::string> BuildSkinList(Settings& settings) {
   std::string current(FieldText(settings.skinName, kSettingsNameWidth));
-  List() = ListSkins(kSkinsFolder, current);
+  std::vector<std::string> list = ListSkins(kSkinsFolder, current);
   CopyToField(settings.skinName, kSettingsNameWidth, current);
-  return static_cast<int>(List().size());
+  return list;
 }
-
-const std::vector<std::string>& SkinList() { return List(); }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects_variants.h"
 #include "common/log.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "stage/stage.h"
 #include "input/menu_input.h"

@@ -68,8 +68,8 @@ void GameOptionsScreen::Frame(std::uint32_t now, std::uint32_t buttons, std::uin
 }
 
 void GameOptionsScreen::HandleFunctionKeys(std::uint32_t now, std::uint32_t keys) {
-  if (keys & (kFunctionF3 | kFunctionF4)) {
-    int& speed = setup_.musicSpeed ? *setup_.musicSpeed : MenuMusicSpeed();
+  if ((keys & (kFunctionF3 | kFunctionF4)) && setup_.musicSpeed) {
+    int& speed = *setup_.musicSpeed;
     if (keys & kFunctionF3) speed = std::max(1, speed - 1);
     if (keys & kFunctionF4) speed = std::min(9, speed + 1);
     message_ = Format("Speed = %d/5", speed);
@@ -167,13 +167,14 @@ bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr 
 // ---- In the screen loop --------------------------------------------------------
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
-                ScreenDevices& devices) {
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
+                int& musicSpeed, ScreenDevices& devices) {
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;
   setup.settings = &settings;
   setup.runTime = &runTime;
+  setup.musicSpeed = &musicSpeed;
   setup.media = media.get();
   setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
   GameOptionsScreen screen(setup);

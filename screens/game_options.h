@@ -88,8 +88,9 @@ class GameOptionsScreen {
 };
 
 // The game's game options screen on the song just chosen, in the screen
-// loop, over the game's settings; the same result codes.
+// loop, over the game's settings; F3/F4 change musicSpeed (1..9). The same
+// result codes.
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
-                ScreenDevices& devices);
+                int& musicSpeed, ScreenDevices& devices);
 
 }  // namespace kv

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "audio/audio_library.h"
-#include "audio/sound_effects.h"
 #include "library/song.h"
 #include "platform/path_resolve.h"
 #include "render/image_loading.h"
+#include "screens/screen_loop.h"
 
 namespace kv {
 namespace {
@@ -18,13 +18,14 @@ std::string SongFile(const Song& song, std::string file) {
 
 class GameMedia final : public MenuMedia {
  public:
+  explicit GameMedia(ScreenSounds& sounds) : sounds_(sounds) {}
   ~GameMedia() override {
     ClosePreview();
     banner_.Free();
   }
 
-  void PlayEffect(int id) override { PlaySoundEffect(id); }
-  void StopEffect(int id) override { StopSoundEffect(id); }
+  void PlayEffect(int id) override { sounds_.Effect(id); }
+  void StopEffect(int id) override { sounds_.StopEffect(id); }
 
   bool OpenPreview(const Song& song) override {
     ClosePreview();
@@ -87,6 +88,7 @@ class GameMedia final : public MenuMedia {
   Sprite* CollectionBanner() override { return banner_.Loaded() ? &banner_ : nullptr; }
 
  private:
+  ScreenSounds& sounds_;
   AudioStream stream_;
   Sprite banner_;
   std::string bannerFile_;
@@ -95,6 +97,6 @@ class GameMedia final : public MenuMedia {
 
 }  // namespace
 
-std::unique_ptr<MenuMedia> MakeGameMenuMedia() { return std::make_unique<GameMedia>(); }
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds) { return std::make_unique<GameMedia>(sounds); }
 
 }  // namespace kv

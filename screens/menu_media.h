@@ -40,8 +40,11 @@ class MenuMedia {
   virtual Sprite* CollectionBanner() { return nullptr; }
 };
 
-// The game's: sound effects, an audio stream of the song's music file, the
-// song's sprites from its folder, banners from the game folder and the skin.
-std::unique_ptr<MenuMedia> MakeGameMenuMedia();
+class ScreenSounds;
+
+// The game's: the effects through the screen's sounds, an audio stream of the
+// song's music file, the song's sprites from its folder, banners from the
+// game folder and the skin.
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds);
 
 }  // namespace kv

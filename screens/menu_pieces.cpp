@@ -47,11 +47,6 @@ void MenuFrameRate::Count(std::uint32_t now) {
   }
 }
 
-int& MenuMusicSpeed() {
-  static int speed = 5;
-  return speed;
-}
-
 void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text) {
   const int x = centreX - TextWidth(size, text) / 2;
   DrawText(size, 0x000000, x + 2, y + 2, text);

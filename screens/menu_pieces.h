@@ -45,10 +45,6 @@ struct MenuFrameRate {
   void Count(std::uint32_t now);
 };
 
-// The F3/F4 music speed (1..9, 5 normal) song select and the game options
-// change; the main flow hands it to the stage.
-int& MenuMusicSpeed();
-
 // A text centred on x: black at (x + 2, y + 2) under the colour at (x, y).
 void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text);
 // The message line: centred at y 445 in the message colour over a black copy

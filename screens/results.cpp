@@ -306,7 +306,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
   }
   verdict.announcerGrade = std::min(best, kGradeFailed);
   if (endless) {
-    const int r = context.random ? context.random() : std::rand() % 32768;
+    const int r = context.random ? context.random() : 0;
     verdict.announcerGrade = 1 + r * 2 / 32767;
   }
   if (context.mode == 0 && context.rules.Limited() && context.stage > context.rules.maxStage + 1) {

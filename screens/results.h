@@ -96,7 +96,7 @@ struct ResultsContext {
   std::function<RecordEntry*(int player)> profileEntry;
   // Writes a profile.dat (SaveProfile by default); the result is not needed.
   std::function<int(const Profile&)> saveProfile;
-  // 0..32767 (the endless course's announcer grade).
+  // 0..32767 (the endless course's announcer grade); every draw 0 when empty.
   std::function<int()> random;
   std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point; null: none
 };

@@ -7,6 +7,7 @@
 #include "common/keymap.h"
 #include "common/settings.h"
 #include "stage/stage.h"
+#include "common/random_source.h"
 #include "input/menu_input.h"
 #include "library/profiles.h"
 #include "library/records.h"
@@ -146,11 +147,7 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
     LoadResultsImages(images);
     LoadBanners(images, context, setup);
   }
-  MenuPlayers menu;
-  menu.player1Active = context.players[0].joined != 0;
-  menu.player2Active = context.players[1].joined != 0;
-  menu.player1EightPanels = context.players[0].joined && context.players[0].panels == 8;
-  SetMenuPlayers(menu);
+  ReadMenuButtonsFor(devices, context.players[0], context.players[1]);
 
   ResultsTally tally(context.rules, context.mode, {verdict.players[0].active, verdict.players[1].active});
   ScreenSounds& sounds = SoundsOf(devices);
@@ -251,10 +248,10 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, con
 }
 
 int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
-                    const SettingsRecords& records) {
-  ResultsSetup setup = GameResultsSetup(stageSetup, library, records.keyMap);
+                    const KeyMap& keys, ScreenDevices& devices) {
+  ResultsSetup setup = GameResultsSetup(stageSetup, library, keys);
   setup.report = &report;
-  ScreenDevices devices = GameScreenDevices(records);
+  if (devices.random) setup.random = devices.random->Draws();
   return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }
 

@@ -72,9 +72,9 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
 ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
-// devices over the records, keeping what it decided in report. stage is the
-// stage number (the songs played in a course).
+// devices (their random numbers too), keeping what it decided in report.
+// stage is the stage number (the songs played in a course).
 int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
-                    const SettingsRecords& records);
+                    const KeyMap& keys, ScreenDevices& devices);
 
 }  // namespace kv

@@ -9,11 +9,15 @@
 // functionKeys)) and Done(); it may name its read mode with InputMode()
 // (kMenuModeBoth otherwise), and a Frame that returns events with a `sounds`
 // list has them played. A view has Draw(screen, now).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
+#include "audio/audio_library.h"
 #include "common/settings_records.h"
+#include "gameplay/player_choice.h"
 #include "input/menu_input.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
@@ -21,6 +25,9 @@
 namespace kv {
 
 class Clock;
+class RandomSource;
+class SoundSets;
+struct InputState;
 
 // Function keys of a frame (fresh presses), besides the menu buttons.
 inline constexpr std::uint32_t kFunctionF3 = 1;
@@ -52,11 +59,18 @@ struct ScreenDevices {
   std::function<std::uint32_t()> readFunctionKeys;
   // A fresh start: forgets held buttons and keys (each loop begins with it).
   std::function<void()> resetButtons;
+  // The menu bits of the controls held right now (both players, after a
+  // fresh poll; nothing fires): song select's Start held into the options.
+  std::function<std::uint32_t()> readHeld;
+  // Who the menu buttons are read for; the menus set it as players join
+  // and pick a style. Null with scripted buttons.
+  MenuPlayers* menuPlayers = nullptr;
   // The window's close button or a quit signal: read as Escape.
   std::function<bool()> quitRequested;
   // Waits ms with the last frame still shown (the pause after a choice).
   std::function<void(std::uint32_t ms)> pause;
   ScreenSounds* sounds = nullptr;      // null: silent
+  RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
   bool draw = true;                    // false: headless, the view is not called
   // Called after each frame is drawn, before it is presented; returning
@@ -64,11 +78,34 @@ struct ScreenDevices {
   std::function<bool(std::uint32_t now)> afterDraw;
 };
 
-// The game's: steady clock, GameFrameClock, PresentFrame, ReadMenuInput on
-// the records' key map and the keyboard's function keys, the window's quit
-// request, the sound set, and the Show FPS setting. The devices keep
-// pointing at the records' key map.
-ScreenDevices GameScreenDevices(const SettingsRecords& records);
+// The sound set, remembering the channel each effect last played on so that
+// a screen can tell when it has ended or fade it out.
+class SoundSetScreenSounds : public ScreenSounds {
+ public:
+  explicit SoundSetScreenSounds(SoundSets& sets) : sets_(sets) {}
+  void Effect(int id) override;
+  void StopEffect(int id) override;
+  bool EffectPlaying(int id) override;
+  void FadeOutEffect(int id, std::uint32_t fadeMs) override;
+  void Announcer(int line) override;
+  void StopAnnouncer() override;
+
+ private:
+  SoundSets& sets_;
+  std::vector<AudioChannel> channels_;
+};
+
+// The game's: steady clock, GameFrameClock, PresentFrame, the input's menu
+// buttons on the records' key map and the keyboard's function keys, the
+// window's quit request, the sounds, the random numbers and the Show FPS
+// setting. The devices keep pointing at the records' key map and at the
+// input, random source and sounds.
+ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
+                                ScreenSounds& sounds);
+
+// Tells the devices who the menu buttons are read for: the joined players
+// (player 2's controls too when player 1 plays on eight panels).
+void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, const PlayerChoice& player2);
 
 // The devices' sounds, or a silent set when they have none.
 ScreenSounds& SoundsOf(const ScreenDevices& devices);
@@ -99,10 +136,13 @@ auto RunFrame(Screen& screen, std::uint32_t now, std::uint32_t buttons, std::uin
 }
 
 template <typename Events>
-void PlayEvents(const Events& events, ScreenSounds* sounds) {
+void PlayEvents(const Events& events, ScreenDevices& devices) {
+  if constexpr (requires { events.menuPlayers; }) {
+    if (events.menuPlayers && devices.menuPlayers) *devices.menuPlayers = *events.menuPlayers;
+  }
   if constexpr (requires { events.sounds; }) {
-    if (sounds == nullptr) return;
-    for (int id : events.sounds) sounds->Effect(id);
+    if (devices.sounds == nullptr) return;
+    for (int id : events.sounds) devices.sounds->Effect(id);
   }
 }
 
@@ -124,7 +164,7 @@ void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
     if constexpr (std::is_void_v<decltype(screen_loop::RunFrame(screen, now, buttons, keys))>) {
       screen_loop::RunFrame(screen, now, buttons, keys);
     } else {
-      screen_loop::PlayEvents(screen_loop::RunFrame(screen, now, buttons, keys), devices.sounds);
+      screen_loop::PlayEvents(screen_loop::RunFrame(screen, now, buttons, keys), devices);
     }
     if (screen.Done()) break;
     if (devices.draw) {

@@ -227,7 +227,6 @@ int SongSelectScreen::Random() const {
   int r = 0;
   if (setup_.random) r = setup_.random();
   else if (setup_.context->random) r = setup_.context->random();
-  else r = std::rand() % 32768;
   return std::clamp(r, 0, kRandomMax);
 }
 
@@ -423,11 +422,10 @@ void SongSelectScreen::Frame(std::uint32_t now, std::uint32_t buttons, std::uint
 }
 
 void SongSelectScreen::HandleFunctionKeys(std::uint32_t now, std::uint32_t keys) {
-  if (keys & (kFunctionF3 | kFunctionF4)) {
-    int speed = setup_.musicSpeed ? *setup_.musicSpeed : MenuMusicSpeed();
+  if ((keys & (kFunctionF3 | kFunctionF4)) && setup_.musicSpeed) {
+    int& speed = *setup_.musicSpeed;
     if (keys & kFunctionF3) speed = std::max(1, speed - 1);
     if (keys & kFunctionF4) speed = std::min(9, speed + 1);
-    (setup_.musicSpeed ? *setup_.musicSpeed : MenuMusicSpeed()) = speed;
     ShowMessage(now, Format("Speed = %d/5", speed));
   }
   if (keys & kFunctionF12) {

@@ -84,7 +84,7 @@ struct SongSelectSetup {
   MenuMedia* media = nullptr;            // sounds, preview and images (may be null)
   std::function<int()> random;           // 0..32767; the context's when empty
   int timeLimitSeconds = 60;
-  int* musicSpeed = nullptr;             // F3/F4, 1..9; MenuMusicSpeed() when null
+  int* musicSpeed = nullptr;             // F3/F4, 1..9; the keys do nothing when null
   // The roulette's phase from the previous run of the screen in this
   // SelectSong: a stopped roulette keeps the wheel locked.
   RoulettePhase phase = RoulettePhase::kSpinning;
@@ -217,10 +217,11 @@ using SongOptionsScreen = std::function<int(std::array<PlayerChoice, 2>& players
 
 // The game's song select for the main flow: runs the screen, and the
 // options screen when Start is held after the choice (not on an extra
-// stage). 1 when a song was chosen, 0 when the players backed out. Start
-// is read on the records' key map.
+// stage); F3/F4 change musicSpeed (1..9). 1 when a song was chosen, 0 when
+// the players backed out. Start is read through the devices.
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
-               const SongOptionsScreen& optionsScreen, const SettingsRecords& records, ScreenDevices& devices);
+               const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
+               ScreenDevices& devices);
 // The song the last SelectSong chose (the library's collection list and the
 // settings' folder with its cursor), or null.
 Song* SelectedSong(GameLibrary& library, const Settings& settings);

@@ -4,11 +4,9 @@
 #include <algorithm>
 
 #include "audio/sound_effects.h"
-#include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "input/controls.h"
-#include "input/keyboard.h"
+#include "common/random_source.h"
 #include "input/menu_input.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
@@ -25,17 +23,11 @@ constexpr std::uint32_t kConfirmPauseMs = 250;
 
 bool g_shading = true;
 
-void SetMenuPlayersFrom(const std::array<PlayerChoice, 2>& players) {
-  MenuPlayers menu;
-  menu.player1Active = players[0].joined != 0;
-  menu.player2Active = players[1].joined != 0;
-  menu.player1EightPanels = players[0].joined && players[0].panels == 8;
-  SetMenuPlayers(menu);
-}
-
-bool StartHeld(const std::array<PlayerChoice, 2>& players, const KeyMap& map) {
-  const bool p1 = players[0].joined && ControlHeld(map.For(0, kStart));
-  const bool p2 = (players[1].joined || players[0].panels == 8) && ControlHeld(map.For(1, kStart));
+// Whether a playing player holds Start now (read afresh from the devices).
+bool StartHeld(const std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
+  const std::uint32_t held = devices.readHeld ? devices.readHeld() : 0;
+  const bool p1 = players[0].joined && (held & kMenuStart);
+  const bool p2 = (players[1].joined || players[0].panels == 8) && (held & (kMenuStart << kMenuPlayer2Shift));
   return p1 || p2;
 }
 
@@ -52,12 +44,13 @@ Song* SelectedSong(GameLibrary& library, const Settings& settings) {
 }
 
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
-               const SongOptionsScreen& optionsScreen, const SettingsRecords& records, ScreenDevices& devices) {
+               const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
+               ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
-  SetMenuPlayersFrom(players);
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia();
+  ReadMenuButtonsFor(devices, players[0], players[1]);
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
   const Settings& settings = records.settings;
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {
@@ -73,6 +66,8 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
     setup.timeLimitSeconds = CurrentSkin().songCourseTimeLimit;
     setup.phase = phase;
     setup.noShade = !g_shading;
+    setup.musicSpeed = &musicSpeed;
+    if (devices.random) setup.random = devices.random->Draws();
     SongSelectScreen screen(setup);
     {
       SongSelectView view(media.get());
@@ -84,11 +79,8 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
     if (screen.State() != WheelState::kChosen) return 0;
     if (devices.pause) devices.pause(kConfirmPauseMs);
     if (devices.present) devices.present();
-    PollKeyboard();
     Song* song = SelectedSong(library, settings);
-    if (song && !extra && optionsScreen && StartHeld(players, records.keyMap) && optionsScreen(players, *song) == 1) {
-      continue;
-    }
+    if (song && !extra && optionsScreen && StartHeld(players, devices) && optionsScreen(players, *song) == 1) continue;
     break;
   }
   for (PlayerChoice& player : players) {

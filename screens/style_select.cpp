@@ -37,12 +37,12 @@ void JoinWith(PlayerChoice& player, int panels, const char* style, const Lanes* 
   }
 }
 
-void TellMenuInput(const std::array<PlayerChoice, 2>& players) {
+MenuPlayers MenuPlayersOf(const std::array<PlayerChoice, 2>& players) {
   MenuPlayers menu;
   menu.player1Active = players[0].joined != 0;
   menu.player2Active = players[1].joined != 0;
   menu.player1EightPanels = players[0].joined != 0 && players[0].panels == 8;
-  SetMenuPlayers(menu);
+  return menu;
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ StyleFrameEvents StyleSelectScreen::Frame(std::uint32_t t, std::uint32_t buttons
   const bool player2Joins = !Joined(1) && (buttons & (kMenuStart << kShift));
   if (player1Joins || player2Joins) {
     players_[0].joined = players_[1].joined = 1;
-    TellMenuInput(players_);
+    events.menuPlayers = MenuPlayersOf(players_);
     // SOLO stays the only style of its group, whoever plays.
     if (group_ == 0) {
       firstAllowed_ = kStyleVersus;
@@ -216,7 +216,7 @@ int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& se
   }
   ReleaseStyleSelectImages(images);
   if (screen.Result() != kStyleResultChosen) return 0;
-  TellMenuInput(players);
+  ReadMenuButtonsFor(devices, players[0], players[1]);
   Sprite& marker = CommonImages().styles[static_cast<std::size_t>(StyleMarkerFor(players))];
   marker.SetPosition(400, 0);
   if (playerCount != nullptr) *playerCount = screen.PlayerCount();

@@ -6,10 +6,12 @@
 // it; StyleSelect runs it in the screen loop.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gameplay/player_choice.h"
+#include "input/menu_input.h"
 #include "screens/menu_pieces.h"
 
 namespace kv {
@@ -48,6 +50,7 @@ struct StyleSelectSetup {
 
 struct StyleFrameEvents {
   std::vector<int> sounds;  // SoundEffectId, in order
+  std::optional<MenuPlayers> menuPlayers;  // who the menu buttons are read for from now on
 };
 
 class StyleSelectScreen {

@@ -19,11 +19,9 @@ constexpr std::uint32_t kEitherDown = kMenuDown | (kMenuDown << kPlayer2);
 constexpr std::uint32_t kEitherUp = kMenuUp | (kMenuUp << kPlayer2);
 constexpr std::uint32_t kPlayer1Decide = kMenuStart | kMenuUpRight;
 constexpr std::uint32_t kPlayer2Decide = kPlayer1Decide << kPlayer2;
-void JoinDecider(std::array<PlayerChoice, 2>& players, bool byPlayer1) {
+void JoinDecider(std::array<PlayerChoice, 2>& players, bool byPlayer1, TitleFrameEvents& events) {
   players[byPlayer1 ? 0 : 1].joined = 1;
-  MenuPlayers menu = CurrentMenuPlayers();
-  (byPlayer1 ? menu.player1Active : menu.player2Active) = true;
-  SetMenuPlayers(menu);
+  events.menuJoins = byPlayer1 ? 1 : 2;
 }
 
 }  // namespace
@@ -90,7 +88,7 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
         return;
       }
       events.sounds.push_back(kSfxStart);
-      JoinDecider(players_, byPlayer1);
+      JoinDecider(players_, byPlayer1, events);
       result_ = TitleChoice::kArcade;
       return;
     case kTitleNonstopRow:
@@ -98,7 +96,7 @@ void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& 
         StartMessage(t, kTitleNoCoursesMessage);
         return;
       }
-      JoinDecider(players_, byPlayer1);
+      JoinDecider(players_, byPlayer1, events);
       events.sounds.push_back(kSfxStart);
       result_ = TitleChoice::kNonstop;
       return;
@@ -147,6 +145,9 @@ class TitleMenuRun {
     const std::uint32_t entered = Clock();
     const TitleFrameEvents events = screen_.Frame(t, buttons);
     for (int id : events.sounds) SoundsOf(devices_).Effect(id);
+    if (events.menuJoins != 0 && devices_.menuPlayers) {
+      (events.menuJoins == 1 ? devices_.menuPlayers->player1Active : devices_.menuPlayers->player2Active) = true;
+    }
     if (events.request == TitleRequest::kNone) return;
     if (events.request == TitleRequest::kRecords && hooks_.recordsScreen) {
       hooks_.recordsScreen(images_.title);

@@ -64,6 +64,7 @@ enum class TitleRequest { kNone, kRecords, kOptions };
 struct TitleFrameEvents {
   std::vector<int> sounds;  // SoundEffectId, in order
   TitleRequest request = TitleRequest::kNone;
+  int menuJoins = 0;        // 1 or 2: that player's menu buttons are read from now on
 };
 
 class TitleMenuScreen {

@@ -1,65 +1,51 @@
 // The stage's devices in the game: steady clock, FrameClock, the keyboard and
 // joysticks through the key map, the audio engine and the sound sets.
 #include "audio/audio_library.h"
-#include "audio/sound_effects.h"
-#include "audio/sound_effects_queue.h"
-#include "audio/sound_effects_variants.h"
+#include "audio/sound_sets.h"
 #include "common/keymap.h"
 #include "gameplay/assist_tick.h"
+#include "stage/game_stage_devices.h"
 #include "stage/stage.h"
-#include "input/controls.h"
-#include "input/keyboard.h"
-#include "input/menu_input.h"
+#include "input/input_state.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "platform/window_events.h"
 #include "render/video.h"
 
 namespace kv {
-namespace {
 
 // The keyboard is polled once per stage frame: each player's step read and
 // the system keys ask for a poll, and a second poll in the same frame would
 // end a short tap before the other reader saw it.
-unsigned g_stageFrame = 1;
-unsigned g_polledFrame = 0;
-
-void PollOncePerFrame() {
-  if (g_polledFrame == g_stageFrame) return;
-  g_polledFrame = g_stageFrame;
-  PollKeyboard();
+void GameStageDevices::FramePoll::Once() {
+  if (polledFrame == stageFrame) return;
+  polledFrame = stageFrame;
+  input.keyboard.Poll();
 }
 
-class KeyMapSteps final : public StepInputSource {
- public:
-  const KeyMap* map = nullptr;
-  void Poll() override { PollOncePerFrame(); }
-  void Peek() override { PeekKeyboard(); }
-  bool HasFocus() const override { return WindowHasFocus(); }
-  bool IsDown(int player, Control control) const override {
-    return ControlHeld(map->For(player & 1, control)) != 0;
-  }
-};
+void GameStageDevices::KeyMapSteps::Poll() { poll.Once(); }
+void GameStageDevices::KeyMapSteps::Peek() { poll.input.keyboard.Peek(); }
+bool GameStageDevices::KeyMapSteps::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::KeyMapSteps::IsDown(int player, Control control) const {
+  return poll.input.controls.Held(poll.keyMap.For(player & 1, control)) != 0;
+}
 
-class SystemKeys final : public StageKeys {
- public:
-  KeyMap* map = nullptr;
-  SystemBindings* bindings = nullptr;
-  void Poll() override { PollOncePerFrame(); }
-  bool HasFocus() const override { return WindowHasFocus(); }
-  bool Pressed(int key) override {
-    if (key == kSysEscape && WindowQuitRequested()) return true;
-    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressed((*bindings)[static_cast<std::size_t>(key)]) != 0;
-  }
-  bool Repeated(int key, std::uint32_t ms) override {
-    if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
-    return ControlPressOrRepeat((*bindings)[static_cast<std::size_t>(key)], ms + 1) != 0;
-  }
-  std::uint32_t MenuButtons(std::uint32_t ms) override {
-    return ReadMenuInput(kMenuModeBoth, ms, *map, (*bindings)[kSysEscape]);
-  }
-};
+void GameStageDevices::SystemKeys::Poll() { poll.Once(); }
+bool GameStageDevices::SystemKeys::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::Pressed(int key) {
+  if (key == kSysEscape && WindowQuitRequested()) return true;
+  if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+  return poll.input.controls.Pressed(poll.bindings[static_cast<std::size_t>(key)]) != 0;
+}
+bool GameStageDevices::SystemKeys::Repeated(int key, std::uint32_t ms) {
+  if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
+  return poll.input.controls.PressOrRepeat(poll.bindings[static_cast<std::size_t>(key)], ms + 1) != 0;
+}
+std::uint32_t GameStageDevices::SystemKeys::MenuButtons(std::uint32_t ms) {
+  return poll.input.menu.Read(kMenuModeBoth, ms, poll.keyMap, poll.bindings[kSysEscape]);
+}
+
+namespace {
 
 class EngineMusic final : public StageMusic {
  public:
@@ -92,25 +78,32 @@ class EngineMusic final : public StageMusic {
 
 class SoundSetSounds final : public StageSounds {
  public:
+  explicit SoundSetSounds(SoundSets& sets) : sets_(sets) {}
+  void Prepare() override { sets_.DecodeAnnouncerSamples(); }
   void Effect(int id) override {
     // Effects go through the worker thread's queue, except the assist tick,
     // which must sound on its beat.
-    if (id == kSfxClap) PlaySoundEffect(id);
-    else QueueSample(SoundEffect(id));
+    if (id == kSfxClap) sets_.PlayEffect(id);
+    else sets_.Queue().Push(sets_.Effect(id));
   }
-  void Announcer(int line) override { PlayAnnouncerLine(line, true); }
+  void Announcer(int line) override { sets_.PlayAnnouncerLine(line, true); }
+
+ private:
+  SoundSets& sets_;
 };
 
 // The sound set's clap, asked of the mixer for an exact output frame.
 class EngineTicks final : public TickOutput {
  public:
+  explicit EngineTicks(SoundSets& sets) : sets_(sets) {}
   int OutputRate() const override { return Info().frequency > 0 ? Info().frequency : 44100; }
   std::int64_t NextMixedFrame() const override { return AudioFramesHanded(); }
   std::int64_t LeadFrames() const override { return Info().bufferFrames + Info().latencyFrames; }
-  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(SoundEffect(kSfxClap), frame); }
-  void CancelPending() override { AudioSampleCancelPending(SoundEffect(kSfxClap)); }
+  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(sets_.Effect(kSfxClap), frame); }
+  void CancelPending() override { AudioSampleCancelPending(sets_.Effect(kSfxClap)); }
 
  private:
+  SoundSets& sets_;
   static AudioInfo Info() {
     AudioInfo info;
     AudioGetInfo(info);
@@ -120,30 +113,36 @@ class EngineTicks final : public TickOutput {
 
 }  // namespace
 
-StageDevices GameStageDevices(KeyMap& keyMap, SystemBindings& systemBindings) {
-  static KeyMapSteps steps;
-  static SystemKeys keys;
-  steps.map = &keyMap;
-  keys.map = &keyMap;
-  keys.bindings = &systemBindings;
-  static SoundSetSounds sounds;
-  static EngineTicks ticks;
+struct GameStageDevices::Sounds {
+  explicit Sounds(SoundSets& sets) : sounds(sets), ticks(sets) {}
+  SoundSetSounds sounds;
+  EngineTicks ticks;
+};
+
+GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
+                                   SystemBindings& systemBindings)
+    : poll_{input, keyMap, systemBindings}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>(sounds)), random_(random) {}
+
+GameStageDevices::~GameStageDevices() = default;
+
+StageDevices GameStageDevices::Devices() {
   StageDevices d;
   d.clock = &SystemClock();
-  d.waitForFrame = [] {
+  d.waitForFrame = [this] {
     GameFrameClock().WaitForTick();
-    ++g_stageFrame;
+    ++poll_.stageFrame;
   };
-  d.waitForFrameSampling = [](const std::function<void()>& sample) {
+  d.waitForFrameSampling = [this](const std::function<void()>& sample) {
     GameFrameClock().WaitForTick(sample);
-    ++g_stageFrame;
+    ++poll_.stageFrame;
   };
   d.present = [] { PresentFrame(); };
-  d.steps = &steps;
-  d.keys = &keys;
+  d.steps = &steps_;
+  d.keys = &keys_;
   d.openMusic = [] { return std::make_unique<EngineMusic>(); };
-  d.sounds = &sounds;
-  d.ticks = &ticks;
+  d.sounds = &sounds_->sounds;
+  d.ticks = &sounds_->ticks;
+  d.random = &random_;
   return d;
 }
 

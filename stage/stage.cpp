@@ -12,6 +12,7 @@
 #include "backgrounds/stage_layer.h"
 #include "common/log.h"
 #include "common/md5.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "gameplay/auto_player.h"
@@ -75,6 +76,7 @@ class Stage {
   StagePlay play_;
   StageDevices& d_;
   StageView* view_;
+  RandomSource ownRandom_;
   bool playersSetUp_ = false;
 };
 
@@ -91,7 +93,8 @@ int Stage::SetUp() {
   // The clock starts and seeds the random numbers.
   play_.message = StageMessage{};
   play_.startClock = d_.clock->Milliseconds();
-  std::srand(play_.startClock);
+  play_.random = d_.random ? d_.random : &ownRandom_;
+  play_.random->Seed(play_.startClock);
   // The chart's image indexes follow the arrow set; a view loads the set
   // it draws, a stage without one decodes no picture.
   play_.arrows = view_ && view_->loadArrows ? view_->loadArrows(play_.players, play_.testPlay) : setup.arrows;
@@ -101,7 +104,10 @@ int Stage::SetUp() {
   if (!LoadCharts()) return 0;
   SetUpStagePlayers(play_);
   playersSetUp_ = true;
-  if (view_) view_->Load(play_);
+  if (view_) {
+    if (d_.sounds) d_.sounds->Prepare();
+    view_->Load(play_);
+  }
   if (setup.hooks.chartsLoaded) setup.hooks.chartsLoaded(play_);
   return 1;
 }
@@ -112,14 +118,15 @@ int Stage::LoadCharts() {
   if (!play_.demo) LogWrite("Loading Song...\n");
   const Song& song = *setup.song;
   PlayerPlay* players = play_.players;
-  const LoadChartOptions options = ChartOptionsFrom(play_.settings, play_.arrows.set);
+  LoadChartOptions options = ChartOptionsFrom(play_.settings, play_.arrows.set);
+  options.random = play_.random->Draws();
   const int loaded = setup.loadCharts ? setup.loadCharts(players, play_.tempo)
                                       : LoadChart(song.group, song.folder, song.songFile, players, 2, play_.tempo,
                                                   options, play_.testPlay);
   if (!loaded) return 0;
   if (play_.demo) {
     for (int i = 0; i < 2; ++i) {
-      if (players[i].joined) AssignDemoGrades(players[i].chart.notes, nullptr);
+      if (players[i].joined) AssignDemoGrades(players[i].chart.notes, *play_.random);
     }
   }
   return 1;
@@ -371,26 +378,12 @@ std::vector<std::string> MusicErrorLines(int error, const Song& song, const std:
   }
 }
 
-StageResult* GameStageResults() {
-  static StageResult results[2];
-  return results;
-}
-
-StageSetup& GameStageSetup() {
-  static StageSetup setup = [] {
-    StageSetup s;
-    s.results = GameStageResults();
-    return s;
-  }();
-  return setup;
-}
-
-StageEnd PlayGameStage(int stage, int courseMode, int courseLength, const SettingsRecords& records,
-                       const BackgroundServices& backgrounds) {
-  GameStageSetup().comboColours = SkinComboColours(CurrentSkin());
-  StageDevices devices = GameStageDevices(records.keyMap, records.systemBindings);
-  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds);
-  return PlayStage(stage, courseMode, courseLength, GameStageSetup(), devices, view.get());
+StageEnd PlayGameStage(int stage, int courseMode, int courseLength, GameStage& game,
+                       const BackgroundServices& backgrounds, GameStageDevices& gameDevices) {
+  game.setup.comboColours = SkinComboColours(CurrentSkin());
+  StageDevices devices = gameDevices.Devices();
+  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds, game.frameRate);
+  return PlayStage(stage, courseMode, courseLength, game.setup, devices, view.get());
 }
 
 StageEnd PlayStage(int stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,

@@ -11,18 +11,21 @@
 // draw what the rules left (backgrounds/stage_layer.h, stage_layers.h).
 // Without a view the same rules run headless: kvrtool play and the tests
 // play whole songs on simulated devices faster than real time.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/settings_records.h"
+#include "gameplay/hud.h"
 #include "gameplay/stage_devices.h"
+#include "gameplay/stage_result.h"
 #include "gameplay/stage_play.h"
 #include "gameplay/stage_rules.h"
 #include "stage/stage_end.h"
 
 namespace kv {
 
+class GameStageDevices;
 class StageView;
 struct BackgroundServices;
 struct SkinRecord;
@@ -37,16 +40,23 @@ struct Song;
 StageEnd PlayStage(int stage, int courseMode, int courseLength, StageSetup& setup, StageDevices& devices,
                    StageView* view = nullptr);
 
-// The program's own stage set-up and results (two records each): the main
-// flow points song and players at its current song and player records and
-// sets the test-play values and the music speed as they change; settings
-// is the program's settings record.
-StageSetup& GameStageSetup();
-StageResult* GameStageResults();
-// PlayStage with GameStageSetup(), GameStageDevices() over the records'
-// keys and the game's view.
-StageEnd PlayGameStage(int stage, int courseMode, int courseLength, const SettingsRecords& records,
-                       const BackgroundServices& backgrounds);
+// What the game keeps for its stages from one to the next: the set-up, which
+// the main flow points at its current song and player records (setting the
+// test-play values and the music speed as they change), the two result
+// records the stages fill, and the view's frame-rate count.
+struct GameStage {
+  GameStage() { setup.results = results.data(); }
+  GameStage(const GameStage&) = delete;
+  GameStage& operator=(const GameStage&) = delete;
+
+  std::array<StageResult, 2> results{};
+  StageSetup setup;
+  FrameRateCounter frameRate;
+};
+
+// PlayStage with the game's set-up, devices and view.
+StageEnd PlayGameStage(int stage, int courseMode, int courseLength, GameStage& game,
+                       const BackgroundServices& backgrounds, GameStageDevices& devices);
 
 // The combo counter's colours of a skin.
 ComboColours SkinComboColours(const SkinRecord& skin);

@@ -15,8 +15,10 @@ namespace kv {
 namespace {
 
 // What the heads-up display reads of the stage this frame.
-HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDisplay* gauges) {
+HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDisplay* gauges,
+                      FrameRateCounter& frameRate) {
   HudFrame f;
+  f.frameRate = &frameRate;
   f.now = play.now;
   f.timing = &play.timing;
   f.players = play.players;
@@ -105,6 +107,7 @@ class JudgementLayer final : public StageLayer {
 // and the message line.
 class HeadsUpLayer final : public StageLayer {
  public:
+  explicit HeadsUpLayer(FrameRateCounter& frameRate) : frameRate_(frameRate) {}
   void Load(const StagePlay& play) override {
     LoadHudImages(images_, play.settings.bgBrightness);
     for (GaugeDisplay& g : gauges_) g = GaugeDisplay{};
@@ -117,7 +120,7 @@ class HeadsUpLayer final : public StageLayer {
       UpdateFullGauge(gauges_[i], play.players[i].life, play.now);
     }
   }
-  void Draw(const StagePlay& play) override { DrawOverlays(MakeHudFrame(play, images_, gauges_)); }
+  void Draw(const StagePlay& play) override { DrawOverlays(MakeHudFrame(play, images_, gauges_, frameRate_)); }
   void Unload() override {
     LogWrite("Unloading fade layer...\n");
     FreeHudImages(images_);
@@ -126,6 +129,7 @@ class HeadsUpLayer final : public StageLayer {
  private:
   HudImages images_;
   GaugeDisplay gauges_[2];
+  FrameRateCounter& frameRate_;
 };
 
 int ArrowSetForPlayers(const PlayerPlay* players) {
@@ -154,16 +158,18 @@ StageArrows LoadStageArrows(const PlayerPlay* players, bool testPlay) {
 std::unique_ptr<StageLayer> MakeDangerLayer() { return std::make_unique<DangerLayer>(); }
 std::unique_ptr<StageLayer> MakePlayfieldLayer() { return std::make_unique<PlayfieldLayer>(); }
 std::unique_ptr<StageLayer> MakeJudgementLayer() { return std::make_unique<JudgementLayer>(); }
-std::unique_ptr<StageLayer> MakeHeadsUpLayer() { return std::make_unique<HeadsUpLayer>(); }
+std::unique_ptr<StageLayer> MakeHeadsUpLayer(FrameRateCounter& frameRate) {
+  return std::make_unique<HeadsUpLayer>(frameRate);
+}
 
-std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds) {
+std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds, FrameRateCounter& frameRate) {
   auto view = std::make_unique<StageView>();
   view->Add(StageLayerSlot::Background, MakeBackgroundScriptLayer(backgrounds));
   view->Add(StageLayerSlot::Background, MakeDangerLayer());
   view->Add(StageLayerSlot::Playfield, MakePlayfieldLayer());
   view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());
   view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
-  view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer());
+  view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer(frameRate));
   view->loadArrows = LoadStageArrows;
   view->drawMusicError = DrawMusicErrorScreen;
   return view;

@@ -11,12 +11,16 @@
 
 namespace kv {
 
-std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds);
+struct FrameRateCounter;
+
+// The frame rate is counted in frameRate, which outlives the view (the game
+// keeps one from stage to stage).
+std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds, FrameRateCounter& frameRate);
 
 // The layers one by one, for the tools and tests.
 std::unique_ptr<StageLayer> MakeDangerLayer();
 std::unique_ptr<StageLayer> MakePlayfieldLayer();
 std::unique_ptr<StageLayer> MakeJudgementLayer();
-std::unique_ptr<StageLayer> MakeHeadsUpLayer();
+std::unique_ptr<StageLayer> MakeHeadsUpLayer(FrameRateCounter& frameRate);
 
 }  // namespace kv

@@ -6,7 +6,6 @@
 #include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/timing.h"
-#include "input/menu_input.h"
 #include "library/chart_index.h"
 #include "library/test_song.h"
 #include "platform/message_box.h"
@@ -60,12 +59,6 @@ int PrepareTestPlay(const TestPlayOptions& o, Song& song, PlayerChoice* players,
   p.modifiers[kModSpeed] = static_cast<std::uint8_t>(o.scrollModifier >= 0 && o.scrollModifier <= 8 ? o.scrollModifier : 0);
   p.modifierText = ScrollModifierLabel(p.modifiers[kModSpeed]);
   p.modifiers[kModDark] = o.dark ? 1 : 0;
-  MenuPlayers menu;
-  menu.player1Active = side == 0;
-  menu.player2Active = side == 1;
-  menu.player1EightPanels = o.style == kPlayDouble;
-  SetMenuPlayers(menu);
-
   settings.announcer = 0;
   settings.gameOver = 0;
   settings.dangerDisplay = 0;

@@ -191,7 +191,7 @@ TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
   state_.settings.defaultDifficulty = 2;
   g_script.titleResults = {8};
   RunMainFlow(state_, ScriptedCalls());
-  const Players& players = GamePlayers();
+  const Players& players = state_.players;
   EXPECT_EQ(players[0].joined, 0);
   EXPECT_EQ(players[1].joined, 0);
   EXPECT_EQ(players[0].laneCentreX, 150);

@@ -104,7 +104,8 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     if (play) stepper->Frame(play->players[0].chart, play->timing.position, keys_);
   };
   int resultsShown = 0, credits = 0, saves = 0, resultsStage = 0, resultsMode = -1;
-  GameLibrary library{settings_, runTime_};  // the course's songs are the test's own table
+  RandomSource random_;
+  GameLibrary library{settings_, runTime_, random_};  // the course's songs are the test's own table
   ResultsReport report;
   FlowCalls flow;
   flow.showResults = [&](int stageNumber, int mode) {

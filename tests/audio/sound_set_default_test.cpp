@@ -14,19 +14,19 @@ class SoundSetDefault : public kv::testing::SoundSetTest {
  protected:
   void SetUp() override {
     SoundSetTest::SetUp();
-    SetSoundsFolder(std::string(KELVARA_SOURCE_DIR) + "/data/Sounds");
+    sounds_.SetFolder(std::string(KELVARA_SOURCE_DIR) + "/data/Sounds");
     ChooseSets("Default", "Default");
   }
 };
 
 TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
-  EXPECT_EQ(LoadSoundSets(settings_), kSoundEffectCount);
-  DecodeAnnouncerSamples();
+  EXPECT_EQ(sounds_.Load(), kSoundEffectCount);
+  sounds_.DecodeAnnouncerSamples();
   for (int id = 0; id < kSoundEffectCount; ++id) {
-    EXPECT_TRUE(SoundEffect(id)) << SoundEffectTable(id).name;
+    EXPECT_TRUE(sounds_.Effect(id)) << SoundEffectTable(id).name;
   }
   for (int line = 0; line < kAnnouncerLineCount; ++line) {
-    const VariantList& list = AnnouncerLineList(line);
+    const VariantList& list = sounds_.AnnouncerLineList(line);
     EXPECT_GE(list.count, 1) << AnnouncerLineName(line);
     EXPECT_EQ(list.preloaded, AnnouncerLinePreloaded(line));
     if (list.preloaded) {
@@ -39,14 +39,15 @@ TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
       AudioStreamFree(stream);
     }
   }
-  EXPECT_NE(CurrentSoundCredits().announcer, kUnknownCredit);
-  EXPECT_NE(CurrentSoundCredits().soundEffects, kUnknownCredit);
+  EXPECT_NE(sounds_.Credits().announcer, kUnknownCredit);
+  EXPECT_NE(sounds_.Credits().soundEffects, kUnknownCredit);
 }
 
 TEST_F(SoundSetDefault, IsFirstInTheList) {
   Settings settings;
-  EXPECT_GE(ListSoundSets(settings), 1);
-  EXPECT_EQ(SoundSetNames().front(), "Default");
+  SoundSets sets(settings, random_, sounds_.Folder());
+  EXPECT_GE(sets.List(), 1);
+  EXPECT_EQ(sets.Names().front(), "Default");
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
 }
 

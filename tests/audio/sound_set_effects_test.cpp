@@ -17,11 +17,11 @@ using kv::testing::WriteWav;
 class SoundSetEffects : public kv::testing::SoundSetTest {};
 
 TEST_F(SoundSetEffects, CandidatesFallBackToDefaultForEffectsOnly) {
-  const std::string sounds = SoundsFolder();
-  EXPECT_EQ(EffectFileCandidates(kFromEffectSet, "select", "Voice", "Bleeps"),
+  const std::string sounds = sounds_.Folder();
+  EXPECT_EQ(EffectFileCandidates(sounds_.Folder(), kFromEffectSet, "select", "Voice", "Bleeps"),
             (std::vector<std::string>{sounds + "/Bleeps/select.mp3", sounds + "/Bleeps/select.wav",
                                       sounds + "/Default/select.mp3", sounds + "/Default/select.wav"}));
-  EXPECT_EQ(EffectFileCandidates(kFromAnnouncerSet, "combo/combo-0500", "Voice", "Bleeps"),
+  EXPECT_EQ(EffectFileCandidates(sounds_.Folder(), kFromAnnouncerSet, "combo/combo-0500", "Voice", "Bleeps"),
             (std::vector<std::string>{sounds + "/Voice/combo/combo-0500.mp3", sounds + "/Voice/combo/combo-0500.wav"}));
 }
 
@@ -52,7 +52,7 @@ TEST_F(SoundSetEffects, LoadEffectTakesTheSetsFileThenDefaults) {
   };
   for (const Case& c : cases) {
     std::string from = "stale";
-    const AudioSample sample = LoadEffect(settings_, c.kind, c.name, 1, 0, &from);
+    const AudioSample sample = sounds_.LoadEffect(c.kind, c.name, 1, 0, &from);
     EXPECT_EQ(static_cast<bool>(sample), !c.from.empty()) << c.name;
     EXPECT_EQ(from, c.from) << c.name;
     AudioSampleFree(sample);
@@ -89,34 +89,34 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
   ChooseSets("Voice", "Default");
 
   const int effectSetCount = 10;  // select, switch, start, three loops, cheer, boo, loselife, clap
-  EXPECT_EQ(LoadSoundSets(settings_), effectSetCount + 2);
-  EXPECT_TRUE(SoundEffect(kSfxAttract0));
-  EXPECT_TRUE(SoundEffect(kSfxSelectSong));
-  EXPECT_FALSE(SoundEffect(kSfxAttract1));
-  EXPECT_FALSE(SoundEffect(kSfxNewRecord));
-  EXPECT_TRUE(SoundEffect(kSfxTitleLoop));
-  EXPECT_EQ(CurrentSoundCredits().announcer, "Voice Person");
-  EXPECT_EQ(AnnouncerLineList(kLineGreat).count, 2);
-  EXPECT_EQ(AnnouncerLineList(kLineGood).count, 0);
-  const AudioSample oldAttract = SoundEffect(kSfxAttract0);
+  EXPECT_EQ(sounds_.Load(), effectSetCount + 2);
+  EXPECT_TRUE(sounds_.Effect(kSfxAttract0));
+  EXPECT_TRUE(sounds_.Effect(kSfxSelectSong));
+  EXPECT_FALSE(sounds_.Effect(kSfxAttract1));
+  EXPECT_FALSE(sounds_.Effect(kSfxNewRecord));
+  EXPECT_TRUE(sounds_.Effect(kSfxTitleLoop));
+  EXPECT_EQ(sounds_.Credits().announcer, "Voice Person");
+  EXPECT_EQ(sounds_.AnnouncerLineList(kLineGreat).count, 2);
+  EXPECT_EQ(sounds_.AnnouncerLineList(kLineGood).count, 0);
+  const AudioSample oldAttract = sounds_.Effect(kSfxAttract0);
   // The preloaded lines are listed at start-up and decoded at the stage's
   // load step, then kept until the sets change.
-  EXPECT_FALSE(AnnouncerLineList(kLineGreat).decoded);
-  EXPECT_TRUE(AnnouncerLineList(kLineGreat).samples.empty());
-  DecodeAnnouncerSamples();
-  ASSERT_EQ(AnnouncerLineList(kLineGreat).samples.size(), 2u);
-  const AudioSample oldLine = AnnouncerLineList(kLineGreat).samples[0];
+  EXPECT_FALSE(sounds_.AnnouncerLineList(kLineGreat).decoded);
+  EXPECT_TRUE(sounds_.AnnouncerLineList(kLineGreat).samples.empty());
+  sounds_.DecodeAnnouncerSamples();
+  ASSERT_EQ(sounds_.AnnouncerLineList(kLineGreat).samples.size(), 2u);
+  const AudioSample oldLine = sounds_.AnnouncerLineList(kLineGreat).samples[0];
   EXPECT_TRUE(oldLine);
-  DecodeAnnouncerSamples();
-  EXPECT_EQ(AnnouncerLineList(kLineGreat).samples[0], oldLine);
-  EXPECT_FALSE(AnnouncerLineList(kLineEvalA).decoded) << "streamed lines are never decoded whole";
+  sounds_.DecodeAnnouncerSamples();
+  EXPECT_EQ(sounds_.AnnouncerLineList(kLineGreat).samples[0], oldLine);
+  EXPECT_FALSE(sounds_.AnnouncerLineList(kLineEvalA).decoded) << "streamed lines are never decoded whole";
 
   ChooseSets("Other", "Default");
-  EXPECT_EQ(ChangeSoundSets(settings_), effectSetCount + 1);
-  EXPECT_FALSE(SoundEffect(kSfxAttract0));
-  EXPECT_TRUE(SoundEffect(kSfxNewRecord));
-  EXPECT_EQ(AnnouncerLineList(kLineGreat).count, 0);
-  EXPECT_EQ(CurrentSoundCredits().announcer, "(Unknown)");
+  EXPECT_EQ(sounds_.Change(), effectSetCount + 1);
+  EXPECT_FALSE(sounds_.Effect(kSfxAttract0));
+  EXPECT_TRUE(sounds_.Effect(kSfxNewRecord));
+  EXPECT_EQ(sounds_.AnnouncerLineList(kLineGreat).count, 0);
+  EXPECT_EQ(sounds_.Credits().announcer, "(Unknown)");
   // The old set's samples were freed.
   EXPECT_FALSE(AudioSamplePlay(oldAttract));
   EXPECT_FALSE(AudioSamplePlay(oldLine));
@@ -125,15 +125,15 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
 TEST_F(SoundSetEffects, LoopingEffectsPlayUntilStopped) {
   WriteWav(Set("Default") / "tsloop.wav", 100);
   ChooseSets("Default", "Default");
-  LoadSoundSets(settings_);
-  ASSERT_TRUE(SoundEffect(kSfxTitleLoop));
+  sounds_.Load();
+  ASSERT_TRUE(sounds_.Effect(kSfxTitleLoop));
   ASSERT_EQ(AudioStart(), 1);
-  const AudioChannel channel = PlaySoundEffect(kSfxTitleLoop);
+  const AudioChannel channel = sounds_.PlayEffect(kSfxTitleLoop);
   ASSERT_TRUE(channel);
   std::vector<std::int16_t> out(2 * 4096);
   AudioRenderFrames(out.data(), 4096, 0);  // far beyond the file's 100 frames
   EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelPlaying);
-  StopSoundEffect(kSfxTitleLoop);
+  sounds_.StopEffect(kSfxTitleLoop);
   AudioRenderFrames(out.data(), 256, 100000);
   EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
 }

@@ -20,8 +20,9 @@ TEST_F(SoundSetListTest, DefaultFirstThenFoldersSortedIgnoringCase) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "BETA");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "zeta");
-  EXPECT_EQ(ListSoundSets(settings), 5);
-  EXPECT_EQ(SoundSetNames(), (std::vector<std::string>{"Default", "Alpha", "beta", "Mid Set", "zeta"}));
+  SoundSets sets(settings, random_, sounds_.Folder());
+  EXPECT_EQ(sets.List(), 5);
+  EXPECT_EQ(sets.Names(), (std::vector<std::string>{"Default", "Alpha", "beta", "Mid Set", "zeta"}));
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "BETA");
   EXPECT_EQ(FieldText(settings.soundEffectSet, kSettingsNameWidth), "zeta");
 }
@@ -31,17 +32,19 @@ TEST_F(SoundSetListTest, ChosenSetsNotFoundBecomeDefault) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "Gone");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "Alpha");
-  EXPECT_EQ(ListSoundSets(settings), 2);
+  SoundSets sets(settings, random_, sounds_.Folder());
+  EXPECT_EQ(sets.List(), 2);
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
   EXPECT_EQ(FieldText(settings.soundEffectSet, kSettingsNameWidth), "Alpha");
 }
 
 TEST_F(SoundSetListTest, MissingSoundsFolderLeavesOnlyDefault) {
-  SetSoundsFolder((root_ / "NoSuchFolder").string());
+  sounds_.SetFolder((root_ / "NoSuchFolder").string());
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "Alpha");
-  EXPECT_EQ(ListSoundSets(settings), 1);
-  EXPECT_EQ(SoundSetNames(), std::vector<std::string>{"Default"});
+  SoundSets sets(settings, random_, sounds_.Folder());
+  EXPECT_EQ(sets.List(), 1);
+  EXPECT_EQ(sets.Names(), std::vector<std::string>{"Default"});
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
 }
 
@@ -50,8 +53,9 @@ TEST_F(SoundSetListTest, ListHoldsAtMost64Names) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "set62");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "set63");  // the 65th name: not listed
-  EXPECT_EQ(ListSoundSets(settings), 64);
-  EXPECT_EQ(SoundSetNames().back(), "set62");
+  SoundSets sets(settings, random_, sounds_.Folder());
+  EXPECT_EQ(sets.List(), 64);
+  EXPECT_EQ(sets.Names().back(), "set62");
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "set62");
   EXPECT_EQ(FieldText(settings.soundEffectSet, kSettingsNameWidth), "Default");
 }
@@ -94,15 +98,15 @@ TEST(SoundSetCredits, ReadsOnlyAfterTheCreditsLine) {
 TEST_F(SoundSetListTest, CreditsComeFromEachChosenSet) {
   kv::testing::WriteText(Set("Voice") / "kvr2-sound.cfg", "[CREDITS]\nAnnouncer=The Voice\nSoundFX=Voice FX\n");
   kv::testing::WriteText(Set("Bleeps") / "KVR2-SOUND.CFG", "[CREDITS]\nAnnouncer=Not Used\nSoundFX=Bleep Maker\n");
-  SoundCredits same = ReadSoundCredits("Voice", "Voice");
+  SoundCredits same = ReadSoundCredits(sounds_.Folder(), "Voice", "Voice");
   EXPECT_EQ(same.announcer, "The Voice");
   EXPECT_EQ(same.soundEffects, "Voice FX");
 
-  SoundCredits mixed = ReadSoundCredits("Voice", "Bleeps");
+  SoundCredits mixed = ReadSoundCredits(sounds_.Folder(), "Voice", "Bleeps");
   EXPECT_EQ(mixed.announcer, "The Voice");
   EXPECT_EQ(mixed.soundEffects, "Bleep Maker");
 
-  SoundCredits missing = ReadSoundCredits("Nothing", "Bleeps");
+  SoundCredits missing = ReadSoundCredits(sounds_.Folder(), "Nothing", "Bleeps");
   EXPECT_EQ(missing.announcer, "(Unknown)");
   EXPECT_EQ(missing.soundEffects, "Bleep Maker");
 }

@@ -67,13 +67,12 @@ TEST(SoundSetQueue, BusyMutexDropsTheSampleAndSkipsThePass) {
   EXPECT_EQ(taken, Samples({1}));
 }
 
-TEST(SoundSetQueue, ProgramQueuePlaysAndEmpties) {
-  std::vector<AudioSample> drained;
-  SoundQueue().Take(drained);
-  EXPECT_EQ(QueueSample(AudioSample{}), 1);  // a missing sound: queued, plays nothing
-  EXPECT_EQ(QueueSample(AudioSample{}), 1);
-  EXPECT_EQ(PlayQueuedSamples(), 2);
-  EXPECT_EQ(PlayQueuedSamples(), 0);
+TEST(SoundSetQueue, PlayingTheQueuePlaysAndEmptiesIt) {
+  SampleQueue queue;
+  EXPECT_EQ(queue.Push(AudioSample{}), 1);  // a missing sound: queued, plays nothing
+  EXPECT_EQ(queue.Push(AudioSample{}), 1);
+  EXPECT_EQ(PlayQueuedSamples(queue), 2);
+  EXPECT_EQ(PlayQueuedSamples(queue), 0);
 }
 
 }  // namespace

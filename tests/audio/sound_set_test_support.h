@@ -13,6 +13,8 @@
 #include "audio/audio_library.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "common/text.h"
 
@@ -39,7 +41,8 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 }
 
 // A fresh Sounds folder for each test, the audio library without a device,
-// and settings pointed at chosen sets.
+// settings pointed at chosen sets and the test's own sound sets reading
+// them.
 class SoundSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +52,7 @@ class SoundSetTest : public ::testing::Test {
              std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Sounds");
-    SetSoundsFolder((root_ / "Sounds").string());
+    sounds_.SetFolder((root_ / "Sounds").string());
     if (!AudioIsInitialised()) {
       AudioConfig config;
       config.openDevice = false;
@@ -57,9 +60,8 @@ class SoundSetTest : public ::testing::Test {
     }
   }
   void TearDown() override {
-    FreeSoundSets();
+    sounds_.Free();
     AudioFree();
-    SetSoundsFolder("Sounds");
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path Set(const std::string& name) const { return root_ / "Sounds" / name; }
@@ -69,6 +71,8 @@ class SoundSetTest : public ::testing::Test {
   }
   std::filesystem::path root_;
   Settings settings_;
+  RandomSource random_;
+  SoundSets sounds_{settings_, random_};
 };
 
 }  // namespace kv::testing

@@ -18,9 +18,9 @@ class SoundSetVariants : public kv::testing::SoundSetTest {
   void SetUp() override {
     SoundSetTest::SetUp();
     ChooseSets("Voice", "Default");
-    SeedVariantRandom(12345);
+    random_.Seed(12345);
     std::vector<AudioSample> drained;
-    SoundQueue().Take(drained);
+    sounds_.Queue().Take(drained);
   }
   void TearDown() override {
     FreeSamples(list_);
@@ -38,7 +38,7 @@ TEST_F(SoundSetVariants, FindFilesListsSoundFilesLowerCased) {
   WriteWav(Set("Voice") / "great" / "b.Wav");
   WriteText(Set("Voice") / "great" / "a.txt", "notes");
   std::filesystem::create_directories(Set("Voice") / "great" / "c.wav");  // a folder
-  EXPECT_EQ(SoundFX_FindFiles("Voice", "great", list_, true), 2);
+  EXPECT_EQ(sounds_.FindVariantFiles("great", list_, true), 2);
   EXPECT_EQ(list_.files, (std::vector<std::string>{"a.mp3", "b.wav"}));
   EXPECT_EQ(list_.count, 2);
   EXPECT_TRUE(list_.preloaded);
@@ -63,16 +63,16 @@ TEST_F(SoundSetVariants, APreloadedLinePlayedBeforeItsDecodeStillPlays) {
   WriteWav(Set("Voice") / "warning" / "w2.wav");
   for (bool deferred : {false, true}) {
     FreeSamples(list_);
-    ASSERT_EQ(SoundFX_FindFiles("Voice", "warning", list_, true), 2);
+    ASSERT_EQ(sounds_.FindVariantFiles("warning", list_, true), 2);
     ASSERT_FALSE(list_.decoded);
-    ASSERT_EQ(PlayVariant("warning", list_, deferred), 1) << deferred;
+    ASSERT_EQ(sounds_.PlayVariant("warning", list_, deferred), 1) << deferred;
     EXPECT_TRUE(list_.decoded);
     ASSERT_EQ(list_.samples.size(), 2u);
     const AudioSample played = list_.samples[static_cast<std::size_t>(list_.lastIndex)];
     EXPECT_TRUE(played);
     if (deferred) {
       std::vector<AudioSample> queued;
-      ASSERT_TRUE(SoundQueue().Take(queued));
+      ASSERT_TRUE(sounds_.Queue().Take(queued));
       EXPECT_EQ(queued, std::vector<AudioSample>{played});
     }
   }
@@ -80,11 +80,11 @@ TEST_F(SoundSetVariants, APreloadedLinePlayedBeforeItsDecodeStillPlays) {
 
 TEST_F(SoundSetVariants, FindFilesStopsAt64AndMissingFoldersGiveEmptyLists) {
   for (int i = 0; i < 70; ++i) WriteText(Set("Voice") / "eval" / "aaa" / Format("line%02d.wav", i), "x");
-  EXPECT_EQ(SoundFX_FindFiles("Voice", "eval/aaa", list_, false), 64);
+  EXPECT_EQ(sounds_.FindVariantFiles("eval/aaa", list_, false), 64);
   EXPECT_TRUE(list_.samples.empty());
   VariantList none;
-  EXPECT_EQ(SoundFX_FindFiles("Voice", "over/fail", none, true), 0);
-  EXPECT_EQ(PlayVariant("over/fail", none, false), 0);
+  EXPECT_EQ(sounds_.FindVariantFiles("over/fail", none, true), 0);
+  EXPECT_EQ(sounds_.PlayVariant("over/fail", none, false), 0);
 }
 
 TEST(SoundSetVariantChoice, RedrawsUntilTheIndexDiffersFromTheLastOne) {
@@ -115,11 +115,11 @@ TEST(SoundSetVariantChoice, RedrawsUntilTheIndexDiffersFromTheLastOne) {
 
 TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
   for (const char* name : {"one.wav", "two.wav", "three.wav"}) WriteWav(Set("Voice") / "good" / name);
-  ASSERT_EQ(SoundFX_FindFiles("Voice", "good", list_, true), 3);
+  ASSERT_EQ(sounds_.FindVariantFiles("good", list_, true), 3);
   int plays[3] = {};
   int last = -1;
   for (int i = 0; i < 300; ++i) {
-    ASSERT_EQ(PlayVariant("good", list_, false), 1);
+    ASSERT_EQ(sounds_.PlayVariant("good", list_, false), 1);
     ASSERT_NE(list_.lastIndex, last) << "play " << i;
     last = list_.lastIndex;
     ++plays[last];
@@ -128,9 +128,9 @@ TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
 
   VariantList single;
   WriteWav(Set("Voice") / "danger" / "only.wav");
-  ASSERT_EQ(SoundFX_FindFiles("Voice", "danger", single, true), 1);
+  ASSERT_EQ(sounds_.FindVariantFiles("danger", single, true), 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(PlayVariant("danger", single, false), 1);
+    EXPECT_EQ(sounds_.PlayVariant("danger", single, false), 1);
     EXPECT_EQ(single.lastIndex, 0);
   }
   FreeSamples(single);
@@ -139,10 +139,10 @@ TEST_F(SoundSetVariants, PlayVariantNeverRepeatsAFileTwiceInARow) {
 TEST_F(SoundSetVariants, DeferredPlayQueuesThePreloadedSample) {
   WriteWav(Set("Voice") / "start" / "ready" / "r1.wav");
   WriteWav(Set("Voice") / "start" / "ready" / "r2.wav");
-  ASSERT_EQ(SoundFX_FindFiles("Voice", "start/ready", list_, true), 2);
-  ASSERT_EQ(PlayVariant("start/ready", list_, true), 1);
+  ASSERT_EQ(sounds_.FindVariantFiles("start/ready", list_, true), 2);
+  ASSERT_EQ(sounds_.PlayVariant("start/ready", list_, true), 1);
   std::vector<AudioSample> queued;
-  ASSERT_TRUE(SoundQueue().Take(queued));
+  ASSERT_TRUE(sounds_.Queue().Take(queued));
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0], list_.samples[list_.lastIndex]);
 }
@@ -150,18 +150,18 @@ TEST_F(SoundSetVariants, DeferredPlayQueuesThePreloadedSample) {
 TEST_F(SoundSetVariants, StreamedLinesReplaceTheAnnouncerStream) {
   WriteWav(Set("Voice") / "eval" / "a" / "First.WAV", 22050);
   WriteWav(Set("Voice") / "eval" / "a" / "second.wav", 22050);
-  ASSERT_EQ(SoundFX_FindFiles("Voice", "eval/a", list_, false), 2);
-  ASSERT_EQ(PlayVariant("eval/a", list_, false), 1);
-  const AudioStream first = CurrentAnnouncerStream();
+  ASSERT_EQ(sounds_.FindVariantFiles("eval/a", list_, false), 2);
+  ASSERT_EQ(sounds_.PlayVariant("eval/a", list_, false), 1);
+  const AudioStream first = sounds_.AnnouncerStream();
   ASSERT_TRUE(first);
   EXPECT_GT(AudioStreamGetLength(first), 0);
-  ASSERT_EQ(PlayVariant("eval/a", list_, false), 1);
-  const AudioStream second = CurrentAnnouncerStream();
+  ASSERT_EQ(sounds_.PlayVariant("eval/a", list_, false), 1);
+  const AudioStream second = sounds_.AnnouncerStream();
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
   EXPECT_EQ(AudioStreamGetLength(first), -1) << "the previous line was freed";
-  StopAnnouncerStream();
-  EXPECT_FALSE(CurrentAnnouncerStream());
+  sounds_.StopAnnouncerStream();
+  EXPECT_FALSE(sounds_.AnnouncerStream());
   EXPECT_EQ(AudioStreamGetLength(second), -1);
 }
 

@@ -66,9 +66,11 @@ class HudOverlayDrawTest : public StageTest {
     f.playerCount = 2;
     f.testPlay = testPlay;
     f.state = kStagePlaying;
+    f.frameRate = &frameRate_;
     return f;
   }
   TimingState timing_;
+  FrameRateCounter frameRate_;
 };
 
 struct MessageCase {

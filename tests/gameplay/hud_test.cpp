@@ -94,9 +94,8 @@ TEST(Hud, MessageAndFrameRate) {
   EXPECT_EQ(m.text, "Speed = 6/5");
   EXPECT_EQ(m.time, 1234u);
   EXPECT_EQ(m.duration, 2000u);
-  FrameRateCounter& c = StageFrameRate();
-  c = FrameRateCounter{};
-  for (int i = 1; i <= 30; ++i) DrawFrameRate(static_cast<std::uint32_t>(i * 20));
+  FrameRateCounter c;
+  for (int i = 1; i <= 30; ++i) DrawFrameRate(c, static_cast<std::uint32_t>(i * 20));
   EXPECT_NEAR(c.rate, 26 * 1000.0 / 520.0, 1e-9);  // 26 frames counted in the first 520 ms
 }
 

@@ -16,12 +16,13 @@ namespace {
 
 class PlayfieldDrawTest : public StageTest {
  protected:
-  // Pixels that are not black inside (x, y, w, h).
-  int Lit(int x0, int y0, int w, int h) {
+  // Pixels inside (x, y, w, h) for which counted(r, g, b) holds.
+  template <typename Counted>
+  int CountPixels(int x0, int y0, int w, int h, Counted counted) {
     SDL_Surface* screen = ScreenSurface();
     UnlockScreen();
     SDL_LockSurface(screen);
-    int lit = 0;
+    int count = 0;
     for (int y = y0; y < y0 + h; ++y) {
       for (int x = x0; x < x0 + w; ++x) {
         std::uint32_t raw = 0;
@@ -30,11 +31,15 @@ class PlayfieldDrawTest : public StageTest {
                     screen->format->BytesPerPixel);
         Uint8 r, g, b;
         SDL_GetRGB(raw, screen->format, &r, &g, &b);
-        lit += (r | g | b) > 16;
+        count += counted(r, g, b) ? 1 : 0;
       }
     }
     SDL_UnlockSurface(screen);
-    return lit;
+    return count;
+  }
+  // Pixels that are not black inside (x, y, w, h).
+  int Lit(int x0, int y0, int w, int h) {
+    return CountPixels(x0, y0, w, h, [](int r, int g, int b) { return (r | g | b) > 16; });
   }
   PlayerPlay& Player() {
     JoinSingle(0, 0, 3);
@@ -62,23 +67,7 @@ class PlayfieldDrawTest : public StageTest {
   }
   // Pixels inside (x, y, w, h) whose red stands well above green and blue.
   int Reddish(int x0, int y0, int w, int h) {
-    SDL_Surface* screen = ScreenSurface();
-    UnlockScreen();
-    SDL_LockSurface(screen);
-    int red = 0;
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) {
-        std::uint32_t raw = 0;
-        std::memcpy(&raw, static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch +
-                              x * screen->format->BytesPerPixel,
-                    screen->format->BytesPerPixel);
-        Uint8 r, g, b;
-        SDL_GetRGB(raw, screen->format, &r, &g, &b);
-        red += r > 96 && r > g + 40 && r > b + 40;
-      }
-    }
-    SDL_UnlockSurface(screen);
-    return red;
+    return CountPixels(x0, y0, w, h, [](int r, int g, int b) { return r > 96 && r > g + 40 && r > b + 40; });
   }
   // One note on the screen at (receptor x of its column, y).
   static Note OneNote(const PlayerPlay& p, int column, int y, std::uint8_t special) {

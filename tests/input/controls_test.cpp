@@ -15,20 +15,20 @@ using kv::testing::ApplyKey;
 class ControlsTest : public kv::testing::InputTest {
  protected:
   // Holds or lets go of a key, as seen by the next read.
-  static void Hold(SDLKey symbol, bool held) {
-    ApplyKey(symbol, held);
-    PollKeyboard();
+  void Hold(SDLKey symbol, bool held) {
+    ApplyKey(input_.keyboard, symbol, held);
+    input_.keyboard.Poll();
   }
-  static void HoldButton(int joystick, int button, bool held) {
-    auto& states = JoystickStates();
+  void HoldButton(int joystick, int button, bool held) {
+    auto& states = input_.joysticks.States();
     if (held) states[joystick].buttons |= 1u << button;
     else states[joystick].buttons &= ~(1u << button);
   }
-  static void AddPad(int buttonCount) {
+  void AddPad(int buttonCount) {
     JoystickState pad;
     pad.present = true;
     pad.buttonCount = buttonCount;
-    JoystickStates().push_back(pad);
+    input_.joysticks.States().push_back(pad);
   }
   static KeyBinding Binding(int key1, int key2 = 0, int joystick = -1, int button = -1) {
     KeyBinding binding;
@@ -78,7 +78,7 @@ TEST_F(ControlsTest, RepeatFollowsHoldOffAndIntervalRules) {
     for (const RepeatStep& step : c.steps) {
       Hold(SDLK_RETURN, step.held);
       const std::uint32_t ms = step.ms == kClear ? 0u : static_cast<std::uint32_t>(step.ms);
-      EXPECT_EQ(ControlRepeat(binding, ms), step.expected) << c.name << ", step " << index << " at " << step.ms;
+      EXPECT_EQ(input_.controls.Repeat(binding, ms), step.expected) << c.name << ", step " << index << " at " << step.ms;
       ++index;
     }
   }
@@ -101,7 +101,7 @@ TEST_F(ControlsTest, PressOrRepeatCountsTheFirstTapAfterAClear) {
     for (const RepeatStep& step : c.steps) {
       Hold(SDLK_RETURN, step.held);
       const std::uint32_t ms = step.ms == kClear ? 0u : static_cast<std::uint32_t>(step.ms);
-      EXPECT_EQ(ControlPressOrRepeat(binding, ms), step.expected) << c.name << ", step " << index << " at " << step.ms;
+      EXPECT_EQ(input_.controls.PressOrRepeat(binding, ms), step.expected) << c.name << ", step " << index << " at " << step.ms;
       ++index;
     }
   }
@@ -110,44 +110,44 @@ TEST_F(ControlsTest, PressOrRepeatCountsTheFirstTapAfterAClear) {
 TEST_F(ControlsTest, RepeatClockIsSharedBetweenBindings) {
   KeyBinding up = Binding(kKeyUp);
   KeyBinding down = Binding(kKeyDown);
-  ControlRepeat(up, 0);
+  input_.controls.Repeat(up, 0);
   Hold(SDLK_UP, true);
-  EXPECT_EQ(ControlRepeat(up, 200), 0);  // starts the clock
+  EXPECT_EQ(input_.controls.Repeat(up, 200), 0);  // starts the clock
   Hold(SDLK_UP, false);
-  EXPECT_EQ(ControlRepeat(up, 210), 0);
+  EXPECT_EQ(input_.controls.Repeat(up, 210), 0);
   // Down was never pressed, yet the clock Up started arms it.
   Hold(SDLK_DOWN, true);
-  EXPECT_EQ(ControlRepeat(down, 220), 1);
+  EXPECT_EQ(input_.controls.Repeat(down, 220), 1);
 }
 
 TEST_F(ControlsTest, PressedIsAnEdgeAndReleasedFollowsIt) {
   KeyBinding binding = Binding(kKeySpace);
-  EXPECT_EQ(ControlReleased(binding), 0);
+  EXPECT_EQ(input_.controls.Released(binding), 0);
   Hold(SDLK_SPACE, true);
-  EXPECT_EQ(ControlPressed(binding), 1);
+  EXPECT_EQ(input_.controls.Pressed(binding), 1);
   EXPECT_EQ(binding.latch, 1);
-  EXPECT_EQ(ControlPressed(binding), 0);
-  EXPECT_EQ(ControlReleased(binding), 0);
+  EXPECT_EQ(input_.controls.Pressed(binding), 0);
+  EXPECT_EQ(input_.controls.Released(binding), 0);
   Hold(SDLK_SPACE, false);
-  EXPECT_EQ(ControlReleased(binding), 1);
-  EXPECT_EQ(ControlReleased(binding), 0);
-  EXPECT_EQ(ControlPressed(binding), 0);
+  EXPECT_EQ(input_.controls.Released(binding), 1);
+  EXPECT_EQ(input_.controls.Released(binding), 0);
+  EXPECT_EQ(input_.controls.Pressed(binding), 0);
   Hold(SDLK_SPACE, true);
-  EXPECT_EQ(ControlPressed(binding), 1);
+  EXPECT_EQ(input_.controls.Pressed(binding), 1);
 }
 
 TEST_F(ControlsTest, SecondKeyCountsOnlyWhenSet) {
   KeyBinding both = Binding(kKeySpace, kKeyReturn);
   Hold(SDLK_RETURN, true);
-  EXPECT_EQ(ControlPressed(both), 1);
+  EXPECT_EQ(input_.controls.Pressed(both), 1);
   Hold(SDLK_RETURN, false);
-  EXPECT_EQ(ControlReleased(both), 1);
+  EXPECT_EQ(input_.controls.Released(both), 1);
 
   KeyBinding none = Binding(0, -28);
   Hold(SDLK_RETURN, true);
-  EXPECT_EQ(ControlPressed(none), 0);
-  EXPECT_EQ(ControlRepeat(none, 1000), 0);
-  EXPECT_EQ(ControlHeld(none), 0);
+  EXPECT_EQ(input_.controls.Pressed(none), 0);
+  EXPECT_EQ(input_.controls.Repeat(none, 1000), 0);
+  EXPECT_EQ(input_.controls.Held(none), 0);
 }
 
 TEST_F(ControlsTest, KeyAndButtonHeldTogetherIsOnePressFromTheKeyboard) {
@@ -155,33 +155,33 @@ TEST_F(ControlsTest, KeyAndButtonHeldTogetherIsOnePressFromTheKeyboard) {
   KeyBinding binding = Binding(kKeySpace, 0, 0, 2);
   Hold(SDLK_SPACE, true);
   HoldButton(0, 2, true);
-  EXPECT_EQ(ControlPressed(binding), 1);
+  EXPECT_EQ(input_.controls.Pressed(binding), 1);
   EXPECT_EQ(binding.source, 0);
-  EXPECT_EQ(ControlPressed(binding), 0);
+  EXPECT_EQ(input_.controls.Pressed(binding), 0);
   Hold(SDLK_SPACE, false);
   // The press came from the keyboard: letting go of the key releases it.
-  EXPECT_EQ(ControlReleased(binding), 1);
+  EXPECT_EQ(input_.controls.Released(binding), 1);
 }
 
 TEST_F(ControlsTest, ButtonPressIsSourceOneAndReleasesWithTheButton) {
   AddPad(8);
   KeyBinding binding = Binding(kKeySpace, 0, 0, 5);
   HoldButton(0, 5, true);
-  EXPECT_EQ(ControlPressed(binding), 1);
+  EXPECT_EQ(input_.controls.Pressed(binding), 1);
   EXPECT_EQ(binding.source, 1);
-  EXPECT_EQ(ControlReleased(binding), 0);
+  EXPECT_EQ(input_.controls.Released(binding), 0);
   HoldButton(0, 5, false);
-  EXPECT_EQ(ControlReleased(binding), 1);
+  EXPECT_EQ(input_.controls.Released(binding), 1);
 }
 
 TEST_F(ControlsTest, ButtonBeyondThePadsCountNeverFires) {
   AddPad(4);
-  JoystickStates()[0].buttons = 0xffffffffu;
+  input_.joysticks.States()[0].buttons = 0xffffffffu;
   KeyBinding binding = Binding(0, 0, 0, 4);
-  EXPECT_EQ(ControlPressed(binding), 0);
-  EXPECT_EQ(ControlRepeat(binding, 1000), 0);
+  EXPECT_EQ(input_.controls.Pressed(binding), 0);
+  EXPECT_EQ(input_.controls.Repeat(binding, 1000), 0);
   binding.button = 3;
-  EXPECT_EQ(ControlPressed(binding), 1);
+  EXPECT_EQ(input_.controls.Pressed(binding), 1);
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #pragma once
 // Shared helpers for the input tests: SDL on the dummy video driver, key
-// events pushed through SDL's queue, and a clean input state per test.
+// events pushed through SDL's queue, and a fresh input state per test.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "input/joysticks.h"
-#include "input/keyboard.h"
-#include "input/menu_input.h"
+#include "input/input_state.h"
 #include "platform/window_events.h"
 
 namespace kv::testing {
@@ -39,33 +37,30 @@ inline void PushFocus(bool gained) {
 }
 
 // Applies a key event directly, without the queue.
-inline void ApplyKey(SDLKey symbol, bool down) {
+inline void ApplyKey(Keyboard& keyboard, SDLKey symbol, bool down) {
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.keysym.sym = symbol;
-  HandleKeyboardEvent(event);
+  keyboard.HandleEvent(event);
 }
 
-// SDL video on the dummy driver, an open keyboard, no joysticks, focus on.
+// SDL video on the dummy driver, an input state of the test's own with an
+// open keyboard and no joysticks, focus on.
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartDummyVideo();
-    InitKeyboard(22);
+    input_.keyboard.Open(22);
     PumpAndDispatchWindowEvents();  // drop whatever the driver queued
-    ClearKeyState();
-    JoystickStates().clear();
+    input_.keyboard.Clear();
     SetWindowFocus(true);
-    ResetMenuInput();
-    SetMenuPlayers(MenuPlayers{});
   }
   void TearDown() override {
     PumpAndDispatchWindowEvents();
-    CloseKeyboard();
-    JoystickStates().clear();
+    input_.keyboard.Close();
     SetWindowFocus(true);
-    ResetMenuInput();
   }
+  InputState input_;
 };
 
 }  // namespace kv::testing

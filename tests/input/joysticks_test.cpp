@@ -11,7 +11,7 @@ class JoysticksTest : public kv::testing::InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    auto& states = JoystickStates();
+    auto& states = input_.joysticks.States();
     states.resize(3);
     states[0] = {false, 2, 12, 0, 0, 0xfffu};  // not present: its buttons never count
     states[1] = {true, 0, 32, 0, 0, 0};        // a dance pad without axes
@@ -26,8 +26,8 @@ class JoysticksTest : public kv::testing::InputTest {
 };
 
 TEST_F(JoysticksTest, ButtonDownFollowsPresenceCountAndBit) {
-  JoystickStates()[1].buttons = (1u << 31) | (1u << 4);
-  JoystickStates()[2].buttons = 1u << 9;
+  input_.joysticks.States()[1].buttons = (1u << 31) | (1u << 4);
+  input_.joysticks.States()[2].buttons = 1u << 9;
   struct Case {
     int joystick, button, down;
   } cases[] = {
@@ -37,26 +37,26 @@ TEST_F(JoysticksTest, ButtonDownFollowsPresenceCountAndBit) {
       {3, 0, 0}, {-1, 4, 0}, {1, -1, 0}, // no such joystick / none
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(JoyButtonDown(Button(c.joystick, c.button)), c.down) << c.joystick << ":" << c.button;
+    EXPECT_EQ(input_.joysticks.ButtonDown(Button(c.joystick, c.button)), c.down) << c.joystick << ":" << c.button;
   }
 }
 
 TEST_F(JoysticksTest, FindTakesTheFirstPresentJoystickAndLowestButton) {
   KeyBinding binding;
   binding.key1 = 30;
-  EXPECT_EQ(FindJoyButton(binding), 0);
+  EXPECT_EQ(input_.joysticks.FindButton(binding), 0);
   EXPECT_EQ(binding.joystick, -1);
 
-  JoystickStates()[2].buttons = 1u << 1;
-  JoystickStates()[1].buttons = (1u << 7) | (1u << 20);
-  ASSERT_EQ(FindJoyButton(binding), 1);
+  input_.joysticks.States()[2].buttons = 1u << 1;
+  input_.joysticks.States()[1].buttons = (1u << 7) | (1u << 20);
+  ASSERT_EQ(input_.joysticks.FindButton(binding), 1);
   EXPECT_EQ(binding.source, 1);
   EXPECT_EQ(binding.joystick, 1);
   EXPECT_EQ(binding.button, 7);
   EXPECT_EQ(binding.key1, 30);  // keys stay
 
-  JoystickStates()[1].buttons = 0;
-  ASSERT_EQ(FindJoyButton(binding), 1);
+  input_.joysticks.States()[1].buttons = 0;
+  ASSERT_EQ(input_.joysticks.FindButton(binding), 1);
   EXPECT_EQ(binding.joystick, 2);
   EXPECT_EQ(binding.button, 1);
 }
@@ -67,23 +67,23 @@ TEST_F(JoysticksTest, FindTakesTheFirstPresentJoystickAndLowestButton) {
 // afresh rather than adding a second set.
 TEST_F(JoysticksTest, InitTakesEveryJoystickSdlReportsAndCloseForgetsThem) {
   for (int round = 0; round < 2; ++round) {
-    const int count = InitJoysticks();
+    const int count = input_.joysticks.Open();
     ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "round " << round;
     EXPECT_EQ(count, SDL_NumJoysticks()) << "round " << round;
-    ASSERT_EQ(JoystickStates().size(), static_cast<std::size_t>(count)) << "round " << round;
-    PollJoysticks();
-    EXPECT_EQ(JoystickStates().size(), static_cast<std::size_t>(count));
-    for (const JoystickState& state : JoystickStates()) {
+    ASSERT_EQ(input_.joysticks.States().size(), static_cast<std::size_t>(count)) << "round " << round;
+    input_.joysticks.Poll();
+    EXPECT_EQ(input_.joysticks.States().size(), static_cast<std::size_t>(count));
+    for (const JoystickState& state : input_.joysticks.States()) {
       EXPECT_GE(state.buttonCount, 0);
       EXPECT_LE(state.buttonCount, kMaxJoystickButtons);
     }
   }
-  CloseJoysticks();
+  input_.joysticks.Close();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
-  EXPECT_TRUE(JoystickStates().empty());
-  for (int button = 0; button < 4; ++button) EXPECT_EQ(JoyButtonDown(Button(0, button)), 0) << button;
+  EXPECT_TRUE(input_.joysticks.States().empty());
+  for (int button = 0; button < 4; ++button) EXPECT_EQ(input_.joysticks.ButtonDown(Button(0, button)), 0) << button;
   KeyBinding binding;
-  EXPECT_EQ(FindJoyButton(binding), 0);
+  EXPECT_EQ(input_.joysticks.FindButton(binding), 0);
   EXPECT_EQ(binding.joystick, -1);
 }
 

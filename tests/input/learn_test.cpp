@@ -13,22 +13,22 @@ using kv::testing::PushKey;
 
 class LearnTest : public kv::testing::InputTest {
  protected:
-  static void Hold(SDLKey symbol) {
-    ApplyKey(symbol, true);
-    PollKeyboard();
+  void Hold(SDLKey symbol) {
+    ApplyKey(input_.keyboard, symbol, true);
+    input_.keyboard.Poll();
   }
 };
 
 TEST_F(LearnTest, LearnKeyIgnoresReservedKeys) {
-  EXPECT_EQ(LearnKey(), 0);
+  EXPECT_EQ(input_.keyboard.LearnKey(), 0);
   for (SDLKey reserved : {SDLK_F1, SDLK_F10, SDLK_F11, SDLK_F12, SDLK_KP_DIVIDE, SDLK_PAUSE, SDLK_LSHIFT, SDLK_RALT}) {
     Hold(reserved);
   }
-  EXPECT_EQ(LearnKey(), 0) << "only reserved or untranslated keys are down";
+  EXPECT_EQ(input_.keyboard.LearnKey(), 0) << "only reserved or untranslated keys are down";
   Hold(SDLK_KP_ENTER);
-  EXPECT_EQ(LearnKey(), kKeyKeypadEnter);
+  EXPECT_EQ(input_.keyboard.LearnKey(), kKeyKeypadEnter);
   Hold(SDLK_ESCAPE);
-  EXPECT_EQ(LearnKey(), kKeyEscape) << "lowest code first";
+  EXPECT_EQ(input_.keyboard.LearnKey(), kKeyEscape) << "lowest code first";
 }
 
 TEST_F(LearnTest, LearnControlStoresAKeyAndDropsTheButton) {
@@ -40,7 +40,7 @@ TEST_F(LearnTest, LearnControlStoresAKeyAndDropsTheButton) {
   binding.button = 6;
   PushKey(SDLK_F5, true);
   PushKey(SDLK_KP_ENTER, true);
-  ASSERT_EQ(LearnControl(binding), 1);
+  ASSERT_EQ(input_.menu.LearnControl(binding), 1);
   EXPECT_EQ(binding.source, 0);
   EXPECT_EQ(binding.key1, kKeyKeypadEnter);
   EXPECT_EQ(binding.key2, 31);
@@ -53,10 +53,10 @@ TEST_F(LearnTest, LearnControlTakesAJoystickButtonWhenNoKeyIsDown) {
   pad.present = true;
   pad.buttonCount = 16;
   pad.buttons = 1u << 11;
-  JoystickStates() = {JoystickState{}, pad};
+  input_.joysticks.States() = {JoystickState{}, pad};
   KeyBinding binding;
   binding.key1 = 57;
-  ASSERT_EQ(LearnControl(binding), 1);
+  ASSERT_EQ(input_.menu.LearnControl(binding), 1);
   EXPECT_EQ(binding.source, 1);
   EXPECT_EQ(binding.joystick, 1);
   EXPECT_EQ(binding.button, 11);
@@ -68,7 +68,7 @@ TEST_F(LearnTest, LearnControlGivesUpWhenTheWindowCloses) {
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 0);
   KeyBinding binding;
-  EXPECT_EQ(LearnControl(binding), 0);
+  EXPECT_EQ(input_.menu.LearnControl(binding), 0);
   EXPECT_EQ(binding.key1, 0);
   ClearWindowQuitRequest();
 }
@@ -76,16 +76,16 @@ TEST_F(LearnTest, LearnControlGivesUpWhenTheWindowCloses) {
 TEST_F(LearnTest, LearnedBindingsSurviveTheKeyMapFileAndStillRead) {
   KeyMap map = DefaultKeyMap();
   PushKey(SDLK_KP_ENTER, true);
-  ASSERT_EQ(LearnControl(map.For(1, kStart)), 1);
+  ASSERT_EQ(input_.menu.LearnControl(map.For(1, kStart)), 1);
   PushKey(SDLK_KP_ENTER, false);
-  PollKeyboard();
+  input_.keyboard.Poll();
   JoystickState pad;
   pad.present = true;
   pad.buttonCount = 12;
   pad.buttons = 1u << 3;
-  JoystickStates() = {pad};
-  ASSERT_EQ(LearnControl(map.For(0, kUp)), 1);
-  JoystickStates()[0].buttons = 0;
+  input_.joysticks.States() = {pad};
+  ASSERT_EQ(input_.menu.LearnControl(map.For(0, kUp)), 1);
+  input_.joysticks.States()[0].buttons = 0;
 
   KeyMap loaded = DecodeKeyMap(EncodeKeyMap(map));
   for (std::size_t i = 0; i < kKeyMapBindings; ++i) {
@@ -105,15 +105,15 @@ TEST_F(LearnTest, LearnedBindingsSurviveTheKeyMapFileAndStillRead) {
 
   // The loaded map reads the learned key and button.
   KeyBinding escape = DefaultSystemBindings()[kSysEscape];
-  ReadMenuInput(kMenuModeBoth, 1000, loaded, escape);
+  input_.menu.Read(kMenuModeBoth, 1000, loaded, escape);
   PushKey(SDLK_KP_ENTER, true);
   // The press counts at once; Start clears the repeat clock, so it does not repeat.
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1200, loaded, escape), kMenuStart << kMenuPlayer2Shift);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1400, loaded, escape), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1200, loaded, escape), kMenuStart << kMenuPlayer2Shift);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1400, loaded, escape), 0u);
   PushKey(SDLK_KP_ENTER, false);
-  ReadMenuInput(kMenuModeBoth, 1420, loaded, escape);
-  JoystickStates()[0].buttons = 1u << 3;
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1440, loaded, escape), kMenuUp);
+  input_.menu.Read(kMenuModeBoth, 1420, loaded, escape);
+  input_.joysticks.States()[0].buttons = 1u << 3;
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1440, loaded, escape), kMenuUp);
 }
 
 }  // namespace

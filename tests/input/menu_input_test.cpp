@@ -21,7 +21,7 @@ class MenuInputTest : public kv::testing::InputTest {
   }
   std::uint32_t Read(int mode) {
     ms_ += 17;
-    return ReadMenuInput(mode, ms_, map_, escape_);
+    return input_.menu.Read(mode, ms_, map_, escape_);
   }
   // Press, read one frame, let go, read one frame: the mask of the press frame.
   std::uint32_t Tap(SDLKey symbol, int mode) {
@@ -70,26 +70,26 @@ TEST_F(MenuInputTest, ChordsCombineBothPlayersInOneFrame) {
 
 TEST_F(MenuInputTest, ModeZeroReadsOnlyActivePlayers) {
   Arm(kMenuModeBoth);
-  SetMenuPlayers({false, false, false});
+  input_.menu.Players() = MenuPlayers{false, false, false};
   EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), 0u);
   EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), 0u);
   EXPECT_EQ(Tap(SDLK_ESCAPE, kMenuModeJoined), kMenuEscape);  // Escape belongs to nobody
 
-  SetMenuPlayers({true, false, false});
+  input_.menu.Players() = MenuPlayers{true, false, false};
   EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), kMenuStart);
   EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), 0u);
 
-  SetMenuPlayers({false, true, false});
+  input_.menu.Players() = MenuPlayers{false, true, false};
   EXPECT_EQ(Tap(SDLK_SPACE, kMenuModeJoined), 0u);
   EXPECT_EQ(Tap(SDLK_RETURN, kMenuModeJoined), kMenuStart << kMenuPlayer2Shift);
 
   // One player on both pads: player 2's controls are read for them.
-  SetMenuPlayers({true, false, true});
+  input_.menu.Players() = MenuPlayers{true, false, true};
   EXPECT_EQ(Tap(SDLK_LEFT, kMenuModeJoined), kMenuLeft << kMenuPlayer2Shift);
 }
 
 TEST_F(MenuInputTest, HeldUpRepeatsInModeZeroButNotInModeTwo) {
-  SetMenuPlayers({true, true, false});
+  input_.menu.Players() = MenuPlayers{true, true, false};
   for (int mode : {kMenuModeJoined, kMenuModeFreshUpDown}) {
     Arm(mode);
     PushKey(SDLK_w, true);
@@ -114,13 +114,13 @@ TEST_F(MenuInputTest, HeldUpRepeatsInModeZeroButNotInModeTwo) {
 TEST_F(MenuInputTest, NothingIsReportedDuringTheFirst160Ms) {
   PushKey(SDLK_s, true);
   std::uint32_t seen = 0;
-  for (std::uint32_t ms = 0; ms < 160; ms += 10) seen |= ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+  for (std::uint32_t ms = 0; ms < 160; ms += 10) seen |= input_.menu.Read(kMenuModeBoth, ms, map_, escape_);
   EXPECT_EQ(seen, 0u);
   // Held from the screen's start: the clock starts at 161 ms and the first
   // report comes once it has been held more than 125 ms longer.
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 160, map_, escape_), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 285, map_, escape_), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 286, map_, escape_), kMenuDown);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 160, map_, escape_), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 285, map_, escape_), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 286, map_, escape_), kMenuDown);
 }
 
 TEST_F(MenuInputTest, StartClearsTheRepeatClockAndEscapeIsAnEdge) {
@@ -167,14 +167,14 @@ TEST_F(MenuInputTest, EveryTapOfAScreenCountsOnce) {
       {"Down tapped while the screen was loading", SDLK_s, 0, 170, kMenuDown},
   };
   for (const FreshPressCase& c : cases) {
-    ResetMenuInput();
+    input_.menu.Reset();
     std::uint32_t reports = 0;
     for (std::uint32_t ms = 0; ms <= 1020; ms += 17) {
       if (ms == c.pressMs) {
         PushKey(c.symbol, true);
         PushKey(c.symbol, false);  // shorter than a frame
       }
-      const std::uint32_t mask = ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+      const std::uint32_t mask = input_.menu.Read(kMenuModeBoth, ms, map_, escape_);
       if (mask & c.bit) {
         ++reports;
         EXPECT_EQ(ms, c.reportMs) << c.name;
@@ -193,12 +193,12 @@ TEST_F(MenuInputTest, APressMadeWhileLoadingAndLetGoSoonCountsOnce) {
     std::uint32_t reportMs;
   };
   for (const Case& c : {Case{34, 170}, Case{153, 170}, Case{204, 204}}) {
-    ResetMenuInput();
+    input_.menu.Reset();
     PushKey(SDLK_SPACE, true);
     int reports = 0;
     for (std::uint32_t ms = 0; ms <= 612; ms += 17) {
       if (ms == c.upMs) PushKey(SDLK_SPACE, false);
-      const std::uint32_t mask = ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+      const std::uint32_t mask = input_.menu.Read(kMenuModeBoth, ms, map_, escape_);
       if (mask & kMenuStart) {
         ++reports;
         EXPECT_EQ(ms, c.reportMs) << "up at " << c.upMs;
@@ -209,17 +209,17 @@ TEST_F(MenuInputTest, APressMadeWhileLoadingAndLetGoSoonCountsOnce) {
 }
 
 TEST_F(MenuInputTest, AFreshStartHeldDoesNotRepeatButTheNextPressCounts) {
-  ReadMenuInput(kMenuModeBoth, 300, map_, escape_);
+  input_.menu.Read(kMenuModeBoth, 300, map_, escape_);
   PushKey(SDLK_SPACE, true);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 317, map_, escape_), kMenuStart);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 317, map_, escape_), kMenuStart);
   std::uint32_t seen = 0;
-  for (std::uint32_t ms = 334; ms < 1000; ms += 17) seen |= ReadMenuInput(kMenuModeBoth, ms, map_, escape_);
+  for (std::uint32_t ms = 334; ms < 1000; ms += 17) seen |= input_.menu.Read(kMenuModeBoth, ms, map_, escape_);
   EXPECT_EQ(seen, 0u) << "a held Start neither repeats nor reports again";
   PushKey(SDLK_SPACE, false);
-  ReadMenuInput(kMenuModeBoth, 1003, map_, escape_);
+  input_.menu.Read(kMenuModeBoth, 1003, map_, escape_);
   PushKey(SDLK_w, true);
   PushKey(SDLK_w, false);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1020, map_, escape_), kMenuUp);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1020, map_, escape_), kMenuUp);
 }
 
 // A busy frame: the key-up of one press and the whole of the next arrive
@@ -283,24 +283,24 @@ TEST_F(MenuInputTest, FocusLossLetsGoOfHeldKeys) {
   Arm(kMenuModeBoth);
   PushKey(SDLK_a, true);
   EXPECT_EQ(Read(kMenuModeBoth), kMenuLeft);
-  EXPECT_EQ(KeyDown(30), 0x80);
+  EXPECT_EQ(input_.keyboard.KeyDown(30), 0x80);
   PushFocus(false);
   Read(kMenuModeBoth);
-  EXPECT_EQ(KeyDown(30), 0);
+  EXPECT_EQ(input_.keyboard.KeyDown(30), 0);
 }
 
 TEST_F(MenuInputTest, TheHandedKeyMapsSecondKeyIsRead) {
   KeyMap map = DefaultKeyMap();
   SystemBindings system = DefaultSystemBindings();
   map.For(0, kStart).key2 = kKeyKeypadEnter;
-  ReadMenuInput(kMenuModeBoth, 0, map, system[kSysEscape]);
+  input_.menu.Read(kMenuModeBoth, 0, map, system[kSysEscape]);
   PushKey(SDLK_KP_ENTER, true);
   // A press made during the screen counts at once, even the first one after
   // the repeat clock was cleared; Start then clears the clock, so holding it
   // does not repeat.
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1000, map, system[kSysEscape]), kMenuStart);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1125, map, system[kSysEscape]), 0u);
-  EXPECT_EQ(ReadMenuInput(kMenuModeBoth, 1126, map, system[kSysEscape]), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1000, map, system[kSysEscape]), kMenuStart);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1125, map, system[kSysEscape]), 0u);
+  EXPECT_EQ(input_.menu.Read(kMenuModeBoth, 1126, map, system[kSysEscape]), 0u);
 }
 
 }  // namespace

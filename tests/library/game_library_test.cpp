@@ -49,26 +49,26 @@ std::vector<int> ListedSongs(const CollectionList& list) {
 TEST(GameLibrary, ContextReadsTheLibrarysOwnTableRecordsAndSettings) {
   Settings settings;
   RunTimeSettings runTime;
-  GameLibrary library(settings, runTime);
+  RandomSource random(7);
+  GameLibrary library(settings, runTime, random);
   EXPECT_EQ(library.context.table, &library.table);
   EXPECT_EQ(library.context.systemRecords, &library.systemRecords);
   EXPECT_EQ(library.context.settings, &settings);
   EXPECT_EQ(library.context.runTime, &runTime);
+  // The context draws from the game's own source: the same seed, the same draws.
   ASSERT_TRUE(library.context.random);
-  for (int i = 0; i < 100; ++i) {
-    const int r = library.context.random();
-    ASSERT_GE(r, 0);
-    ASSERT_LE(r, 32767);
-  }
+  RandomSource same(7);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(library.context.random(), same.Next());
 }
 
 TEST(GameLibrary, TwoLibrariesKeepTheirSongsApart) {
   TempWorkingFolder folder;
   Settings settings;
   RunTimeSettings runTime;
+  RandomSource random;
   settings.sortBy = 1;
-  GameLibrary first(settings, runTime);
-  GameLibrary second(settings, runTime);
+  GameLibrary first(settings, runTime, random);
+  GameLibrary second(settings, runTime, random);
   struct Case {
     GameLibrary* library;
     std::vector<Song> songs;
@@ -100,9 +100,10 @@ TEST(GameLibrary, LoadingTheTableAddsTheRecordsToTheLibrarysOwnSet) {
   WriteDatabase({MakeSong("A", 3), MakeSong("B", 4)});
   Settings settings;
   RunTimeSettings runTime;
+  RandomSource random;
   settings.sortBy = 1;
-  GameLibrary library(settings, runTime);
-  GameLibrary other(settings, runTime);
+  GameLibrary library(settings, runTime, random);
+  GameLibrary other(settings, runTime, random);
   ASSERT_EQ(LoadLibrarySongTable(library), 2);
   EXPECT_EQ(library.systemRecords.Count(), 2);
   EXPECT_TRUE(other.systemRecords.entries.empty());
@@ -119,8 +120,9 @@ TEST(GameLibrary, ReleaseLetsGoOfEverythingAndALaterLoadStartsClean) {
   WriteDatabase({MakeSong("A", 3), MakeSong("B", 4)});
   Settings settings;
   RunTimeSettings runTime;
+  RandomSource random;
   settings.sortBy = 1;
-  GameLibrary library(settings, runTime);
+  GameLibrary library(settings, runTime, random);
   ASSERT_EQ(LoadLibrarySongTable(library), 2);
   CreateSongImages(library.images, library.table);
   library.courses.courses.resize(2);

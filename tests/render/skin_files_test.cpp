@@ -91,11 +91,11 @@ TEST_F(SkinFiles, SkinListTakesFoldersWithAConfigurationSortedIgnoringCase) {
   EXPECT_EQ(current, "Default");
   Settings settings;
   CopyToField(settings.skinName, kSettingsNameWidth, "NoConfig");
-  EXPECT_EQ(BuildSkinList(settings), 4);
+  EXPECT_EQ(BuildSkinList(settings).size(), 4u);
   EXPECT_EQ(FieldText(settings.skinName, kSettingsNameWidth), "Default");
   // Without a Skins folder only Default is listed.
   fs::remove_all("Skins");
-  EXPECT_EQ(BuildSkinList(settings), 1);
+  EXPECT_EQ(BuildSkinList(settings), std::vector<std::string>{"Default"});
 }
 
 TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {

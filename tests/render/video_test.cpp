@@ -22,7 +22,7 @@ void Record(const SDL_Event& event) { Received().push_back(event); }
 class Video : public ::testing::Test {
  protected:
   void TearDown() override {
-    RemoveWindowEventHandler(Record);
+    RemoveWindowEventHandler(this);
     CloseVideo();
     SetWindowFocus(true);
     ClearWindowQuitRequest();
@@ -76,7 +76,7 @@ TEST_F(Video, ScaleSwitchSetsTheWindowScalingAndTheScreenSaverIsRestored) {
 TEST_F(Video, PresentHandsEveryPendingEventOn) {
   ASSERT_EQ(Window_Init(window_, VideoOptions{}), 0);
   PumpWindowEvents();
-  AddWindowEventHandler(Record);
+  AddWindowEventHandler(this, Record);
   Received().clear();
   for (SDLKey key : {SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN}) {
     SDL_Event event{};

@@ -267,7 +267,8 @@ class RecordsRun : public ::testing::Test {
   }
   Settings settings_;
   RunTimeSettings runTime_;
-  GameLibrary library_{settings_, runTime_};
+  RandomSource random_;
+  GameLibrary library_{settings_, runTime_, random_};
   ProfilePictures pictures_{library_.profiles};
 };
 

@@ -30,7 +30,8 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   std::vector<int> lines;
   int answer = -1;
   const int stage = 1;
-  GameLibrary library{settings_, runTime_};  // the stage's song is the test's own
+  RandomSource random_;
+  GameLibrary library{settings_, runTime_, random_};  // the stage's song is the test's own
   ResultsReport report;
   const StageEnd end = PlayStage(stage, 0, -1, stageSetup, devices_);
   ASSERT_EQ(end.kind, StageEndKind::kPlayed);

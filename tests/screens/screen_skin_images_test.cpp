@@ -83,7 +83,8 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   KeyMap keys = DefaultKeyMap();
   Sprite titlePicture;
   // The records screen builds the library's collections with these.
-  GameLibrary library{settings, runTime};
+  RandomSource random;
+  GameLibrary library{settings, runTime, random};
   ProfilePictures pictures{library.profiles};
   struct Row {
     const char* screen;
@@ -100,7 +101,10 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          StyleSelect(players, setup, &count, devices_);
        }},
       {"profile select", [&] { SelectProfiles(0, players, pictures, {}, settings, devices_); }},
-      {"game options", [&] { GameOptions(players, song, settings, runTime, devices_); }},
+      {"game options", [&] {
+         int musicSpeed = 5;
+         GameOptions(players, song, settings, runTime, musicSpeed, devices_);
+       }},
       {"course select",
        [&] {
          CourseSelectSetup setup;

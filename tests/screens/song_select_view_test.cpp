@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
-#include "input/keyboard.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
+#include "input/input_state.h"
+#include "platform/clock.h"
 #include "library/game_library.h"
 #include "render/font.h"
 #include "render/skin_config.h"
@@ -273,7 +276,7 @@ class GameLoop : public DrawnFrames {
  protected:
   void SetUp() override {
     DrawnFrames::SetUp();
-    InitKeyboard(0);
+    input_.keyboard.Open(0);
     SongTable& game = library_.table;
     Song song;
     song.group = "G";
@@ -291,31 +294,37 @@ class GameLoop : public DrawnFrames {
     loop[0].difficulty = loop[1].difficulty = -2;
   }
   void TearDown() override {
-    CloseKeyboard();
+    input_.keyboard.Close();
     CurrentSkin().songCourseTimeLimit = 60;
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, sounds_); }
   std::array<PlayerChoice, 2> loop;
+  int musicSpeed_ = 5;
   Settings settings_;
   RunTimeSettings runTime_;
   KeyMap keyMap_ = DefaultKeyMap();
   SystemBindings systemBindings_ = DefaultSystemBindings();
-  GameLibrary library_{settings_, runTime_};
+  InputState input_;
+  RandomSource random_;
+  GameLibrary library_{settings_, runTime_, random_};
+  SoundSets sets_{settings_, random_};
+  SoundSetScreenSounds sounds_{sets_};
 };
 
 TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
-  ScreenDevices devices = GameScreenDevices(Records());
-  EXPECT_EQ(SelectSong(loop, 1, library_, {}, Records(), devices), 0);  // (a time-out would choose the song)
-  ClearKeyState();
+  ScreenDevices devices = Devices();
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, musicSpeed_, Records(), devices), 0);  // (a time-out would choose the song)
+  input_.keyboard.Clear();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
-  ScreenDevices devices = GameScreenDevices(Records());
+  ScreenDevices devices = Devices();
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, library_, {}, Records(), devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, musicSpeed_, Records(), devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
   ASSERT_NE(SelectedSong(library_, settings_), nullptr);
@@ -323,6 +332,60 @@ TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   EXPECT_EQ(loop[0].footRating, 3);
   EXPECT_EQ(loop[0].styleName, "SINGLE");
   EXPECT_EQ(loop[0].modifierText, "");
+}
+
+TEST_F(GameLoop, StartHeldAfterTheChoiceOpensTheOptionsThroughTheDevices) {
+  // The held Start is read from the devices alone: these scripted ones hold
+  // it while the game's keyboard has nothing down.
+  constexpr std::uint32_t kP2Start = kMenuStart << kMenuPlayer2Shift;
+  struct Case {
+    const char* name;
+    std::uint32_t held;
+    bool player2Joined;
+    int optionsShown;
+  } cases[] = {
+      {"nothing held", 0, false, 0},
+      {"player 1 holds Start", kMenuStart, false, 1},
+      {"Start of a player who has not joined", kP2Start, false, 0},
+      {"player 2 joined and holds Start", kP2Start, true, 1},
+      {"Select is not Start", kMenuSelect | (kMenuSelect << kMenuPlayer2Shift), true, 0},
+  };
+  for (const Case& c : cases) {
+    loop[1].joined = c.player2Joined ? 1 : 0;
+    loop[1].difficulty = -2;
+    SimulatedClock clock;
+    ScreenDevices devices = Devices();
+    devices.clock = &clock;
+    devices.waitForFrame = [&clock] { clock.Advance(16); };
+    devices.readButtons = [](int, std::uint32_t) { return 0u; };
+    devices.pause = [&clock](std::uint32_t ms) { clock.Advance(ms); };
+    devices.readHeld = [&c] { return c.held; };
+    int shown = 0;
+    const SongOptionsScreen options = [&shown](std::array<PlayerChoice, 2>&, const Song& song) {
+      ++shown;
+      EXPECT_EQ(song.title, "Loop Song");
+      return 0;
+    };
+    EXPECT_EQ(SelectSong(loop, 1, library_, options, musicSpeed_, Records(), devices), 1) << c.name;
+    EXPECT_EQ(shown, c.optionsShown) << c.name;
+  }
+}
+
+TEST_F(GameLoop, TheGameDevicesReadTheHandedKeyMap) {
+  keyMap_.For(0, kStart).key2 = kKeyKeypadEnter;
+  ScreenDevices devices = Devices();
+  devices.resetButtons();
+  devices.readButtons(kMenuModeBoth, 0);
+  PushKeyEvent(SDLK_KP_ENTER, true);
+  // A press made during the screen counts at once, even the first one after
+  // the repeat clock was cleared; Start then clears the clock, so holding it
+  // does not repeat.
+  EXPECT_EQ(devices.readButtons(kMenuModeBoth, 1000), kMenuStart);
+  EXPECT_EQ(devices.readButtons(kMenuModeBoth, 1125), 0u);
+  EXPECT_EQ(devices.readButtons(kMenuModeBoth, 1126), 0u);
+  EXPECT_EQ(devices.readHeld(), kMenuStart) << "held now, though it no longer fires";
+  PushKeyEvent(SDLK_KP_ENTER, false);
+  EXPECT_EQ(devices.readHeld(), 0u);
 }
 
 }  // namespace

@@ -50,10 +50,12 @@ struct Harness {
   StyleSelectScreen screen;
   std::uint32_t t = 0;
   std::vector<int> sounds;
+  MenuPlayers menuPlayers;  // as the devices would read the buttons after the frames so far
   void Press(std::uint32_t buttons) {
     t += kFrameMs;
     const StyleFrameEvents events = screen.Frame(t, buttons);
     sounds.insert(sounds.end(), events.sounds.begin(), events.sounds.end());
+    if (events.menuPlayers) menuPlayers = *events.menuPlayers;
   }
   int Count(int id) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), id)); }
 };
@@ -66,7 +68,7 @@ TEST(StyleSelect, SecondPlayerJoinsWithStart) {
   EXPECT_EQ(h.screen.Cursor(), kStyleVersus);
   EXPECT_EQ(h.screen.Result(), 0);
   EXPECT_EQ(h.Count(kSfxSelect), 1);
-  EXPECT_TRUE(CurrentMenuPlayers().player1Active && CurrentMenuPlayers().player2Active);
+  EXPECT_TRUE(h.menuPlayers.player1Active && h.menuPlayers.player2Active);
 
   h.Press(kMenuLeft);  // SINGLE is skipped now
   EXPECT_EQ(h.screen.Cursor(), kStyleVersus);

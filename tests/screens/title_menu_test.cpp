@@ -32,11 +32,13 @@ struct Harness {
   std::uint32_t t = 0;
   std::vector<int> sounds;
   TitleRequest lastRequest = TitleRequest::kNone;
+  int lastMenuJoins = 0;
   void Press(std::uint32_t buttons) {
     t += kFrameMs;
     const TitleFrameEvents events = screen.Frame(t, buttons);
     sounds.insert(sounds.end(), events.sounds.begin(), events.sounds.end());
     lastRequest = events.request;
+    lastMenuJoins = events.menuJoins;
   }
 };
 
@@ -106,6 +108,8 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
     EXPECT_EQ(h.screen.Result(), c.result) << c.name;
     EXPECT_EQ(h.players[0].joined != 0, c.player1) << c.name;
     EXPECT_EQ(h.players[1].joined != 0, c.player2) << c.name;
+    // The decider's menu buttons are read from now on.
+    EXPECT_EQ(h.lastMenuJoins, c.player1 ? 1 : c.player2 ? 2 : 0) << c.name;
     EXPECT_EQ(h.screen.MessageAt(h.t), c.message) << c.name;
     EXPECT_EQ(h.lastRequest, c.request) << c.name;
     const bool started = std::count(h.sounds.begin(), h.sounds.end(), kSfxStart) == 1;

@@ -20,6 +20,10 @@
 #include "backgrounds/vis_plugin_list.h"
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_set_files.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
+#include "input/input_state.h"
+#include "stage/game_stage_devices.h"
 #include "common/text.h"
 #include "stage/stage.h"
 #include "stage/stage_layers.h"
@@ -81,28 +85,35 @@ TEST_F(BackgroundStageTest, EventsFireOnTheChartAndAStopMovesTheLaterOnes) {
   EXPECT_NEAR(eventTimeAfterStop, 208.0, 1e-3);
 }
 
-// The game's own stage view decodes the skin images it draws and the
-// announcer's short lines at the stage's load step: no frame of the stage
-// decodes an image (none is loaded late), and the lines stay decoded.
+// The game's own stage view decodes the skin images it draws, and the game's
+// stage sounds the announcer's short lines, at the stage's load step: no
+// frame of the stage decodes an image (none is loaded late), and the lines
+// stay decoded.
 TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines) {
   Song song;
   ASSERT_TRUE(CopyDemoSong("Night Pulse", song)) << "Night Pulse is missing from data/Songs";
-  SetSoundsFolder((SourceDir() / "data/Sounds").string());
-  Settings settings;
-  CopyToField(settings.announcerSet, kSettingsNameWidth, "Default");
-  GatherAnnouncerLines(settings);
-  ASSERT_GE(AnnouncerLineList(kLineReady).count, 1);
-  ASSERT_FALSE(AnnouncerLineList(kLineReady).decoded);
+  CopyToField(settings_.announcerSet, kSettingsNameWidth, "Default");
+  RandomSource random;
+  SoundSets sets(settings_, random, (SourceDir() / "data/Sounds").string());
+  InputState input;
+  KeyMap keyMap = DefaultKeyMap();
+  SystemBindings systemBindings = DefaultSystemBindings();
+  GameStageDevices game(input, random, sets, keyMap, systemBindings);
+  devices_.sounds = game.Devices().sounds;
+  sets.GatherAnnouncerLines();
+  ASSERT_GE(sets.AnnouncerLineList(kLineReady).count, 1);
+  ASSERT_FALSE(sets.AnnouncerLineList(kLineReady).decoded);
   JoinSingle(0, 0, 3);
   StageSetup setup = MakeSetup(song);
   const StagePlay* play = nullptr;
   bool decodedBeforeFirstFrame = false;
   setup.hooks.chartsLoaded = [&](const StagePlay& p) {
     play = &p;
-    decodedBeforeFirstFrame = AnnouncerLineList(kLineReady).decoded && AnnouncerLineList(kLineDanger).decoded &&
+    decodedBeforeFirstFrame = sets.AnnouncerLineList(kLineReady).decoded && sets.AnnouncerLineList(kLineDanger).decoded &&
                               SkinSheetReady(SkinSheet::kGame) && SkinSheetReady(SkinSheet::kArrows);
   };
-  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_});
+  FrameRateCounter frameRate;
+  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_}, frameRate);
   ClearLateSkinSheetLoads();
   int frames = 0;
   devices_.afterDraw = [&](std::uint32_t) {
@@ -114,9 +125,9 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   EXPECT_GT(frames, 100);
   EXPECT_TRUE(decodedBeforeFirstFrame);
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
-  EXPECT_TRUE(AnnouncerLineList(kLineGreat).decoded) << "kept after the stage";
+  EXPECT_TRUE(sets.AnnouncerLineList(kLineGreat).decoded) << "kept after the stage";
   EXPECT_FALSE(SkinSheetReady(SkinSheet::kModifiers)) << "only what the stage draws";
-  FreeAnnouncerLines();
+  devices_.sounds = &sounds_;
 }
 
 TEST_F(BackgroundStageTest, MovieSongOnTheAnimationThreadOverManyStages) {

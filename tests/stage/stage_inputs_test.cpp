@@ -250,7 +250,8 @@ TEST_F(StageInputsTest, OnlyAViewDecodesTheArrowSet) {
     EndAfterFrames(2);
     MovieLibrary movies;
     const VisPluginList plugins{};
-    std::unique_ptr<StageView> view = c.view ? MakeGameStageView({movies, plugins}) : nullptr;
+    FrameRateCounter frameRate;
+    std::unique_ptr<StageView> view = c.view ? MakeGameStageView({movies, plugins}, frameRate) : nullptr;
     int stage = 1;
     PlayStage(stage, 0, -1, setup, devices_, view.get());
     EXPECT_EQ(loadedAtCharts, c.loadedSet);

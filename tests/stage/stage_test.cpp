@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/md5.h"
+#include "common/random_source.h"
 #include "library/kvr_parser.h"
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
@@ -190,6 +191,52 @@ TEST_F(StageTest, DemoEndsAfterAMinuteOrOnStart) {
     EXPECT_GE(report.endClock, c.endAfterMs);
     EXPECT_LE(report.endClock, c.endAfterMs + 3 * frameMs_);
   }
+}
+
+// The demo's grades are drawn from the devices' random numbers, which the
+// stage reseeds with its start time: the same start plays the same demo
+// whatever the source held before; a stage given no source draws from its
+// own, seeded the same way.
+TEST_F(StageTest, DemoGradesComeFromTheRandomSourceReseededAtTheStart) {
+  Song song;
+  ASSERT_TRUE(CopyDemoSong("First Steps", song));
+  struct Case {
+    const char* name;
+    std::uint32_t startClock;
+    std::uint32_t earlierSeed;
+    bool devicesGiveSource;
+  };
+  const Case cases[] = {
+      {"start at 5 s", 5000, 1, true},
+      {"the same start, another seed before", 5000, 424242, true},
+      {"the same start, the stage's own source", 5000, 0, false},
+      {"a later start", 5001, 1, true},
+  };
+  std::vector<std::vector<int>> grades;
+  for (const Case& c : cases) {
+    JoinSingle(0, 0, 3);
+    keys_ = ScriptedStageKeys{};
+    keys_.menuButtons = kMenuStart;  // the demo ends at once
+    RandomSource random(c.earlierSeed);
+    random.Next();
+    devices_.random = c.devicesGiveSource ? &random : nullptr;
+    clock_.Set(c.startClock);
+    StageSetup setup = MakeSetup(song);
+    std::vector<int> drawn;
+    setup.hooks.chartsLoaded = [&drawn](const StagePlay& play) {
+      for (const Note& note : play.players[0].chart.notes) drawn.push_back(note.demoGrade);
+    };
+    int stage = 0;
+    PlayStage(stage, 0, -1, setup, devices_);
+    ASSERT_GT(drawn.size(), 20u) << c.name;
+    grades.push_back(drawn);
+  }
+  devices_.random = nullptr;
+  EXPECT_EQ(grades[1], grades[0]) << cases[1].name;
+  EXPECT_EQ(grades[2], grades[0]) << cases[2].name;
+  EXPECT_NE(grades[3], grades[0]) << cases[3].name;
+  // Drawn, not fixed: more than one grade among the notes.
+  EXPECT_NE(std::count(grades[0].begin(), grades[0].end(), grades[0][0]), static_cast<long>(grades[0].size()));
 }
 
 TEST_F(StageTest, NobodySteppingFailsTheGameAtOnceWithArcadeGameOver) {

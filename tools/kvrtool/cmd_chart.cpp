@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random_source.h"
 #include "common/settings.h"
 #include "gameplay/chart_loader.h"
 #include "library/song_format.h"
@@ -135,10 +136,11 @@ int RunChart(const std::vector<std::string>& args) {
   const std::int32_t feet = header.ChartFeet(chartIndex);
   for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet > 0 && feet < 256 ? feet : 0);
 
-  std::srand(seed);
+  kv::RandomSource random(seed);
   std::vector<std::string> notes;
   // The settings' defaults: Global GAP 0, Combo Type MAX.
   kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
+  options.random = random.Draws();
   const int arrowSet = ArrowSetFor(players, couple ? 2 : 1);
   options.noteArrowSet = arrowSet == kv::kArrowSetNote;
   options.authorNotes = &notes;

@@ -1,5 +1,5 @@
 // kvrtool input-monitor: opens a small window and prints the menu button set
-// the game reads (ReadMenuInput) as one JSON line each time it changes, until
+// the game reads (the menu input's Read) as one JSON line each time it changes, until
 // Escape or the given number of seconds. For checking keyboards, pads and key
 // maps, and for the end-to-end input test under Xvfb.
 #include <SDL.h>
@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "common/keymap.h"
-#include "input/joysticks.h"
-#include "input/keyboard.h"
-#include "input/menu_input.h"
+#include "input/input_state.h"
 #include "platform/clock.h"
 #include "platform/window_events.h"
 #include "tools/kvrtool/command.h"
@@ -89,9 +87,10 @@ int RunInputMonitor(const std::vector<std::string>& args) {
     SDL_Quit();
     return 1;
   }
-  const int joysticks = kv::InitJoysticks();
-  kv::InitKeyboard(kv::KeyboardCooperativeFlags(""));
-  kv::SetMenuPlayers(options.players);
+  kv::InputState input;
+  const int joysticks = input.joysticks.Open();
+  input.keyboard.Open(kv::KeyboardCooperativeFlags(""));
+  input.menu.Players() = options.players;
   std::printf("{\"event\":\"ready\",\"window\":\"%s\",\"mode\":%d,\"joysticks\":%d}\n", kCaption, options.mode,
               joysticks);
   std::fflush(stdout);
@@ -109,7 +108,7 @@ int RunInputMonitor(const std::vector<std::string>& args) {
   for (;; ++frame) {
     const std::uint32_t ms = clock.Milliseconds() - start;
     if (limitMs && ms >= limitMs) break;
-    const std::uint32_t mask = kv::ReadMenuInput(options.mode, ms, keyMap, systemBindings[kv::kSysEscape]);
+    const std::uint32_t mask = input.menu.Read(options.mode, ms, keyMap, systemBindings[kv::kSysEscape]);
     if (kv::WindowHasFocus() != previousFocus) {
       previousFocus = kv::WindowHasFocus();
       std::printf("{\"event\":\"focus\",\"focus\":%s,\"ms\":%u}\n", previousFocus ? "true" : "false", ms);
@@ -133,8 +132,8 @@ int RunInputMonitor(const std::vector<std::string>& args) {
   }
   std::printf("{\"event\":\"end\",\"reason\":\"%s\",\"frames\":%ld}\n", reason, frame);
   std::fflush(stdout);
-  kv::CloseKeyboard();
-  kv::CloseJoysticks();
+  input.keyboard.Close();
+  input.joysticks.Close();
   SDL_Quit();
   return 0;
 }

@@ -11,7 +11,8 @@
 #include "common/settings.h"
 #include "gameplay/player_choice.h"
 #include "library/game_library.h"
-#include "audio/sound_set_list.h"
+#include "audio/sound_sets.h"
+#include "common/random_source.h"
 #include "common/keymap.h"
 #include "common/run_time_settings.h"
 #include "render/image_loading.h"
@@ -144,10 +145,11 @@ int ShotOptions(MenuShot& shot) {
   kv::OptionsMenuSetup setup;
   setup.settings = &shot.settings;
   setup.keyMap = &shot.keyMap;
-  kv::BuildSkinList(shot.settings);
-  setup.skins = kv::SkinList();
-  kv::ListSoundSets(shot.settings);
-  setup.soundSets = kv::SoundSetNames();
+  setup.skins = kv::BuildSkinList(shot.settings);
+  kv::RandomSource random;
+  kv::SoundSets sounds(shot.settings, random);
+  sounds.List();
+  setup.soundSets = sounds.Names();
   kv::OptionsMenuScreen screen(setup);
   std::uint32_t now = 0;
   if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "common/random_source.h"
 #include "common/settings.h"
+#include "common/random_source.h"
 #include "render/arrow_set.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/judge.h"
@@ -228,8 +230,9 @@ int RunPlay(const std::vector<std::string>& args) {
   }
   for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
-  std::srand(a.sim.player.seed);
+  kv::RandomSource random(a.sim.player.seed);
   kv::LoadChartOptions options = kv::ChartOptionsFrom(a.sim.settings, kv::LoadedArrowSet());
+  options.random = random.Draws();
   kv::TempoLists tempo;
   if (kv::LoadChartFile(path, players, 2, tempo, options) != 1) {
     std::fprintf(stderr, "%s: the %s %s chart cannot be loaded\n", path.c_str(), args[1].c_str(), args[2].c_str());

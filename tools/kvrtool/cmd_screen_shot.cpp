@@ -63,7 +63,8 @@ void JoinPlayers(ShotContext& shot) {
 
 int ShotSongSelect(ShotContext& shot) {
   JoinPlayers(shot);
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia();
+  kv::ScreenSounds silent;
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent);
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
@@ -98,7 +99,8 @@ int ShotGameOptions(ShotContext& shot) {
     std::fprintf(stderr, "kvrtool screen-shot: no songs\n");
     return 1;
   }
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia();
+  kv::ScreenSounds silent;
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent);
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();

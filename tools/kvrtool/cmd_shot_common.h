@@ -148,7 +148,7 @@ class ShotGame {
   // The library's collections are built with the tool's settings, which
   // must outlive this ShotGame.
   void LoadSkinAndSongs(kv::Settings& settings, kv::RunTimeSettings& runTime) {
-    library_.emplace(settings, runTime);
+    library_.emplace(settings, runTime, random_);
     kv::ReadSkinConfig();
     kv::LoadMainFont();
     kv::LoadImages(0);
@@ -173,6 +173,7 @@ class ShotGame {
   bool entered_ = false;
   bool video_ = false;
   kv::AppWindow window_;
+  kv::RandomSource random_;                 // the tool's draws: the same pictures every run
   std::optional<kv::GameLibrary> library_;  // made by LoadSkinAndSongs
 };
 

@@ -166,7 +166,8 @@ int RunStageShot(const std::vector<std::string>& args) {
   // No plug-in is searched for: a VIS background stays empty in the shot.
   kv::MovieLibrary movies;
   const kv::VisPluginList plugins{};
-  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins});
+  kv::FrameRateCounter frameRate;
+  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins}, frameRate);
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = setup.report;
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
