@@ -15,6 +15,10 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/settings_records.h"
+#include "library/game_library.h"
+#include "screens/profile_pictures.h"
+#include "screens/results_screen.h"
+#include "screens/search_screen.h"
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
 #include "render/video.h"
@@ -36,12 +40,24 @@ struct GameState {
   SystemBindings systemBindings = DefaultSystemBindings();
   SettingsRecords Records() { return {settings, runTime, keyMap, systemBindings}; }
 
+  // One seeded random source for everything that draws (the collections'
+  // roulette, the stage, the sound sets); made before the library that
+  // holds it.
+  RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
+
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
+  GameLibrary library{settings, runTime, random};
+  ProfilePictures profilePictures{library.profiles};
+  ResultsReport resultsReport;  // what the last results screen decided
+  // Declared last of the library's part so that it goes first: letting go of
+  // it joins a scan still running.
+  StartedSearch search;
+  // Lets go of the profiles' pictures, then of everything the library loaded.
+  void ReleaseSongLibrary();
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
-  RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
   InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
   SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};

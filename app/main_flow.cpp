@@ -24,7 +24,7 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 // lets go of its record table and picture.
 void ReleaseProfiles(subsystem::Players& players) {
   for (PlayerChoice& player : players) {
-    if (!player.joined || ProfileAt(player.profileIndex) == nullptr) continue;
+    if (!player.joined || ProfileAt(CurrentGameState().library.profiles, player.profileIndex) == nullptr) continue;
     subsystem::SaveProfileRecords(player);
     subsystem::ReleaseProfileData(player);
   }

@@ -38,9 +38,9 @@ LearnInput ReadLearnInput(const InputState& state) {
   return input;
 }
 
-void RecountModesAndCourses(RunState& state, Settings& settings) {
+void RecountModesAndCourses(RunState& state, Settings& settings, const SongTable& table) {
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(GameSongTable());
+  state.availableModes = FindAvailableModes(table);
   LogWrite("Determining Available courses...\n");
   const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
@@ -56,20 +56,20 @@ void RecountModesAndCourses(RunState& state, Settings& settings) {
 void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   RunState& state = game.run;
   Settings& settings = game.settings;
-  releaseSongImages(GameSongTable());
+  releaseSongImages(game.library.images, game.library.table);
   std::remove(kSongDatabaseFile);
   subsystem::SearchForSongs();
-  LoadGameSongTable();
-  const int folders = GameCollections().Count();
+  LoadLibrarySongTable(game.library);
+  const int folders = game.library.collections.Count();
   if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
   LogWrite("CreateSongImages()...\n");
-  CreateSongImages(GameSongTable());
-  loadTitleImages(GameSongTable());
+  CreateSongImages(game.library.images, game.library.table);
+  loadTitleImages(game.library.images, game.library.table);
   LogWrite("Checking Courses...\n");
   subsystem::LoadCourses();
-  state.newSongsFound = GameSongTable().newSongCount > 0;
+  state.newSongsFound = game.library.table.newSongCount > 0;
   if (state.newSongsFound) subsystem::ShowNoticeScreen();
-  RecountModesAndCourses(state, settings);
+  RecountModesAndCourses(state, settings, game.library.table);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList();
   ResetPlayerChoices(players, settings.defaultDifficulty);
@@ -92,7 +92,7 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
   setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
-  setup.resetPlayersBest = [] { ResetPlayersBest(SystemRecords()); };
+  setup.resetPlayersBest = [&state] { ResetPlayersBest(state.library.systemRecords); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
   setup.rebuildCollections = [&state] {
     subsystem::SetRunTimeSortBy(state.settings.sortBy);

@@ -19,7 +19,7 @@ namespace kv {
 
 int ShutDownNormal(GameState& state) {
   state.settings.sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
-  releaseSongImages(GameSongTable());
+  releaseSongImages(state.library.images, state.library.table);
   // A folder that cannot be written loses only these two files; the exit
   // goes on.
   SaveSettings(state);
@@ -28,6 +28,7 @@ int ShutDownNormal(GameState& state) {
 }
 
 int ShutDownCommon(GameState& state) {
+  state.ReleaseSongLibrary();
   GameFrameClock().Stop();
   GameBackgroundServices().movies.Release();
   FreeSkinImages();

@@ -86,19 +86,19 @@ int StartSound(RunState& state, const Settings& s) {
   return 1;
 }
 
-void LoadSongLibrary(RunState& state, Settings& s) {
+void LoadSongLibrary(RunState& state, Settings& s, GameLibrary& library) {
   if (state.commandLine.folderScan) {
     // The search itself began after the window opened; its own log lines
     // come before this one.
     LogWrite("Searching for songs (Songs folder)...\n");
     const subsystem::SongScan scan = subsystem::SearchForSongs();
-    LoadGameSongTable();
+    LoadLibrarySongTable(library);
     if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
   } else {
-    LoadGameSongTable();
+    LoadLibrarySongTable(library);
   }
-  state.newSongsFound = GameSongTable().newSongCount > 0;
-  const int folders = GameCollections().Count();
+  state.newSongsFound = library.table.newSongCount > 0;
+  const int folders = library.collections.Count();
   if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
 }
 
@@ -117,9 +117,9 @@ void CountCourses(RunState& state, Settings& settings) {
 // a warm scan runs while the window, fonts and sounds are made ready, and a
 // first scan waits for its progress screen before reading its first new
 // song.
-void StartSongSearchEarly(const RunState& state) {
+void StartSongSearchEarly(const RunState& state, StartedSearch& search) {
   if (state.commandLine.testPlay || !state.commandLine.folderScan) return;
-  StartSearch();
+  StartSearch(search);
 }
 
 // Everything before the window: the log, the process, joysticks, plug-ins,
@@ -154,7 +154,7 @@ int StartCoreServices(GameState& game) {
   }
   clock.SetFramesPerSecond(c.framesPerSecond);
   clock.Start();
-  StartSongSearchEarly(state);
+  StartSongSearchEarly(state, game.search);
   return 1;
 }
 
@@ -204,7 +204,7 @@ void LoadContent(GameState& game) {
   UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
   game.sounds.List();
   LogWrite("Loading user profiles...\n");
-  LoadProfiles();
+  LoadProfiles(game.library.profiles);
   LogWrite("Loading sound effects...\n");
   game.sounds.Load();
   LogWrite("Starting sound...\n");
@@ -223,12 +223,12 @@ void LoadContent(GameState& game) {
 void PrepareLibrary(GameState& game) {
   RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
-  if (!testPlay) LoadSongLibrary(state, game.settings);
+  if (!testPlay) LoadSongLibrary(state, game.settings, game.library);
   LogWrite("Loading defined courses...\n");
   subsystem::LoadCourses();
-  CreateSongImages(GameSongTable());
+  CreateSongImages(game.library.images, game.library.table);
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(GameSongTable());
+  state.availableModes = FindAvailableModes(game.library.table);
   CountCourses(state, game.settings);
   subsystem::DefineBonusStages();
   if (!testPlay) {
@@ -288,7 +288,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   state.run.commandLine = commandLine;
   state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {
-    FinishStartedSearch();
+    FinishStartedSearch(state.search);
     return 0;
   }
   if (state.run.commandLine.testPlay) {
@@ -296,7 +296,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
     return ShutDownCommon(state);
   }
   LogWrite("Loading song title images...\n");
-  loadTitleImages(GameSongTable());
+  loadTitleImages(state.library.images, state.library.table);
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer("attract/attract-00");
   RunMainFlow(state, calls);

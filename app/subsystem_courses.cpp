@@ -26,11 +26,13 @@
 namespace kv::subsystem {
 namespace {
 
+GameLibrary& Library() { return CurrentGameState().library; }
+
 CourseLoadContext GameCourseLoadContext() {
   CourseLoadContext context;
-  context.table = &GameSongTable();
-  context.collections = &GameCollections();
-  context.systemRecords = &SystemRecords();
+  context.table = &Library().table;
+  context.collections = &Library().collections;
+  context.systemRecords = &Library().systemRecords;
   context.defaultComboMode = CurrentGameState().settings.comboType + 1;
   return context;
 }
@@ -39,7 +41,7 @@ int CoursePanelsOf(const Players& players) { return players[0].joined ? players[
 
 // The course's entry in a profile's records, added when missing.
 RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
-  Profile* profile = ProfileAt(player.profileIndex);
+  Profile* profile = ProfileAt(Library().profiles, player.profileIndex);
   if (profile == nullptr) return nullptr;
   // Profile select attached the records with every course: reloading them
   // here would leave the songs' links to the old entries dangling.
@@ -47,7 +49,7 @@ RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
   if (found >= 0) return &profile->records.entries[static_cast<std::size_t>(found)];
   std::vector<int> entries;
   const std::string name = course.name;
-  AttachProfileRecords(*profile, std::span<const std::string>(&name, 1), {}, &entries);
+  AttachProfileRecords(*profile, Library().systemRecords, std::span<const std::string>(&name, 1), {}, &entries);
   if (entries.empty() || entries[0] < 0) return nullptr;
   return &profile->records.entries[static_cast<std::size_t>(entries[0])];
 }
@@ -56,29 +58,29 @@ RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
 
 int LoadCourses() {
   // Fixed entries find their songs in the collection list.
-  RebuildCollections();
-  return kv::LoadCourses(GameCourses(), GameCourseLoadContext());
+  RebuildCollections(Library());
+  return kv::LoadCourses(Library().courses, GameCourseLoadContext());
 }
 
 int CountAvailableCourses(int panels) {
-  return static_cast<int>(AvailableCourses(GameCourses(), GameSongTable(), panels, true).size());
+  return static_cast<int>(AvailableCourses(Library().courses, Library().table, panels, true).size());
 }
 
 void DefineBonusStages() {
-  RebuildCollections();
+  RebuildCollections(Library());
   CourseLoadContext context = GameCourseLoadContext();
   context.systemRecords = nullptr;  // bonus courses keep no course records
-  LoadBonusCourses(GameCourses(), context);
-  GameCollectionContext().bonusCourses = {BonusCourseEntries(GameCourses(), 0), BonusCourseEntries(GameCourses(), 1)};
+  LoadBonusCourses(Library().courses, context);
+  Library().context.bonusCourses = {BonusCourseEntries(Library().courses, 0), BonusCourseEntries(Library().courses, 1)};
 }
 
 int CourseSelect(Players& players) {
   CurrentGameState().runTime.currentSortMethod = 0;
   CourseSelectSetup setup;
   setup.players = &players;
-  setup.courses = &GameCourses();
-  setup.table = &GameSongTable();
-  setup.listed = AvailableCourses(GameCourses(), GameSongTable(), CoursePanelsOf(players), true);
+  setup.courses = &Library().courses;
+  setup.table = &Library().table;
+  setup.listed = AvailableCourses(Library().courses, Library().table, CoursePanelsOf(players), true);
   setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
   setup.runTime = &CurrentGameState().runTime;
   setup.musicSpeed = &CurrentGameState().stage.setup.musicSpeed;
@@ -93,25 +95,25 @@ int CourseSelect(Players& players) {
 }
 
 void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) {
-  std::vector<Course>& courses = GameCourses().courses;
+  std::vector<Course>& courses = Library().courses.courses;
   if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
   Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
   // Random entries pick from the songs playable in the players' style.
-  GameCollectionContext().player1Panels = CoursePanelsOf(players);
-  RebuildCollections();
+  Library().context.player1Panels = CoursePanelsOf(players);
+  RebuildCollections(Library());
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
   const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
   course.dancePointTotal =
-      course.livesCourse ? TotalCourseDancePoints(course.entries, GameSongTable().songs, style, options) : 0;
+      course.livesCourse ? TotalCourseDancePoints(course.entries, Library().table.songs, style, options) : 0;
 
   NonstopGame game;
   game.course = &course;
   game.players = &players;
-  game.table = &GameSongTable();
-  game.list = &GameCollections();
+  game.table = &Library().table;
+  game.list = &Library().collections;
   game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
   game.stageCourse = &CurrentGameState().stage.setup.course;
-  RecordsSet& records = SystemRecords();
+  RecordsSet& records = Library().systemRecords;
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
   if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
     game.systemEntry = &records.entries[static_cast<std::size_t>(course.systemRecord)];
@@ -125,7 +127,7 @@ void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) 
     return FollowCourseSong(PlayCourseStage(players, song, stage, courseLength), stage, courseLength, players, flow);
   };
   calls.pickRandom = [](const CourseEntry& entry) {
-    return pickRandomSong(GameCollections(), GameCollectionContext(), entry);
+    return pickRandomSong(Library().collections, Library().context, entry);
   };
   calls.showBreak = [&devices] { ShowBreak(devices); };
   calls.random = CurrentGameState().random.Draws();

@@ -42,6 +42,8 @@
 namespace kv::subsystem {
 namespace {
 
+GameLibrary& Library() { return CurrentGameState().library; }
+
 }  // namespace
 
 void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
@@ -55,36 +57,37 @@ int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
-void ClearCurrentProfileName() { SystemRecords().owner.clear(); }
+void ClearCurrentProfileName() { Library().systemRecords.owner.clear(); }
 
 int LoadRecords() {
-  RecordsSet& records = SystemRecords();
+  RecordsSet& records = Library().systemRecords;
   kv::LoadRecords(records);
   return records.Count();
 }
 
 void ClearRecordRunFlags() {
-  for (RecordEntry& entry : SystemRecords().entries) entry.inUse = 0;
+  for (RecordEntry& entry : Library().systemRecords.entries) entry.inUse = 0;
 }
 
 void ClearProfileInUseFlags() {
-  for (Profile& profile : ProfileTable()) profile.inUse = 0;
+  for (Profile& profile : Library().profiles) profile.inUse = 0;
 }
 
 SongScan SearchForSongs() {
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  const SearchCounts counts = search(devices);
-  CurrentGameState().lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
-  return CurrentGameState().lastScan;
+  GameState& game = CurrentGameState();
+  ScreenDevices devices = ScreenDevicesOf(game);
+  const SearchCounts counts = search(game.search, devices);
+  game.lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  return game.lastScan;
 }
 
 void BuildCollections() {
-  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
-  RebuildCollections();
+  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
+  RebuildCollections(Library());
 }
 void WriteSongList() {
-  GameCollectionContext().showSm = CurrentGameState().run.commandLine.showSm;
-  writeSongList(kSongListFile, GameCollections(), GameCollectionContext());
+  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
+  writeSongList(kSongListFile, Library().collections, Library().context);
 }
 
 void PlayAnnouncer(const std::string& name) {
@@ -107,12 +110,12 @@ int RandomBelow(int n) {
 
 Song* CurrentStageSong() {
   const bool testPlay = CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off;
-  return CurrentSong(GameSongTable(), GameCollections(), CurrentGameState().settings.folderIndex, testPlay);
+  return CurrentSong(Library().table, Library().collections, CurrentGameState().settings.folderIndex, testPlay);
 }
 
 // The demo's song, with both players set to play it.
 Song* PickDemoSongFor(Players& players) {
-  const DemoPick pick = PickDemoSong(GameSongTable(), GameCollections(), RandomBelow);
+  const DemoPick pick = PickDemoSong(Library().table, Library().collections, RandomBelow);
   if (pick.song == nullptr) return nullptr;
   for (PlayerChoice& player : players) {
     player.joined = 1;
@@ -170,7 +173,7 @@ StageEnd PlayStage(Players& players, int stage) {
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
-    Song* selected = SelectedSong(CurrentGameState().settings);
+    Song* selected = SelectedSong(Library(), CurrentGameState().settings);
     setup.song = selected ? selected : CurrentStageSong();
   }
   if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
@@ -189,26 +192,34 @@ StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLeng
 int ResultsScreen(int stage, int mode) {
   GameState& game = CurrentGameState();
   ScreenDevices devices = ScreenDevicesOf(game);
-  return ShowGameResults(game.stage.setup, mode, stage, game.keyMap, devices);
+  return ShowGameResults(game.stage.setup, mode, stage, game.library, game.resultsReport, game.keyMap, devices);
 }
 
+namespace {
+
+// The credits over the library's songs, closing with the build's version.
+int ShowGameCredits(ScreenDevices& devices) {
+  return ShowCredits(Library().table, kVersionText, CurrentGameState().random.Draws(), devices);
+}
+
+}  // namespace
+
 void GameOverScreen(int failed) {
-  SetCreditsVersionText(kVersionText);  // a game over without a failure runs the credits
   ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  ShowGameOver(failed, devices, [&devices] { return ShowCredits(devices); });
+  // A game over without a failure runs the credits.
+  ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
 }
 
 void CreditsScreen() {
-  SetCreditsVersionText(kVersionText);
   ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  ShowCredits(devices);
+  ShowGameCredits(devices);
 }
 
 // ---- Screens of the main flow ---------------------------------------------------
 TitleChoice TitleMenu(Players& players, int cursorRow) {
   GameState& game = CurrentGameState();
   RunState& state = game.run;
-  TitleMenuSetup setup = MakeTitleMenuSetup(GameSongTable(), game.settings);
+  TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, game.settings);
   setup.runTime = &game.runTime;
   if (!game.lastScanShown) {
     setup.showScanCounts = true;
@@ -235,7 +246,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, game.settings, game.runTime, devices);
+    ShowRecords(titlePicture, Library(), game.profilePictures, game.settings, game.runTime, devices);
   };
   hooks.optionsMenu = [&game, &players, &devices](Sprite& titlePicture) {
     return RunGameOptionsMenu(game, titlePicture, players, devices);
@@ -252,7 +263,7 @@ int StyleSelect(Players& players) {
 
 int SongSelect(Players& players, int stage) {
   const CommandLine& commandLine = CurrentGameState().run.commandLine;
-  GameCollectionContext().showSm = commandLine.showSm;
+  Library().context.showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
   GameState& game = CurrentGameState();
   ScreenDevices devices = ScreenDevicesOf(game);
@@ -260,17 +271,17 @@ int SongSelect(Players& players, int stage) {
   const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {
     return GameOptions(joined, song, game.settings, game.runTime, musicSpeed, devices);
   };
-  return SelectSong(players, stage, options, musicSpeed, game.Records(), devices);
+  return SelectSong(players, stage, Library(), options, musicSpeed, game.Records(), devices);
 }
 
 void ShowNoticeScreen() {
   ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  ShowNotice(GameSongTable().newSongCount, devices);
+  ShowNotice(Library().table.newSongCount, devices);
 }
 
 // ---- Test play --------------------------------------------------------------
 int LoadTestSong(const std::string& folder) {
-  SongTable& table = GameSongTable();
+  SongTable& table = Library().table;
   table.songs.assign(1, Song{});
   if (!loadTestSong(folder, table.songs[0])) {
     table.songs.clear();
@@ -280,9 +291,9 @@ int LoadTestSong(const std::string& folder) {
 }
 
 void UseTestSongOnly() {
-  SongTable& table = GameSongTable();
+  SongTable& table = Library().table;
   if (table.songs.size() > 1) table.songs.resize(1);
-  CollectionList& list = GameCollections();
+  CollectionList& list = Library().collections;
   list.collections.clear();
   Collection only;
   only.name = table.songs.empty() ? "" : table.songs[0].group;
@@ -296,12 +307,12 @@ void UseTestSongOnly() {
 }
 
 int TestSongFootRating(int index) {
-  const SongTable& table = GameSongTable();
+  const SongTable& table = Library().table;
   if (table.songs.empty() || index < 0 || index >= kFeetRatings) return 0;
   return table.songs[0].feet[static_cast<std::size_t>(index)];
 }
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseRecords() { SystemRecords().entries.clear(); }
+void ReleaseRecords() { Library().systemRecords.entries.clear(); }
 
 }  // namespace kv::subsystem

@@ -17,13 +17,15 @@
 namespace kv::subsystem {
 namespace {
 
+GameLibrary& Library() { return CurrentGameState().library; }
+
 int PlayerSlot(const PlayerChoice& player) { return player.playerNumber == 2 ? 1 : 0; }
 
 // The chosen profile's records, with each course's entry noted for the player.
 void AttachForPlayer(Profile& profile, int player) {
   std::vector<int> entries;
-  AttachGameProfileRecords(profile, &entries);
-  std::vector<Course>& courses = GameCourses().courses;
+  AttachGameProfileRecords(profile, Library(), &entries);
+  std::vector<Course>& courses = Library().courses.courses;
   for (std::size_t i = 0; i < courses.size(); ++i) {
     courses[i].playerRecords[static_cast<std::size_t>(player)] = i < entries.size() ? entries[i] : -1;
   }
@@ -34,24 +36,24 @@ void AttachForPlayer(Profile& profile, int player) {
 int ProfileSelect(Players& players, int mode) {
   GameState& state = CurrentGameState();
   ScreenDevices devices = ScreenDevicesOf(state);
-  return SelectProfiles(mode, players, AttachForPlayer, state.settings, devices);
+  return SelectProfiles(mode, players, state.profilePictures, AttachForPlayer, state.settings, devices);
 }
 
 void SaveProfileRecords(PlayerChoice& player) {
-  if (Profile* profile = ProfileAt(player.profileIndex)) SaveRecords(profile->records);
+  if (Profile* profile = ProfileAt(Library().profiles, player.profileIndex)) SaveRecords(profile->records);
 }
 
 void ReleaseProfileData(PlayerChoice& player) {
-  Profile* profile = ProfileAt(player.profileIndex);
+  Profile* profile = ProfileAt(Library().profiles, player.profileIndex);
   if (profile == nullptr) return;
   const auto slot = static_cast<std::size_t>(PlayerSlot(player));
   // Nothing may point into the records once they are gone.
-  for (Song& song : GameSongTable().songs) song.profileRecord[slot] = nullptr;
-  GameCollectionContext().profileRecords[slot] = nullptr;
-  for (Course& course : GameCourses().courses) course.playerRecords[slot] = -1;
+  for (Song& song : Library().table.songs) song.profileRecord[slot] = nullptr;
+  Library().context.profileRecords[slot] = nullptr;
+  for (Course& course : Library().courses.courses) course.playerRecords[slot] = -1;
   profile->records.entries.clear();
   profile->records.keyIndex.Forget();
-  GameProfilePictures().Release(*profile);
+  CurrentGameState().profilePictures.Release(*profile);
   profile->inUse = 0;
 }
 

@@ -169,9 +169,10 @@ int main(int argc, char** argv) {
   kv::RunTimeSettings runTime;
   context.settings = &settings;
   context.runTime = &runTime;
-  context.systemRecords = &kv::SystemRecords();
+  kv::RecordsSet records;
+  context.systemRecords = &records;
   const auto start = std::chrono::steady_clock::now();
-  kv::loadTable(table, [&] { kv::BuildCollections(list, context, kv::BuildRequest{}); });
+  kv::loadTable(table, records, [&] { kv::BuildCollections(list, context, kv::BuildRequest{}); });
   kv::BuildRequest stage;
   stage.mode = 1;
   stage.stage = 1;

@@ -68,7 +68,7 @@ struct PlayerChoice {
   std::string collectionName;
   std::int32_t extraStageFlag = 0;
   std::array<StageResult, 7> stageHistory{};
-  int profileIndex = -1;  // into ProfileTable() (library/profiles.h), -1 none
+  int profileIndex = -1;  // into the game's profile table (library/profiles.h), -1 none
 
   std::uint8_t Mod(ModifierSlot slot) const { return modifiers[slot]; }
 };

@@ -470,11 +470,6 @@ void AddRoulette(CollectionList& list, int method) {
 
 }  // namespace
 
-CollectionList& GameCollections() {
-  static CollectionList list;
-  return list;
-}
-
 char SortLetter(std::string_view text) {
   if (text.empty()) return '?';
   char c = text[0];

@@ -52,8 +52,6 @@ struct CollectionList {
   int Count() const { return static_cast<int>(collections.size()); }
 };
 
-CollectionList& GameCollections();
-
 // What a build needs from outside the library.
 struct CollectionContext {
   SongTable* table = nullptr;

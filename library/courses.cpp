@@ -52,11 +52,6 @@ void LinkSystemRecords(std::vector<Course>& courses, RecordsSet& records) {
 
 }  // namespace
 
-CourseLibrary& GameCourses() {
-  static CourseLibrary library;
-  return library;
-}
-
 CourseSongMatch FindCourseSong(const CollectionList& list, const SongTable& table, std::string_view group,
                                std::string_view song) {
   for (int c = 0; c < list.Count(); ++c) {

@@ -23,8 +23,6 @@ struct CourseLibrary {
   std::array<bool, 2> bonusLoaded{};
 };
 
-CourseLibrary& GameCourses();
-
 // What loading needs from the song library. systemRecords may be null (tools
 // that only look): no "COURSE|name" entry is then added.
 struct CourseLoadContext {

@@ -3,27 +3,35 @@
 #include <cstdlib>
 
 #include "library/chart_index.h"
-#include "library/records.h"
 
 namespace kv {
 
-CollectionContext& GameCollectionContext() {
-  static CollectionContext context = [] {
-    CollectionContext c;
-    c.table = &GameSongTable();
-    c.systemRecords = &SystemRecords();
-    return c;
-  }();
-  return context;
+GameLibrary::GameLibrary(Settings& settings, RunTimeSettings& runTime, RandomSource& random) {
+  context.table = &table;
+  context.settings = &settings;
+  context.runTime = &runTime;
+  context.systemRecords = &systemRecords;
+  context.random = random.Draws();
 }
 
-void RebuildCollections(const BuildRequest& request) {
-  BuildCollections(GameCollections(), GameCollectionContext(), request);
+void GameLibrary::Release() {
+  releaseSongImages(images, table);
+  table = SongTable{};
+  collections = CollectionList{};
+  courses = CourseLibrary{};
+  profiles = std::vector<Profile>{};
+  systemRecords = RecordsSet{};
+  context.profileRecords = {};
+  context.bonusCourses = {};
 }
 
-int LoadGameSongTable() {
-  loadTable(GameSongTable(), [] { RebuildCollections(); });
-  return GameSongTable().Count();
+void RebuildCollections(GameLibrary& library, const BuildRequest& request) {
+  BuildCollections(library.collections, library.context, request);
+}
+
+int LoadLibrarySongTable(GameLibrary& library) {
+  loadTable(library.table, library.systemRecords, [&library] { RebuildCollections(library); });
+  return library.table.Count();
 }
 
 std::array<bool, 3> AvailableModes(const SongTable& table) {

@@ -108,19 +108,17 @@ Profile DecodeProfile(std::span<const std::uint8_t, kProfileSize> bytes) {
   return p;
 }
 
-std::vector<Profile>& ProfileTable() {
-  static std::vector<Profile> table;
-  return table;
-}
-
-Profile* ProfileAt(int index) {
-  std::vector<Profile>& table = ProfileTable();
+Profile* ProfileAt(std::vector<Profile>& table, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
   return &table[static_cast<std::size_t>(index)];
 }
 
-int LoadProfiles() {
-  std::vector<Profile>& table = ProfileTable();
+const Profile* ProfileAt(const std::vector<Profile>& table, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
+
+int LoadProfiles(std::vector<Profile>& table) {
   table.clear();
   std::error_code error;
   std::vector<std::string> names;
@@ -150,11 +148,11 @@ int SaveProfile(const Profile& profile) {
   return WriteFileSafely(ProfileFile(profile.name), bytes) ? 1 : 0;
 }
 
-int AttachProfileRecords(Profile& profile, std::span<const std::string> courseNames,
+int AttachProfileRecords(Profile& profile, const RecordsSet& systemRecords, std::span<const std::string> courseNames,
                          std::span<const std::string> songKeys, std::vector<int>* courseEntries) {
   RecordsSet& set = profile.records;
   set.owner = profile.name;
-  LoadRecords(set);
+  LoadRecords(set, &systemRecords);
   if (courseEntries) courseEntries->clear();
   for (const std::string& course : courseNames) {
     const std::string key = "COURSE|" + course;

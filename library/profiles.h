@@ -44,22 +44,22 @@ struct Profile {
 std::array<std::uint8_t, kProfileSize> EncodeProfile(const Profile& profile);
 Profile DecodeProfile(std::span<const std::uint8_t, kProfileSize> bytes);
 
-// The program's profile table, sorted by name (case-insensitive).
-std::vector<Profile>& ProfileTable();
 // The table's profile at index; nullptr for -1 (no profile) or an index the
 // table does not have. Players keep indexes, since a reload moves the records.
-Profile* ProfileAt(int index);
+Profile* ProfileAt(std::vector<Profile>& table, int index);
+const Profile* ProfileAt(const std::vector<Profile>& table, int index);
 
-// Reads every profile folder. Returns the number of profiles. A profile.dat
-// that cannot be read is kept aside as "profile.dat.bad" and the profile
-// starts fresh.
-int LoadProfiles();
+// Fills the profile table from every profile folder, sorted by name
+// (case-insensitive). Returns the number of profiles.
+// A profile.dat that cannot be read is kept aside as "profile.dat.bad" and
+// the profile starts fresh.
+int LoadProfiles(std::vector<Profile>& table);
 // 1 on success, 0 when the file cannot be written.
 int SaveProfile(const Profile& profile);
-// Loads the profile's records and makes sure every course ("COURSE|name")
-// and song ("group\song") has an entry. courseEntries receives, per course,
-// the index of its entry.
-int AttachProfileRecords(Profile& profile, std::span<const std::string> courseNames,
+// Loads the profile's records (a new profile's seeded from the system set)
+// and makes sure every course ("COURSE|name") and song ("group\song") has an
+// entry. courseEntries receives, per course, the index of its entry.
+int AttachProfileRecords(Profile& profile, const RecordsSet& systemRecords, std::span<const std::string> courseNames,
                          std::span<const std::string> songKeys, std::vector<int>* courseEntries);
 
 }  // namespace kv

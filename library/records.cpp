@@ -133,12 +133,7 @@ bool DecodeRecordsFile(std::span<const std::uint8_t> bytes, std::vector<RecordEn
   return true;
 }
 
-RecordsSet& SystemRecords() {
-  static RecordsSet set;
-  return set;
-}
-
-int LoadRecords(RecordsSet& set) {
+int LoadRecords(RecordsSet& set, const RecordsSet* systemRecords) {
   set.entries.clear();
   set.keyIndex.Forget();
   const std::string path = RecordsPath(set);
@@ -155,9 +150,8 @@ int LoadRecords(RecordsSet& set) {
     }
     return 0;
   }
-  const RecordsSet& system = SystemRecords();
-  if (!set.owner.empty() && &set != &system && !system.entries.empty()) {
-    for (const RecordEntry& source : system.entries) {
+  if (systemRecords != nullptr && !set.owner.empty() && &set != systemRecords && !systemRecords->entries.empty()) {
+    for (const RecordEntry& source : systemRecords->entries) {
       RecordEntry copy;
       copy.key = source.key;
       copy.playCounters = source.playCounters;

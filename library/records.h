@@ -79,14 +79,12 @@ std::vector<std::uint8_t> EncodeRecordsFile(const RecordsSet& set);
 // File of a set: the owner's profile file, or the system file.
 std::string RecordsPath(const RecordsSet& set);
 
-// The program's system records set.
-RecordsSet& SystemRecords();
-
 // Loads the set's file. 1 on success, 0 when the file is unreadable (the set
 // is then empty, and the damaged file is kept aside as "<file>.bad" so a
 // later save cannot destroy what is left of it). A missing profile file is
-// seeded from the system set's keys and counters and saved at once.
-int LoadRecords(RecordsSet& set);
+// seeded from the system set's keys and counters (when one is given) and
+// saved at once.
+int LoadRecords(RecordsSet& set, const RecordsSet* systemRecords = nullptr);
 // The same read, changing nothing on disk (tools that only look).
 int LoadRecordsReadOnly(RecordsSet& set);
 // Lowers every positive play counter by one, then writes the file safely.

@@ -1,35 +1,15 @@
 #include "library/song_images.h"
 
-#include <memory>
-#include <vector>
-
-#include "render/font.h"
-#include "render/sprite.h"
-
 namespace kv {
 namespace {
-
-struct SongImageSet {
-  Sprite banner;
-  Sprite background;
-  Sprite cdTitle;
-  std::unique_ptr<RichTextNode> title;
-  std::unique_ptr<RichTextNode> artist;
-};
-
-// One set per song, kept beside the table; the Songs point into it.
-std::vector<std::unique_ptr<SongImageSet>>& ImageSets() {
-  static std::vector<std::unique_ptr<SongImageSet>> sets;
-  return sets;
-}
 
 std::string SongFolder(const Song& song) { return "Songs/" + song.group + "/" + song.folder + "/"; }
 
 }  // namespace
 
-void CreateSongImages(SongTable& table) {
-  releaseSongImages(table);
-  auto& sets = ImageSets();
+void CreateSongImages(SongImages& images, SongTable& table) {
+  releaseSongImages(images, table);
+  auto& sets = images.sets;
   for (Song& song : table.songs) {
     sets.push_back(std::make_unique<SongImageSet>());
     SongImageSet& set = *sets.back();
@@ -39,8 +19,8 @@ void CreateSongImages(SongTable& table) {
   }
 }
 
-void loadTitleImages(SongTable& table) {
-  auto& sets = ImageSets();
+void loadTitleImages(SongImages& images, SongTable& table) {
+  auto& sets = images.sets;
   for (std::size_t i = 0; i < table.songs.size() && i < sets.size(); ++i) {
     Song& song = table.songs[i];
     SongImageSet& set = *sets[i];
@@ -57,15 +37,15 @@ void loadTitleImages(SongTable& table) {
   }
 }
 
-void releaseSongImages(SongTable& table) {
-  for (auto& set : ImageSets()) {
+void releaseSongImages(SongImages& images, SongTable& table) {
+  for (auto& set : images.sets) {
     set->banner.Free();
     set->background.Free();
     set->cdTitle.Free();
     if (set->title) FreeRichText(*set->title);
     if (set->artist) FreeRichText(*set->artist);
   }
-  ImageSets().clear();
+  images.sets.clear();
   for (Song& song : table.songs) {
     song.bannerImage = nullptr;
     song.backgroundImage = nullptr;

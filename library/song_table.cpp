@@ -166,8 +166,7 @@ class LogLines {
   std::string text_;
 };
 
-void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeRecords) {
-  RecordsSet& records = SystemRecords();
+void MarkNewSongs(SongTable& table, RecordsSet& records, bool firstRun, std::int64_t now, bool writeRecords) {
   LogLines lines;
   std::vector<RecordEntry> batch;
   bool pendingWrite = false;  // full batches added in memory, not yet written
@@ -208,11 +207,6 @@ void MarkNewSongs(SongTable& table, bool firstRun, std::int64_t now, bool writeR
 
 }  // namespace
 
-SongTable& GameSongTable() {
-  static SongTable table;
-  return table;
-}
-
 int addName(std::vector<std::string>& list, std::string_view name) {
   auto at = std::lower_bound(list.begin(), list.end(), name,
                              [](const std::string& a, std::string_view b) { return CompareIgnoringCase(a, b) < 0; });
@@ -223,9 +217,10 @@ int addName(std::vector<std::string>& list, std::string_view name) {
 
 std::int64_t SystemWallClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock, bool writeRecords) {
+bool loadTable(SongTable& table, RecordsSet& systemRecords, const std::function<void()>& rebuild,
+               const WallClock& clock, bool writeRecords) {
   table.loadTime = clock();
-  const bool firstRun = SystemRecords().entries.empty();
+  const bool firstRun = systemRecords.entries.empty();
   table.songs.clear();
   table.folders.clear();
   table.artists.clear();
@@ -239,7 +234,7 @@ bool loadTable(SongTable& table, const std::function<void()>& rebuild, const Wal
   const std::int64_t now = clock();
   table.loadTime = now;
   LogPrintf("Cur time is: %lld\n", static_cast<long long>(now));
-  MarkNewSongs(table, firstRun, now, writeRecords);
+  MarkNewSongs(table, systemRecords, firstRun, now, writeRecords);
   if (rebuild) rebuild();
   return true;
 }

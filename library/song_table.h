@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/records.h"
 #include "library/song.h"
 
 namespace kv {
@@ -25,8 +26,6 @@ struct SongTable {
   int Count() const { return static_cast<int>(songs.size()); }
 };
 
-SongTable& GameSongTable();
-
 // Sorted-unique insertion ignoring case; returns the new count. The lists
 // grow with the library.
 int addName(std::vector<std::string>& list, std::string_view name);
@@ -36,12 +35,12 @@ using WallClock = std::function<std::int64_t()>;
 std::int64_t SystemWallClock();
 
 // Fills the table from kvr2.sng (in the working folder), links the songs to
-// the system records (adding records for songs without one) and marks new
-// songs. True when a database of the right version was read. `rebuild` is
+// the system records (adding records for songs without one to them) and marks
+// new songs. True when a database of the right version was read. `rebuild` is
 // called to rebuild the collections where the loading needs it.
 // With writeRecords false the records of new songs are added in memory only
 // (for looking at a game folder without changing it).
-bool loadTable(SongTable& table, const std::function<void()>& rebuild, const WallClock& clock = SystemWallClock,
-               bool writeRecords = true);
+bool loadTable(SongTable& table, RecordsSet& systemRecords, const std::function<void()>& rebuild,
+               const WallClock& clock = SystemWallClock, bool writeRecords = true);
 
 }  // namespace kv

@@ -35,6 +35,7 @@ struct CourseSelectSetup {
   std::array<PlayerChoice, 2>* players = nullptr;
   const CourseLibrary* courses = nullptr;
   const SongTable* table = nullptr;
+  const std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (null: none)
   std::vector<int> listed;          // playable course list indexes, in list order
   bool timeLimitOn = true;          // the settings' "Time Limit"
   int timeLimitSeconds = 60;

@@ -42,9 +42,15 @@ void CutSlider(std::array<Sprite, 4>& cells) {
   for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
 }
 
+// The player's chosen profile, if any.
+const Profile* ProfileOf(const CourseSelectScreen& screen, const PlayerChoice& player) {
+  const std::vector<Profile>* profiles = screen.Setup().profiles;
+  return profiles ? ProfileAt(*profiles, player.profileIndex) : nullptr;
+}
+
 // The player's own entry of the course in its profile records, if any.
-const RecordEntry* ProfileCourseEntry(const PlayerChoice& player, const Course& course) {
-  const Profile* profile = ProfileAt(player.profileIndex);
+const RecordEntry* ProfileCourseEntry(const CourseSelectScreen& screen, const PlayerChoice& player, const Course& course) {
+  const Profile* profile = ProfileOf(screen, player);
   if (profile == nullptr) return nullptr;
   const std::string key = course.RecordKey();
   for (const RecordEntry& entry : profile->records.entries) {
@@ -244,7 +250,7 @@ void CourseSelectView::DrawPlayers(const CourseSelectScreen& screen, const Cours
   const int panels = CoursePanels(screen.Players());
   for (int p = 0; p < 2; ++p) {
     const PlayerChoice& player = screen.Players()[static_cast<std::size_t>(p)];
-    const Profile* profile = ProfileAt(player.profileIndex);
+    const Profile* profile = ProfileOf(screen, player);
     if (!player.joined || profile == nullptr) continue;
     const int x = p == 0 ? 12 : 588;
     if (profile->picture && profile->picture->Loaded()) {
@@ -252,7 +258,7 @@ void CourseSelectView::DrawPlayers(const CourseSelectScreen& screen, const Cours
       profile->picture->SetPosition(x, kPictureY);
       profile->picture->Draw();
     }
-    DrawCourseRecord(course, ProfileCourseEntry(player, course), panels, p == 0 ? x + 46 : x - 90, kPictureY - 4);
+    DrawCourseRecord(course, ProfileCourseEntry(screen, player, course), panels, p == 0 ? x + 46 : x - 90, kPictureY - 4);
   }
 }
 

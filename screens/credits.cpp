@@ -24,11 +24,6 @@ constexpr int kMinimumDraws = 10;
 constexpr std::uint32_t kSkipButtons = kMenuStart | kMenuUpRight | ((kMenuStart | kMenuUpRight) << kMenuPlayer2Shift) |
                                        kMenuEscape;
 
-std::string& VersionText() {
-  static std::string text;
-  return text;
-}
-
 int Below(const CreditsRandom& random, int n) {
   if (n <= 0) return 0;
   const int r = std::clamp(random(), 0, 32767);
@@ -164,14 +159,6 @@ std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& rando
     pool.erase(pool.begin() + k);
   }
   return chosen;
-}
-
-void SetCreditsVersionText(const std::string& text) { VersionText() = text; }
-
-int ShowCredits(ScreenDevices& devices) {
-  // Without the game's random numbers the credits take the first choices.
-  const CreditsRandom random = devices.random ? devices.random->Draws() : CreditsRandom([] { return 0; });
-  return ShowCredits(GameSongTable(), VersionText(), random, devices);
 }
 
 namespace {

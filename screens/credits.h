@@ -86,14 +86,10 @@ int ChooseCreditsSong(int songCount, const std::function<bool(int)>& opens, cons
 // many (fewer songs repeat); empty for an empty library.
 std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& random);
 
-// The credits screen in the screen loop over the game's song table, choosing
-// with the devices' random numbers: 1, or 0 when no song's music could be
-// opened or played.
-int ShowCredits(ScreenDevices& devices);
+// The credits screen in the screen loop over the song table, closing with
+// the build's version text: 1, or 0 when no song's music could be opened or
+// played.
 int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
                 ScreenDevices& devices);
-
-// The build's version text the closing texts show (the main flow sets it).
-void SetCreditsVersionText(const std::string& text);
 
 }  // namespace kv

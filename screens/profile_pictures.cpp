@@ -1,7 +1,6 @@
 #include "screens/profile_pictures.h"
 
 #include "common/log.h"
-#include "library/profiles.h"
 #include "platform/path_resolve.h"
 #include "render/skin_images.h"
 
@@ -10,7 +9,7 @@ namespace kv {
 std::string ProfilePicturePath(const Profile& profile) { return "Profiles/" + profile.name + "/user.png"; }
 
 void ProfilePictures::LoadAll() {
-  std::vector<Profile>& table = ProfileTable();
+  std::vector<Profile>& table = table_;
   if (pictures_.size() < table.size()) pictures_.resize(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (!pictures_[i]) pictures_[i] = std::make_unique<Sprite>();
@@ -34,7 +33,7 @@ Sprite& ProfilePictures::ForCursor(int cursor) {
 }
 
 void ProfilePictures::ReleaseUnused() {
-  std::vector<Profile>& table = ProfileTable();
+  std::vector<Profile>& table = table_;
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     Profile* profile = i < table.size() ? &table[i] : nullptr;
     if (profile != nullptr && profile->inUse) {
@@ -46,17 +45,17 @@ void ProfilePictures::ReleaseUnused() {
   }
 }
 
+void ProfilePictures::ReleaseAll() {
+  for (Profile& profile : table_) profile.picture = nullptr;
+  pictures_.clear();
+}
+
 void ProfilePictures::Release(Profile& profile) {
-  std::vector<Profile>& table = ProfileTable();
+  std::vector<Profile>& table = table_;
   for (std::size_t i = 0; i < table.size() && i < pictures_.size(); ++i) {
     if (&table[i] == &profile && pictures_[i]) pictures_[i]->Free();
   }
   profile.picture = nullptr;
-}
-
-ProfilePictures& GameProfilePictures() {
-  static ProfilePictures pictures;
-  return pictures;
 }
 
 }  // namespace kv

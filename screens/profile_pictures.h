@@ -1,19 +1,21 @@
 #pragma once
 // The profiles' pictures ("Profiles/<name>/user.png"), one sprite per
-// profile of the profile table, owned here. A profile chosen for a game
+// profile of a profile table, owned here. A profile chosen for a game
 // keeps its picture (Profile::picture points at it) until the game ends;
 // the others are released when the screen that loaded them ends.
 #include <memory>
 #include <vector>
 
+#include "library/profiles.h"
 #include "render/sprite.h"
 
 namespace kv {
 
-struct Profile;
-
 class ProfilePictures {
  public:
+  // The pictures of this table's profiles; the table outlives the pictures.
+  explicit ProfilePictures(std::vector<Profile>& table) : table_(table) {}
+
   // Loads the picture of every profile of the table that has none loaded.
   // A missing or broken user.png leaves that profile without one.
   void LoadAll();
@@ -25,14 +27,15 @@ class ProfilePictures {
   void ReleaseUnused();
   // Frees the picture of one profile and clears its Profile::picture.
   void Release(Profile& profile);
+  // Frees every picture and clears every Profile::picture (shutdown).
+  void ReleaseAll();
   bool HasOwnPicture(int profileIndex) const;
+  std::vector<Profile>& Table() const { return table_; }
 
  private:
+  std::vector<Profile>& table_;
   std::vector<std::unique_ptr<Sprite>> pictures_;  // by profile table index
 };
-
-// The game's one set.
-ProfilePictures& GameProfilePictures();
 
 // "Profiles/<name>/user.png".
 std::string ProfilePicturePath(const Profile& profile);

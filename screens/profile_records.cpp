@@ -2,18 +2,16 @@
 
 #include <string>
 
-#include "library/courses.h"
-#include "library/profiles.h"
-#include "library/song_table.h"
+#include "library/game_library.h"
 
 namespace kv {
 
-int AttachGameProfileRecords(Profile& profile, std::vector<int>* courseEntries) {
+int AttachGameProfileRecords(Profile& profile, const GameLibrary& library, std::vector<int>* courseEntries) {
   std::vector<std::string> courseNames;
-  for (const Course& course : GameCourses().courses) courseNames.push_back(course.name);
+  for (const Course& course : library.courses.courses) courseNames.push_back(course.name);
   std::vector<std::string> songKeys;
-  for (const Song& song : GameSongTable().songs) songKeys.push_back(song.group + "\\" + song.folder);
-  return AttachProfileRecords(profile, courseNames, songKeys, courseEntries);
+  for (const Song& song : library.table.songs) songKeys.push_back(song.group + "\\" + song.folder);
+  return AttachProfileRecords(profile, library.systemRecords, courseNames, songKeys, courseEntries);
 }
 
 }  // namespace kv

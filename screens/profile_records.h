@@ -5,10 +5,12 @@
 
 namespace kv {
 
+struct GameLibrary;
 struct Profile;
 
-// AttachProfileRecords with the game's courses and songs. courseEntries
-// (when given) receives, per course of the course list, its entry index.
-int AttachGameProfileRecords(Profile& profile, std::vector<int>* courseEntries = nullptr);
+// AttachProfileRecords with the library's courses, songs and system records.
+// courseEntries (when given) receives, per course of the course list, its
+// entry index.
+int AttachGameProfileRecords(Profile& profile, const GameLibrary& library, std::vector<int>* courseEntries = nullptr);
 
 }  // namespace kv

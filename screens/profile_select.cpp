@@ -185,13 +185,12 @@ struct ProfileSelectDraw {
 
 }  // namespace
 
-int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach, Settings& settings,
-                   ScreenDevices& devices) {
-  std::vector<Profile>& profiles = ProfileTable();
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
+                   Settings& settings, ScreenDevices& devices) {
+  std::vector<Profile>& profiles = pictures.Table();
   ProfileSelectScreen screen(MakeProfileSelectSetup(mode, settings), players, profiles);
   ProfileSelectImages images;
   LoadProfileSelectImages(images);
-  ProfilePictures& pictures = GameProfilePictures();
   pictures.LoadAll();
   ScreenSounds& sounds = SoundsOf(devices);
   sounds.Effect(kSfxStyleLoop);
@@ -204,7 +203,7 @@ int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachR
   if (!chosen) {
     // Backing out gives the chosen profiles back.
     for (PlayerChoice& player : players) {
-      if (Profile* profile = ProfileAt(player.profileIndex)) profile->inUse = 0;
+      if (Profile* profile = ProfileAt(profiles, player.profileIndex)) profile->inUse = 0;
       player.profileIndex = -1;
     }
   }
@@ -214,7 +213,7 @@ int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachR
     PlayerChoice& player = players[static_cast<std::size_t>(p)];
     if (!screen.Active(p)) continue;
     settings.profileCursor[p] = static_cast<std::uint8_t>(screen.StoredCursor(p));
-    Profile* profile = ProfileAt(player.profileIndex);
+    Profile* profile = ProfileAt(profiles, player.profileIndex);
     if (profile == nullptr) {
       LogPrintf("Player %d plays without a profile\n", p + 1);
       continue;

@@ -16,6 +16,7 @@
 
 namespace kv {
 
+class ProfilePictures;
 struct Settings;
 
 struct Profile;
@@ -101,8 +102,8 @@ using AttachRecords = std::function<void(Profile& profile, int player)>;
 // records are attached, its stored modifiers become the player's, its
 // picture stays loaded for the game, and the remembered cursors are written
 // back to the settings.
-int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, const AttachRecords& attach, Settings& settings,
-                   ScreenDevices& devices);
+int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
+                   Settings& settings, ScreenDevices& devices);
 
 // The setup from the settings and the game's skin.
 ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings);

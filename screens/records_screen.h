@@ -20,7 +20,9 @@ struct RunTimeSettings;
 struct Settings;
 
 struct Course;
+struct GameLibrary;
 struct Profile;
+class ProfilePictures;
 struct ScreenDevices;
 struct SongTable;
 class Sprite;
@@ -132,8 +134,10 @@ class RecordsScreen {
 // The records screen over the dimmed title picture. The collections are
 // the song library's folders with every song (and, when courses exist,
 // "[NONSTOP COURSES]"); a reset set is written safely on leaving, and a
-// profile's records are let go again. The build of the collections starts
-// from the first sort method and keeps the settings' remembered folder.
-void ShowRecords(Sprite& titlePicture, Settings& settings, RunTimeSettings& runTime, ScreenDevices& devices);
+// profile's records are let go again. pictures are those of the library's
+// profiles. The build of the collections starts from the first sort method
+// and keeps the settings' remembered folder.
+void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, Settings& settings,
+                 RunTimeSettings& runTime, ScreenDevices& devices);
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-// The records screen in the screen loop, with the game's library, courses,
+// The records screen in the screen loop, with the library's songs, courses,
 // system records and profiles.
 #include <utility>
 
@@ -20,8 +20,8 @@ namespace {
 
 // Every song of the library by folder (or genre), as the first sort shows
 // them, without a chart filter; then the courses.
-std::vector<RecordsCollection> LibraryCollections(Settings& settings, RunTimeSettings& runTime) {
-  CollectionContext& context = GameCollectionContext();
+std::vector<RecordsCollection> LibraryCollections(GameLibrary& library, Settings& settings, RunTimeSettings& runTime) {
+  CollectionContext& context = library.context;
   // Song select's remembered place and the players' record links are its
   // own: the build here must not move them.
   const int folderIndex = settings.folderIndex;
@@ -45,7 +45,7 @@ std::vector<RecordsCollection> LibraryCollections(Settings& settings, RunTimeSet
     }
     if (!shown.items.empty()) collections.push_back(std::move(shown));
   }
-  const std::vector<Course>& courses = GameCourses().courses;
+  const std::vector<Course>& courses = library.courses.courses;
   if (!courses.empty()) {
     RecordsCollection shown;
     shown.name = kCoursesCollectionName;
@@ -64,17 +64,17 @@ struct RecordsScreenDraw {
 
 }  // namespace
 
-void ShowRecords(Sprite& titlePicture, Settings& settings, RunTimeSettings& runTime, ScreenDevices& devices) {
+void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, Settings& settings,
+                 RunTimeSettings& runTime, ScreenDevices& devices) {
   LogWrite("Starting Records screen\n");
   RecordsScreenSetup setup;
   setup.chooseProfile = settings.userProfiles != 0;
-  setup.collections = LibraryCollections(settings, runTime);
-  setup.table = &GameSongTable();
-  setup.courses = &GameCourses().courses;
-  setup.systemRecords = &SystemRecords();
-  setup.profiles = &ProfileTable();
-  setup.attachRecords = [](Profile& profile) { AttachGameProfileRecords(profile); };
-  ProfilePictures& pictures = GameProfilePictures();
+  setup.collections = LibraryCollections(library, settings, runTime);
+  setup.table = &library.table;
+  setup.courses = &library.courses.courses;
+  setup.systemRecords = &library.systemRecords;
+  setup.profiles = &library.profiles;
+  setup.attachRecords = [&library](Profile& profile) { AttachGameProfileRecords(profile, library); };
   if (setup.chooseProfile) pictures.LoadAll();
   RecordsScreen screen(std::move(setup));
   RecordsScreenImages images;

@@ -21,6 +21,10 @@ namespace {
 
 constexpr double kAAAThreshold = 99.999;
 
+Profile* ProfileOf(const ResultsContext& context, const PlayerChoice& p) {
+  return context.profiles ? ProfileAt(*context.profiles, p.profileIndex) : nullptr;
+}
+
 bool IsBattle(const PlayerChoice& player) { return player.styleName.find("BATTLE") != std::string::npos; }
 
 double Ratio(double numerator, double denominator) { return denominator == 0.0 ? 0.0 : numerator / denominator; }
@@ -128,7 +132,7 @@ void MergePlay(int i, ResultsContext& context, const PlayerChoice& p, const Stag
     pv.mergeUpdated = MergeRecord(*system, sub.style, sub.difficulty, false, sub) == 1;
     pv.recorded = true;
   }
-  if (ProfileAt(p.profileIndex) != nullptr) {
+  if (ProfileOf(context, p) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) MergeRecord(*own, sub.style, sub.difficulty, false, sub);
   }
 }
@@ -142,11 +146,11 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerChoice& p, const S
   if (RecordEntry* system = SystemEntryOf(context)) {
     RecordSub* stored = FindStored(*system, sub.style, sub.difficulty);
     if (stored != nullptr && same(*stored)) {
-      if (const Profile* profile = ProfileAt(p.profileIndex)) stored->holder = profile->name;
+      if (const Profile* profile = ProfileOf(context, p)) stored->holder = profile->name;
       return kSystemRecord;
     }
   }
-  if (ProfileAt(p.profileIndex) != nullptr) {
+  if (ProfileOf(context, p) != nullptr) {
     if (RecordEntry* own = PlayerEntryOf(context, i)) {
       RecordSub* stored = FindStored(*own, sub.style, sub.difficulty);
       if (stored != nullptr && same(*stored)) return kPersonalBest;
@@ -156,7 +160,7 @@ int NewRecordKind(int i, ResultsContext& context, const PlayerChoice& p, const S
 }
 
 void UpdateProfile(ResultsContext& context, PlayerChoice& p, const StageResult& r) {
-  Profile& profile = *ProfileAt(p.profileIndex);
+  Profile& profile = *ProfileOf(context, p);
   const int s = PlayStyleOfPanels(p.panels);
   double steps = 0;
   for (int k = 0; k < 5; ++k) steps += r.Count(k);
@@ -333,7 +337,7 @@ ResultsVerdict EvaluateResults(StageResult results[2], ResultsContext& context, 
     const StageResult& r = results[i];
     pv.newRecordKind = NewRecordKind(i, context, p, r);
     if (pv.newRecordKind != kNoNewRecord) verdict.anyNewRecord = true;
-    if (ProfileAt(p.profileIndex) != nullptr) UpdateProfile(context, p, r);
+    if (ProfileOf(context, p) != nullptr) UpdateProfile(context, p, r);
   }
 
   verdict.statusLine = StatusLine(context.conditions);

@@ -14,6 +14,7 @@
 
 #include "gameplay/player_choice.h"
 #include "gameplay/stage_result.h"
+#include "library/profiles.h"
 
 namespace kv {
 
@@ -97,6 +98,7 @@ struct ResultsContext {
   std::function<int(const Profile&)> saveProfile;
   // 0..32767 (the endless course's announcer grade); every draw 0 when empty.
   std::function<int()> random;
+  std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point; null: none
 };
 
 bool IsFinalTally(const ResultsContext& context);

@@ -12,6 +12,7 @@
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
+#include "library/game_library.h"
 #include "library/song_table.h"
 #include "render/skin_config.h"
 #include "screens/results_view.h"
@@ -19,11 +20,6 @@
 
 namespace kv {
 namespace {
-
-ResultsReport& Report() {
-  static ResultsReport report;
-  return report;
-}
 
 // The announcer: a grade comment or the new-record sample at once; after an
 // extra stage the siren first, then the comment once the siren has ended.
@@ -97,6 +93,7 @@ ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
   context.profileEntry = setup.profileEntry;
   context.saveProfile = setup.saveProfile;
   context.random = setup.random;
+  context.profiles = setup.profiles;
   return context;
 }
 
@@ -105,8 +102,8 @@ ResultsContext ContextOf(ResultsSetup& setup, int mode, int stage) {
 // frame.
 class ResultsRun {
  public:
-  ResultsRun(ResultsTally& tally, ResultsAnnouncer& announcer, ScreenSounds& sounds)
-      : tally_(tally), announcer_(announcer), sounds_(sounds) {}
+  ResultsRun(ResultsTally& tally, ResultsAnnouncer& announcer, ScreenSounds& sounds, ResultsReport& report)
+      : tally_(tally), announcer_(announcer), sounds_(sounds), report_(report) {}
 
   void Frame(std::uint32_t now, std::uint32_t buttons) {
     if (shown_) {
@@ -115,7 +112,7 @@ class ResultsRun {
       if (done_) return;
     }
     announcer_.Frame();
-    ++Report().frames;
+    ++report_.frames;
     shown_ = true;
     shownAt_ = now;
   }
@@ -126,6 +123,7 @@ class ResultsRun {
   ResultsTally& tally_;
   ResultsAnnouncer& announcer_;
   ScreenSounds& sounds_;
+  ResultsReport& report_;
   bool shown_ = false;
   std::uint32_t shownAt_ = 0;
   bool done_ = false;
@@ -140,7 +138,7 @@ struct ResultsDraw {
 };
 
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
-ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup,
+ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup, ResultsReport& report,
                          ScreenDevices& devices) {
   const KeyMap keys = setup.keys ? *setup.keys : DefaultKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
@@ -165,46 +163,47 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   frame.finalTally = IsFinalTally(context);
   frame.livesCourse = context.mode == 1 && context.course.livesCourse;
   frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
-  ResultsRun run(tally, announcer, sounds);
+  frame.profiles = setup.profiles;
+  ResultsRun run(tally, announcer, sounds, report);
   ResultsDraw view{frame};
   // The results screen shows no frame-rate count.
   ScreenDevices resultsDevices = devices;
   resultsDevices.showFrameRate = false;
   RunScreenLoop(run, view, resultsDevices);
-  if (tally.TimedOut()) Report().timedOut = true;
+  if (tally.TimedOut()) report.timedOut = true;
   FreeResultsImages(images);
   return verdict;
 }
 
 }  // namespace
 
-const ResultsReport& LastResultsReport() { return Report(); }
-
 int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup, ScreenDevices& devices) {
-  Report() = ResultsReport{};
+  ResultsReport unkept;
+  ResultsReport& report = setup.report ? *setup.report : unkept;
+  report = ResultsReport{};
   if (setup.players == nullptr || results == nullptr || devices.clock == nullptr) return 0;
   ResultsContext context = ContextOf(setup, mode, stage);
-  const ResultsVerdict verdict = RunScreen(results, context, setup, devices);
-  Report().verdict = verdict;
-  if (verdict.anyNewRecord) {
-    RecordsSet& records = setup.systemRecords ? *setup.systemRecords : SystemRecords();
+  const ResultsVerdict verdict = RunScreen(results, context, setup, report, devices);
+  report.verdict = verdict;
+  if (verdict.anyNewRecord && setup.systemRecords != nullptr) {
+    RecordsSet& records = *setup.systemRecords;
     if (setup.saveRecords) {
       setup.saveRecords(records);
     } else {
       SaveRecords(records);
     }
-    Report().recordsSaved = true;
+    report.recordsSaved = true;
   }
   if (FinalTallyFollows(context, verdict)) {
     for (int i = 0; i < 2; ++i) {
       if (setup.players[i].joined) results[i] = FinalTallySums(setup.players[i], stage);
     }
     ResultsContext tallyContext = ContextOf(setup, mode, stage + kFinalTallyOffset);
-    Report().finalTally = RunScreen(results, tallyContext, setup, devices);
-    Report().finalTallyShown = true;
+    report.finalTally = RunScreen(results, tallyContext, setup, report, devices);
+    report.finalTallyShown = true;
   }
-  Report().answer = verdict.announcerGrade == kGradeFailed ? 1 : 0;
-  return Report().answer;
+  report.answer = verdict.announcerGrade == kGradeFailed ? 1 : 0;
+  return report.answer;
 }
 
 }  // namespace kv
@@ -219,17 +218,17 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
   return c;
 }
 
-ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys) {
+ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys) {
   ResultsSetup setup;
   setup.players = stage.players;
   setup.song = stage.song;
-  SongTable& table = GameSongTable();
+  const SongTable& table = library.table;
   if (stage.song != nullptr && !table.songs.empty() && stage.song >= table.songs.data() &&
       stage.song < table.songs.data() + table.songs.size()) {
     setup.songIndex = static_cast<int>(stage.song - table.songs.data());
   }
-  setup.songAt = [](int index) -> const Song* {
-    SongTable& songs = GameSongTable();
+  setup.songAt = [&table](int index) -> const Song* {
+    const SongTable& songs = table;
     if (index < 0 || index >= static_cast<int>(songs.songs.size())) return nullptr;
     return &songs.songs[static_cast<std::size_t>(index)];
   };
@@ -243,12 +242,15 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys) {
   setup.course.name = stage.course.name;
   setup.course.systemEntry = stage.course.systemEntry;
   setup.course.playerEntries = stage.course.playerEntries;
-  setup.systemRecords = &SystemRecords();
+  setup.systemRecords = &library.systemRecords;
+  setup.profiles = &library.profiles;
   return setup;
 }
 
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const KeyMap& keys, ScreenDevices& devices) {
-  ResultsSetup setup = GameResultsSetup(stageSetup, keys);
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
+                    const KeyMap& keys, ScreenDevices& devices) {
+  ResultsSetup setup = GameResultsSetup(stageSetup, library, keys);
+  setup.report = &report;
   if (devices.random) setup.random = devices.random->Draws();
   return ShowResults(stageSetup.results, mode, stage, setup, devices);
 }

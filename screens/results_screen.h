@@ -12,11 +12,13 @@
 
 namespace kv {
 
+struct GameLibrary;
 struct KeyMap;
 struct SettingsRecords;
 struct Profile;
 struct RecordEntry;
 struct RecordsSet;
+struct ResultsReport;
 struct ScreenDevices;
 struct Settings;
 struct Song;
@@ -35,13 +37,15 @@ struct ResultsSetup {
   PlayConditions conditions;
   ResultsCourse course;                     // course mode
   std::function<RecordEntry*(int player)> profileEntry;  // default: the song's references
-  RecordsSet* systemRecords = nullptr;      // SystemRecords() by default
+  RecordsSet* systemRecords = nullptr;      // the records new records are saved to (none: not saved)
+  std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (none: no profiles)
+  ResultsReport* report = nullptr;          // what the screens decided is kept here (may be null)
   std::function<int(RecordsSet&)> saveRecords;            // SaveRecords by default
   std::function<int(const Profile&)> saveProfile;         // SaveProfile by default
   std::function<int()> random;              // 0..32767
 };
 
-// What the last ShowResults decided (tests and tools).
+// What a ShowResults decided (tests, tools and the game's flow).
 struct ResultsReport {
   ResultsVerdict verdict;           // of the first screen
   bool finalTallyShown = false;
@@ -51,7 +55,6 @@ struct ResultsReport {
   bool recordsSaved = false;
   int answer = 0;
 };
-const ResultsReport& LastResultsReport();
 
 // results: the two players' StageResults; mode 0 normal game, 1 course;
 // stage: the stage number (1-based), the songs played in a course, or the
@@ -64,13 +67,14 @@ int ShowResults(StageResult results[2], int mode, int stage, ResultsSetup& setup
 // speed and pause marks from the stage's report.
 PlayConditions PlayConditionsOf(const StageReport& report, const Settings& settings);
 // The results set-up of the game's stage: its players, song (with its index
-// in the game's song table), settings, the key map and the game's records,
-// and the course kind.
-ResultsSetup GameResultsSetup(const StageSetup& stage, const KeyMap& keys);
+// in the library's song table), settings, the key map, the library's
+// records and profiles, and the course kind.
+ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
-// devices (their random numbers too). stage is the stage number (the songs
-// played in a course).
-int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, const KeyMap& keys, ScreenDevices& devices);
+// devices (their random numbers too), keeping what it decided in report.
+// stage is the stage number (the songs played in a course).
+int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
+                    const KeyMap& keys, ScreenDevices& devices);
 
 }  // namespace kv

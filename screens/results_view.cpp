@@ -325,8 +325,8 @@ void DrawPlayerExtras(const ResultsFrame& f, int i) {
 }
 
 // The picture of the profile the player chose, 40 x 40 in the bottom corner.
-void DrawProfilePicture(const PlayerChoice& player, int i) {
-  const Profile* profile = ProfileAt(player.profileIndex);
+void DrawProfilePicture(const std::vector<Profile>* profiles, const PlayerChoice& player, int i) {
+  const Profile* profile = profiles ? ProfileAt(*profiles, player.profileIndex) : nullptr;
   if (profile == nullptr || profile->picture == nullptr || !profile->picture->Loaded()) return;
   Sprite& picture = *profile->picture;
   picture.SetSize(40, 40, 0);
@@ -444,7 +444,7 @@ void DrawResultsFrame(const ResultsFrame& f) {
     DrawTally(f, i, t);
     DrawScores(f, i, t);
     DrawGrade(f, i, t);
-    DrawProfilePicture(f.players[i], i);
+    DrawProfilePicture(f.profiles, f.players[i], i);
   }
   DrawMines(f, t);
   DrawTexts(f, t);

@@ -47,6 +47,7 @@ struct ResultsFrame {
   bool finalTally = false;
   bool livesCourse = false;
   bool coursePercentShown = false;        // lives course with a dance-point total
+  const std::vector<Profile>* profiles = nullptr;  // the players' profiles (null: none)
 };
 
 // Draws one whole frame into the back buffer.

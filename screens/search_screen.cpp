@@ -138,61 +138,40 @@ void SearchScreen::Presented() {
   if (awaited_) status_.ReleaseScan();
 }
 
-namespace {
-
-// The scan's thread and the status it shares with the screen.
-class SongSearch {
- public:
-  explicit SongSearch(bool onScreen) {
-    status_.state = 0;
-    status_.onScreen = onScreen;
-    worker_ = std::thread([this] {
-      RunSongScan(kSongsFolder, kSongDatabaseFile, status_);
-      status_.state = -1;
-    });
-  }
-  // A scan no screen took over may be waiting to show a new song: it goes
-  // on without frames, so that the database is left whole.
-  ~SongSearch() {
-    if (!worker_.joinable()) return;
-    {
-      std::lock_guard lock(status_.mutex);
-      status_.waitForFrames = false;
-    }
-    status_.frameChange.notify_all();
-    worker_.join();
-  }
-  SongSearch(const SongSearch&) = delete;
-  SongSearch& operator=(const SongSearch&) = delete;
-
-  ScanStatus& Status() { return status_; }
-  SearchCounts Finish() {
-    worker_.join();
-    return {status_.added, status_.updated, status_.deleted, static_cast<int>(status_.skipped.size())};
-  }
-
- private:
-  ScanStatus status_;
-  std::thread worker_;
-};
-
-std::unique_ptr<SongSearch>& StartedSearch() {
-  static std::unique_ptr<SongSearch> search;
-  return search;
+SongSearch::SongSearch(bool onScreen) {
+  status_.state = 0;
+  status_.onScreen = onScreen;
+  worker_ = std::thread([this] {
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status_);
+    status_.state = -1;
+  });
 }
 
-}  // namespace
-
-void StartSearch() {
-  if (!StartedSearch()) StartedSearch() = std::make_unique<SongSearch>(false);
+SongSearch::~SongSearch() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(status_.mutex);
+    status_.waitForFrames = false;
+  }
+  status_.frameChange.notify_all();
+  worker_.join();
 }
 
-void FinishStartedSearch() { StartedSearch().reset(); }
+SearchCounts SongSearch::Finish() {
+  worker_.join();
+  return {status_.added, status_.updated, status_.deleted, static_cast<int>(status_.skipped.size())};
+}
 
-bool StartedSearchHasEnded() { return StartedSearch() && StartedSearch()->Status().state < 0; }
+void StartSearch(StartedSearch& started) {
+  if (!started) started = std::make_unique<SongSearch>(false);
+}
 
-SearchCounts search(ScreenDevices& devices) {
-  std::unique_ptr<SongSearch> search = std::move(StartedSearch());
+void FinishStartedSearch(StartedSearch& started) { started.reset(); }
+
+bool StartedSearchHasEnded(const StartedSearch& started) { return started && started->Status().state < 0; }
+
+SearchCounts search(StartedSearch& started, ScreenDevices& devices) {
+  std::unique_ptr<SongSearch> search = std::move(started);
   if (!search) search = std::make_unique<SongSearch>(true);
   ScanStatus& status = search->Status();
   {

@@ -4,7 +4,9 @@
 // SearchScreen takes the scan's status once per frame; after each status
 // change the scan waits until a frame showing it has been presented.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "library/song_scan.h"
 
@@ -42,22 +44,46 @@ class SearchScreen {
   bool awaited_ = false;  // the scan waited for this frame
 };
 
-// Starts the scan of "Songs" into "kvr2.sng" on its own thread ahead of its
-// progress screen, so that it runs while the game goes on loading. Until
-// `search` takes it over it waits for no frame except before reading a new
-// song's file.
-void StartSearch();
+// The scan of "Songs" into "kvr2.sng" on its own thread, with the status it
+// shares with the screen. Letting go of it joins the thread: a scan no
+// screen took over may be waiting to show a new song, so it goes on without
+// frames first and the database is left whole.
+class SongSearch {
+ public:
+  explicit SongSearch(bool onScreen);
+  ~SongSearch();
+  SongSearch(const SongSearch&) = delete;
+  SongSearch& operator=(const SongSearch&) = delete;
+
+  ScanStatus& Status() { return status_; }
+  // Waits for the scan's end; its counts.
+  SearchCounts Finish();
+
+ private:
+  ScanStatus status_;
+  std::thread worker_;
+};
+
+// A scan begun ahead of its progress screen, held by its owner until
+// `search` takes it over (empty when none was begun).
+using StartedSearch = std::unique_ptr<SongSearch>;
+
+// Starts the scan on its own thread ahead of its progress screen, so that it
+// runs while the game goes on loading. Until `search` takes it over it waits
+// for no frame except before reading a new song's file.
+void StartSearch(StartedSearch& started);
 // Lets a scan StartSearch began and no screen took over run to its end
 // without frames, and waits for it (start-up failed before the search step).
-void FinishStartedSearch();
+void FinishStartedSearch(StartedSearch& started);
 // Whether a scan StartSearch began has reached its end (search then shows
 // no screen).
-bool StartedSearchHasEnded();
+bool StartedSearchHasEnded(const StartedSearch& started);
 
-// Scans "Songs" into "kvr2.sng" in the working folder (taking over a scan
-// StartSearch began), drawing the progress screen each frame until the scan
-// has finished; no screen when it finished before. Returns the scan's counts.
-SearchCounts search(ScreenDevices& devices);
+// Scans "Songs" into "kvr2.sng" in the working folder (taking over the scan
+// StartSearch began in started), drawing the progress screen each frame until
+// the scan has finished; no screen when it finished before. Returns the
+// scan's counts.
+SearchCounts search(StartedSearch& started, ScreenDevices& devices);
 
 // Width of the progress bar: 1 before the scan reports, progress x 600 + 1
 // while it works, 601 once it has finished.

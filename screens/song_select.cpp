@@ -239,7 +239,7 @@ void SongSelectScreen::Rebuild(int mode, const std::string& openFolder, bool fol
   context.player1Panels = panels_;
   context.player1Collection = Player(0).collectionName;
   for (int p = 0; p < 2; ++p) {
-    Profile* profile = ProfileAt(Player(p).profileIndex);
+    Profile* profile = setup_.profiles ? ProfileAt(*setup_.profiles, Player(p).profileIndex) : nullptr;
     context.profileRecords[static_cast<std::size_t>(p)] = Active(p) && profile ? &profile->records : nullptr;
   }
   BuildRequest request;

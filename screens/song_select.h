@@ -14,11 +14,13 @@
 #include "gameplay/player_choice.h"
 #include "library/chart_index.h"
 #include "library/collections.h"
+#include "library/profiles.h"
 #include "screens/menu_pieces.h"
 #include "screens/screen_loop.h"
 
 namespace kv {
 
+struct GameLibrary;
 class MenuMedia;
 
 enum class WheelState { kIdle, kMovingNext, kMovingPrevious, kSortChanged, kRoulette, kChosen, kCancelled };
@@ -78,6 +80,7 @@ struct SongSelectSetup {
   int stage = 1;
   CollectionList* list = nullptr;
   CollectionContext* context = nullptr;  // table, settings, records
+  std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (null: none)
   MenuMedia* media = nullptr;            // sounds, preview and images (may be null)
   std::function<int()> random;           // 0..32767; the context's when empty
   int timeLimitSeconds = 60;
@@ -113,6 +116,7 @@ class SongSelectScreen {
   int ScrollOffset() const { return offset_; }
   double MovePeriod() const { return movePeriod_; }
   const std::array<PlayerChoice, 2>& Players() const { return *setup_.players; }
+  const std::vector<Profile>* Profiles() const { return setup_.profiles; }
   bool Active(int player) const;
   bool BothActive() const { return Active(0) && Active(1); }
   int Panels() const { return panels_; }
@@ -215,11 +219,12 @@ using SongOptionsScreen = std::function<int(std::array<PlayerChoice, 2>& players
 // options screen when Start is held after the choice (not on an extra
 // stage); F3/F4 change musicSpeed (1..9). 1 when a song was chosen, 0 when
 // the players backed out. Start is read through the devices.
-int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
-               int& musicSpeed, const SettingsRecords& records, ScreenDevices& devices);
-// The song the last SelectSong chose (the game's collection list and the
+int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
+               const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
+               ScreenDevices& devices);
+// The song the last SelectSong chose (the library's collection list and the
 // settings' folder with its cursor), or null.
-Song* SelectedSong(const Settings& settings);
+Song* SelectedSong(GameLibrary& library, const Settings& settings);
 // "/noshade" turns the wheel's shading off.
 void SetSongWheelShading(bool on);
 }  // namespace kv

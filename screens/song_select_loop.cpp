@@ -35,16 +35,17 @@ bool StartHeld(const std::array<PlayerChoice, 2>& players, ScreenDevices& device
 
 void SetSongWheelShading(bool on) { g_shading = on; }
 
-Song* SelectedSong(const Settings& settings) {
-  const CollectionList& list = GameCollections();
+Song* SelectedSong(GameLibrary& library, const Settings& settings) {
+  const CollectionList& list = library.collections;
   const int index = SongAt(list, {settings.folderIndex, list.currentItem});
-  SongTable& table = GameSongTable();
+  SongTable& table = library.table;
   if (index < 0 || index >= table.Count()) return nullptr;
   return &table.songs[static_cast<std::size_t>(index)];
 }
 
-int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOptionsScreen& optionsScreen,
-               int& musicSpeed, const SettingsRecords& records, ScreenDevices& devices) {
+int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
+               const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
+               ScreenDevices& devices) {
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
@@ -56,8 +57,9 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOption
     SongSelectSetup setup;
     setup.players = &players;
     setup.stage = stage;
-    setup.list = &GameCollections();
-    setup.context = &GameCollectionContext();
+    setup.list = &library.collections;
+    setup.context = &library.context;
+    setup.profiles = &library.profiles;
     setup.context->folderColours.assign(CurrentSkin().folderColours.begin(),
                                         CurrentSkin().folderColours.begin() + CurrentSkin().folderColourCount);
     setup.media = media.get();
@@ -77,14 +79,14 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, const SongOption
     if (screen.State() != WheelState::kChosen) return 0;
     if (devices.pause) devices.pause(kConfirmPauseMs);
     if (devices.present) devices.present();
-    Song* song = SelectedSong(settings);
+    Song* song = SelectedSong(library, settings);
     if (song && !extra && optionsScreen && StartHeld(players, devices) && optionsScreen(players, *song) == 1) continue;
     break;
   }
   for (PlayerChoice& player : players) {
     if (!player.joined) continue;
     player.modifierText = ModifierText(player.modifiers);
-    Profile* const chosen = ProfileAt(player.profileIndex);
+    Profile* const chosen = ProfileAt(library.profiles, player.profileIndex);
     if (extra || chosen == nullptr) continue;
     Profile& profile = *chosen;
     if (!std::equal(profile.lastModifiers.begin(), profile.lastModifiers.end(), player.modifiers.begin())) {

@@ -338,7 +338,8 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     if (!w.Active(p)) continue;
     const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
     if (d < 0 || d > 3) continue;
-    const RecordEntry* entry = ProfileAt((*w.players)[static_cast<std::size_t>(p)].profileIndex) != nullptr
+    const int profileIndex = (*w.players)[static_cast<std::size_t>(p)].profileIndex;
+    const RecordEntry* entry = w.profiles != nullptr && ProfileAt(*w.profiles, profileIndex) != nullptr
                                    ? song.profileRecord[static_cast<std::size_t>(p)]
                                    : song.systemRecord;
     const int grade = entry ? FindBest(*entry, w.panels, d).bestGrade : 0;
@@ -422,6 +423,7 @@ SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* 
   w.list = &screen.List();
   w.table = &screen.Songs();
   w.players = &screen.Players();
+  w.profiles = screen.Profiles();
   w.position = screen.Position();
   w.scrollOffset = screen.ScrollOffset();
   w.panels = screen.Panels();

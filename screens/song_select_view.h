@@ -57,6 +57,7 @@ struct SongWheel {
   const CollectionList* list = nullptr;
   const SongTable* table = nullptr;
   const std::array<PlayerChoice, 2>* players = nullptr;
+  const std::vector<Profile>* profiles = nullptr;  // where the players' profile indexes point (null: none)
   WheelPosition position;
   int scrollOffset = 0;
   int panels = 4;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/game.h"
+#include "library/game_library.h"
 #include "library/records.h"
 #include "stage/stage.h"
 #include "screens/nonstop_game.h"
@@ -103,13 +104,17 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     if (play) stepper->Frame(play->players[0].chart, play->timing.position, keys_);
   };
   int resultsShown = 0, credits = 0, saves = 0, resultsStage = 0, resultsMode = -1;
+  RandomSource random_;
+  GameLibrary library{settings_, runTime_, random_};  // the course's songs are the test's own table
+  ResultsReport report;
   FlowCalls flow;
   flow.showResults = [&](int stageNumber, int mode) {
     ++resultsShown;
     resultsStage = stageNumber;
     resultsMode = mode;
-    ResultsSetup setup = GameResultsSetup(stageSetup, keyMap_);
+    ResultsSetup setup = GameResultsSetup(stageSetup, library, keyMap_);
     setup.systemRecords = &records;
+    setup.report = &report;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
     results_test::RecordingSounds sounds;
@@ -144,7 +149,6 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
   EXPECT_EQ(resultsMode, 1);
   EXPECT_EQ(resultsStage, 2);
   EXPECT_EQ(credits, 1);
-  const ResultsReport& report = LastResultsReport();
   EXPECT_TRUE(report.verdict.players[0].active);
   EXPECT_NE(report.verdict.statusLine, "Autoplay Enabled");
   // Both songs' steps are in the course's result (134 + 110 arrows), nearly

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/game_state.h"
 #include "app/subsystems.h"
 #include "library/courses.h"
 #include "library/game_library.h"
@@ -18,9 +19,12 @@ namespace {
 
 TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) {
   testing::TempWorkingFolder folder;
+  GameState game;
+  const GameStateBinding running(game);
+  GameLibrary& library = game.library;
   std::filesystem::create_directories("Profiles/Alpha");
-  ASSERT_EQ(LoadProfiles(), 1);
-  Profile& alpha = ProfileTable()[0];
+  ASSERT_EQ(LoadProfiles(library.profiles), 1);
+  Profile& alpha = library.profiles[0];
   RecordEntry entry;
   entry.key = "Group\\Song";
   RecordSub sub;
@@ -31,13 +35,11 @@ TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) 
   alpha.records.entries.push_back(entry);
   alpha.inUse = 1;
 
-  const SongTable savedTable = GameSongTable();
-  const std::vector<Course> savedCourses = GameCourses().courses;
-  GameSongTable().songs.assign(1, Song{});
-  GameSongTable().songs[0].profileRecord[0] = &alpha.records.entries[0];
-  GameCollectionContext().profileRecords[0] = &alpha.records;
-  GameCourses().courses.assign(1, Course{});
-  GameCourses().courses[0].playerRecords[0] = 0;
+  library.table.songs.assign(1, Song{});
+  library.table.songs[0].profileRecord[0] = &alpha.records.entries[0];
+  library.context.profileRecords[0] = &alpha.records;
+  library.courses.courses.assign(1, Course{});
+  library.courses.courses[0].playerRecords[0] = 0;
 
   PlayerChoice player;
   player.playerNumber = 1;
@@ -55,13 +57,9 @@ TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) 
   EXPECT_TRUE(alpha.records.entries.empty());
   EXPECT_EQ(alpha.inUse, 0);
   EXPECT_EQ(alpha.picture, nullptr);
-  EXPECT_EQ(GameSongTable().songs[0].profileRecord[0], nullptr);
-  EXPECT_EQ(GameCollectionContext().profileRecords[0], nullptr);
-  EXPECT_EQ(GameCourses().courses[0].playerRecords[0], -1);
-
-  GameSongTable() = savedTable;
-  GameCourses().courses = savedCourses;
-  ProfileTable().clear();
+  EXPECT_EQ(library.table.songs[0].profileRecord[0], nullptr);
+  EXPECT_EQ(library.context.profileRecords[0], nullptr);
+  EXPECT_EQ(library.courses.courses[0].playerRecords[0], -1);
 }
 
 }  // namespace

@@ -119,6 +119,30 @@ TEST_F(GameRun, VerboseLogHasEveryStartupLineInOrderAndTheFilesAreWritten) {
   EXPECT_EQ(folder_.Read(kKeyMapFileName).size(), 320u);
 }
 
+// What the title menu sees of the running game's library.
+struct TitleLook {
+  int calls = 0;
+  int systemRecords = -1;
+  bool contextReadsTheRecords = false;
+};
+TitleLook g_titleLook;
+
+TEST_F(GameRun, TheRunsOwnStateHoldsWhatTheStartUpLoaded) {
+  g_titleLook = TitleLook{};
+  FlowCalls calls;
+  calls.titleMenu = [](subsystem::Players&, int) {
+    GameLibrary& library = CurrentGameState().library;
+    ++g_titleLook.calls;
+    g_titleLook.systemRecords = library.systemRecords.Count();
+    g_titleLook.contextReadsTheRecords = library.context.systemRecords == &library.systemRecords;
+    return TitleChoice::kQuit;
+  };
+  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
+  EXPECT_EQ(g_titleLook.calls, 1);
+  EXPECT_EQ(g_titleLook.systemRecords, 1) << "the records file's one entry";
+  EXPECT_TRUE(g_titleLook.contextReadsTheRecords);
+}
+
 TEST_F(GameRun, NoLogSwitchNoLogFile) {
   EXPECT_EQ(RunGame(ParseCommandLine({"/fps:60"}), QuitAtTitle()), 1);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kLogFileName));
@@ -145,23 +169,26 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   static int tickAtTitle = -1;
   static int maxStageAtTitle = -1;
   static bool collectionsOverTheState = false;
+  static const GameState* runState = nullptr;
   tickAtTitle = maxStageAtTitle = -1;
   collectionsOverTheState = false;
+  runState = nullptr;
   FlowCalls calls;
   calls.titleMenu = [](subsystem::Players&, int) {
     GameState& state = CurrentGameState();
+    runState = &state;
     tickAtTitle = state.runTime.assistTick;
     maxStageAtTitle = state.settings.maxStage;
     collectionsOverTheState =
-        GameCollectionContext().settings == &state.settings && GameCollectionContext().runTime == &state.runTime;
+        state.library.context.settings == &state.settings && state.library.context.runTime == &state.runTime;
     return TitleChoice::kQuit;
   };
   EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
   EXPECT_EQ(maxStageAtTitle, 6);
   EXPECT_TRUE(collectionsOverTheState);
-  // The state is gone with the run: nothing is left pointing at it.
-  EXPECT_EQ(GameCollectionContext().settings, nullptr);
-  EXPECT_EQ(GameCollectionContext().runTime, nullptr);
+  // The state is gone with the run: the hooks no longer serve it.
+  ASSERT_NE(runState, nullptr);
+  EXPECT_NE(&CurrentGameState(), runState);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);

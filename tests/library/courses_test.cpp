@@ -31,6 +31,7 @@ struct CourseFolder {
   CollectionList list;
   RecordsSet records;
   CourseLoadContext context;
+  CourseLibrary library;
   CourseFolder() {
     table.songs = {MakeSong("Alpha", {2, 4, 6, 8}, {2, 4, 6}), MakeSong("Beta", {3, 5, 7, 0}), MakeSong("Gamma", {1, 0, 0, 0})};
     for (Song& s : table.songs) s.genres = "|Demo|";
@@ -56,8 +57,8 @@ TEST(Courses, LoadsSortedByNameIgnoringCaseAndFindsSongsByTitleOrFolder) {
   f.Write("Courses/c.crs", "#COURSE:mango;\n#SONG:Demo:Missing:BASIC;\n");
   f.Write("Courses/d.CRS", "#COURSE:Kiwi;\n#SONG:*:1..3;\n");
   f.Write("Courses/notes.txt", "#COURSE:Not a course;\n#SONG:*:1;\n");
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), 3);
-  const std::vector<Course>& courses = GameCourses().courses;
+  ASSERT_EQ(LoadCourses(f.library, f.context), 3);
+  const std::vector<Course>& courses = f.library.courses;
   EXPECT_EQ(courses[0].name, "Apple");
   EXPECT_EQ(courses[1].name, "Kiwi");
   EXPECT_EQ(courses[2].name, "zebra");
@@ -73,14 +74,14 @@ TEST(Courses, AtMost64CoursesAndEachGetsItsSystemRecord) {
   for (int i = 0; i < 70; ++i) f.Write("Courses/c" + std::to_string(100 + i) + ".crs", "#COURSE:C" + std::to_string(100 + i) + ";\n#SONG:*:1;\n");
   RecordsSet records;
   f.context.systemRecords = &records;
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), kMaxCourses);
+  ASSERT_EQ(LoadCourses(f.library, f.context), kMaxCourses);
   ASSERT_EQ(records.Count(), kMaxCourses);
-  for (const Course& c : GameCourses().courses) {
+  for (const Course& c : f.library.courses) {
     ASSERT_GE(c.systemRecord, 0);
     EXPECT_EQ(records.entries[static_cast<std::size_t>(c.systemRecord)].key, "COURSE|" + c.name);
   }
   // Loading again adds nothing: the entries are found.
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), kMaxCourses);
+  ASSERT_EQ(LoadCourses(f.library, f.context), kMaxCourses);
   EXPECT_EQ(records.Count(), kMaxCourses);
 }
 
@@ -129,8 +130,9 @@ TEST(Courses, ASongLeftOutOfSongSelectIsStillPlayedByACourse) {
   for (const Collection& c : f.list.collections) ASSERT_EQ(std::count(c.songs.begin(), c.songs.end(), 2), 0) << c.name;
 
   f.Write("Courses/g.crs", "#COURSE:Hidden Road;\n#SONG:Demo:Gamma:BASIC;\n#SONG:Demo:Alpha:BASIC;\n");
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), 1);
-  const Course& course = GameCourses().courses[0];
+  CourseLibrary courses;
+  ASSERT_EQ(LoadCourses(courses, f.context), 1);
+  const Course& course = courses.courses[0];
   ASSERT_EQ(course.entries.size(), 2u);
   EXPECT_EQ(course.entries[0].song, 2);
   EXPECT_TRUE(CourseAvailable(course, f.table, 4, false));
@@ -141,10 +143,10 @@ TEST(Courses, UnplayableEntryIsLoggedWithItsStyle) {
   LogSetFolder(f.folder.Path().string());
   LogStart(0);
   f.Write("Courses/hard.crs", "#COURSE:Hard Road;\n#SONG:Demo:Beta:BASIC;\n#SONG:Demo:Alpha:SMANIAC;\n");
-  ASSERT_EQ(LoadCourses(GameCourses(), f.context), 1);
-  EXPECT_TRUE(AvailableCourses(GameCourses(), f.table, 6, true).empty());
-  EXPECT_EQ(AvailableCourses(GameCourses(), f.table, 4, true).size(), 1u);
-  EXPECT_EQ(CountAvailableCourses(GameCourses(), f.table), 1);
+  ASSERT_EQ(LoadCourses(f.library, f.context), 1);
+  EXPECT_TRUE(AvailableCourses(f.library, f.table, 6, true).empty());
+  EXPECT_EQ(AvailableCourses(f.library, f.table, 4, true).size(), 1u);
+  EXPECT_EQ(CountAvailableCourses(f.library, f.table), 1);
   std::ifstream in(f.folder.Path() / kLogFileName);
   std::stringstream log;
   log << in.rdbuf();
@@ -161,15 +163,15 @@ TEST(Courses, BonusCoursesFeedTheExtraStage) {
   f.context.gameFolder = ".";
   // The second is read only when the first is there.
   f.Write("bonus-2.crs", "#COURSE:B2;\n#SONG:Demo:Beta:MANIAC:DARK;\n");
-  EXPECT_EQ(LoadBonusCourses(GameCourses(), f.context), 1);
-  EXPECT_EQ(BonusCourseEntries(GameCourses(), 0), nullptr);
-  EXPECT_EQ(BonusCourseEntries(GameCourses(), 1), nullptr);
+  EXPECT_EQ(LoadBonusCourses(f.library, f.context), 1);
+  EXPECT_EQ(BonusCourseEntries(f.library, 0), nullptr);
+  EXPECT_EQ(BonusCourseEntries(f.library, 1), nullptr);
   f.Write("bonus-1.crs", "#COURSE:B1;\n#SONG:Demo:Alpha:SMANIAC:REVERSE;\n");
-  LoadBonusCourses(GameCourses(), f.context);
-  ASSERT_NE(BonusCourseEntries(GameCourses(), 0), nullptr);
-  ASSERT_NE(BonusCourseEntries(GameCourses(), 1), nullptr);
-  EXPECT_EQ(GameCourses().bonus[0].kind, kFirstBonusCourse);
-  EXPECT_EQ(GameCourses().bonus[1].kind, kSecondBonusCourse);
+  LoadBonusCourses(f.library, f.context);
+  ASSERT_NE(BonusCourseEntries(f.library, 0), nullptr);
+  ASSERT_NE(BonusCourseEntries(f.library, 1), nullptr);
+  EXPECT_EQ(f.library.bonus[0].kind, kFirstBonusCourse);
+  EXPECT_EQ(f.library.bonus[1].kind, kSecondBonusCourse);
 
   Settings settings;
   settings.maxStage = 3;
@@ -181,7 +183,7 @@ TEST(Courses, BonusCoursesFeedTheExtraStage) {
   context.runTime = &runTime;
   context.systemRecords = &f.records;
   context.random = [] { return 0; };
-  context.bonusCourses = {BonusCourseEntries(GameCourses(), 0), BonusCourseEntries(GameCourses(), 1)};
+  context.bonusCourses = {BonusCourseEntries(f.library, 0), BonusCourseEntries(f.library, 1)};
   for (const auto& [stage, song, difficulty, slot] : {std::tuple{4, 0, 3, 7}, std::tuple{5, 1, 2, 6}}) {
     runTime.currentSortMethod = kSortAllMusic;
     CollectionList list;

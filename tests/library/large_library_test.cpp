@@ -57,12 +57,13 @@ struct Library {
   RunTimeSettings runTime;
   CollectionList list;
   CollectionContext context;
+  RecordsSet records;
 
   Library() {
     context.table = &table;
     context.settings = &settings;
     context.runTime = &runTime;
-    context.systemRecords = &SystemRecords();
+    context.systemRecords = &records;
     context.random = [] { return 0; };
   }
   void Build(int method, int sortBy) {
@@ -87,8 +88,6 @@ struct Library {
 
 class LargeLibrary : public ::testing::Test {
  protected:
-  void SetUp() override { SystemRecords().entries.clear(); }
-  void TearDown() override { SystemRecords().entries.clear(); }
   TempWorkingFolder folder_;
 };
 
@@ -100,13 +99,13 @@ TEST_F(LargeLibrary, EverySongIsScannedListedAndInTheCollections) {
   EXPECT_EQ(status.added, kSongs);
 
   Library library;
-  ASSERT_TRUE(loadTable(library.table, [&] { library.Build(kSortAllMusic, 1); }, [] { return 1'800'000'000; }));
+  ASSERT_TRUE(loadTable(library.table, library.records, [&] { library.Build(kSortAllMusic, 1); }, [] { return 1'800'000'000; }));
   ASSERT_EQ(library.table.Count(), kSongs);
   EXPECT_EQ(static_cast<int>(library.table.folders.size()), kGroups);
   EXPECT_EQ(static_cast<int>(library.table.artists.size()), kSongs);
   EXPECT_EQ(static_cast<int>(library.table.genres.size()), kGenres);
   // Every song has its system record, in memory and in the records file.
-  EXPECT_EQ(SystemRecords().Count(), kSongs);
+  EXPECT_EQ(library.records.Count(), kSongs);
   for (const Song& song : library.table.songs) ASSERT_NE(song.systemRecord, nullptr) << song.folder;
   RecordsSet reread;
   ASSERT_EQ(LoadRecordsReadOnly(reread), 1);

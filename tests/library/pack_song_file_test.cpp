@@ -157,15 +157,12 @@ void Backdate(const fs::path& file) { fs::last_write_time(file, fs::file_time_ty
 class PackSideFileScan : public ::testing::Test {
  protected:
   void SetUp() override {
-    SystemRecords().entries.clear();
     MakePackSong("Love", "love.sm", PackSong("\xe6\x84\x9b", "#SUBTITLE:(Long);#TITLETRANSLIT:Ai;#DISPLAYBPM:*;"));
     MakePackSong("Hidden", "hidden.ssc", PackSong("Hidden", "#SELECTABLE:NO;"));
     WriteText("Songs/Own/Kvr/song.kvr", "#TITLE:Own;\n#ARTIST:Me;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:3:2468;\n");
     WriteText("Songs/Own/Kvr/music.ogg", "not really music");
     Scan();
   }
-  void TearDown() override { SystemRecords().entries.clear(); }
-
   // Changes a pack song's file without the scan seeing a newer time.
   static void RewriteUnseen(const std::string& subtitle) {
     const fs::path file = "Songs/Pack/Love/love.sm";
@@ -174,6 +171,7 @@ class PackSideFileScan : public ::testing::Test {
   }
 
   TempWorkingFolder folder_;
+  RecordsSet records_;  // the system records the table load fills
 };
 
 TEST_F(PackSideFileScan, HoldsEveryPackSongAndNoOwnSong) {
@@ -189,7 +187,7 @@ TEST_F(PackSideFileScan, HoldsEveryPackSongAndNoOwnSong) {
 
 TEST_F(PackSideFileScan, TheSongTableReadsIt) {
   SongTable table;
-  ASSERT_TRUE(loadTable(table, nullptr, [] { return std::int64_t{1700000000}; }, false));
+  ASSERT_TRUE(loadTable(table, records_, nullptr, [] { return std::int64_t{1700000000}; }, false));
   std::map<std::string, const Song*> byTitle;
   for (const Song& song : table.songs) byTitle[song.title] = &song;
   ASSERT_EQ(byTitle.size(), 3u);

@@ -31,6 +31,7 @@ TEST(ProfileFolder, NamesThatCannotNameAProfile) {
 
 TEST(ProfileFolder, NewProfileIsReadBackByTheGame) {
   testing::TempWorkingFolder folder;
+  std::vector<Profile> table;
   std::string error;
   const fs::path picture = fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default/kvr2-profile-default.png";
   ASSERT_EQ(CreateProfileFolder("Alice", picture.string(), error), 1) << error;
@@ -38,13 +39,12 @@ TEST(ProfileFolder, NewProfileIsReadBackByTheGame) {
   EXPECT_EQ(fs::file_size("Profiles/Alice/profile.dat"), kProfileSize);
   EXPECT_EQ(testing::TempWorkingFolder::ReadBytes("Profiles/Alice/user.png"), testing::TempWorkingFolder::ReadBytes(picture));
   EXPECT_FALSE(fs::exists("Profiles/Bob/user.png"));
-  ASSERT_EQ(LoadProfiles(), 2);
-  EXPECT_EQ(ProfileTable()[0].name, "Alice");
-  EXPECT_EQ(ProfileTable()[1].name, "Bob");
+  ASSERT_EQ(LoadProfiles(table), 2);
+  EXPECT_EQ(table[0].name, "Alice");
+  EXPECT_EQ(table[1].name, "Bob");
   EXPECT_FALSE(fs::exists("Profiles/Alice/profile.dat.bad"));
   EXPECT_EQ(CreateProfileFolder("alice", "", error), 0);
   EXPECT_FALSE(error.empty());
-  ProfileTable().clear();
 }
 
 TEST(ProfileFolder, PictureThatIsNoPngIsRefusedBeforeAnythingIsWritten) {

@@ -56,12 +56,12 @@ TEST(ProfileRecord, FieldOffsets) {
 
 TEST(ProfileTableLoad, NamesFilteredAndSortedCaseInsensitively) {
   TempWorkingFolder folder;
+  std::vector<Profile> table;
   for (const char* name : {"gamma", "beta", "Alpha", ".hidden", "SixteenCharsLong"}) {
     std::filesystem::create_directories(std::string("Profiles/") + name);
   }
   TempWorkingFolder::WriteBytes("Profiles/file-not-folder", {1, 2, 3});
-  ASSERT_EQ(LoadProfiles(), 3);
-  auto& table = ProfileTable();
+  ASSERT_EQ(LoadProfiles(table), 3);
   EXPECT_EQ(table[0].name, "Alpha");
   EXPECT_EQ(table[1].name, "beta");
   EXPECT_EQ(table[2].name, "gamma");
@@ -75,8 +75,9 @@ TEST(ProfileTableLoad, NamesFilteredAndSortedCaseInsensitively) {
 // record, and indexes the table does not have resolve to no profile.
 TEST(ProfileTableLoad, IndexesResolveThroughTheReloadedTable) {
   TempWorkingFolder folder;
+  std::vector<Profile> table;
   for (const char* name : {"Bea", "Al"}) std::filesystem::create_directories(std::string("Profiles/") + name);
-  ASSERT_EQ(LoadProfiles(), 2);
+  ASSERT_EQ(LoadProfiles(table), 2);
   struct Case {
     int index;
     const char* name;  // nullptr: no profile
@@ -84,30 +85,32 @@ TEST(ProfileTableLoad, IndexesResolveThroughTheReloadedTable) {
   const Case cases[] = {{0, "Al"}, {1, "Bea"}, {-1, nullptr}, {2, nullptr}, {-7, nullptr}};
   for (int load = 0; load < 2; ++load) {
     for (const Case& c : cases) {
-      const Profile* profile = ProfileAt(c.index);
+      const Profile* profile = ProfileAt(table, c.index);
       if (c.name == nullptr) {
         EXPECT_EQ(profile, nullptr) << c.index;
       } else {
         ASSERT_NE(profile, nullptr) << c.index;
-        EXPECT_EQ(profile, &ProfileTable()[static_cast<std::size_t>(c.index)]);
+        EXPECT_EQ(profile, &table[static_cast<std::size_t>(c.index)]);
         EXPECT_EQ(profile->name, c.name);
       }
     }
-    ASSERT_EQ(LoadProfiles(), 2);
+    ASSERT_EQ(LoadProfiles(table), 2);
   }
   std::filesystem::remove("Profiles/Bea");
-  ASSERT_EQ(LoadProfiles(), 1);
-  EXPECT_EQ(ProfileAt(1), nullptr);  // its profile folder went away
+  ASSERT_EQ(LoadProfiles(table), 1);
+  EXPECT_EQ(ProfileAt(table, 1), nullptr);  // its profile folder went away
 }
 
 TEST(ProfileTableLoad, AtMostSixtyFourProfiles) {
   TempWorkingFolder folder;
+  std::vector<Profile> table;
   for (int i = 0; i < 65; ++i) std::filesystem::create_directories("Profiles/P" + std::to_string(100 + i));
-  EXPECT_EQ(LoadProfiles(), 64);
+  EXPECT_EQ(LoadProfiles(table), 64);
 }
 
 TEST(ProfileTableLoad, SavedProfileReadsBackAndNameFollowsFolder) {
   TempWorkingFolder folder;
+  std::vector<Profile> table;
   std::filesystem::create_directories("Profiles/Bob");
   Profile p;
   p.name = "Bob";
@@ -115,18 +118,19 @@ TEST(ProfileTableLoad, SavedProfileReadsBackAndNameFollowsFolder) {
   p.bestSongScore = {123.0, 0, 0};
   ASSERT_EQ(SaveProfile(p), 1);
   std::filesystem::rename("Profiles/Bob", "Profiles/Robert");
-  ASSERT_EQ(LoadProfiles(), 1);
-  EXPECT_EQ(ProfileTable()[0].name, "Robert");
-  EXPECT_EQ(ProfileTable()[0].records.owner, "Robert");
-  EXPECT_EQ(ProfileTable()[0].newProfile, 0);
-  EXPECT_DOUBLE_EQ(ProfileTable()[0].bestSongScore[0], 123.0);
+  ASSERT_EQ(LoadProfiles(table), 1);
+  EXPECT_EQ(table[0].name, "Robert");
+  EXPECT_EQ(table[0].records.owner, "Robert");
+  EXPECT_EQ(table[0].newProfile, 0);
+  EXPECT_DOUBLE_EQ(table[0].bestSongScore[0], 123.0);
 }
 
 TEST(ProfileTableLoad, ShortProfileFileIsKeptAsideAndStartsFresh) {
   TempWorkingFolder folder;
+  std::vector<Profile> table;
   TempWorkingFolder::WriteBytes("Profiles/Cat/profile.dat", {0, 0, 'C', 'a', 't'});
-  ASSERT_EQ(LoadProfiles(), 1);
-  EXPECT_EQ(ProfileTable()[0].newProfile, 1);
+  ASSERT_EQ(LoadProfiles(table), 1);
+  EXPECT_EQ(table[0].newProfile, 1);
   EXPECT_TRUE(std::filesystem::exists("Profiles/Cat/profile.dat.bad"));
   EXPECT_FALSE(std::filesystem::exists("Profiles/Cat/profile.dat"));
 }
@@ -134,7 +138,7 @@ TEST(ProfileTableLoad, ShortProfileFileIsKeptAsideAndStartsFresh) {
 TEST(ProfileRecords, AttachAddsMissingCoursesAndSongs) {
   TempWorkingFolder folder;
   std::filesystem::create_directories("Profiles/Dee");
-  SystemRecords().entries.clear();
+  const RecordsSet systemRecords;
   Profile p;
   p.name = "Dee";
   const std::vector<std::string> courses = {"Easy", "Hard"};
@@ -142,7 +146,7 @@ TEST(ProfileRecords, AttachAddsMissingCoursesAndSongs) {
   for (int i = 0; i < 2100; ++i) songs.push_back("Group\\Song" + std::to_string(i));  // more than one batch
   songs.push_back("Group\\Song5");  // a duplicate adds nothing
   std::vector<int> courseEntries;
-  ASSERT_EQ(AttachProfileRecords(p, courses, songs, &courseEntries), 1);
+  ASSERT_EQ(AttachProfileRecords(p, systemRecords, courses, songs, &courseEntries), 1);
   EXPECT_EQ(p.records.Count(), 2 + 2100);
   ASSERT_EQ(courseEntries.size(), 2u);
   EXPECT_EQ(p.records.entries[courseEntries[0]].key, "COURSE|Easy");
@@ -150,7 +154,7 @@ TEST(ProfileRecords, AttachAddsMissingCoursesAndSongs) {
 
   Profile again;
   again.name = "Dee";
-  ASSERT_EQ(AttachProfileRecords(again, courses, songs, &courseEntries), 1);
+  ASSERT_EQ(AttachProfileRecords(again, systemRecords, courses, songs, &courseEntries), 1);
   EXPECT_EQ(again.records.Count(), 2 + 2100);  // nothing appended twice
 }
 

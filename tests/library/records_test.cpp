@@ -120,22 +120,53 @@ TEST(RecordsFile, EmptyAndMissingFiles) {
 TEST(RecordsFile, MissingProfileFileIsSeededFromSystemSet) {
   TempWorkingFolder folder;
   std::filesystem::create_directories("Profiles/Ann");
-  RecordsSet& system = SystemRecords();
-  system.entries.clear();
+  RecordsSet system;
   RecordsSet profile;
   profile.owner = "Ann";
-  EXPECT_EQ(LoadRecords(profile), 1);
+  EXPECT_EQ(LoadRecords(profile, &system), 1);
   EXPECT_EQ(profile.Count(), 0);
   EXPECT_FALSE(std::filesystem::exists("Profiles/Ann/kvr2-user.rec"));  // empty system set writes nothing
 
   system.entries.push_back(Entry("G\\S", {4, 0, 0}));
   system.entries.back().subs.push_back(Sub(4, 0, 5.0, 1, 1));
-  ASSERT_EQ(LoadRecords(profile), 1);
+  ASSERT_EQ(LoadRecords(profile, &system), 1);
   ASSERT_EQ(profile.Count(), 1);
   EXPECT_EQ(profile.entries[0].key, "G\\S");
   EXPECT_TRUE(profile.entries[0].subs.empty());
   EXPECT_TRUE(std::filesystem::exists("Profiles/Ann/kvr2-user.rec"));
-  system.entries.clear();
+}
+
+// Only a system set that is handed in, and has entries, seeds a profile's
+// missing file; the system set itself is never seeded from itself.
+TEST(RecordsFile, SeedingNeedsAHandedInSystemSetWithEntries) {
+  struct Case {
+    const char* what;
+    bool handIn;
+    int systemEntries;
+    const char* owner;
+    bool selfSeed;
+    int expected;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no system set handed in", false, 2, "Ann", false, 0, false},
+      {"an empty system set", true, 0, "Ann", false, 0, false},
+      {"a system set with two entries", true, 2, "Ann", false, 2, true},
+      {"the system set loading itself", true, 2, "", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    std::filesystem::create_directories("Profiles/Ann");
+    RecordsSet system;
+    for (int i = 0; i < c.systemEntries; ++i) system.entries.push_back(Entry("G\\S" + std::to_string(i), {1, 0, 0}));
+    RecordsSet profile;
+    profile.owner = c.owner;
+    RecordsSet& loaded = c.selfSeed ? system : profile;
+    const RecordsSet* seed = c.handIn ? &system : nullptr;
+    ASSERT_EQ(LoadRecords(loaded, seed), 1) << c.what;
+    EXPECT_EQ(loaded.Count(), c.expected) << c.what;
+    EXPECT_EQ(std::filesystem::exists("Profiles/Ann/kvr2-user.rec"), c.written) << c.what;
+  }
 }
 
 TEST(RecordsMerge, KeepsTheBetterOfEachField) {

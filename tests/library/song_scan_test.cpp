@@ -342,15 +342,14 @@ TEST(SongScan, EmptyOrMissingSongsFolder) {
 
 TEST(SongScan, LoadTableAfterScan) {
   TempWorkingFolder folder;
-  SystemRecords().entries.clear();
+  RecordsSet records;
   MakeSong("G", "A", "Zebra");
   MakeSong("G", "B", "apple");
   ASSERT_EQ(Scan(), (Counts{2, 0, 0}));
   SongTable table;
-  ASSERT_TRUE(loadTable(table, nullptr));
+  ASSERT_TRUE(loadTable(table, records, nullptr));
   ASSERT_EQ(table.Count(), 2);
   EXPECT_EQ(table.songs[0].title, "apple");
-  SystemRecords().entries.clear();
 }
 
 }  // namespace

@@ -42,13 +42,12 @@ RecordEntry Seen(const std::string& key, std::int64_t firstSeen) {
 
 class SongTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { SystemRecords().entries.clear(); }
-  void TearDown() override { SystemRecords().entries.clear(); }
   TempWorkingFolder folder_;
   SongTable table_;
+  RecordsSet records_;
   int rebuilds_ = 0;
   bool Load() {
-    return loadTable(table_, [this] { ++rebuilds_; }, [] { return kNow; });
+    return loadTable(table_, records_, [this] { ++rebuilds_; }, [] { return kNow; });
   }
 };
 
@@ -125,7 +124,7 @@ TEST_F(SongTableTest, NewMarksByAgeAndStatus) {
   std::vector<Song> songs;
   for (const Case& c : cases) {
     songs.push_back(MakeSong("G", c.folder, c.folder, c.status));
-    SystemRecords().entries.push_back(Seen(std::string("G\\") + c.folder, kNow - c.age));
+    records_.entries.push_back(Seen(std::string("G\\") + c.folder, kNow - c.age));
   }
   songs.push_back(MakeSong("G", "unknown", "unknown"));
   WriteDatabase(songs);
@@ -143,9 +142,9 @@ TEST_F(SongTableTest, NewMarksByAgeAndStatus) {
   }
   EXPECT_EQ(table_.newSongCount, 1);
   // The unknown song got a record first seen now.
-  const int index = FindEntry(SystemRecords(), "G\\unknown");
+  const int index = FindEntry(records_, "G\\unknown");
   ASSERT_GE(index, 0);
-  EXPECT_EQ(SystemRecords().entries[static_cast<std::size_t>(index)].firstSeen, static_cast<std::uint32_t>(kNow));
+  EXPECT_EQ(records_.entries[static_cast<std::size_t>(index)].firstSeen, static_cast<std::uint32_t>(kNow));
 }
 
 TEST_F(SongTableTest, FirstRunMarksOnlyForcedSongsNew) {
@@ -155,9 +154,9 @@ TEST_F(SongTableTest, FirstRunMarksOnlyForcedSongsNew) {
   EXPECT_EQ(table_.songs[1].newMark, 1);
   EXPECT_EQ(table_.songs[2].newMark, 0);
   EXPECT_EQ(table_.newSongCount, 0);
-  const int index = FindEntry(SystemRecords(), "G\\a");
+  const int index = FindEntry(records_, "G\\a");
   ASSERT_GE(index, 0);
-  EXPECT_EQ(SystemRecords().entries[static_cast<std::size_t>(index)].firstSeen,
+  EXPECT_EQ(records_.entries[static_cast<std::size_t>(index)].firstSeen,
             static_cast<std::uint32_t>(kNow - kFirstRunBackdate));
 }
 

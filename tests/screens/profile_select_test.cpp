@@ -307,8 +307,9 @@ TEST(ProfilePictures, MissingOrBrokenPictureShowsTheDefault) {
   for (const char* name : {"Alpha", "Beta", "Gamma"}) fs::create_directories(fs::path("Profiles") / name);
   fs::copy_file(fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default/kvr2-profile-default.png", "Profiles/Alpha/user.png");
   testing::TempWorkingFolder::WriteBytes("Profiles/Beta/user.png", {0x89, 'P', 'N', 'G', 0, 1, 2, 3});
-  ASSERT_EQ(LoadProfiles(), 3);
-  ProfilePictures pictures;
+  std::vector<Profile> table;
+  ASSERT_EQ(LoadProfiles(table), 3);
+  ProfilePictures pictures(table);
   pictures.LoadAll();
   Sprite* fallback = &CommonImages().defaultProfilePicture;
   EXPECT_NE(&pictures.ForCursor(1), fallback) << "Alpha has its own";
@@ -318,17 +319,16 @@ TEST(ProfilePictures, MissingOrBrokenPictureShowsTheDefault) {
   EXPECT_EQ(&pictures.ForCursor(0), fallback) << "No User/System";
 
   // A chosen profile keeps its picture for the game; the others are let go.
-  ProfileTable()[0].inUse = 1;
-  ProfileTable()[1].inUse = 1;
+  table[0].inUse = 1;
+  table[1].inUse = 1;
   pictures.ReleaseUnused();
-  EXPECT_EQ(ProfileTable()[0].picture, &pictures.ForCursor(1));
-  EXPECT_TRUE(ProfileTable()[0].picture->Loaded());
-  EXPECT_EQ(ProfileTable()[1].picture, fallback);
-  EXPECT_EQ(ProfileTable()[2].picture, nullptr);
-  pictures.Release(ProfileTable()[0]);
-  EXPECT_EQ(ProfileTable()[0].picture, nullptr);
+  EXPECT_EQ(table[0].picture, &pictures.ForCursor(1));
+  EXPECT_TRUE(table[0].picture->Loaded());
+  EXPECT_EQ(table[1].picture, fallback);
+  EXPECT_EQ(table[2].picture, nullptr);
+  pictures.Release(table[0]);
+  EXPECT_EQ(table[0].picture, nullptr);
   EXPECT_FALSE(pictures.HasOwnPicture(0));
-  ProfileTable().clear();
 }
 
 // ---- In the screen loop ---------------------------------------------------------------
@@ -337,8 +337,10 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   testing::TempWorkingFolder folder;
   namespace fs = std::filesystem;
   for (const char* name : {"Alpha", "Beta"}) fs::create_directories(fs::path("Profiles") / name);
-  ASSERT_EQ(LoadProfiles(), 2);
-  ProfileTable()[1].lastModifiers = {3, 0, 1, 0, 0, 0, 0, 0, 2};
+  std::vector<Profile> table;
+  ASSERT_EQ(LoadProfiles(table), 2);
+  ProfilePictures pictures(table);
+  table[1].lastModifiers = {3, 0, 1, 0, 0, 0, 0, 0, 2};
   Settings settings;
   settings.timeLimit = 0;
   settings.profileCursor[0] = 4;  // 4 modulo 3: Alpha
@@ -359,7 +361,7 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   devices.pause = [&pauses](std::uint32_t ms) { pauses.push_back(ms); };
   std::array<PlayerChoice, 2> players = Players(true, true);
   std::vector<std::string> attached;
-  const int result = SelectProfiles(0, players, [&attached](Profile& profile, int player) {
+  const int result = SelectProfiles(0, players, pictures, [&attached](Profile& profile, int player) {
     attached.push_back(profile.name + " for " + std::to_string(player));
   }, settings, devices);
   EXPECT_EQ(result, 1);
@@ -373,17 +375,16 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   EXPECT_EQ(pauses, (std::vector<std::uint32_t>{kProfileChosenWaitMs}));
 
   // Backing out leaves the profiles free and the cursors as they were.
-  ProfileTable()[1].inUse = 0;
+  table[1].inUse = 0;
   script = {{2, kMenuRight}, {14, kMenuStart}, {16, kMenuEscape}};
   reads = 0;
   pauses.clear();
   players = Players(true, true);
-  EXPECT_EQ(SelectProfiles(0, players, {}, settings, devices), 0);
+  EXPECT_EQ(SelectProfiles(0, players, pictures, {}, settings, devices), 0);
   EXPECT_EQ(players[0].profileIndex, -1);
-  for (const Profile& profile : ProfileTable()) EXPECT_EQ(profile.inUse, 0);
+  for (const Profile& profile : table) EXPECT_EQ(profile.inUse, 0);
   EXPECT_EQ(settings.profileCursor[0], 2);
   EXPECT_TRUE(pauses.empty());
-  ProfileTable().clear();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "library/song_table.h"
 #include "platform/clock.h"
 #include "render/sprite.h"
+#include "screens/profile_pictures.h"
 #include "screens/records_screen.h"
 #include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
@@ -222,21 +223,8 @@ class RecordsRun : public ::testing::Test {
   void SetUp() override {
     settings_.userProfiles = 1;
     settings_.sortBy = 1;
-    context_ = GameCollectionContext();
-    GameCollectionContext().settings = &settings_;
-    GameCollectionContext().runTime = &runTime_;
-    table_ = GameSongTable();
-    GameSongTable() = TwoSongs();
-    courses_ = GameCourses().courses;
-    GameCourses().courses = OneCourse();
-    system_ = SystemRecords();
-  }
-  void TearDown() override {
-    GameCollectionContext() = context_;
-    GameSongTable() = table_;
-    GameCourses().courses = courses_;
-    SystemRecords() = system_;
-    ProfileTable().clear();
+    library_.table = TwoSongs();
+    library_.courses.courses = OneCourse();
   }
   // Writes kvr2.rec and both profiles' records files, and loads the profiles.
   void WriteFiles() {
@@ -252,9 +240,8 @@ class RecordsRun : public ::testing::Test {
                      Entry("COURSE|Tour", {})};
       ASSERT_EQ(SaveRecords(own), 1);
     }
-    ASSERT_EQ(LoadProfiles(), 2);
-    SystemRecords().owner.clear();
-    ASSERT_EQ(LoadRecords(SystemRecords()), 1);
+    ASSERT_EQ(LoadProfiles(library_.profiles), 2);
+    ASSERT_EQ(LoadRecords(library_.systemRecords), 1);
   }
   void Run(std::map<int, std::uint32_t> script) {
     SimulatedClock clock{50};
@@ -268,7 +255,7 @@ class RecordsRun : public ::testing::Test {
       return it == script.end() ? (reads > 400 ? kMenuEscape : 0u) : it->second;
     };
     Sprite title;
-    ShowRecords(title, settings_, runTime_, devices);
+    ShowRecords(title, library_, pictures_, settings_, runTime_, devices);
   }
   static std::vector<std::size_t> SubCounts(const std::string& owner) {
     RecordsSet set;
@@ -280,10 +267,9 @@ class RecordsRun : public ::testing::Test {
   }
   Settings settings_;
   RunTimeSettings runTime_;
-  CollectionContext context_;
-  SongTable table_;
-  std::vector<Course> courses_;
-  RecordsSet system_;
+  RandomSource random_;
+  GameLibrary library_{settings_, runTime_, random_};
+  ProfilePictures pictures_{library_.profiles};
 };
 
 TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {
@@ -298,7 +284,7 @@ TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {
   EXPECT_EQ(SubCounts("Alpha"), (std::vector<std::size_t>{0, 1, 0}));
   EXPECT_EQ(testing::TempWorkingFolder::ReadBytes("Profiles/Beta/kvr2-user.rec"), betaBefore);
   EXPECT_EQ(testing::TempWorkingFolder::ReadBytes("kvr2.rec"), systemBefore);
-  EXPECT_TRUE(ProfileTable()[0].records.entries.empty()) << "the shown profile's records are let go";
+  EXPECT_TRUE(library_.profiles[0].records.entries.empty()) << "the shown profile's records are let go";
 }
 
 TEST_F(RecordsRun, ResetAllOfTheSystemRecordsLeavesTheProfilesAlone) {

@@ -27,7 +27,7 @@ struct RecordsFixture {
   Song song;
   RecordEntry system;
   std::array<RecordEntry, 2> own;
-  std::vector<Profile>& profiles = ProfileTable();
+  std::vector<Profile> profiles;
   std::array<PlayerChoice, 2> players = {MakePlayer(1, true, 2), MakePlayer(2, false, 1)};
   std::array<StageResult, 2> results;
   int profileSaves = 0;
@@ -53,8 +53,8 @@ struct RecordsFixture {
     context.stage = 1;
     context.rules = Rules(3);
     context.saveProfile = [this](const Profile&) { return ++profileSaves, 1; };
+    context.profiles = &profiles;
   }
-  ~RecordsFixture() { profiles.clear(); }
   ResultsVerdict Evaluate() { return EvaluateResults(results.data(), context, KeyboardMap()); }
 };
 

@@ -44,6 +44,7 @@ struct ScreenRun {
   int frameCap = 5000;
   std::uint32_t lastElapsed = 0;
   ResultsSetup setup;
+  ResultsReport report;  // what the last Show decided
   ScreenDevices devices;
 
   ScreenRun() {
@@ -55,6 +56,7 @@ struct ScreenRun {
     setup.settings = &settings;
     setup.keys = &keys;
     setup.systemRecords = &records;
+    setup.report = &report;
     setup.saveRecords = [this](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
     devices.clock = &clock;
@@ -102,7 +104,7 @@ TEST(ResultsScreen, Endings) {
     run.frameCap = 3000;
     run.Show();
     EXPECT_NEAR(static_cast<double>(run.lastElapsed), c.endsAt, 16.0) << c.what;
-    EXPECT_EQ(LastResultsReport().timedOut, c.timedOut) << c.what;
+    EXPECT_EQ(run.report.timedOut, c.timedOut) << c.what;
     EXPECT_EQ(run.Count(kSfxTimer), c.timedOut ? 6 : 0) << c.what;
   }
 }
@@ -193,7 +195,7 @@ TEST(ResultsScreen, AnswerIsFailedOnlyWhenEveryPlayerFailed) {
     run.results = {ResultAtPercent(85, c.life1), ResultAtPercent(85, c.life2)};
     run.presses = {{1100, kMenuEscape}};
     EXPECT_EQ(run.Show(2), c.answer) << c.life1 << " " << c.life2;
-    EXPECT_FALSE(LastResultsReport().finalTallyShown);
+    EXPECT_FALSE(run.report.finalTallyShown);
   }
 }
 
@@ -203,11 +205,11 @@ TEST(ResultsScreen, AnnouncerWaitsForTheSiren) {
   run.warningFrames = 10;
   run.presses = {{1500, kMenuStart}};
   run.Show(3);
-  EXPECT_EQ(LastResultsReport().verdict.extraStageLevel, 1);
+  EXPECT_EQ(run.report.verdict.extraStageLevel, 1);
   EXPECT_EQ(run.Count(kSfxWarning), 1);
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.lines[0], kLineEvalExtra);
-  EXPECT_FALSE(LastResultsReport().finalTallyShown);  // an extra stage follows instead
+  EXPECT_FALSE(run.report.finalTallyShown);  // an extra stage follows instead
   EXPECT_TRUE(AnyExtraStageEarned(run.players));
 }
 
@@ -218,7 +220,7 @@ TEST(ResultsScreen, GradeCommentAndRecordsSave) {
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.lines[0], kLineEvalA);  // the better of A and B
   EXPECT_EQ(run.saves, 1);              // the first play on the chart is a record
-  EXPECT_TRUE(LastResultsReport().recordsSaved);
+  EXPECT_TRUE(run.report.recordsSaved);
 
   ScreenRun unrecorded;
   unrecorded.setup.conditions.autoPlay = true;
@@ -226,7 +228,7 @@ TEST(ResultsScreen, GradeCommentAndRecordsSave) {
   unrecorded.Show(1);
   EXPECT_EQ(unrecorded.saves, 0);
   EXPECT_TRUE(unrecorded.system.subs.empty());
-  EXPECT_EQ(LastResultsReport().verdict.statusLine, "Autoplay Enabled");
+  EXPECT_EQ(unrecorded.report.verdict.statusLine, "Autoplay Enabled");
 }
 
 TEST(ResultsScreen, FinalTallyAfterTheLastStage) {
@@ -237,7 +239,7 @@ TEST(ResultsScreen, FinalTallyAfterTheLastStage) {
   }
   run.presses = {{1500, kMenuStart}, {3000, kMenuStart}};
   EXPECT_EQ(run.Show(3), 0);
-  const ResultsReport& report = LastResultsReport();
+  const ResultsReport& report = run.report;
   ASSERT_TRUE(report.finalTallyShown);
   EXPECT_EQ(report.finalTally.stageText, "ALL 3 STAGES");
   EXPECT_EQ(report.verdict.stageText, "FINAL STAGE");
@@ -258,7 +260,7 @@ TEST(ResultsScreen, FinalTallyAfterTheLastStage) {
   single.settings.maxStage = 1;
   single.presses = {{1500, kMenuStart}};
   single.Show(1);
-  EXPECT_FALSE(LastResultsReport().finalTallyShown);
+  EXPECT_FALSE(single.report.finalTallyShown);
 }
 
 }  // namespace

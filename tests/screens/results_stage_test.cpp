@@ -7,6 +7,7 @@
 #include "audio/sound_effects_variants.h"
 #include "stage/stage.h"
 #include "library/records.h"
+#include "library/game_library.h"
 #include "screens/results_screen.h"
 #include "tests/stage/stage_test_support.h"
 #include "tests/screens/results_test_support.h"
@@ -29,13 +30,17 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   std::vector<int> lines;
   int answer = -1;
   const int stage = 1;
+  RandomSource random_;
+  GameLibrary library{settings_, runTime_, random_};  // the stage's song is the test's own
+  ResultsReport report;
   const StageEnd end = PlayStage(stage, 0, -1, stageSetup, devices_);
   ASSERT_EQ(end.kind, StageEndKind::kPlayed);
   ASSERT_FALSE(end.failed);
   {
-    ResultsSetup setup = GameResultsSetup(stageSetup, keyMap_);
+    ResultsSetup setup = GameResultsSetup(stageSetup, library, keyMap_);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
+    setup.report = &report;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
     results_test::RecordingSounds sounds;
@@ -49,7 +54,6 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   }
   ASSERT_EQ(answer, 0);
 
-  const ResultsReport& report = LastResultsReport();
   const PlayerVerdict& pv = report.verdict.players[0];
   EXPECT_TRUE(pv.active);
   EXPECT_FALSE(report.verdict.players[1].active);

@@ -224,10 +224,10 @@ TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
   SDL_FreeSurface(square);
   Sprite picture;
   ASSERT_EQ(picture.Load(file.string(), 0, 1), 1);
-  const std::vector<Profile> saved = ProfileTable();
-  ProfileTable().assign(1, Profile{});
-  ProfileTable()[0].name = "Alice";
-  ProfileTable()[0].picture = &picture;
+  std::vector<Profile> profiles(1);
+  profiles[0].name = "Alice";
+  profiles[0].picture = &picture;
+  setup_.profiles = &profiles;
   auto own = [](Rgb p) { return p.r == 200 && p.g == 40 && p.b == 160; };
 
   // The lower left corner, with and without modifiers, with and without the picture.
@@ -256,7 +256,7 @@ TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
   EXPECT_GT(iconPixels, 1000) << "the modifier icons are drawn";
   EXPECT_EQ(covered, 0) << "the profile picture covers modifier icon pixels";
   EXPECT_EQ(both.second, 40 * 40) << "the whole picture is on screen";
-  ProfileTable() = saved;
+  setup_.profiles = nullptr;
 }
 
 struct MinesCase {

@@ -19,6 +19,8 @@
 #include "library/song_table.h"
 #include "platform/clock.h"
 #include "render/skin_images.h"
+#include "library/game_library.h"
+#include "screens/profile_pictures.h"
 #include "screens/break_screen.h"
 #include "screens/course_select.h"
 #include "screens/game_options.h"
@@ -77,13 +79,13 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   }
   SongTable table;
   RunTimeSettings runTime;
-  // The records screen builds the game's collections with these.
-  const CollectionContext savedContext = GameCollectionContext();
-  GameCollectionContext().settings = &settings;
-  GameCollectionContext().runTime = &runTime;
   int speed = 5;
   KeyMap keys = DefaultKeyMap();
   Sprite titlePicture;
+  // The records screen builds the library's collections with these.
+  RandomSource random;
+  GameLibrary library{settings, runTime, random};
+  ProfilePictures pictures{library.profiles};
   struct Row {
     const char* screen;
     std::function<void()> enter;
@@ -98,7 +100,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int count = 0;
          StyleSelect(players, setup, &count, devices_);
        }},
-      {"profile select", [&] { SelectProfiles(0, players, {}, settings, devices_); }},
+      {"profile select", [&] { SelectProfiles(0, players, pictures, {}, settings, devices_); }},
       {"game options", [&] {
          int musicSpeed = 5;
          GameOptions(players, song, settings, runTime, musicSpeed, devices_);
@@ -115,7 +117,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
          int chosen = -1;
          SelectCourse(setup, chosen, devices_);
        }},
-      {"records", [&] { ShowRecords(titlePicture, settings, runTime, devices_); }},
+      {"records", [&] { ShowRecords(titlePicture, library, pictures, settings, runTime, devices_); }},
       {"options menu",
        [&] {
          OptionsMenuSetup setup;
@@ -143,7 +145,6 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
       }
     }
   }
-  GameCollectionContext() = savedContext;
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
   devices.present = [] { PresentFrame(); };
-  const SearchCounts counts = search(devices);
+  StartedSearch none;  // no scan begun ahead: search starts its own
+  const SearchCounts counts = search(none, devices);
   CloseVideo();
   EXPECT_EQ(counts.added, 2);
   EXPECT_EQ(counts.updated, 0);
@@ -213,16 +214,19 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
     ++presents;
     PresentFrame();
   };
-  StartSearch();  // the first scan: waits before reading "One"
-  SearchCounts counts = search(devices);
+  StartedSearch started;
+  StartSearch(started);  // the first scan: waits before reading "One"
+  SearchCounts counts = search(started, devices);
   EXPECT_EQ(counts.added, 1);
   EXPECT_GT(presents, 0);
 
   presents = 0;
-  StartSearch();
-  for (int i = 0; i < 10000 && !StartedSearchHasEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(StartedSearchHasEnded());
-  counts = search(devices);
+  StartSearch(started);
+  for (int i = 0; i < 10000 && !StartedSearchHasEnded(started); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(StartedSearchHasEnded(started));
+  counts = search(started, devices);
   EXPECT_FALSE(counts.Changed());
   EXPECT_EQ(presents, 0);
   CloseVideo();
@@ -234,8 +238,9 @@ TEST(SearchScreen, AnAbandonedScanRunsToItsEnd) {
   TempWorkingFolder folder;
   WriteSong("Group", "A");
   WriteSong("Group", "B");
-  StartSearch();
-  FinishStartedSearch();
+  StartedSearch started;
+  StartSearch(started);
+  FinishStartedSearch(started);
   ScanStatus again;
   again.waitForFrames = false;
   RunSongScan(kSongsFolder, kSongDatabaseFile, again);

@@ -271,38 +271,31 @@ TEST_F(DrawnFrames, GameOptionsDraw) {
   EXPECT_TRUE(yellow);
 }
 
-// The game's loop: the song table and collections are the game's own.
+// The game's loop over a library of one song.
 class GameLoop : public DrawnFrames {
  protected:
   void SetUp() override {
     DrawnFrames::SetUp();
     input_.keyboard.Open(0);
-    SongTable& game = GameSongTable();
-    game = SongTable{};
+    SongTable& game = library_.table;
     Song song;
     song.group = "G";
     song.folder = song.title = "Loop Song";
     song.feet = SingleFeet(3, 5, 7);
     game.songs.push_back(song);
     addName(game.folders, "G");
-    savedContext_ = GameCollectionContext();
-    GameCollectionContext().settings = &settings_;
-    GameCollectionContext().runTime = &runTime_;
     runTime_.currentSortMethod = kSortAllMusic;
     settings_.sortBy = 1;
     settings_.timeLimit = 1;
     settings_.folderIndex = 0;
     CurrentSkin().songCourseTimeLimit = 1;
-    RebuildCollections();
+    RebuildCollections(library_);
     loop[0].joined = 1;
     loop[0].difficulty = loop[1].difficulty = -2;
   }
   void TearDown() override {
     input_.keyboard.Close();
-    GameSongTable() = SongTable{};
     CurrentSkin().songCourseTimeLimit = 60;
-    RebuildCollections();
-    GameCollectionContext() = savedContext_;
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
@@ -313,9 +306,9 @@ class GameLoop : public DrawnFrames {
   RunTimeSettings runTime_;
   KeyMap keyMap_ = DefaultKeyMap();
   SystemBindings systemBindings_ = DefaultSystemBindings();
-  CollectionContext savedContext_;
   InputState input_;
   RandomSource random_;
+  GameLibrary library_{settings_, runTime_, random_};
   SoundSets sets_{settings_, random_};
   SoundSetScreenSounds sounds_{sets_};
 };
@@ -324,18 +317,18 @@ TEST_F(GameLoop, EscapeBacksOut) {
   // Held down: the first read after the screen starts reports nothing.
   PushKeyEvent(SDLK_ESCAPE, true);
   ScreenDevices devices = Devices();
-  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, Records(), devices), 0);  // (a time-out would choose the song)
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, musicSpeed_, Records(), devices), 0);  // (a time-out would choose the song)
   input_.keyboard.Clear();
 }
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = Devices();
   ClearLateSkinSheetLoads();
-  EXPECT_EQ(SelectSong(loop, 1, {}, musicSpeed_, Records(), devices), 1);
+  EXPECT_EQ(SelectSong(loop, 1, library_, {}, musicSpeed_, Records(), devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
   EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
-  ASSERT_NE(SelectedSong(settings_), nullptr);
-  EXPECT_EQ(SelectedSong(settings_)->title, "Loop Song");
+  ASSERT_NE(SelectedSong(library_, settings_), nullptr);
+  EXPECT_EQ(SelectedSong(library_, settings_)->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);
   EXPECT_EQ(loop[0].styleName, "SINGLE");
   EXPECT_EQ(loop[0].modifierText, "");
@@ -373,7 +366,7 @@ TEST_F(GameLoop, StartHeldAfterTheChoiceOpensTheOptionsThroughTheDevices) {
       EXPECT_EQ(song.title, "Loop Song");
       return 0;
     };
-    EXPECT_EQ(SelectSong(loop, 1, options, musicSpeed_, Records(), devices), 1) << c.name;
+    EXPECT_EQ(SelectSong(loop, 1, library_, options, musicSpeed_, Records(), devices), 1) << c.name;
     EXPECT_EQ(shown, c.optionsShown) << c.name;
   }
 }

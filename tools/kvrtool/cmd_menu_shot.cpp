@@ -39,6 +39,7 @@ struct MenuShot {
   int newSongs = 0;
   bool firstRun = false;
   bool timeLimit = false;
+  const kv::SongTable* table = nullptr;  // the shot game's songs
   // The tool's own settings and key map: the defaults.
   kv::Settings settings;
   kv::RunTimeSettings runTime;
@@ -70,9 +71,9 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 
 int ShotTitle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players{};
-  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(kv::GameSongTable(), shot.settings);
+  kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(*shot.table, shot.settings);
   setup.showScanCounts = shot.firstRun;
-  setup.added = kv::GameSongTable().Count();
+  setup.added = shot.table->Count();
   setup.versionText = "Kelvara (menu-shot)";
   setup.coursesAvailable = false;
   kv::TitleMenuScreen screen(setup, 0, players);
@@ -89,7 +90,7 @@ int ShotTitle(MenuShot& shot) {
 
 int ShotStyle(MenuShot& shot) {
   std::array<kv::PlayerChoice, 2> players = Players(shot);
-  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(kv::GameSongTable()), shot.settings);
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(*shot.table), shot.settings);
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);
   std::uint32_t now = 0;
@@ -132,8 +133,8 @@ int ShotCredits(MenuShot& shot) {
     return 2;
   int seed = 0;
   kv::CreditsImages images;
-  kv::LoadCreditsImages(images, kv::GameSongTable(),
-                        kv::ChooseCreditsPictures(kv::GameSongTable().Count(), [&] { return seed += 7919; }));
+  kv::LoadCreditsImages(images, *shot.table,
+                        kv::ChooseCreditsPictures(shot.table->Count(), [&] { return seed += 7919; }));
   kv::DrawCredits(screen, images, "Kelvara (menu-shot)", now);
   const int result = Saved(shot, ", \"phase\": " + std::to_string(static_cast<int>(screen.Phase())));
   kv::ReleaseCreditsImages(images);
@@ -207,6 +208,7 @@ int RunMenuShot(const std::vector<std::string>& args) {
   if (!game.Open("menu-shot", shot.common, "menu-shot", "Skins")) return 1;
   shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
   game.LoadSkinAndSongs(shot.settings, shot.runTime);
+  shot.table = &game.Library().table;
   return chosen->run(shot);
 }
 

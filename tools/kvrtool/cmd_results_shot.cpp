@@ -248,8 +248,9 @@ int RunResultsShot(const std::vector<std::string>& args) {
     }
     return elapsed < 120000;
   };
+  kv::ResultsReport report;
+  setup.report = &report;
   const int answer = kv::ShowResults(results.data(), mode, o.stage, setup, devices);
-  const kv::ResultsReport& report = kv::LastResultsReport();
   const kv::ResultsVerdict& v = o.finalTally ? report.finalTally : report.verdict;
   kvrtool::Json json;
   json.BeginObject()

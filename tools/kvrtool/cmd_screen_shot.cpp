@@ -36,6 +36,7 @@ struct ShotContext {
   int sort = -1;                      // -1: the settings' default
   bool timeLimit = false;
   std::array<kv::PlayerChoice, 2> setups;
+  kv::GameLibrary* library = nullptr;  // the shot game's
   // The tool's own settings: the defaults.
   kv::Settings settings;
   kv::RunTimeSettings runTime;
@@ -67,8 +68,9 @@ int ShotSongSelect(ShotContext& shot) {
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
-  setup.list = &kv::GameCollections();
-  setup.context = &kv::GameCollectionContext();
+  setup.list = &shot.library->collections;
+  setup.context = &shot.library->context;
+  setup.profiles = &shot.library->profiles;
   setup.media = media.get();
   setup.random = [] { return 12345; };
   kv::SongSelectScreen screen(setup);
@@ -92,7 +94,7 @@ int ShotSongSelect(ShotContext& shot) {
 
 int ShotGameOptions(ShotContext& shot) {
   JoinPlayers(shot);
-  const kv::SongTable& table = kv::GameSongTable();
+  const kv::SongTable& table = shot.library->table;
   if (table.Count() == 0) {
     std::fprintf(stderr, "kvrtool screen-shot: no songs\n");
     return 1;
@@ -167,11 +169,13 @@ int RunScreenShot(const std::vector<std::string>& args) {
   shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
   if (shot.sort >= 0) shot.runTime.currentSortMethod = static_cast<std::uint8_t>(shot.sort);
   game.LoadSkinAndSongs(shot.settings, shot.runTime);
-  kv::CreateSongImages(kv::GameSongTable());
-  kv::loadTitleImages(kv::GameSongTable());
+  kv::GameLibrary& library = game.Library();
+  shot.library = &library;
+  kv::CreateSongImages(library.images, library.table);
+  kv::loadTitleImages(library.images, library.table);
 
   const int result = chosen->run(shot);
-  kv::releaseSongImages(kv::GameSongTable());
+  kv::releaseSongImages(library.images, library.table);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,8 +100,7 @@ class ShotGame {
   ~ShotGame() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    kv::GameCollectionContext().settings = nullptr;
-    kv::GameCollectionContext().runTime = nullptr;
+    if (library_) library_->Release();  // the songs' images go before the video
     if (video_) {
       kv::FreeSkinImages();
       kv::FreeFont();
@@ -145,11 +145,10 @@ class ShotGame {
   // The skin, the font, and the songs with the system records, read only:
   // a --game folder is not changed. A scratch folder's songs are scanned
   // first.
-  // The game's collections are built with the tool's settings, which must
-  // outlive this ShotGame.
+  // The library's collections are built with the tool's settings, which
+  // must outlive this ShotGame.
   void LoadSkinAndSongs(kv::Settings& settings, kv::RunTimeSettings& runTime) {
-    kv::GameCollectionContext().settings = &settings;
-    kv::GameCollectionContext().runTime = &runTime;
+    library_.emplace(settings, runTime, random_);
     kv::ReadSkinConfig();
     kv::LoadMainFont();
     kv::LoadImages(0);
@@ -159,10 +158,14 @@ class ShotGame {
       status.waitForFrames = false;  // no screen shows the scan here
       kv::RunSongScan(kv::kSongsFolder, "kvr2.sng", status);
     }
-    kv::SystemRecords().owner.clear();
-    kv::LoadRecordsReadOnly(kv::SystemRecords());
-    kv::loadTable(kv::GameSongTable(), [] { kv::RebuildCollections(); }, kv::SystemWallClock, false);
+    kv::GameLibrary& library = *library_;
+    kv::LoadRecordsReadOnly(library.systemRecords);
+    kv::loadTable(library.table, library.systemRecords, [&library] { kv::RebuildCollections(library); },
+                  kv::SystemWallClock, false);
   }
+
+  // The songs LoadSkinAndSongs read, with their collections and records.
+  kv::GameLibrary& Library() { return *library_; }
 
  private:
   std::filesystem::path scratch_;
@@ -170,6 +173,8 @@ class ShotGame {
   bool entered_ = false;
   bool video_ = false;
   kv::AppWindow window_;
+  kv::RandomSource random_;                 // the tool's draws: the same pictures every run
+  std::optional<kv::GameLibrary> library_;  // made by LoadSkinAndSongs
 };
 
 }  // namespace kvrtool

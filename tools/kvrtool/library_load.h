@@ -16,21 +16,20 @@ struct LoadedLibrary {
   kv::SongTable table;
   kv::CollectionList collections;
   kv::CollectionContext context;
+  kv::RecordsSet records;
   bool databaseRead = false;
 
   // Call inside the game folder.
   void Load() {
     kv::ReadSettingsFile(kv::kSettingsFileName, settings, 0);
     runTime.currentSortMethod = kv::StoredSortMethod(settings);
-    kv::RecordsSet& records = kv::SystemRecords();
-    records.owner.clear();
     kv::LoadRecordsReadOnly(records);
     context.table = &table;
     context.settings = &settings;
     context.runTime = &runTime;
     context.systemRecords = &records;
     databaseRead = kv::loadTable(
-        table, [this] { kv::BuildCollections(collections, context, kv::BuildRequest{}); }, kv::SystemWallClock,
+        table, records, [this] { kv::BuildCollections(collections, context, kv::BuildRequest{}); }, kv::SystemWallClock,
         false);
   }
 };
