@@ -34,6 +34,17 @@ class ExactClock {
     for (const NumberPair& warp : tempo.warps) {
       if (warp.value > 0 && std::isfinite(warp.value)) warps_.push_back({warp.position, warp.position + warp.value});
     }
+    // Sorted and overlaps joined, so that a position is looked up in one search.
+    std::sort(warps_.begin(), warps_.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<Span> joined;
+    for (const Span& warp : warps_) {
+      if (!joined.empty() && warp.from <= joined.back().to) {
+        joined.back().to = std::max(joined.back().to, warp.to);
+      } else {
+        joined.push_back(warp);
+      }
+    }
+    warps_ = std::move(joined);
     std::vector<NumberPair> changes = tempo.changes;
     std::stable_sort(changes.begin(), changes.end(),
                      [](const NumberPair& a, const NumberPair& b) { return a.position < b.position; });
@@ -60,8 +71,9 @@ class ExactClock {
   }
 
   bool Warped(double position) const {
-    return std::any_of(warps_.begin(), warps_.end(),
-                       [&](const Span& w) { return position >= w.from && position < w.to; });
+    auto after = std::upper_bound(warps_.begin(), warps_.end(), position,
+                                  [](double p, const Span& w) { return p < w.from; });
+    return after != warps_.begin() && position < (--after)->to;
   }
 
   double TimeAt(double position) const {
