@@ -42,6 +42,8 @@ TEST(SmStatistics, DelaysAndWarpsAsTheStagePlaysThem) {
   // 120 BPM: 500 ms a beat, 8 beats in all; the hold is 2 beats.
   const Case cases[] = {
       {"plain", "#BPMS:0=120;", 4000, 5, 1000},
+      {"a delay before the first row", "#BPMS:0=120;#DELAYS:0=0.5;", 4500, 5, 1000},
+      {"a warp from the first row", "#BPMS:0=120;#WARPS:0=1;", 3500, 4, 1000},
       {"a delay between the taps", "#BPMS:0=120;#DELAYS:2=0.5;", 4500, 5, 1000},
       {"a delay on the hold's first row: before its head", "#BPMS:0=120;#DELAYS:4=0.5;", 4500, 5, 1000},
       {"a delay inside the hold", "#BPMS:0=120;#DELAYS:5=0.5;", 4500, 5, 1500},
