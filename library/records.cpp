@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/log.h"
 #include "common/text.h"
+#include "library/record_mines_file.h"
 #include "platform/safe_write.h"
 
 namespace kv {
@@ -24,7 +25,18 @@ bool WriteEntries(const RecordsSet& set, std::span<const RecordEntry> extra) {
   whole.owner = set.owner;
   whole.entries = set.entries;
   whole.entries.insert(whole.entries.end(), extra.begin(), extra.end());
-  return WriteFileSafely(RecordsPath(set), EncodeRecordsFile(whole));
+  const std::string path = RecordsPath(set);
+  if (!WriteFileSafely(path, EncodeRecordsFile(whole))) return false;
+  if (!WriteRecordMines(whole, path)) LogPrintf("Error writing the mines file of %s\n", path.c_str());
+  return true;
+}
+
+// The mines beside the records just read; a missing side file is said once
+// per load, and written again at the set's next save.
+void ReadMinesBeside(RecordsSet& set, const std::string& path) {
+  if (ReadRecordMines(set, path) || set.entries.empty()) return;
+  LogPrintf("Mines file %s is missing or of another version; mines hit not known until played again\n",
+            RecordMinesPathFor(path).c_str());
 }
 
 }  // namespace
@@ -140,7 +152,10 @@ int LoadRecords(RecordsSet& set, const RecordsSet* systemRecords) {
   bool exists = false;
   std::vector<std::uint8_t> bytes = ReadWholeFile(path, &exists);
   if (exists) {
-    if (DecodeRecordsFile(bytes, set.entries)) return 1;
+    if (DecodeRecordsFile(bytes, set.entries)) {
+      ReadMinesBeside(set, path);
+      return 1;
+    }
     set.entries.clear();
     // Keep the damaged file so that the next save does not wipe what is left.
     if (KeepFileAside(path)) {
@@ -166,9 +181,12 @@ int LoadRecordsReadOnly(RecordsSet& set) {
   set.entries.clear();
   set.keyIndex.Forget();
   bool exists = false;
-  std::vector<std::uint8_t> bytes = ReadWholeFile(RecordsPath(set), &exists);
+  const std::string path = RecordsPath(set);
+  std::vector<std::uint8_t> bytes = ReadWholeFile(path, &exists);
   if (!exists) return 1;
-  return DecodeRecordsFile(bytes, set.entries) ? 1 : 0;
+  if (!DecodeRecordsFile(bytes, set.entries)) return 0;
+  ReadRecordMines(set, path);
+  return 1;
 }
 
 int SaveRecords(RecordsSet& set) {
@@ -212,6 +230,12 @@ int MergeRecord(RecordEntry& entry, int style, int difficulty, bool always, cons
   for (RecordSub& stored : entry.subs) {
     if (stored.style != style || stored.difficulty != difficulty) continue;
     if (always || (sub.bestGrade >= 1 && sub.bestGrade <= 7)) {
+      if (sub.bestScore > stored.bestScore) {
+        stored.minesHit = sub.minesHit;
+      } else if (sub.bestScore == stored.bestScore && sub.minesHit >= 0 &&
+                 (stored.minesHit < 0 || sub.minesHit < stored.minesHit)) {
+        stored.minesHit = sub.minesHit;
+      }
       stored.bestScore = std::max(stored.bestScore, sub.bestScore);
       stored.bestCombo = std::max(stored.bestCombo, sub.bestCombo);
       stored.mostStages = std::max(stored.mostStages, sub.mostStages);

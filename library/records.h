@@ -31,6 +31,10 @@ struct RecordSub {
   std::uint8_t bestGrade = 0;    // 1 AAA .. 7 E, 0 none
   std::uint32_t longestTime = 0; // course time survived, ms
   std::int32_t mostStages = 0;
+  // Mines set off by the play that holds the best score, -1 when not known
+  // or its chart had none. Not in the records file: its side file keeps it
+  // (library/record_mines_file.h).
+  std::int32_t minesHit = -1;
 };
 
 struct RecordEntry {
@@ -79,7 +83,7 @@ std::vector<std::uint8_t> EncodeRecordsFile(const RecordsSet& set);
 // File of a set: the owner's profile file, or the system file.
 std::string RecordsPath(const RecordsSet& set);
 
-// Loads the set's file. 1 on success, 0 when the file is unreadable (the set
+// Loads the set's file, and the mines side file beside it. 1 on success, 0 when the file is unreadable (the set
 // is then empty, and the damaged file is kept aside as "<file>.bad" so a
 // later save cannot destroy what is left of it). A missing profile file is
 // seeded from the system set's keys and counters (when one is given) and
@@ -87,14 +91,17 @@ std::string RecordsPath(const RecordsSet& set);
 int LoadRecords(RecordsSet& set, const RecordsSet* systemRecords = nullptr);
 // The same read, changing nothing on disk (tools that only look).
 int LoadRecordsReadOnly(RecordsSet& set);
-// Lowers every positive play counter by one, then writes the file safely.
+// Lowers every positive play counter by one, then writes the file safely,
+// and its mines side file after it.
 int SaveRecords(RecordsSet& set);
 // Writes the set with extra headers appended and loads it again.
 int AppendAndReload(RecordsSet& set, std::span<const RecordEntry> newEntries);
-// The sub-record for style and difficulty, or an all-zero one.
+// The sub-record for style and difficulty, or an all-zero one (its mines hit
+// not known).
 RecordSub FindBest(const RecordEntry& entry, int style, int difficulty);
 // 1 when an existing sub-record was found (and improved as the rules say),
-// 0 when a new one was appended.
+// 0 when a new one was appended. The mines hit follow the best score: a
+// higher score brings its own, an equal one the fewer of the two.
 int MergeRecord(RecordEntry& entry, int style, int difficulty, bool always, const RecordSub& sub);
 // Index of the entry with this key (case-sensitive) or -1; marks it in use.
 int FindEntry(RecordsSet& set, std::string_view key);

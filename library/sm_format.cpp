@@ -144,6 +144,37 @@ void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, i
   }
 }
 
+// What the note data of the charts offered hold that is played otherwise
+// than written: per chart the rows that do not fit and the hold marks
+// without a partner, once for the song the rolls and lifts.
+void NoteDataNotes(const SmSong& song, const std::vector<int>& slots, std::vector<std::string>& notes) {
+  bool rolls = false, lifts = false;
+  for (std::size_t i = 0; i < song.charts.size(); ++i) {
+    if (slots[i] < 0) continue;
+    const SmChart& chart = song.charts[i];
+    const SmNotes read = ReadSmNotes(chart.noteData, SmStyleColumns(SmStyle(chart.stepsType)));
+    const std::string name = "line " + std::to_string(chart.line) + ": " + chart.stepsType + " " + chart.difficulty;
+    if (read.rowsOfWrongWidth > 0) {
+      notes.push_back(name + ": " + std::to_string(read.rowsOfWrongWidth) +
+                      " rows of the wrong width, read as far as their characters go");
+    }
+    if (read.holdsWithoutEnd > 0) {
+      notes.push_back(name + ": " + std::to_string(read.holdsWithoutEnd) + " holds without an end, played as taps");
+    }
+    if (read.endsWithoutHold > 0) {
+      notes.push_back(name + ": " + std::to_string(read.endsWithoutHold) + " hold ends without a hold, left out");
+    }
+    if (read.notesLeftOut > 0) {
+      notes.push_back(name + ": " + std::to_string(read.notesLeftOut) + " notes beyond the chart's limit of " +
+                      std::to_string(kMaxSmNotes) + ", left out");
+    }
+    rolls = rolls || read.hasRolls;
+    lifts = lifts || read.hasLifts;
+  }
+  if (rolls) notes.push_back("rolls are played as freeze arrows");
+  if (lifts) notes.push_back("lifts are played as taps");
+}
+
 }  // namespace
 
 SmSongFile::SmSongFile(std::string_view text, bool ssc)
@@ -152,6 +183,7 @@ SmSongFile::SmSongFile(std::string_view text, bool ssc)
 std::vector<std::string> SmSongFile::Notes() const {
   std::vector<std::string> notes = song_.problems;
   notes.insert(notes.end(), slotNotes_.begin(), slotNotes_.end());
+  NoteDataNotes(song_, slots_, notes);
   for (const std::string& tag : song_.unusedTags) notes.push_back("tag #" + tag + " is not used");
   SmGameTiming(song_.timing, &notes);
   for (const SmChart& chart : song_.charts) {

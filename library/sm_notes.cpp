@@ -11,9 +11,11 @@ namespace {
 
 constexpr int kMaxSmColumns = 16;
 
-// The rows of one measure: its lines with blanks removed, empty lines dropped.
-std::vector<std::string_view> MeasureRows(std::string_view measure) {
-  std::vector<std::string_view> rows;
+// Calls rowFunction(row, index) for each row of one measure (its lines
+// with blanks trimmed, empty lines skipped); returns how many there are.
+template <typename RowFunction>
+std::size_t ForEachRow(std::string_view measure, RowFunction&& rowFunction) {
+  std::size_t count = 0;
   std::size_t start = 0;
   while (start <= measure.size()) {
     std::size_t end = measure.find('\n', start);
@@ -21,10 +23,10 @@ std::vector<std::string_view> MeasureRows(std::string_view measure) {
     std::string_view line = measure.substr(start, end - start);
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-    if (!line.empty()) rows.push_back(line);
+    if (!line.empty()) rowFunction(line, count++);
     start = end + 1;
   }
-  return rows;
+  return count;
 }
 
 class NoteReader {
@@ -48,16 +50,16 @@ class NoteReader {
 
  private:
   void ReadMeasure(int m, std::string_view measure) {
-    const std::vector<std::string_view> rows = MeasureRows(measure);
+    // Counted first, so that an enormous measure needs no list of its rows.
+    const std::size_t rows = ForEachRow(measure, [](std::string_view, std::size_t) {});
     // Measures count up to the last one holding rows: a "," at the end adds nothing.
-    if (rows.empty()) return;
+    if (rows == 0) return;
     result_.measures = m + 1;
-    const double count = static_cast<double>(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    const double count = static_cast<double>(rows);
+    ForEachRow(measure, [&](std::string_view row, std::size_t r) {
       // 4m + 4r/N written so that whole beats stay exact.
-      const double beat = 4.0 * m + 4.0 * static_cast<double>(r) / count;
-      ReadRow(rows[r], beat);
-    }
+      ReadRow(row, 4.0 * m + 4.0 * static_cast<double>(r) / count);
+    });
   }
 
   void ReadRow(std::string_view row, double beat) {
@@ -86,19 +88,25 @@ class NoteReader {
     }
   }
 
-  void Add(int column, double beat, SmNoteKind kind) {
+  // False when the chart is full: the note is counted and left out.
+  bool Add(int column, double beat, SmNoteKind kind) {
+    if (result_.notes.size() >= kMaxSmNotes) {
+      ++result_.notesLeftOut;
+      return false;
+    }
     SmNote note;
     note.beat = beat;
     note.endBeat = beat;
     note.column = static_cast<std::uint8_t>(column);
     note.kind = kind;
     result_.notes.push_back(note);
+    return true;
   }
 
   void OpenHold(int column, double beat, SmNoteKind kind) {
     CloseUnended(column);
-    open_[column] = static_cast<int>(result_.notes.size());
-    Add(column, beat, kind);
+    const int at = static_cast<int>(result_.notes.size());
+    if (Add(column, beat, kind)) open_[column] = at;
   }
 
   void CloseHold(int column, double beat) {

@@ -24,6 +24,10 @@ struct SmNote {
   SmNoteKind kind = SmNoteKind::kTap;
 };
 
+// A chart keeps no more notes than the game plays in one chart; the rest
+// of a larger one is counted and left out.
+inline constexpr std::size_t kMaxSmNotes = 100000;
+
 struct SmNotes {
   std::vector<SmNote> notes;   // by beat, then column
   int measures = 0;
@@ -31,6 +35,7 @@ struct SmNotes {
   int rowsOfWrongWidth = 0;    // read as far as their characters go
   int holdsWithoutEnd = 0;     // played as taps
   int endsWithoutHold = 0;     // ignored
+  std::int64_t notesLeftOut = 0;  // beyond kMaxSmNotes
   bool hasRolls = false;
   bool hasLifts = false;
 };

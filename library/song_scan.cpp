@@ -37,6 +37,24 @@ bool FolderHasFile(const DirWalker& walker, const std::string& name) {
   return false;
 }
 
+// Why a song file's header was refused, as the scan's log and its list of
+// skipped folders say it.
+std::string HeaderRefusal(SongTextStatus read, const SongHeader& header) {
+  if (read == SongTextStatus::kCannotOpen) return "it cannot be opened";
+  if (read == SongTextStatus::kNoMemory) return "it is too large to read";
+  std::string missing;
+  const auto lacks = [&](std::uint8_t bit, const char* what) {
+    if (header.foundTags & bit) return;
+    missing += missing.empty() ? "it has no " : ", no ";
+    missing += what;
+  };
+  lacks(kFoundTitle, "title");
+  lacks(kFoundArtist, "artist");
+  lacks(kFoundGap, "gap");
+  lacks(kFoundBpm, "tempo above 0");
+  return missing.empty() ? "its header cannot be read" : missing;
+}
+
 bool IsMusicExtension(const std::string& ext) { return ext == "mp3" || ext == "wav" || ext == "ogg"; }
 bool IsImageExtension(const std::string& ext) { return ext == "png" || ext == "bmp" || ext == "jpg"; }
 
@@ -237,10 +255,16 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
         musicFound = FileOpens(stored.musicFile);
         continue;
       }
-      if (!ReadSongHeader(file, songText, header)) {
-        LogPrintf("Error parsing '%s'\n", path.c_str());
-        return refuse("the song file " + entry.name + " cannot be read (kvrtool header shows why)");
+      // What a pack song's reader left out or read oddly goes to the log.
+      std::vector<std::string> notes;
+      const bool logNotes = IsPackSongFile(entry.name) && LogEnabled();
+      SongTextStatus read = SongTextStatus::kOk;
+      if (!ReadSongHeader(file, songText, header, logNotes ? &notes : nullptr, &read)) {
+        const std::string reason = HeaderRefusal(read, header);
+        LogPrintf("Error parsing '%s': %s\n", file.c_str(), reason.c_str());
+        return refuse("the song file " + entry.name + " cannot be read: " + reason + " (kvrtool header shows more)");
       }
+      for (const std::string& note : notes) LogPrintf("'%s' - %s\n", file.c_str(), note.c_str());
       songFileRead = true;
       tagMusic = MusicFromTag(path, header.musicFile);
       musicFound = !tagMusic.empty();
@@ -262,7 +286,11 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   if (!ownMusic.empty()) musicFound = true;
   if (!songFileFound || !musicFound) {
     LogPrintf("'%s' - Folder doesn't have all necessary files\n", path.c_str());
-    return refuse(!songFileFound ? "no song file (.kvr, .ssc or .sm)" : "no music file (.ogg, .mp3 or .wav, or a #FILE: tag naming one)");
+    const std::string reason = !songFileFound ? "no song file (.kvr, .ssc or .sm)"
+                                              : "no music file (.ogg, .mp3 or .wav, or a #FILE: tag naming one)";
+    LogPrintf("'%s' - %s%s\n", path.c_str(), reason.c_str(),
+              header.musicFile.empty() ? "" : (", and its song file names '" + header.musicFile + "'").c_str());
+    return refuse(reason);
   }
   if (songFileRead) {
     const std::string group = ParentName(path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -23,13 +24,117 @@ struct ArrowEvent {
   double durationMs = 0.0;
 };
 
+// The time of every position of a chart whose rows may lie anywhere (a
+// listed chart), as the stage plays it: each tempo from its own position, a
+// stop after the notes of its row, a delay before them, and a warp's span in
+// no time at all (the stops and delays inside it are skipped).
+class ExactClock {
+ public:
+  ExactClock(double startBpm, const StatisticsTempo& tempo) {
+    for (const NumberPair& warp : tempo.warps) {
+      if (warp.value > 0 && std::isfinite(warp.value)) warps_.push_back({warp.position, warp.position + warp.value});
+    }
+    // Sorted and overlaps joined, so that a position is looked up in one search.
+    std::sort(warps_.begin(), warps_.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<Span> joined;
+    for (const Span& warp : warps_) {
+      if (!joined.empty() && warp.from <= joined.back().to) {
+        joined.back().to = std::max(joined.back().to, warp.to);
+      } else {
+        joined.push_back(warp);
+      }
+    }
+    warps_ = std::move(joined);
+    std::vector<NumberPair> changes = tempo.changes;
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const NumberPair& a, const NumberPair& b) { return a.position < b.position; });
+    std::vector<double> marks = {0.0};
+    for (const NumberPair& change : changes) marks.push_back(change.position);
+    for (const Span& warp : warps_) {
+      marks.push_back(warp.from);
+      marks.push_back(warp.to);
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    std::size_t change = 0;
+    double bpm = HeldBpm(startBpm);
+    double time = 0.0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] < 0.0) continue;
+      while (change < changes.size() && changes[change].position <= marks[i]) bpm = HeldBpm(changes[change++].value);
+      if (!pieces_.empty()) time += (marks[i] - pieces_.back().from) * pieces_.back().msPerSixteenth;
+      const bool still = Warped(marks[i]) || !(bpm > 0.0);
+      pieces_.push_back({marks[i], time, still ? 0.0 : 60000.0 / bpm / 4.0});
+    }
+    AddPauses(tempo.stops, stops_);
+    AddPauses(tempo.delays, delays_);
+  }
+
+  bool Warped(double position) const {
+    auto after = std::upper_bound(warps_.begin(), warps_.end(), position,
+                                  [](double p, const Span& w) { return p < w.from; });
+    return after != warps_.begin() && position < (--after)->to;
+  }
+
+  double TimeAt(double position) const {
+    if (position <= 0.0) return SumOfPauses(delays_, position, true);
+    auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), position,
+                                  [](double p, const Piece& x) { return p < x.from; });
+    --piece;  // the first piece starts at 0
+    const double ms = piece->time + (position - piece->from) * piece->msPerSixteenth + SumOfPauses(stops_, position, false) +
+                      SumOfPauses(delays_, position, true);
+    return std::isfinite(ms) ? ms : 0.0;
+  }
+
+ private:
+  struct Span {
+    double from, to;
+  };
+  struct Piece {
+    double from, time, msPerSixteenth;
+  };
+  struct Pause {
+    double position, before;  // the sum of the pauses before this one
+  };
+
+  void AddPauses(const std::vector<NumberPair>& list, std::vector<Pause>& out) const {
+    std::vector<NumberPair> kept;
+    for (const NumberPair& pause : list) {
+      if (!Warped(pause.position)) kept.push_back(pause);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const NumberPair& a, const NumberPair& b) { return a.position < b.position; });
+    double sum = 0.0;
+    for (const NumberPair& pause : kept) {
+      out.push_back({pause.position, sum});
+      sum += HeldStopMs(pause.value);
+    }
+    out.push_back({std::numeric_limits<double>::infinity(), sum});
+  }
+
+  // The pauses before position, or up to it (atOrBefore).
+  static double SumOfPauses(const std::vector<Pause>& pauses, double position, bool atOrBefore) {
+    const auto after = atOrBefore ? std::upper_bound(pauses.begin(), pauses.end(), position,
+                                                     [](double p, const Pause& x) { return p < x.position; })
+                                  : std::lower_bound(pauses.begin(), pauses.end(), position,
+                                                     [](const Pause& x, double p) { return x.position < p; });
+    return after->before;
+  }
+
+  std::vector<Span> warps_;
+  std::vector<Piece> pieces_;
+  std::vector<Pause> stops_;
+  std::vector<Pause> delays_;
+};
+
 // Walks the steps keeping the song clock: time advances lazily to the
 // position of each step, so that a stop counts for every freeze that is held
 // while the chart passes it.
 class StepWalk {
  public:
-  StepWalk(double startBpm, const StatisticsTempo& tempo)
-      : startBpm_(HeldBpm(startBpm)), tempo_(tempo), bpm_(startBpm_) {}
+  // exact: the clock of a listed chart (its time from ExactClock, the
+  // notes a warp jumps over left out).
+  StepWalk(double startBpm, const StatisticsTempo& tempo, const ExactClock* exact)
+      : startBpm_(HeldBpm(startBpm)), tempo_(tempo), exact_(exact), bpm_(startBpm_) {}
 
   void Run(StepEvents reader, bool twoPads, std::vector<ArrowEvent>& events) {
     events_ = &events;
@@ -60,7 +165,12 @@ class StepWalk {
  private:
   // The time at the clock: whole stretches at one tempo are converted at
   // once, so that many short steps add no rounding of their own.
-  double Time() const { return base_ + Span(clock_ - baseUnits_); }
+  double Time() const {
+    if (exact_) return exact_->TimeAt(UnitsToPosition(clock_));
+    return base_ + Span(clock_ - baseUnits_);
+  }
+
+  bool Warped(std::int64_t units) const { return exact_ && exact_->Warped(UnitsToPosition(units)); }
 
   double Span(std::int64_t units) const {
     if (!(bpm_ > 0) || !std::isfinite(bpm_)) return 0.0;
@@ -70,6 +180,10 @@ class StepWalk {
 
   void AdvanceTo(std::int64_t units) {
     if (units <= clock_) return;
+    if (exact_) {
+      clock_ = units;
+      return;
+    }
     const double from = UnitsToPosition(clock_);
     while (changeIndex_ < tempo_.changes.size() && tempo_.changes[changeIndex_].position <= from) {
       base_ = Time();
@@ -95,6 +209,11 @@ class StepWalk {
         open_[column] = -1;
         continue;
       }
+      if (warpedOpen_[column]) {
+        warpedOpen_[column] = false;  // the end of a freeze the warp took
+        continue;
+      }
+      if (Warped(e.units)) continue;
       events_->push_back(ArrowEvent{e.units, false, 0.0});
     }
     lastPanels_ = e.panels;
@@ -107,6 +226,10 @@ class StepWalk {
     for (int bit = 0; bit < kPanelCount; ++bit) {
       if (!(panels & (1 << bit))) continue;
       int column = Column(bit);
+      if (Warped(lastUnits_)) {
+        warpedOpen_[column] = true;
+        continue;
+      }
       open_[column] = static_cast<int>(events_->size());
       openStart_[column] = Time();
       events_->push_back(ArrowEvent{lastUnits_, true, 0.0});
@@ -123,10 +246,12 @@ class StepWalk {
     changeIndex_ = 0;
     stopIndex_ = 0;
     lastPanels_ = 0;
+    for (bool& warped : warpedOpen_) warped = false;
   }
 
   double startBpm_;
   const StatisticsTempo& tempo_;
+  const ExactClock* exact_;
   std::vector<ArrowEvent>* events_ = nullptr;
   double bpm_;
   std::int64_t clock_ = 0;  // units
@@ -138,6 +263,7 @@ class StepWalk {
   bool secondPad_ = false;
   int open_[kColumns] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   double openStart_[kColumns] = {};
+  bool warpedOpen_[kColumns] = {};
   int lastPanels_ = 0;
   std::int64_t lastUnits_ = 0;
 };
@@ -230,11 +356,13 @@ ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startB
 }
 
 ChartStatistics AnalyseEvents(StepEvents reader, std::size_t sizeHint, bool twoPads, double startBpm,
-                              const StatisticsTempo& tempo) {
+                              const StatisticsTempo& tempo, bool exactTiming) {
   ChartStatistics s;
   std::vector<ArrowEvent> events;
   events.reserve(std::min<std::size_t>(sizeHint, kMaxChartArrows) + 1);
-  StepWalk walk(startBpm, tempo);
+  std::optional<ExactClock> exact;
+  if (exactTiming) exact.emplace(startBpm, tempo);
+  StepWalk walk(startBpm, tempo, exact ? &*exact : nullptr);
   walk.Run(reader, twoPads, events);
   if (twoPads) {
     std::stable_sort(events.begin(), events.end(),
@@ -284,7 +412,7 @@ bool analyseChart(const ChartSteps& chart, const std::string& header, bool twoPa
   ChartStatistics s;
   try {
     s = AnalyseEvents(chart.Reader(), chart.listed ? chart.events.size() : chart.steps.size(), twoPads,
-                      tempo.startBpm.value_or(song.bpm), tempo);
+                      tempo.startBpm.value_or(song.bpm), tempo, chart.listed);
   } catch (const std::bad_alloc&) {
     LogWrite(Format("could not allocate memory to analyse steps...%s\n", header.c_str()));
     return false;

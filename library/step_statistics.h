@@ -69,8 +69,12 @@ ChartKey StatisticsKey(int chartIndex, int feet);
 // The walk and the figures for one step text, without the log.
 ChartStatistics AnalyseSteps(std::string_view steps, bool twoPads, double startBpm, const StatisticsTempo& tempo);
 // The same for a chart's events; sizeHint is about how many there are.
+// exactTiming (the charts a format lists, whose rows lie anywhere): each
+// step's time as the stage plays it, with the tempo changes, stops, delays
+// and warps at their own positions, and the notes a warp jumps over left
+// out; otherwise the step text's walk, each tempo from the step after it.
 ChartStatistics AnalyseEvents(StepEvents reader, std::size_t sizeHint, bool twoPads, double startBpm,
-                              const StatisticsTempo& tempo);
+                              const StatisticsTempo& tempo, bool exactTiming = false);
 
 // "#%s:%s:%d:" for chart index 0..13 and a rating.
 std::string ChartHeader(int chartIndex, int feet);

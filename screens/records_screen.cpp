@@ -49,6 +49,11 @@ RecordsColumn CourseColumn(int column) {
   return {kPanels[std::clamp(column, 0, kRecordsCourseColumns - 1)], 0};
 }
 
+std::string RecordMinesText(const RecordSub& best) {
+  if (best.bestGrade == 0 || best.minesHit < 0) return {};
+  return "MINES HIT: " + std::to_string(best.minesHit);
+}
+
 int RecordsListTop(int cursor, int count) {
   const int last = std::max(0, count - kRecordsVisibleRows);
   return std::clamp(cursor - kRowsBeforeScroll, 0, last);

@@ -68,6 +68,10 @@ struct RecordsColumn {
 RecordsColumn SongColumn(int column);
 RecordsColumn CourseColumn(int column);
 
+// The mines line of a best result: "MINES HIT: n" for a best play of a
+// chart with mines, else empty.
+std::string RecordMinesText(const RecordSub& best);
+
 // First visible row of a list of count rows with the cursor on row cursor:
 // the window scrolls once the cursor passes the sixth row and stops when
 // the last row is shown.

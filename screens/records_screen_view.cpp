@@ -156,6 +156,9 @@ void DrawItemDetails(const RecordsScreen& screen, const RecordsCollection& colle
   DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY, chart);
   DrawText(kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 22, score);
   DrawText(kSmallFontSize, 0xFFFFFF, 220, kDetailsY + 22, Format("MAX COMBO: %d", best.bestCombo));
+  if (const std::string mines = RecordMinesText(best); !mines.empty() && !collection.courses) {
+    DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, mines);
+  }
   if (collection.courses) {
     DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, Format("Stage: %d", best.mostStages));
     DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 44, TimeSurvivedText(static_cast<std::int32_t>(best.longestTime)));

@@ -112,6 +112,7 @@ RecordSub SubRecordOf(const ResultsContext& context, const PlayerChoice& p, cons
   sub.style = p.panels;
   sub.bestGrade = static_cast<std::uint8_t>(r.GradeWord());
   sub.bestCombo = r.MaxCombo();
+  sub.minesHit = r.ChartMines() > 0 ? r.MinesHit() : -1;
   if (context.mode == 0) {
     sub.difficulty = static_cast<std::uint8_t>(p.difficulty);
     sub.bestScore = r.Score();

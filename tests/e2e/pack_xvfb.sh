@@ -54,6 +54,7 @@ e2e_stop_game
 records=$("$kvrtool" records "$game/kvr2.rec")
 echo "$records" | grep -q '"readable": true' || e2e_fail "kvr2.rec cannot be read: $records"
 echo "$records" | grep -qF '"key": "Kelvara Pack\\' || e2e_fail "kvr2.rec has no pack song entry: $records"
+echo "$records" | grep -q '"mines file": "read"' || e2e_fail "the records' mines file was not written: $records"
 
 # Started again: the songs are scanned once more and the record is kept.
 e2e_run_headless 6

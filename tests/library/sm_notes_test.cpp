@@ -105,5 +105,32 @@ TEST(SmNoteData, AnEnormousMeasureStaysExact) {
   EXPECT_EQ(notes.rows, rows);
 }
 
+TEST(SmNoteData, AChartKeepsNoMoreNotesThanItsLimit) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::size_t notes;
+    std::int64_t leftOut;
+    int endsWithoutHold;
+  };
+  std::string full;
+  for (std::size_t r = 0; r < kMaxSmNotes; ++r) full += "1000\n";
+  const Case cases[] = {
+      {"exactly the limit", full, kMaxSmNotes, 0, 0},
+      {"a jump past it", full + "1100\n", kMaxSmNotes, 2, 0},
+      // The hold that does not fit leaves its end without a hold.
+      {"a hold past it", full + "2000\n3000\n", kMaxSmNotes, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SmNotes notes = ReadSmNotes(c.data, 4);
+    EXPECT_EQ(notes.notes.size(), c.notes);
+    EXPECT_EQ(notes.notesLeftOut, c.leftOut);
+    EXPECT_EQ(notes.endsWithoutHold, c.endsWithoutHold);
+    // What was kept is the start of the chart.
+    EXPECT_DOUBLE_EQ(notes.notes.back().beat, 4.0 * static_cast<double>(kMaxSmNotes - 1) / static_cast<double>(notes.rows));
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,5 +1,6 @@
-// kvrtool records FILE: a records file (kvr2.rec, kvr2-user.rec) or a
-// profile record (profile.dat) as JSON. Reads only; a damaged file is
+// kvrtool records FILE: a records file (kvr2.rec, kvr2-user.rec) with the
+// mines hit of its mines file beside it, or a profile record (profile.dat),
+// as JSON. Reads only; a damaged file is
 // reported, not moved.
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "library/profiles.h"
+#include "library/record_mines_file.h"
 #include "library/records.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/library_json.h"
@@ -45,12 +47,13 @@ int RunRecords(const std::vector<std::string>& args) {
     }
   } else {
     json.Value("kind", "records");
-    std::vector<kv::RecordEntry> entries;
-    const bool readable = kv::DecodeRecordsFile(bytes, entries);
+    kv::RecordsSet set;
+    const bool readable = kv::DecodeRecordsFile(bytes, set.entries);
     json.Value("readable", readable);
-    json.Value("entries count", static_cast<int>(entries.size()));
+    json.Value("mines file", kv::ReadRecordMines(set, args[0]) ? "read" : "missing or not readable");
+    json.Value("entries count", set.Count());
     json.BeginArray("entries");
-    for (const auto& entry : entries) kvrtool::WriteRecordEntry(json, entry);
+    for (const auto& entry : set.entries) kvrtool::WriteRecordEntry(json, entry);
     json.End();
   }
   json.End();

@@ -50,6 +50,8 @@ inline void WriteSubRecord(Json& json, const kv::RecordSub& sub) {
   json.Value("holder", sub.holder).Value("best score", sub.bestScore).Value("best combo", sub.bestCombo);
   json.Value("best grade", static_cast<int>(sub.bestGrade)).Value("longest time", sub.longestTime);
   json.Value("most stages", sub.mostStages);
+  // Only for a best play of a chart with mines (from the records' mines file).
+  if (sub.minesHit >= 0) json.Value("mines hit", sub.minesHit);
   json.End();
 }
 
