@@ -57,7 +57,8 @@ struct FlowCalls {
   std::function<int(int index)> testSongFootRating;
   std::function<void(int mode)> setTestPlayMode;
 };
-// calls, with the game's own hook over game for each call it leaves empty.
+// The calls given, each one they leave empty filled with the game's own hook
+// over game.
 FlowCalls FlowCallsFor(GameState& game, FlowCalls calls);
 
 // What follows a song, as AfterSong decides it: the results screen, the
