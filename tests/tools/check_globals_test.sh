@@ -42,7 +42,9 @@ Registry g_registry{};"
 }"
   "include/kelvara/shared.h|-|extern int g_shared;"
   "common/shared.c|g_shared|int g_shared = 1;"
-  "library/lock.cpp|g_lock|namespace kv::detail { std::mutex g_lock; }"
+  "library/lock.cpp|g_lock g_nested|namespace kv::detail { std::mutex g_lock; }
+std::vector<std::vector<int>> g_nested;
+const std::map<int, std::vector<int>> kNested;"
   "render/text.cpp|F::once|void F() {
   const char* s = \"static int x;\";  // static int y;
   /* static int z; */ const char* r = R\"(static int w;)\";
