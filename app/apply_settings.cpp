@@ -23,17 +23,22 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-void ReloadSkin(const Settings& settings) {
+void ReloadSkin(const Settings& settings, bool testPlay) {
   FreeSkinImages();
   FreeFont();
   UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
   subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
   MarkArrowSetNotLoaded();
-  LoadImages(CurrentGameState().run.commandLine.testPlay ? 1 : 0);
+  LoadImages(testPlay ? 1 : 0);
 }
 
-// The sets read the game state's settings, the record handed here.
-void ReloadSoundSets(const Settings&) { CurrentGameState().sounds.Change(); }
+SettingsReloads SettingsReloadsOf(GameState& game) {
+  SettingsReloads reloads;
+  reloads.reloadSkin = [&game](const Settings& settings) { ReloadSkin(settings, game.run.commandLine.testPlay); };
+  // The sets read the game state's settings, the record handed here.
+  reloads.reloadSoundSets = [&game](const Settings&) { game.sounds.Change(); };
+  return reloads;
+}
 
 void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 

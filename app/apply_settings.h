@@ -8,21 +8,26 @@
 
 namespace kv {
 
+struct GameState;
+
 // Frees and loads the skin the settings name, as start-up loads it: the
 // main font (falling back to the Default skin's), then the skin
-// configuration, the common images and the step-arrow set.
-void ReloadSkin(const Settings& settings);
-// Frees and loads the announcer and sound-effect sets the settings name.
-void ReloadSoundSets(const Settings& settings);
+// configuration, the common images and the step-arrow set (test play's
+// own images in test play).
+void ReloadSkin(const Settings& settings, bool testPlay);
 // Sets the audio output's master volume (0..100).
 void SetOutputVolume(int volume);
 
-// The reloads ApplySettings calls: the game's own unless a test puts in its own.
+// The reloads ApplySettings calls. Left as made, they reload the skin for
+// a normal game and set the volume; the sound sets belong to a GameState.
 struct SettingsReloads {
-  std::function<void(const Settings&)> reloadSkin = ReloadSkin;
-  std::function<void(const Settings&)> reloadSoundSets = ReloadSoundSets;
+  std::function<void(const Settings&)> reloadSkin = [](const Settings& settings) { ReloadSkin(settings, false); };
+  std::function<void(const Settings&)> reloadSoundSets;
   std::function<void(int)> setVolume = SetOutputVolume;
 };
+// The game's own: the skin for its run (test play or not) and its sound
+// sets, which read its settings.
+SettingsReloads SettingsReloadsOf(GameState& game);
 
 // What ApplySettings reloaded.
 struct AppliedSettings {

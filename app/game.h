@@ -38,24 +38,28 @@ struct RunState {
 // a failure that has been reported (with video shut down where it had
 // started).
 int StartUp(GameState& state);
-// The screens and loaders the main flow and test play call. The game uses
-// the subsystem hooks; tests put their own in.
+// The screens and loaders the main flow and test play call. The game's own
+// are the subsystem hooks over its GameState (FlowCallsFor fills them in);
+// tests put their own in.
 struct FlowCalls {
-  std::function<TitleChoice(subsystem::Players&, int cursorRow)> titleMenu = subsystem::TitleMenu;
-  std::function<int(subsystem::Players&)> styleSelect = subsystem::StyleSelect;
-  std::function<int(subsystem::Players&, int mode)> profileSelect = subsystem::ProfileSelect;
-  std::function<int(subsystem::Players&, int stage)> songSelect = subsystem::SongSelect;
-  std::function<StageEnd(subsystem::Players&, int stage)> playStage = subsystem::PlayStage;
-  std::function<int(int stage, int mode)> showResults = subsystem::ResultsScreen;
-  std::function<void(int failed)> showGameOver = subsystem::GameOverScreen;
-  std::function<void()> showCredits = subsystem::CreditsScreen;
+  std::function<TitleChoice(subsystem::Players&, int cursorRow)> titleMenu;
+  std::function<int(subsystem::Players&)> styleSelect;
+  std::function<int(subsystem::Players&, int mode)> profileSelect;
+  std::function<int(subsystem::Players&, int stage)> songSelect;
+  std::function<StageEnd(subsystem::Players&, int stage)> playStage;
+  std::function<int(int stage, int mode)> showResults;
+  std::function<void(int failed)> showGameOver;
+  std::function<void()> showCredits;
   std::function<bool(std::span<const PlayerChoice>)> extraStageEarned = AnyExtraStageEarned;
-  std::function<int(subsystem::Players&)> courseSelect = subsystem::CourseSelect;
-  std::function<void(subsystem::Players&, int course, const FlowCalls&)> playNonstopGame = subsystem::PlayNonstopGame;
-  std::function<int(const std::string& folder)> loadTestSong = subsystem::LoadTestSong;
-  std::function<int(int index)> testSongFootRating = subsystem::TestSongFootRating;
-  std::function<void(int mode)> setTestPlayMode = subsystem::SetTestPlayMode;
+  std::function<int(subsystem::Players&)> courseSelect;
+  std::function<void(subsystem::Players&, int course, const FlowCalls&)> playNonstopGame;
+  std::function<int(const std::string& folder)> loadTestSong;
+  std::function<int(int index)> testSongFootRating;
+  std::function<void(int mode)> setTestPlayMode;
 };
+// The calls given, each one they leave empty filled with the game's own hook
+// over game.
+FlowCalls FlowCallsFor(GameState& game, FlowCalls calls);
 
 // What follows a song, as AfterSong decides it: the results screen, the
 // song's music stopped, then the game-over or credits screen. Returns the
@@ -78,8 +82,10 @@ int ShutDownCommon(GameState& state);
 
 // The whole run: makes the GameState, then start-up, test play or main flow,
 // shutdown. Returns 1 after an orderly exit, 0 after a start-up failure.
-// Tests pass their own screens (a title menu that quits, say).
+// Tests pass their own screens (a title menu that quits, say), or make them
+// over the run's GameState once it is made.
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls = FlowCalls{});
+int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameState&)>& makeCalls);
 
 // Logs the sound devices and picks the "/sdevice:" one (1-based) when it is
 // in the list; returns its 0-based index, or -1 for the system default.

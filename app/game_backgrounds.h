@@ -1,8 +1,8 @@
 #pragma once
 // What the game holds for its stages' backgrounds from start-up to
-// shutdown: the installed visualization plug-ins (searched at start-up, shown
-// by the options menu) and the movie library (its module loaded with the
-// first movie).
+// shutdown, in its GameState: the installed visualization plug-ins
+// (searched at start-up, shown by the options menu) and the movie library
+// (its module loaded with the first movie).
 #include "backgrounds/background_script_layer.h"
 #include "backgrounds/movie_library.h"
 #include "backgrounds/vis_plugin_list.h"
@@ -15,9 +15,5 @@ struct GameBackgrounds {
 
   BackgroundServices Services() { return {movies, plugins}; }
 };
-
-// The game's one GameBackgrounds, made at the first call (start-up) and
-// released at exit.
-GameBackgrounds& GameBackgroundServices();
 
 }  // namespace kv

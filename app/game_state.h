@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/game_backgrounds.h"
 #include "app/subsystems.h"
 #include "audio/sound_sets.h"
 #include "common/keymap.h"
@@ -59,6 +60,7 @@ struct GameState {
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
   InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  GameBackgrounds backgrounds;  // the plug-ins, searched at start-up, and the movie library
   SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};
   GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings};
@@ -76,21 +78,5 @@ struct GameState {
 inline ScreenDevices ScreenDevicesOf(GameState& game) {
   return GameScreenDevices(game.Records(), game.input, game.random, game.screenSounds);
 }
-
-// The subsystem hooks (app/subsystems.h) are plain functions that carry no
-// state: they serve the state RunGame binds for its run. Outside a run
-// they see one of defaults.
-GameState& CurrentGameState();
-
-class GameStateBinding {
- public:
-  explicit GameStateBinding(GameState& state);
-  ~GameStateBinding();
-  GameStateBinding(const GameStateBinding&) = delete;
-  GameStateBinding& operator=(const GameStateBinding&) = delete;
-
- private:
-  GameState* previous_;
-};
 
 }  // namespace kv

@@ -22,15 +22,16 @@ bool EitherDifficultyChosen(const subsystem::Players& players) {
 
 // After a game: each joined player with a profile saves its records and
 // lets go of its record table and picture.
-void ReleaseProfiles(subsystem::Players& players) {
+void ReleaseProfiles(GameState& state, subsystem::Players& players) {
   for (PlayerChoice& player : players) {
-    if (!player.joined || ProfileAt(CurrentGameState().library.profiles, player.profileIndex) == nullptr) continue;
-    subsystem::SaveProfileRecords(player);
-    subsystem::ReleaseProfileData(player);
+    if (!player.joined || ProfileAt(state.library.profiles, player.profileIndex) == nullptr) continue;
+    subsystem::SaveProfileRecords(state.library, player);
+    subsystem::ReleaseProfileData(state, player);
   }
 }
 
-void PlayArcade(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
+void PlayArcade(GameState& state, subsystem::Players& players, const FlowCalls& calls) {
+  const Settings& s = state.settings;
   int stage = 1;
   if (calls.styleSelect(players) < 1) return;
   if (s.userProfiles && calls.profileSelect(players, 0) < 1) return;
@@ -42,20 +43,21 @@ void PlayArcade(subsystem::Players& players, const Settings& s, const FlowCalls&
     if (next.goesTo != AfterSongGoesTo::kNextSong) break;
     stage = next.stage;
   }
-  ReleaseProfiles(players);
+  ReleaseProfiles(state, players);
 }
 
-void PlayNonstop(subsystem::Players& players, const Settings& s, const FlowCalls& calls) {
+void PlayNonstop(GameState& state, subsystem::Players& players, const FlowCalls& calls) {
+  const Settings& s = state.settings;
   if (calls.styleSelect(players) >= 1 && (!s.userProfiles || calls.profileSelect(players, 1) >= 1)) {
-    CurrentGameState().stage.setup.carried.ForgetGap();
+    state.stage.setup.carried.ForgetGap();
     const int course = calls.courseSelect(players);
     if (course > 0 && EitherDifficultyChosen(players)) calls.playNonstopGame(players, course, calls);
   }
-  ReleaseProfiles(players);
+  ReleaseProfiles(state, players);
 }
 
-void PlayDemo(subsystem::Players& players, const FlowCalls& calls) {
-  subsystem::BuildCollections();
+void PlayDemo(GameState& state, subsystem::Players& players, const FlowCalls& calls) {
+  subsystem::BuildCollections(state);
   for (PlayerChoice& player : players) {
     player.joined = 1;
     player.styleName = "SINGLE";
@@ -113,14 +115,15 @@ bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsyste
   return next.goesTo == AfterSongGoesTo::kNextSong;
 }
 
-void RunMainFlow(GameState& state, const FlowCalls& calls) {
+void RunMainFlow(GameState& state, const FlowCalls& given) {
+  const FlowCalls calls = FlowCallsFor(state, given);
   subsystem::Players& players = state.players;
   Settings& s = state.settings;
   int cursorRow = 0;
   for (;;) {
     state.stage.setup.musicSpeed = 5;
     ResetPlayerChoices(players, s.defaultDifficulty);
-    subsystem::ClearProfileInUseFlags();
+    subsystem::ClearProfileInUseFlags(state.library);
     const TitleChoice choice = calls.titleMenu(players, cursorRow);
     if (choice == TitleChoice::kQuit) return;
     players[0].difficulty = players[1].difficulty = kNoDifficulty;
@@ -128,15 +131,15 @@ void RunMainFlow(GameState& state, const FlowCalls& calls) {
     if (state.runTime.currentSortMethod > 4) s.folderIndex = 0;
     switch (choice) {
       case TitleChoice::kArcade:
-        PlayArcade(players, s, calls);
+        PlayArcade(state, players, calls);
         cursorRow = 0;
         break;
       case TitleChoice::kNonstop:
-        PlayNonstop(players, s, calls);
+        PlayNonstop(state, players, calls);
         cursorRow = 1;
         break;
       case TitleChoice::kDemo:
-        PlayDemo(players, calls);
+        PlayDemo(state, players, calls);
         cursorRow = 0;
         break;
       case TitleChoice::kNone:
@@ -146,7 +149,8 @@ void RunMainFlow(GameState& state, const FlowCalls& calls) {
   }
 }
 
-void RunTestPlay(GameState& state, const FlowCalls& calls) {
+void RunTestPlay(GameState& state, const FlowCalls& given) {
+  const FlowCalls calls = FlowCallsFor(state, given);
   const CommandLine& c = state.run.commandLine;
   if (!calls.loadTestSong(c.testPath)) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
@@ -154,9 +158,9 @@ void RunTestPlay(GameState& state, const FlowCalls& calls) {
   }
   subsystem::Players& players = state.players;
   Settings& s = state.settings;
-  subsystem::UseTestSongOnly();
+  subsystem::UseTestSongOnly(state.library);
   ResetPlayerChoices(players, s.defaultDifficulty);
-  subsystem::ClearProfileInUseFlags();
+  subsystem::ClearProfileInUseFlags(state.library);
   state.runTime.currentSortMethod = 0;
   players[0].difficulty = players[1].difficulty = 0;
   s.folderIndex = 0;

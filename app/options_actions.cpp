@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/apply_settings.h"
-#include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/players.h"
@@ -38,14 +37,14 @@ LearnInput ReadLearnInput(const InputState& state) {
   return input;
 }
 
-void RecountModesAndCourses(RunState& state, Settings& settings, const SongTable& table) {
+void RecountModesAndCourses(RunState& state, Settings& settings, GameLibrary& library) {
   LogWrite("Finding Available modes...\n");
-  state.availableModes = FindAvailableModes(table);
+  state.availableModes = FindAvailableModes(library.table);
   LogWrite("Determining Available courses...\n");
   const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
-    state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
+    state.availableCourses[static_cast<std::size_t>(i)] = subsystem::CountAvailableCourses(library, kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[static_cast<std::size_t>(i)];
   }
   settings.folderIndex = folderIndex;
@@ -58,7 +57,7 @@ void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   Settings& settings = game.settings;
   releaseSongImages(game.library.images, game.library.table);
   std::remove(kSongDatabaseFile);
-  subsystem::SearchForSongs();
+  subsystem::SearchForSongs(game);
   LoadLibrarySongTable(game.library);
   const int folders = game.library.collections.Count();
   if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
@@ -66,12 +65,12 @@ void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   CreateSongImages(game.library.images, game.library.table);
   loadTitleImages(game.library.images, game.library.table);
   LogWrite("Checking Courses...\n");
-  subsystem::LoadCourses();
+  subsystem::LoadCourses(game);
   state.newSongsFound = game.library.table.newSongCount > 0;
-  if (state.newSongsFound) subsystem::ShowNoticeScreen();
-  RecountModesAndCourses(state, settings, game.library.table);
+  if (state.newSongsFound) subsystem::ShowNoticeScreen(game);
+  RecountModesAndCourses(state, settings, game.library);
   LogWrite("Generating 'kvr2-songlist.html'...\n");
-  subsystem::WriteSongList();
+  subsystem::WriteSongList(game);
   ResetPlayerChoices(players, settings.defaultDifficulty);
 }
 
@@ -88,15 +87,15 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
   setup.skins = state.skins;
   state.sounds.List();
   setup.soundSets = state.sounds.Names();
-  const VisPluginList& plugins = GameBackgroundServices().plugins;
+  const VisPluginList& plugins = state.backgrounds.plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
-  setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings); };
+  setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings, SettingsReloadsOf(state)); };
   setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
   setup.resetPlayersBest = [&state] { ResetPlayersBest(state.library.systemRecords); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
   setup.rebuildCollections = [&state] {
-    subsystem::SetRunTimeSortBy(state.settings.sortBy);
-    subsystem::BuildCollections();
+    state.runTimeSortBy = state.settings.sortBy;
+    subsystem::BuildCollections(state);
   };
   setup.readLearnInput = [&state] { return ReadLearnInput(state.input); };
   return setup;

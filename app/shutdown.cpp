@@ -1,6 +1,5 @@
 #include "app/game.h"
 #include "app/game_state.h"
-#include "app/game_backgrounds.h"
 #include "app/settings_file.h"
 #include "app/subsystems.h"
 #include "audio/audio_library.h"
@@ -18,19 +17,19 @@
 namespace kv {
 
 int ShutDownNormal(GameState& state) {
-  state.settings.sortBy = static_cast<std::uint8_t>(subsystem::RunTimeSortBy());
+  state.settings.sortBy = static_cast<std::uint8_t>(state.runTimeSortBy);
   releaseSongImages(state.library.images, state.library.table);
   // A folder that cannot be written loses only these two files; the exit
   // goes on.
   SaveSettings(state);
-  subsystem::ReleaseRecords();
+  subsystem::ReleaseRecords(state.library);
   return ShutDownCommon(state);
 }
 
 int ShutDownCommon(GameState& state) {
   state.ReleaseSongLibrary();
   GameFrameClock().Stop();
-  GameBackgroundServices().movies.Release();
+  state.backgrounds.movies.Release();
   FreeSkinImages();
   state.input.keyboard.Close();
   state.input.joysticks.Close();

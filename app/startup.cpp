@@ -86,14 +86,17 @@ int StartSound(RunState& state, const Settings& s) {
   return 1;
 }
 
-void LoadSongLibrary(RunState& state, Settings& s, GameLibrary& library) {
+void LoadSongLibrary(GameState& game) {
+  RunState& state = game.run;
+  Settings& s = game.settings;
+  GameLibrary& library = game.library;
   if (state.commandLine.folderScan) {
     // The search itself began after the window opened; its own log lines
     // come before this one.
     LogWrite("Searching for songs (Songs folder)...\n");
-    const subsystem::SongScan scan = subsystem::SearchForSongs();
+    const subsystem::SongScan scan = subsystem::SearchForSongs(game);
     LoadLibrarySongTable(library);
-    if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList();
+    if (scan.added + scan.updated + scan.deleted > 0) subsystem::WriteSongList(game);
   } else {
     LoadLibrarySongTable(library);
   }
@@ -102,12 +105,12 @@ void LoadSongLibrary(RunState& state, Settings& s, GameLibrary& library) {
   if (folders > 0) s.folderIndex = ((s.folderIndex % folders) + folders) % folders;
 }
 
-void CountCourses(RunState& state, Settings& settings) {
+void CountCourses(RunState& state, Settings& settings, GameLibrary& library) {
   LogWrite("Determining Available courses...\n");
   const std::int32_t folderIndex = settings.folderIndex;
   state.availableCourseTotal = 0;
   for (int i = 0; i < kPlayStyleCount; ++i) {
-    state.availableCourses[i] = subsystem::CountAvailableCourses(kPlayStylePanels[i]);
+    state.availableCourses[i] = subsystem::CountAvailableCourses(library, kPlayStylePanels[i]);
     state.availableCourseTotal += state.availableCourses[i];
   }
   settings.folderIndex = folderIndex;
@@ -140,10 +143,10 @@ int StartCoreServices(GameState& game) {
     return 0;
   }
   state.joystickCount = game.input.joysticks.Open();
-  state.pluginCount = GameBackgroundServices().plugins.Scan();
+  state.pluginCount = game.backgrounds.plugins.Scan();
   LoadSettings(game, state.pluginCount);
   const Settings& s = game.settings;
-  subsystem::SetRunTimeSortBy(s.sortBy);
+  game.runTimeSortBy = s.sortBy;
   game.runTime.assistTick = 0;
   game.stage.setup.musicSpeed = 5;
   state.fullScreen = c.fullScreen >= 0 ? c.fullScreen == 1 : s.screen == 1;
@@ -193,11 +196,11 @@ int StartDevices(GameState& game) {
 void LoadContent(GameState& game) {
   RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
-  subsystem::ClearCurrentProfileName();
+  subsystem::ClearCurrentProfileName(game.library);
   if (!testPlay) {
     LogWrite("Loading records file...\n");
-    state.firstRun = subsystem::LoadRecords() == 0;
-    subsystem::ClearRecordRunFlags();
+    state.firstRun = subsystem::LoadRecords(game.library) == 0;
+    subsystem::ClearRecordRunFlags(game.library);
   }
   LogWrite("Loading skins and announcers...\n");
   game.skins = BuildSkinList(game.settings);
@@ -213,34 +216,35 @@ void LoadContent(GameState& game) {
   MarkArrowSetNotLoaded();
   LogWrite("About to call LoadImages();\n");
   LoadImages(testPlay ? 1 : 0);
+  // The movie library, made with the GameState, loads its module with the
+  // first movie.
   LogWrite("Initialising movie support...\n");
-  GameBackgroundServices();  // made now: the movie library notes where its module will be looked for
   ResetPlayerChoices(game.players, game.settings.defaultDifficulty);
-  subsystem::ClearProfileInUseFlags();
+  subsystem::ClearProfileInUseFlags(game.library);
 }
 
 // The song library, courses, notice screen, collections.
 void PrepareLibrary(GameState& game) {
   RunState& state = game.run;
   const bool testPlay = state.commandLine.testPlay;
-  if (!testPlay) LoadSongLibrary(state, game.settings, game.library);
+  if (!testPlay) LoadSongLibrary(game);
   LogWrite("Loading defined courses...\n");
-  subsystem::LoadCourses();
+  subsystem::LoadCourses(game);
   CreateSongImages(game.library.images, game.library.table);
   LogWrite("Finding Available modes...\n");
   state.availableModes = FindAvailableModes(game.library.table);
-  CountCourses(state, game.settings);
-  subsystem::DefineBonusStages();
+  CountCourses(state, game.settings, game.library);
+  subsystem::DefineBonusStages(game);
   if (!testPlay) {
     LogWrite("Warning screen...\n");
-    if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen();
+    if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen(game);
   }
   LogWrite("Clearing window...\n");
   ClearScreen(0, 0, 0);
   PresentFrame();
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
-    subsystem::BuildCollections();
+    subsystem::BuildCollections(game);
   }
   LogWrite("Seeding random number generator...\n");
   game.random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -282,9 +286,13 @@ int StartUp(GameState& state) {
 }
 
 int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
+  return RunGame(commandLine, [&calls](GameState&) { return calls; });
+}
+
+int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameState&)>& makeCalls) {
   const auto owned = std::make_unique<GameState>();
   GameState& state = *owned;
-  const GameStateBinding hooksServe(state);
+  const FlowCalls calls = makeCalls(state);
   state.run.commandLine = commandLine;
   state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {
@@ -298,7 +306,7 @@ int RunGame(const CommandLine& commandLine, const FlowCalls& calls) {
   LogWrite("Loading song title images...\n");
   loadTitleImages(state.library.images, state.library.table);
   LogWrite("Starting main loop...\n");
-  subsystem::PlayAnnouncer("attract/attract-00");
+  subsystem::PlayAnnouncer(state, "attract/attract-00");
   RunMainFlow(state, calls);
   return ShutDownNormal(state);
 }

@@ -26,22 +26,22 @@
 namespace kv::subsystem {
 namespace {
 
-GameLibrary& Library() { return CurrentGameState().library; }
-
-CourseLoadContext GameCourseLoadContext() {
+// What the course files are read against: the game's songs, collections,
+// records and Combo Type.
+CourseLoadContext CourseLoadContextOf(GameState& game) {
   CourseLoadContext context;
-  context.table = &Library().table;
-  context.collections = &Library().collections;
-  context.systemRecords = &Library().systemRecords;
-  context.defaultComboMode = CurrentGameState().settings.comboType + 1;
+  context.table = &game.library.table;
+  context.collections = &game.library.collections;
+  context.systemRecords = &game.library.systemRecords;
+  context.defaultComboMode = game.settings.comboType + 1;
   return context;
 }
 
 int CoursePanelsOf(const Players& players) { return players[0].joined ? players[0].panels : players[1].panels; }
 
 // The course's entry in a profile's records, added when missing.
-RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
-  Profile* profile = ProfileAt(Library().profiles, player.profileIndex);
+RecordEntry* ProfileCourseEntry(GameLibrary& library, PlayerChoice& player, const Course& course) {
+  Profile* profile = ProfileAt(library.profiles, player.profileIndex);
   if (profile == nullptr) return nullptr;
   // Profile select attached the records with every course: reloading them
   // here would leave the songs' links to the old entries dangling.
@@ -49,42 +49,44 @@ RecordEntry* ProfileCourseEntry(PlayerChoice& player, const Course& course) {
   if (found >= 0) return &profile->records.entries[static_cast<std::size_t>(found)];
   std::vector<int> entries;
   const std::string name = course.name;
-  AttachProfileRecords(*profile, Library().systemRecords, std::span<const std::string>(&name, 1), {}, &entries);
+  AttachProfileRecords(*profile, library.systemRecords, std::span<const std::string>(&name, 1), {}, &entries);
   if (entries.empty() || entries[0] < 0) return nullptr;
   return &profile->records.entries[static_cast<std::size_t>(entries[0])];
 }
 
 }  // namespace
 
-int LoadCourses() {
+int LoadCourses(GameState& game) {
   // Fixed entries find their songs in the collection list.
-  RebuildCollections(Library());
-  return kv::LoadCourses(Library().courses, GameCourseLoadContext());
+  RebuildCollections(game.library);
+  return kv::LoadCourses(game.library.courses, CourseLoadContextOf(game));
 }
 
-int CountAvailableCourses(int panels) {
-  return static_cast<int>(AvailableCourses(Library().courses, Library().table, panels, true).size());
+int CountAvailableCourses(GameLibrary& library, int panels) {
+  return static_cast<int>(AvailableCourses(library.courses, library.table, panels, true).size());
 }
 
-void DefineBonusStages() {
-  RebuildCollections(Library());
-  CourseLoadContext context = GameCourseLoadContext();
+void DefineBonusStages(GameState& game) {
+  GameLibrary& library = game.library;
+  RebuildCollections(library);
+  CourseLoadContext context = CourseLoadContextOf(game);
   context.systemRecords = nullptr;  // bonus courses keep no course records
-  LoadBonusCourses(Library().courses, context);
-  Library().context.bonusCourses = {BonusCourseEntries(Library().courses, 0), BonusCourseEntries(Library().courses, 1)};
+  LoadBonusCourses(library.courses, context);
+  library.context.bonusCourses = {BonusCourseEntries(library.courses, 0), BonusCourseEntries(library.courses, 1)};
 }
 
-int CourseSelect(Players& players) {
-  CurrentGameState().runTime.currentSortMethod = 0;
+int CourseSelect(GameState& game, Players& players) {
+  GameLibrary& library = game.library;
+  game.runTime.currentSortMethod = 0;
   CourseSelectSetup setup;
   setup.players = &players;
-  setup.courses = &Library().courses;
-  setup.table = &Library().table;
-  setup.listed = AvailableCourses(Library().courses, Library().table, CoursePanelsOf(players), true);
-  setup.timeLimitOn = CurrentGameState().settings.timeLimit != 0;
-  setup.runTime = &CurrentGameState().runTime;
-  setup.musicSpeed = &CurrentGameState().stage.setup.musicSpeed;
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
+  setup.courses = &library.courses;
+  setup.table = &library.table;
+  setup.listed = AvailableCourses(library.courses, library.table, CoursePanelsOf(players), true);
+  setup.timeLimitOn = game.settings.timeLimit != 0;
+  setup.runTime = &game.runTime;
+  setup.musicSpeed = &game.stage.setup.musicSpeed;
+  ScreenDevices devices = ScreenDevicesOf(game);
   int chosen = -1;
   if (!SelectCourse(setup, chosen, devices) || chosen < 0) return 0;
   // Each entry sets the difficulty; the main flow only needs one chosen.
@@ -94,47 +96,49 @@ int CourseSelect(Players& players) {
   return chosen + 1;
 }
 
-void PlayNonstopGame(Players& players, int courseNumber, const FlowCalls& flow) {
-  std::vector<Course>& courses = Library().courses.courses;
+void PlayNonstopGame(GameState& state, Players& players, int courseNumber, const FlowCalls& flow) {
+  GameLibrary& library = state.library;
+  std::vector<Course>& courses = library.courses.courses;
   if (courseNumber < 1 || courseNumber > static_cast<int>(courses.size())) return;
   Course& course = courses[static_cast<std::size_t>(courseNumber - 1)];
   // Random entries pick from the songs playable in the players' style.
-  Library().context.player1Panels = CoursePanelsOf(players);
-  RebuildCollections(Library());
+  library.context.player1Panels = CoursePanelsOf(players);
+  RebuildCollections(library);
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  const LoadChartOptions options = ChartOptionsFrom(CurrentGameState().settings, LoadedArrowSet());
+  const LoadChartOptions options = ChartOptionsFrom(state.settings, LoadedArrowSet());
   course.dancePointTotal =
-      course.livesCourse ? TotalCourseDancePoints(course.entries, Library().table.songs, style, options) : 0;
+      course.livesCourse ? TotalCourseDancePoints(course.entries, library.table.songs, style, options) : 0;
 
   NonstopGame game;
   game.course = &course;
   game.players = &players;
-  game.table = &Library().table;
-  game.list = &Library().collections;
-  game.breakStageAfter = CurrentGameState().settings.breakStageAfter;
-  game.stageCourse = &CurrentGameState().stage.setup.course;
-  RecordsSet& records = Library().systemRecords;
+  game.table = &library.table;
+  game.list = &library.collections;
+  game.breakStageAfter = state.settings.breakStageAfter;
+  game.stageCourse = &state.stage.setup.course;
+  RecordsSet& records = library.systemRecords;
   if (course.systemRecord < 0) course.systemRecord = FindEntry(records, course.RecordKey());
   if (course.systemRecord >= 0 && course.systemRecord < records.Count()) {
     game.systemEntry = &records.entries[static_cast<std::size_t>(course.systemRecord)];
   }
   for (std::size_t p = 0; p < 2; ++p) {
-    if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(players[p], course);
+    if (players[p].joined) game.playerEntries[p] = ProfileCourseEntry(library, players[p], course);
   }
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
+  ScreenDevices devices = ScreenDevicesOf(state);
   NonstopCalls calls;
-  calls.playStage = [&players, &flow](Song& song, int& stage, int courseLength) {
-    return FollowCourseSong(PlayCourseStage(players, song, stage, courseLength), stage, courseLength, players, flow);
+  calls.playStage = [&state, &players, &flow](Song& song, int& stage, int courseLength) {
+    return FollowCourseSong(PlayCourseStage(state, players, song, stage, courseLength), stage, courseLength, players,
+                            flow);
   };
-  calls.pickRandom = [](const CourseEntry& entry) {
-    return pickRandomSong(Library().collections, Library().context, entry);
+  calls.pickRandom = [&library](const CourseEntry& entry) {
+    return pickRandomSong(library.collections, library.context, entry);
   };
   calls.showBreak = [&devices] { ShowBreak(devices); };
-  calls.random = CurrentGameState().random.Draws();
+  calls.random = state.random.Draws();
   // The results screen writes the records it improved; the profiles' are
   // saved after the game by the main flow.
   DoMainGame(game, calls);
-  CurrentGameState().stage.setup.course = StageCourse{};
+  state.stage.setup.course = StageCourse{};
 }
 
 }  // namespace kv::subsystem

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/game_backgrounds.h"
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/options_actions.h"
@@ -40,14 +39,6 @@
 #include "screens/title_menu.h"
 
 namespace kv::subsystem {
-namespace {
-
-GameLibrary& Library() { return CurrentGameState().library; }
-
-}  // namespace
-
-void SetRunTimeSortBy(int sortBy) { CurrentGameState().runTimeSortBy = sortBy; }
-int RunTimeSortBy() { return CurrentGameState().runTimeSortBy; }
 
 // ---- Start-up ----------------------------------------------------------------
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
@@ -57,65 +48,65 @@ int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
-void ClearCurrentProfileName() { Library().systemRecords.owner.clear(); }
+void ClearCurrentProfileName(GameLibrary& library) { library.systemRecords.owner.clear(); }
 
-int LoadRecords() {
-  RecordsSet& records = Library().systemRecords;
+int LoadRecords(GameLibrary& library) {
+  RecordsSet& records = library.systemRecords;
   kv::LoadRecords(records);
   return records.Count();
 }
 
-void ClearRecordRunFlags() {
-  for (RecordEntry& entry : Library().systemRecords.entries) entry.inUse = 0;
+void ClearRecordRunFlags(GameLibrary& library) {
+  for (RecordEntry& entry : library.systemRecords.entries) entry.inUse = 0;
 }
 
-void ClearProfileInUseFlags() {
-  for (Profile& profile : Library().profiles) profile.inUse = 0;
+void ClearProfileInUseFlags(GameLibrary& library) {
+  for (Profile& profile : library.profiles) profile.inUse = 0;
 }
 
-SongScan SearchForSongs() {
-  GameState& game = CurrentGameState();
+SongScan SearchForSongs(GameState& game) {
   ScreenDevices devices = ScreenDevicesOf(game);
   const SearchCounts counts = search(game.search, devices);
   game.lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
   return game.lastScan;
 }
 
-void BuildCollections() {
-  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
-  RebuildCollections(Library());
+void BuildCollections(GameState& game) {
+  game.library.context.showSm = game.run.commandLine.showSm;
+  RebuildCollections(game.library);
 }
-void WriteSongList() {
-  Library().context.showSm = CurrentGameState().run.commandLine.showSm;
-  writeSongList(kSongListFile, Library().collections, Library().context);
+void WriteSongList(GameState& game) {
+  GameLibrary& library = game.library;
+  library.context.showSm = game.run.commandLine.showSm;
+  writeSongList(kSongListFile, library.collections, library.context);
 }
 
-void PlayAnnouncer(const std::string& name) {
+void PlayAnnouncer(GameState& game, const std::string& name) {
   for (int id = 0; id < kSoundEffectCount; ++id) {
     if (name == SoundEffectTable(id).name) {
-      CurrentGameState().sounds.PlayEffect(id);
+      game.sounds.PlayEffect(id);
       return;
     }
   }
 }
 
-void SetTestPlayMode(int mode) { CurrentGameState().stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
+void SetTestPlayMode(GameState& game, int mode) { game.stage.setup.testPlayMode = TestPlayModeFromInt(mode); }
 
 // ---- The stage ----------------------------------------------------------------
 namespace {
 
-int RandomBelow(int n) {
-  return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(CurrentGameState().random.Next()) * n / 32768);
-}
-
-Song* CurrentStageSong() {
-  const bool testPlay = CurrentGameState().stage.setup.testPlayMode != TestPlayMode::Off;
-  return CurrentSong(Library().table, Library().collections, CurrentGameState().settings.folderIndex, testPlay);
+Song* CurrentStageSong(GameState& game) {
+  const bool testPlay = game.stage.setup.testPlayMode != TestPlayMode::Off;
+  return CurrentSong(game.library.table, game.library.collections, game.settings.folderIndex, testPlay);
 }
 
 // The demo's song, with both players set to play it.
-Song* PickDemoSongFor(Players& players) {
-  const DemoPick pick = PickDemoSong(Library().table, Library().collections, RandomBelow);
+Song* PickDemoSongFor(GameState& game, Players& players) {
+  RandomSource& random = game.random;
+  const auto randomBelow = [&random](int n) {
+    return n <= 0 ? 0 : static_cast<int>(static_cast<long long>(random.Next()) * n / 32768);
+  };
+  const DemoPick pick = PickDemoSong(game.library.table, game.library.collections, randomBelow);
   if (pick.song == nullptr) return nullptr;
   for (PlayerChoice& player : players) {
     player.joined = 1;
@@ -145,52 +136,50 @@ class StepOffsetLog final : public JudgeObserver {
 };
 
 // The game's backgrounds, with the sound sets' queue for the movie thread.
-BackgroundServices GameStageBackgrounds() {
-  BackgroundServices services = GameBackgroundServices().Services();
-  services.sounds = &CurrentGameState().sounds.Queue();
+BackgroundServices StageBackgroundsOf(GameState& game) {
+  BackgroundServices services = game.backgrounds.Services();
+  services.sounds = &game.sounds.Queue();
   return services;
 }
 
 // The game's stage set-up for the players: settings and version.
-StageSetup& PrepareGameStageSetup(Players& players) {
-  StageSetup& setup = CurrentGameState().stage.setup;
+StageSetup& PrepareGameStageSetup(GameState& game, Players& players) {
+  StageSetup& setup = game.stage.setup;
   setup.players = players.data();
-  setup.settings = &CurrentGameState().settings;
-  setup.runTime = &CurrentGameState().runTime;
+  setup.settings = &game.settings;
+  setup.runTime = &game.runTime;
   setup.versionText = kVersionText;
-  setup.altCombo = CurrentGameState().run.commandLine.altCombo;
+  setup.altCombo = game.run.commandLine.altCombo;
   return setup;
 }
 
 }  // namespace
 
-StageEnd PlayStage(Players& players, int stage) {
-  StageSetup& setup = PrepareGameStageSetup(players);
+StageEnd PlayStage(GameState& game, Players& players, int stage) {
+  StageSetup& setup = PrepareGameStageSetup(game, players);
   if (stage == 0 && setup.testPlayMode == TestPlayMode::Off) {
-    setup.song = PickDemoSongFor(players);
+    setup.song = PickDemoSongFor(game, players);
   } else if (setup.testPlayMode != TestPlayMode::Off) {
-    setup.song = CurrentStageSong();
+    setup.song = CurrentStageSong(game);
     static StepOffsetLog offsetLog;
     setup.hooks.judgeObserver = &offsetLog;
   } else {
-    Song* selected = SelectedSong(Library(), CurrentGameState().settings);
-    setup.song = selected ? selected : CurrentStageSong();
+    Song* selected = SelectedSong(game.library, game.settings);
+    setup.song = selected ? selected : CurrentStageSong(game);
   }
   if (setup.song == nullptr) return StageEnd{StageEndKind::kNoSong};
   setup.collectionName = players[0].collectionName;
-  return PlayGameStage(stage, 0, -1, CurrentGameState().stage, GameStageBackgrounds(), CurrentGameState().stageDevices);
+  return PlayGameStage(stage, 0, -1, game.stage, StageBackgroundsOf(game), game.stageDevices);
 }
 
-StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength) {
-  StageSetup& setup = PrepareGameStageSetup(players);
+StageEnd PlayCourseStage(GameState& game, Players& players, Song& song, int stage, int courseLength) {
+  StageSetup& setup = PrepareGameStageSetup(game, players);
   setup.song = &song;
   setup.collectionName = song.group;
-  return PlayGameStage(stage, 1, courseLength, CurrentGameState().stage, GameStageBackgrounds(),
-                       CurrentGameState().stageDevices);
+  return PlayGameStage(stage, 1, courseLength, game.stage, StageBackgroundsOf(game), game.stageDevices);
 }
 
-int ResultsScreen(int stage, int mode) {
-  GameState& game = CurrentGameState();
+int ResultsScreen(GameState& game, int stage, int mode) {
   ScreenDevices devices = ScreenDevicesOf(game);
   return ShowGameResults(game.stage.setup, mode, stage, game.library, game.resultsReport, game.keyMap, devices);
 }
@@ -198,36 +187,35 @@ int ResultsScreen(int stage, int mode) {
 namespace {
 
 // The credits over the library's songs, closing with the build's version.
-int ShowGameCredits(ScreenDevices& devices) {
-  return ShowCredits(Library().table, kVersionText, CurrentGameState().random.Draws(), devices);
+int ShowGameCredits(GameState& game, ScreenDevices& devices) {
+  return ShowCredits(game.library.table, kVersionText, game.random.Draws(), devices);
 }
 
 }  // namespace
 
-void GameOverScreen(int failed) {
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
+void GameOverScreen(GameState& game, int failed) {
+  ScreenDevices devices = ScreenDevicesOf(game);
   // A game over without a failure runs the credits.
-  ShowGameOver(failed, devices, [&devices] { return ShowGameCredits(devices); });
+  ShowGameOver(failed, devices, [&game, &devices] { return ShowGameCredits(game, devices); });
 }
 
-void CreditsScreen() {
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  ShowGameCredits(devices);
+void CreditsScreen(GameState& game) {
+  ScreenDevices devices = ScreenDevicesOf(game);
+  ShowGameCredits(game, devices);
 }
 
 // ---- Screens of the main flow ---------------------------------------------------
-TitleChoice TitleMenu(Players& players, int cursorRow) {
-  GameState& game = CurrentGameState();
+TitleChoice TitleMenu(GameState& game, Players& players, int cursorRow) {
   RunState& state = game.run;
-  TitleMenuSetup setup = MakeTitleMenuSetup(Library().table, game.settings);
+  TitleMenuSetup setup = MakeTitleMenuSetup(game.library.table, game.settings);
   setup.runTime = &game.runTime;
   if (!game.lastScanShown) {
     setup.showScanCounts = true;
-    setup.added = CurrentGameState().lastScan.added;
-    setup.updated = CurrentGameState().lastScan.updated;
-    setup.deleted = CurrentGameState().lastScan.deleted;
-    setup.skippedFolders = CurrentGameState().lastScan.skipped;
-    CurrentGameState().lastScanShown = true;
+    setup.added = game.lastScan.added;
+    setup.updated = game.lastScan.updated;
+    setup.deleted = game.lastScan.deleted;
+    setup.skippedFolders = game.lastScan.skipped;
+    game.lastScanShown = true;
   }
   setup.modes = state.availableModes;
   setup.coursesAvailable = state.availableCourseTotal > 0;
@@ -246,7 +234,7 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
       player.songIndex = 0;
       player.collectionName.clear();
     }
-    ShowRecords(titlePicture, Library(), game.profilePictures, game.settings, game.runTime, devices);
+    ShowRecords(titlePicture, game.library, game.profilePictures, game.settings, game.runTime, devices);
   };
   hooks.optionsMenu = [&game, &players, &devices](Sprite& titlePicture) {
     return RunGameOptionsMenu(game, titlePicture, players, devices);
@@ -254,34 +242,32 @@ TitleChoice TitleMenu(Players& players, int cursorRow) {
   return kv::TitleMenu(players, cursorRow, setup, hooks, devices);
 }
 
-int StyleSelect(Players& players) {
-  GameState& game = CurrentGameState();
+int StyleSelect(GameState& game, Players& players) {
   ScreenDevices devices = ScreenDevicesOf(game);
   // The players' joined flags say who plays: the count is not kept.
   return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
 }
 
-int SongSelect(Players& players, int stage) {
-  const CommandLine& commandLine = CurrentGameState().run.commandLine;
-  Library().context.showSm = commandLine.showSm;
+int SongSelect(GameState& game, Players& players, int stage) {
+  const CommandLine& commandLine = game.run.commandLine;
+  game.library.context.showSm = commandLine.showSm;
   SetSongWheelShading(commandLine.shading);
-  GameState& game = CurrentGameState();
   ScreenDevices devices = ScreenDevicesOf(game);
   int& musicSpeed = game.stage.setup.musicSpeed;
   const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {
     return GameOptions(joined, song, game.settings, game.runTime, musicSpeed, devices);
   };
-  return SelectSong(players, stage, Library(), options, musicSpeed, game.Records(), devices);
+  return SelectSong(players, stage, game.library, options, musicSpeed, game.Records(), devices);
 }
 
-void ShowNoticeScreen() {
-  ScreenDevices devices = ScreenDevicesOf(CurrentGameState());
-  ShowNotice(Library().table.newSongCount, devices);
+void ShowNoticeScreen(GameState& game) {
+  ScreenDevices devices = ScreenDevicesOf(game);
+  ShowNotice(game.library.table.newSongCount, devices);
 }
 
 // ---- Test play --------------------------------------------------------------
-int LoadTestSong(const std::string& folder) {
-  SongTable& table = Library().table;
+int LoadTestSong(GameLibrary& library, const std::string& folder) {
+  SongTable& table = library.table;
   table.songs.assign(1, Song{});
   if (!loadTestSong(folder, table.songs[0])) {
     table.songs.clear();
@@ -290,10 +276,10 @@ int LoadTestSong(const std::string& folder) {
   return 1;
 }
 
-void UseTestSongOnly() {
-  SongTable& table = Library().table;
+void UseTestSongOnly(GameLibrary& library) {
+  SongTable& table = library.table;
   if (table.songs.size() > 1) table.songs.resize(1);
-  CollectionList& list = Library().collections;
+  CollectionList& list = library.collections;
   list.collections.clear();
   Collection only;
   only.name = table.songs.empty() ? "" : table.songs[0].group;
@@ -306,13 +292,13 @@ void UseTestSongOnly() {
   list.currentItem = 0;
 }
 
-int TestSongFootRating(int index) {
-  const SongTable& table = Library().table;
+int TestSongFootRating(const GameLibrary& library, int index) {
+  const SongTable& table = library.table;
   if (table.songs.empty() || index < 0 || index >= kFeetRatings) return 0;
   return table.songs[0].feet[static_cast<std::size_t>(index)];
 }
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseRecords() { Library().systemRecords.entries.clear(); }
+void ReleaseRecords(GameLibrary& library) { library.systemRecords.entries.clear(); }
 
 }  // namespace kv::subsystem

@@ -17,15 +17,13 @@
 namespace kv::subsystem {
 namespace {
 
-GameLibrary& Library() { return CurrentGameState().library; }
-
 int PlayerSlot(const PlayerChoice& player) { return player.playerNumber == 2 ? 1 : 0; }
 
 // The chosen profile's records, with each course's entry noted for the player.
-void AttachForPlayer(Profile& profile, int player) {
+void AttachForPlayer(GameLibrary& library, Profile& profile, int player) {
   std::vector<int> entries;
-  AttachGameProfileRecords(profile, Library(), &entries);
-  std::vector<Course>& courses = Library().courses.courses;
+  AttachGameProfileRecords(profile, library, &entries);
+  std::vector<Course>& courses = library.courses.courses;
   for (std::size_t i = 0; i < courses.size(); ++i) {
     courses[i].playerRecords[static_cast<std::size_t>(player)] = i < entries.size() ? entries[i] : -1;
   }
@@ -33,27 +31,29 @@ void AttachForPlayer(Profile& profile, int player) {
 
 }  // namespace
 
-int ProfileSelect(Players& players, int mode) {
-  GameState& state = CurrentGameState();
+int ProfileSelect(GameState& state, Players& players, int mode) {
   ScreenDevices devices = ScreenDevicesOf(state);
-  return SelectProfiles(mode, players, state.profilePictures, AttachForPlayer, state.settings, devices);
+  GameLibrary& library = state.library;
+  const auto attach = [&library](Profile& profile, int player) { AttachForPlayer(library, profile, player); };
+  return SelectProfiles(mode, players, state.profilePictures, attach, state.settings, devices);
 }
 
-void SaveProfileRecords(PlayerChoice& player) {
-  if (Profile* profile = ProfileAt(Library().profiles, player.profileIndex)) SaveRecords(profile->records);
+void SaveProfileRecords(GameLibrary& library, PlayerChoice& player) {
+  if (Profile* profile = ProfileAt(library.profiles, player.profileIndex)) SaveRecords(profile->records);
 }
 
-void ReleaseProfileData(PlayerChoice& player) {
-  Profile* profile = ProfileAt(Library().profiles, player.profileIndex);
+void ReleaseProfileData(GameState& state, PlayerChoice& player) {
+  GameLibrary& library = state.library;
+  Profile* profile = ProfileAt(library.profiles, player.profileIndex);
   if (profile == nullptr) return;
   const auto slot = static_cast<std::size_t>(PlayerSlot(player));
   // Nothing may point into the records once they are gone.
-  for (Song& song : Library().table.songs) song.profileRecord[slot] = nullptr;
-  Library().context.profileRecords[slot] = nullptr;
-  for (Course& course : Library().courses.courses) course.playerRecords[slot] = -1;
+  for (Song& song : library.table.songs) song.profileRecord[slot] = nullptr;
+  library.context.profileRecords[slot] = nullptr;
+  for (Course& course : library.courses.courses) course.playerRecords[slot] = -1;
   profile->records.entries.clear();
   profile->records.keyIndex.Forget();
-  CurrentGameState().profilePictures.Release(*profile);
+  state.profilePictures.Release(*profile);
   profile->inUse = 0;
 }
 

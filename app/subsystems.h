@@ -3,6 +3,7 @@
 // shutdown: a screen run on the game's devices and data, the stage with the
 // game's set-up, a step that touches two libraries. Where a step is one
 // subsystem's own call, the start-up and the main flow make it directly.
+// Each is handed the GameState (or the library) RunGame made for its run.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,8 @@
 
 namespace kv {
 struct FlowCalls;
+struct GameLibrary;
+struct GameState;
 struct Song;
 }
 
@@ -26,13 +29,13 @@ using Players = std::array<PlayerChoice, 2>;
 // to defaultFolder. 1 when loaded.
 int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder);
 
-void ClearCurrentProfileName();
+void ClearCurrentProfileName(GameLibrary& library);
 // Loads the system records; returns how many were loaded.
-int LoadRecords();
+int LoadRecords(GameLibrary& library);
 // Clears the per-run flag of every loaded record.
-void ClearRecordRunFlags();
+void ClearRecordRunFlags(GameLibrary& library);
 // Clears the in-use flag of every listed profile.
-void ClearProfileInUseFlags();
+void ClearProfileInUseFlags(GameLibrary& library);
 
 struct SongScan {
   int added = 0;
@@ -42,60 +45,56 @@ struct SongScan {
 };
 // Runs the Songs folder search with its progress screen (taking over one
 // started ahead).
-SongScan SearchForSongs();
-void WriteSongList();
+SongScan SearchForSongs(GameState& game);
+void WriteSongList(GameState& game);
 // Reads the course files; returns how many.
-int LoadCourses();
+int LoadCourses(GameState& game);
 // Courses available to player 1 with this many panels.
-int CountAvailableCourses(int panels);
-void DefineBonusStages();
-void ShowNoticeScreen();
-void BuildCollections();
-void PlayAnnouncer(const std::string& name);
+int CountAvailableCourses(GameLibrary& library, int panels);
+void DefineBonusStages(GameState& game);
+void ShowNoticeScreen(GameState& game);
+void BuildCollections(GameState& game);
+void PlayAnnouncer(GameState& game, const std::string& name);
 
 // ---- Run-time values ---------------------------------------------------------
-// "Sort By" as the game runs: the options menu changes it, the shutdown
-// writes it back into the settings.
-void SetRunTimeSortBy(int sortBy);
-int RunTimeSortBy();
 // The stage's test-play mode: 0 off, 1 from the beginning, 3 from the start time.
-void SetTestPlayMode(int mode);
+void SetTestPlayMode(GameState& game, int mode);
 
 // ---- Main flow --------------------------------------------------------------
 // Arcade, nonstop, demo or quit.
-TitleChoice TitleMenu(Players& players, int cursorRow);
+TitleChoice TitleMenu(GameState& game, Players& players, int cursorRow);
 // Below 1 means back.
-int StyleSelect(Players& players);
+int StyleSelect(GameState& game, Players& players);
 // mode 0 arcade, 1 nonstop; below 1 means back.
-int ProfileSelect(Players& players, int mode);
+int ProfileSelect(GameState& game, Players& players, int mode);
 // 0 or less ends the game.
-int SongSelect(Players& players, int stage);
+int SongSelect(GameState& game, Players& players, int stage);
 // One stage of a normal game (stage 0: the demo, whose song is picked here;
 // in test play the test song).
-StageEnd PlayStage(Players& players, int stage);
+StageEnd PlayStage(GameState& game, Players& players, int stage);
 // One stage of a nonstop course with its song (courseLength 0: repeating).
-StageEnd PlayCourseStage(Players& players, Song& song, int stage, int courseLength);
+StageEnd PlayCourseStage(GameState& game, Players& players, Song& song, int stage, int courseLength);
 // The screens that may follow a song. ResultsScreen: 1 when everybody got
 // the failing grade; mode 0 a normal game, 1 a course.
-int ResultsScreen(int stage, int mode);
-void GameOverScreen(int failed);
-void CreditsScreen();
-void SaveProfileRecords(PlayerChoice& player);
-void ReleaseProfileData(PlayerChoice& player);
+int ResultsScreen(GameState& game, int stage, int mode);
+void GameOverScreen(GameState& game, int failed);
+void CreditsScreen(GameState& game);
+void SaveProfileRecords(GameLibrary& library, PlayerChoice& player);
+void ReleaseProfileData(GameState& game, PlayerChoice& player);
 // Above 0: the chosen course.
-int CourseSelect(Players& players);
+int CourseSelect(GameState& game, Players& players);
 // The nonstop game; each song is followed as calls' screens decide.
-void PlayNonstopGame(Players& players, int course, const FlowCalls& calls);
+void PlayNonstopGame(GameState& game, Players& players, int course, const FlowCalls& calls);
 
 // ---- Test play --------------------------------------------------------------
 // Loads the song in folder into the first slot of the song table; 1 on success.
-int LoadTestSong(const std::string& folder);
+int LoadTestSong(GameLibrary& library, const std::string& folder);
 // The song table and the current collection hold just the test song.
-void UseTestSongOnly();
+void UseTestSongOnly(GameLibrary& library);
 // The test song's foot rating at this index of its rating list.
-int TestSongFootRating(int index);
+int TestSongFootRating(const GameLibrary& library, int index);
 
 // ---- Shutdown ---------------------------------------------------------------
-void ReleaseRecords();
+void ReleaseRecords(GameLibrary& library);
 
 }  // namespace kv::subsystem

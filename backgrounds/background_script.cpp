@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "common/log.h"
 #include "common/settings.h"
+#include "library/song_tokenizer.h"
 #include "platform/path_resolve.h"
 #include "render/skin_config.h"
 
@@ -280,15 +279,6 @@ void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, Ba
   if (list != std::string_view::npos) ReadRandomList(line.substr(list + 10), script);
 }
 
-std::string WithoutComments(std::string_view text) {
-  std::string out(text);
-  for (std::size_t at = out.find("//"); at != std::string::npos; at = out.find("//", at)) {
-    const std::size_t end = std::min(out.find('\n', at), out.size());
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-  }
-  return out;
-}
-
 }  // namespace
 
 BackgroundOptions BackgroundOptionsFrom(const Settings& s) {
@@ -396,37 +386,18 @@ std::vector<BackgroundEvent> WalkBackgroundScript(std::string_view script) {
   return events;
 }
 
-void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options, BackgroundImageLoader& loader,
-                          BackgroundScript& script) {
-  const std::string text = WithoutComments(songText);
-  const std::string_view all(text);
+void ReadBackgroundScript(const BackgroundSectionText& section, const BackgroundOptions& options,
+                          BackgroundImageLoader& loader, BackgroundScript& script) {
   MersenneTwister random(options.seed);
-  bool inside = false;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = std::min(all.find('\n', at), all.size());
-    std::string_view line = all.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!inside) {
-      if (Holds(line, "#BACKGROUND:") && options.processScripts) {
-        inside = true;
-        script.sectionRead = true;
-      } else {
-        ReadOutsideLine(line, options, loader, random, script);
-      }
-    } else if (Holds(line, "#END;")) {
-      break;
-    } else if (const std::size_t scriptAt = line.find("SCRIPT:"); scriptAt != std::string_view::npos) {
-      const std::size_t from = at + scriptAt + 7;
-      const std::size_t stop = std::min(all.find(';', from), all.size());
-      std::vector<BackgroundEvent> events = WalkBackgroundScript(all.substr(from, stop - from));
-      script.events.insert(script.events.end(), events.begin(), events.end());
-      end = std::min(all.find('\n', stop), all.size());
-    } else if (Holds(line, ":")) {
-      const int id = DefinitionId(line);
-      if (id > 0) ReadDefinition(line, id, options, loader, script);
-    }
-    at = end + 1;
+  for (std::string_view line : section.outsideLines) ReadOutsideLine(line, options, loader, random, script);
+  if (section.found) script.sectionRead = true;
+  for (std::string_view line : section.definitionLines) {
+    const int id = DefinitionId(line);
+    if (id > 0) ReadDefinition(line, id, options, loader, script);
+  }
+  for (std::string_view text : section.scripts) {
+    std::vector<BackgroundEvent> events = WalkBackgroundScript(text);
+    script.events.insert(script.events.end(), events.begin(), events.end());
   }
   std::stable_sort(script.events.begin(), script.events.end(),
                    [](const BackgroundEvent& a, const BackgroundEvent& b) { return a.time < b.time; });
@@ -435,6 +406,13 @@ void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& op
     GenerateRandomBackground(options, random, loader, script);
   }
   LogWrite("defined background...\n");
+}
+
+void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                          BackgroundScript& script) {
+  std::string text(songText);
+  PrepareSongText(text);
+  ReadBackgroundScript(SplitBackgroundSection(text, options.processScripts), options, loader, script);
 }
 
 int SetUpBackground(const std::string& path, const BackgroundOptions& options, BackgroundImageLoader& loader,
@@ -449,10 +427,11 @@ int SetUpBackground(const std::string& path, const BackgroundOptions& options, B
     script.randomMovies = loader.ListMovies(script.randomFolder);
     if (script.randomMovies.size() > kMaxRandomMovies) script.randomMovies.resize(kMaxRandomMovies);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ReadBackgroundScript(text, options, loader, script);
+  std::string text;
+  const SongTextStatus status = ReadSongText(path, text);
+  // An empty file is a song without a section.
+  if (status != SongTextStatus::kOk && status != SongTextStatus::kEmpty) return 0;
+  ReadBackgroundScript(SplitBackgroundSection(text, options.processScripts), options, loader, script);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 
 namespace kv {
 
+struct BackgroundSectionText;
 struct Settings;
 
 inline constexpr int kDefaultRandomStart = 32;
@@ -95,8 +96,12 @@ struct BackgroundScript {
 // Every definition empty (no content, drawn, not moving), no events.
 void ResetDefinitions(BackgroundScript& script);
 
-// Reads a whole song file's text. `randomMovies` is the movie list found
-// before the file is read (".\Movies\Random"), in `randomFolder`.
+// Reads a song file's background section as the tokenizer splits it.
+// `randomMovies` is the movie list found before the file is read
+// (".\Movies\Random"), in `randomFolder`.
+void ReadBackgroundScript(const BackgroundSectionText& section, const BackgroundOptions& options,
+                          BackgroundImageLoader& loader, BackgroundScript& script);
+// The same from a whole song file's text, as read from the file.
 void ReadBackgroundScript(std::string_view songText, const BackgroundOptions& options, BackgroundImageLoader& loader,
                           BackgroundScript& script);
 

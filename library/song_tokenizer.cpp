@@ -1,5 +1,6 @@
 #include "library/song_tokenizer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -72,6 +73,36 @@ TagToken FindTag(std::string_view text, std::string_view tag, std::size_t from) 
   token.value = text.substr(start, semicolon - start);
   token.end = semicolon + 1;
   return token;
+}
+
+BackgroundSectionText SplitBackgroundSection(std::string_view text, bool readSection) {
+  BackgroundSectionText split;
+  bool inside = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    // The text's own CR-LF endings are gone; an unended last line may keep a CR.
+    if (end == text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!inside) {
+      if (readSection && line.find("#BACKGROUND:") != std::string_view::npos) {
+        inside = split.found = true;
+      } else if (MayHoldTag(line)) {
+        split.outsideLines.push_back(line);
+      }
+    } else if (line.find("#END;") != std::string_view::npos) {
+      break;
+    } else if (const std::size_t script = line.find("SCRIPT:"); script != std::string_view::npos) {
+      const std::size_t from = at + script + 7;
+      const std::size_t stop = std::min(text.find(';', from), text.size());
+      split.scripts.push_back(text.substr(from, stop - from));
+      end = std::min(text.find('\n', stop), text.size());
+    } else if (MayHoldTag(line)) {
+      split.definitionLines.push_back(line);
+    }
+    at = end + 1;
+  }
+  return split;
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -67,5 +68,25 @@ void ForEachLine(std::string_view text, LineFunction&& lineFunction) {
     start = end + 1;
   }
 }
+
+// The background section of a prepared text, split for its reader. The
+// section starts at the first line holding "#BACKGROUND:" and ends at the
+// first line of it holding "#END;" (or the text's end); nothing after it is
+// read. Inside, a line holding "SCRIPT:" gives the script: the text after
+// it up to the next ";", across lines, after which reading goes on with the
+// line after that ";". Lines are split at LF; a CR ending the last line is
+// dropped too. Views point into the text.
+struct BackgroundSectionText {
+  bool found = false;  // a "#BACKGROUND:" line was read
+  // The lines before the section (every line when there is none) that may
+  // hold a tag.
+  std::vector<std::string_view> outsideLines;
+  // The section's other lines that may hold a tag, in order.
+  std::vector<std::string_view> definitionLines;
+  // Each script's text, without its ";", in order.
+  std::vector<std::string_view> scripts;
+};
+// With readSection false no section is looked for: every line is outside.
+BackgroundSectionText SplitBackgroundSection(std::string_view text, bool readSection);
 
 }  // namespace kv

@@ -1,35 +1,39 @@
-// The running game's state: the hooks reach the state of the innermost
-// GameStateBinding, and the shutdown's release leaves the library empty with
-// nothing pointing at the pictures it let go.
+// The running game's state: the game's own flow calls serve the GameState
+// they are made over, and the shutdown's release leaves the library empty
+// with nothing pointing at the pictures it let go.
 #include "app/game_state.h"
 
 #include <gtest/gtest.h>
 
+#include "app/game.h"
 #include "app/subsystems.h"
 
 namespace kv {
 namespace {
 
-TEST(GameStateBinding, TheInnermostStateIsTheRunningOneUntilItGoes) {
-  GameState outer;
-  const GameStateBinding runningOuter(outer);
-  EXPECT_EQ(&CurrentGameState(), &outer);
-  EXPECT_EQ(subsystem::TestSongFootRating(0), 0);
-  {
-    GameState inner;
-    inner.library.table.songs.resize(1);
-    inner.library.table.songs[0].feet[0] = 2;
-    const GameStateBinding runningInner(inner);
-    EXPECT_EQ(&CurrentGameState(), &inner);
-    EXPECT_EQ(subsystem::TestSongFootRating(0), 2) << "a hook reads the innermost state";
-  }
-  EXPECT_EQ(&CurrentGameState(), &outer);
-  EXPECT_EQ(subsystem::TestSongFootRating(0), 0);
+TEST(GameFlowCalls, EachServesTheStateItWasMadeOverAndTheCallsGivenStay) {
+  GameState empty;
+  GameState rated;
+  rated.library.table.songs.resize(1);
+  rated.library.table.songs[0].feet[0] = 2;
+  EXPECT_EQ(FlowCallsFor(empty, FlowCalls{}).testSongFootRating(0), 0);
+  EXPECT_EQ(FlowCallsFor(rated, FlowCalls{}).testSongFootRating(0), 2) << "a hook reads the state it was handed";
+  EXPECT_EQ(subsystem::TestSongFootRating(rated.library, 0), 2);
+
+  FlowCalls given;
+  given.testSongFootRating = [](int) { return 7; };
+  const FlowCalls calls = FlowCallsFor(rated, given);
+  EXPECT_EQ(calls.testSongFootRating(0), 7) << "a call put in is kept";
+  EXPECT_TRUE(calls.titleMenu && calls.styleSelect && calls.profileSelect && calls.songSelect && calls.playStage &&
+              calls.showResults && calls.showGameOver && calls.showCredits && calls.extraStageEarned &&
+              calls.courseSelect && calls.playNonstopGame && calls.loadTestSong && calls.setTestPlayMode);
+  calls.setTestPlayMode(3);
+  EXPECT_EQ(rated.stage.setup.testPlayMode, TestPlayMode::FromStartTime);
+  EXPECT_EQ(empty.stage.setup.testPlayMode, TestPlayMode::Off);
 }
 
-TEST(GameStateBinding, ReleasingTheSongLibraryLeavesItEmpty) {
+TEST(GameStateRelease, ReleasingTheSongLibraryLeavesItEmpty) {
   GameState game;
-  const GameStateBinding running(game);
   GameLibrary& library = game.library;
   library.table.songs.resize(3);
   library.table.newSongCount = 1;

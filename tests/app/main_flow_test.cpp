@@ -102,9 +102,7 @@ class MainFlow : public ::testing::Test {
     g_script = Script{};
     state_.settings.userProfiles = 0;
   }
-  GameState state_;
-  // The hooks the flow calls (the demo's collection build) serve this state.
-  const GameStateBinding hooksServe_{state_};
+  GameState state_;  // handed to the hooks the flow calls (the demo's collection build)
 };
 
 TEST_F(MainFlow, ArcadeEndsAfterMaxStageStages) {

@@ -17,24 +17,20 @@ namespace {
 
 TEST(OptionsSortBy, AChangeIsKeptForTheShutdown) {
   testing::TempWorkingFolder folder;
-  GameState state;
-  const GameStateBinding hooksServe(state);  // the collections are built over its settings
-  const int savedRunTime = subsystem::RunTimeSortBy();
+  GameState state;  // the collections are built over its settings
   struct Case {
     int atStart, chosen;
   };
   for (const Case c : {Case{1, 0}, Case{0, 1}}) {
     state.settings.sortBy = static_cast<std::uint8_t>(c.atStart);
-    subsystem::SetRunTimeSortBy(c.atStart);
+    state.runTimeSortBy = c.atStart;
     std::array<PlayerChoice, 2> players{};
     const OptionsMenuSetup setup = GameOptionsMenuSetup(state, players);
     ASSERT_TRUE(setup.rebuildCollections);
     state.settings.sortBy = static_cast<std::uint8_t>(c.chosen);  // as the menu's row sets it
     setup.rebuildCollections();                                 // leaving the menu after a change
-    EXPECT_EQ(subsystem::RunTimeSortBy(), c.chosen) << "started with " << c.atStart;
+    EXPECT_EQ(state.runTimeSortBy, c.chosen) << "started with " << c.atStart;
   }
-  subsystem::SetRunTimeSortBy(savedRunTime);
-  subsystem::BuildCollections();
 }
 
 }  // namespace

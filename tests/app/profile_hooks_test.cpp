@@ -20,7 +20,6 @@ namespace {
 TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) {
   testing::TempWorkingFolder folder;
   GameState game;
-  const GameStateBinding running(game);
   GameLibrary& library = game.library;
   std::filesystem::create_directories("Profiles/Alpha");
   ASSERT_EQ(LoadProfiles(library.profiles), 1);
@@ -45,7 +44,7 @@ TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) 
   player.playerNumber = 1;
   player.joined = 1;
   player.profileIndex = 0;
-  subsystem::SaveProfileRecords(player);
+  subsystem::SaveProfileRecords(library, player);
   RecordsSet stored;
   stored.owner = "Alpha";
   ASSERT_EQ(LoadRecordsReadOnly(stored), 1);
@@ -53,7 +52,7 @@ TEST(ProfileHooks, SaveWritesTheRecordsAndReleaseLeavesNothingPointingIntoThem) 
   ASSERT_EQ(stored.entries[0].subs.size(), 1u);
   EXPECT_EQ(stored.entries[0].subs[0].bestScore, 4321);
 
-  subsystem::ReleaseProfileData(player);
+  subsystem::ReleaseProfileData(game, player);
   EXPECT_TRUE(alpha.records.entries.empty());
   EXPECT_EQ(alpha.inUse, 0);
   EXPECT_EQ(alpha.picture, nullptr);

@@ -129,15 +129,18 @@ TitleLook g_titleLook;
 
 TEST_F(GameRun, TheRunsOwnStateHoldsWhatTheStartUpLoaded) {
   g_titleLook = TitleLook{};
-  FlowCalls calls;
-  calls.titleMenu = [](subsystem::Players&, int) {
-    GameLibrary& library = CurrentGameState().library;
-    ++g_titleLook.calls;
-    g_titleLook.systemRecords = library.systemRecords.Count();
-    g_titleLook.contextReadsTheRecords = library.context.systemRecords == &library.systemRecords;
-    return TitleChoice::kQuit;
+  const auto callsOverTheRun = [](GameState& state) {
+    FlowCalls calls;
+    calls.titleMenu = [&state](subsystem::Players&, int) {
+      GameLibrary& library = state.library;
+      ++g_titleLook.calls;
+      g_titleLook.systemRecords = library.systemRecords.Count();
+      g_titleLook.contextReadsTheRecords = library.context.systemRecords == &library.systemRecords;
+      return TitleChoice::kQuit;
+    };
+    return calls;
   };
-  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({}), callsOverTheRun), 1);
   EXPECT_EQ(g_titleLook.calls, 1);
   EXPECT_EQ(g_titleLook.systemRecords, 1) << "the records file's one entry";
   EXPECT_TRUE(g_titleLook.contextReadsTheRecords);
@@ -169,26 +172,26 @@ TEST_F(GameRun, StoredSettingsAreBroughtIntoRangeAndSavedBack) {
   static int tickAtTitle = -1;
   static int maxStageAtTitle = -1;
   static bool collectionsOverTheState = false;
-  static const GameState* runState = nullptr;
+  static int madeOverStates = 0;
   tickAtTitle = maxStageAtTitle = -1;
   collectionsOverTheState = false;
-  runState = nullptr;
-  FlowCalls calls;
-  calls.titleMenu = [](subsystem::Players&, int) {
-    GameState& state = CurrentGameState();
-    runState = &state;
-    tickAtTitle = state.runTime.assistTick;
-    maxStageAtTitle = state.settings.maxStage;
-    collectionsOverTheState =
-        state.library.context.settings == &state.settings && state.library.context.runTime == &state.runTime;
-    return TitleChoice::kQuit;
+  madeOverStates = 0;
+  const auto callsOverTheRun = [](GameState& state) {
+    ++madeOverStates;
+    FlowCalls calls;
+    calls.titleMenu = [&state](subsystem::Players&, int) {
+      tickAtTitle = state.runTime.assistTick;
+      maxStageAtTitle = state.settings.maxStage;
+      collectionsOverTheState =
+          state.library.context.settings == &state.settings && state.library.context.runTime == &state.runTime;
+      return TitleChoice::kQuit;
+    };
+    return calls;
   };
-  EXPECT_EQ(RunGame(ParseCommandLine({}), calls), 1);
+  EXPECT_EQ(RunGame(ParseCommandLine({}), callsOverTheRun), 1);
+  EXPECT_EQ(madeOverStates, 1) << "one state for the run";
   EXPECT_EQ(maxStageAtTitle, 6);
   EXPECT_TRUE(collectionsOverTheState);
-  // The state is gone with the run: the hooks no longer serve it.
-  ASSERT_NE(runState, nullptr);
-  EXPECT_NE(&CurrentGameState(), runState);
   const auto saved = folder_.Read(kSettingsFileName);
   ASSERT_EQ(saved.size(), 832u);
   EXPECT_EQ(saved[8], 6);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+
+#include "tests/library/temp_folder.h"
 
 namespace kv {
 namespace {
@@ -240,6 +243,47 @@ TEST(BackgroundScriptReader, RandomMovieListsFromFoldersAndNames) {
     ReadBackgroundScript(c.text, o, loader, s);
     EXPECT_EQ(s.randomMovies, c.movies) << c.text;
     EXPECT_EQ(s.randomFolder, c.folder) << c.text;
+  }
+}
+
+// The stage reads the song file itself: a missing one sets nothing up, an
+// empty one is a song without a section (a random background).
+TEST(BackgroundScriptReader, SetUpFromTheSongFile) {
+  testing::TempWorkingFolder folder;
+  {
+    std::ofstream("section.kvr", std::ios::binary)
+        << "#TITLE:x;\r\n#BACKGROUND:\r\n1:LAYER:1 FILE:a.png // pic\r\nSCRIPT:1.;\r\n#END;\r\n";
+  }
+  { std::ofstream("none.kvr", std::ios::binary) << "#TITLE:x;\r\n#RANDSEED:3;\r\n"; }
+  { std::ofstream("empty.kvr", std::ios::binary); }
+  struct Case {
+    const char* path;
+    int result;
+    bool sectionRead;
+    bool generated;
+    std::size_t events;
+  } cases[] = {
+      {"section.kvr", 1, true, false, 1},
+      {"none.kvr", 1, false, true, 4},
+      {"empty.kvr", 1, false, true, 4},
+      {"missing.kvr", 0, false, false, 0},
+  };
+  BackgroundOptions o;
+  o.songFolder = "Songs/G/S";
+  o.lastNotePosition = 160;  // from the random start 32: four effects, three changes and the end
+  o.randomAnimations = kRandomAvi;
+  for (const Case& c : cases) {
+    FakeLoader loader;
+    loader.movies = {"a.avi", "b.avi"};
+    BackgroundScript s;
+    EXPECT_EQ(SetUpBackground(c.path, o, loader, s), c.result) << c.path;
+    EXPECT_EQ(s.sectionRead, c.sectionRead) << c.path;
+    EXPECT_EQ(s.random.generated, c.generated) << c.path;
+    EXPECT_EQ(s.events.size(), c.events) << c.path;
+    if (c.sectionRead) {
+      EXPECT_EQ(KindOf(s.definitions[1]), kBackgroundPicture) << c.path;
+      EXPECT_EQ(s.definitions[1].file, "a.png") << c.path;
+    }
   }
 }
 

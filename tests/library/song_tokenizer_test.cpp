@@ -131,5 +131,54 @@ TEST(SongTokenizerTest, ReadingAFile) {
   }
 }
 
+TEST(SongTokenizerTest, BackgroundSectionSplit) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string text;  // as read from the file
+    bool readSection;
+    bool found;
+    Lines outside;
+    Lines definitions;
+    Lines scripts;
+  } cases[] = {
+      {"no section: every line with a colon is outside", "#TITLE:x;\nplain\n#RANDSEED:4;\n", true, false,
+       {"#TITLE:x;", "#RANDSEED:4;"}, {}, {}},
+      {"a section: the lines before it are outside, those after it are not read",
+       "#RANDSTART:8;\n#BACKGROUND:\n1:LAYER:1 FILE:a.png\n2:OFF\nSCRIPT:1.2;\n#END;\n#RANDSEED:4;\n", true, true,
+       {"#RANDSTART:8;"}, {"1:LAYER:1 FILE:a.png", "2:OFF"}, {"1.2"}},
+      {"section lines without a colon are left out", "#BACKGROUND:\n1 OFF\n\n2:OFF\n#END;\n", true, true, {},
+       {"2:OFF"}, {}},
+      {"section not read: its lines are outside lines", "#BACKGROUND:\n1:OFF\nSCRIPT:1;\n#END;\n", false, false,
+       {"#BACKGROUND:", "1:OFF", "SCRIPT:1;"}, {}, {}},
+      {"a script runs across lines to its semicolon; reading goes on after that line",
+       "#BACKGROUND:\nSCRIPT:12\n3.4; 5:OFF\n6:OFF\n#END;\n", true, true, {}, {"6:OFF"}, {"12\n3.4"}},
+      {"a script's semicolon may be the end marker's: the section goes on",
+       "#BACKGROUND:\nSCRIPT:12\n#END;\n7:OFF\n#END;\n8:OFF\n", true, true, {}, {"7:OFF"}, {"12\n#END"}},
+      {"every script is kept, in order", "#BACKGROUND:\nSCRIPT:1;\nSCRIPT:2;\n", true, true, {}, {},
+       {"1", "2"}},
+      {"an unended script runs to the text's end", "#BACKGROUND:\nSCRIPT:1.2\n3", true, true, {}, {}, {"1.2\n3"}},
+      {"no end marker: the section runs to the text's end", "#BACKGROUND:\n1:OFF\n2:OFF", true, true, {},
+       {"1:OFF", "2:OFF"}, {}},
+      {"the markers stand anywhere in their lines", " x #BACKGROUND: y\n1:OFF\n x #END; y\n", true, true, {},
+       {"1:OFF"}, {}},
+      {"CR-LF endings and comments are gone", "#RANDSEED:4;// seed\r\n#BACKGROUND:\r\n1:OFF // off\r\n#END;\r\n",
+       true, true, {"#RANDSEED:4;       "}, {"1:OFF       "}, {}},
+      {"a comment hides a marker", "// #BACKGROUND:\n1:OFF\n", true, false, {"1:OFF"}, {}, {}},
+      {"a CR ending the last line is dropped", "#BACKGROUND:\n1:OFF\r", true, true, {}, {"1:OFF"}, {}},
+      {"a CR before a CR-LF stays", "#BACKGROUND:\n1:OFF\r\r\n", true, true, {}, {"1:OFF\r"}, {}},
+      {"empty text", "", true, false, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    PrepareSongText(text);
+    const BackgroundSectionText split = SplitBackgroundSection(text, c.readSection);
+    EXPECT_EQ(split.found, c.found) << c.name;
+    EXPECT_EQ(Lines(split.outsideLines.begin(), split.outsideLines.end()), c.outside) << c.name;
+    EXPECT_EQ(Lines(split.definitionLines.begin(), split.definitionLines.end()), c.definitions) << c.name;
+    EXPECT_EQ(Lines(split.scripts.begin(), split.scripts.end()), c.scripts) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "gameplay/timing.h"
 #include "library/chart_index.h"
 #include "library/song_format.h"
+#include "library/song_tokenizer.h"
 #include "platform/path_resolve.h"
 #include "render/sprite.h"
 #include "stage/chart_options.h"
@@ -123,12 +122,13 @@ int RunBackground(const std::vector<std::string>& args) {
       return Usage();
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  const kv::SongTextStatus status = kv::ReadSongText(path, text);
+  // An empty file is a song without a section, as the stage reads it.
+  if (status != kv::SongTextStatus::kOk && status != kv::SongTextStatus::kEmpty) {
     std::fprintf(stderr, "%s: cannot be opened\n", path.c_str());
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   kv::SongHeader header;
   std::unique_ptr<kv::SongFile> file;
   kv::ReadSongHeader(path, file, header);
@@ -165,7 +165,7 @@ int RunBackground(const std::vector<std::string>& args) {
     script.randomFolder = kv::ResolvePath("Movies/Random");
     script.randomMovies = loader.ListMovies(script.randomFolder);
   }
-  kv::ReadBackgroundScript(text, options, loader, script);
+  kv::ReadBackgroundScript(kv::SplitBackgroundSection(text, options.processScripts), options, loader, script);
 
   Json j;
   j.BeginObject();
