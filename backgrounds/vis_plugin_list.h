@@ -54,7 +54,8 @@ class VisPluginList {
   const std::string& ProgramFolder() const { return programFolder_; }
 
  private:
-  void SearchFolder(const std::string& folder);
+  // Every plug-in below folder, except the entries of it named in passOver.
+  void SearchFolder(const std::string& folder, const std::vector<std::string>& passOver = {});
   void AddIfPlugin(const std::string& path);
 
   std::vector<VisPluginEntry> list_;
