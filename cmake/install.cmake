@@ -45,8 +45,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The movie module and the plug-ins are loaded with dlopen; shlibdeps reads
-# their libraries too, since they are installed files.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# The SDL 1.2 interface the game is built and tested against is sdl12-compat's
+# (over SDL2); the shared-library dependency alone would also accept the old
+# SDL 1.2 package, which apt prefers.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim")
+# The movie module and the plug-ins are loaded with dlopen; the dependencies
+# come from their libraries too, as they are installed files.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
