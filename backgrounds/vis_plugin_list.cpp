@@ -186,6 +186,10 @@ void VisPluginList::SearchFolder(const std::string& folder, const std::vector<st
 }
 
 int VisPluginList::Scan(const std::string& folder) {
+  return Scan(folder, ShippedPath(ProgramShippedFolders(), folder));
+}
+
+int VisPluginList::Scan(const std::string& folder, const std::string& shippedFolder) {
   list_.clear();
   skipped_.clear();
   programFolder_ = CurrentFolder();
@@ -193,14 +197,13 @@ int VisPluginList::Scan(const std::string& folder) {
   SearchFolder(folder);
   // The bundled plug-ins of an installed game come second; a plug-in folder
   // (or file) of the same name in the game folder's Vis replaces its own.
-  const std::string shipped = ShippedPath(ProgramShippedFolders(), folder);
-  if (!shipped.empty()) {
+  if (!shippedFolder.empty()) {
     std::vector<std::string> own;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       own.push_back(it->path().filename().string());
     }
-    SearchFolder(shipped, own);
+    SearchFolder(shippedFolder, own);
   }
   LogPrintf("%d visuals...\n", Count());
   std::stable_sort(list_.begin(), list_.end(), [](const VisPluginEntry& a, const VisPluginEntry& b) {
