@@ -26,6 +26,14 @@ for page in kelvara.6 kvrtool.1; do
   [[ -z "$out" ]] || e2e_flag "man --warnings $page: $out"
 done
 
+# The version the programs report is the one the pages and the metainfo give.
+version=$("$kelvara" --version)
+for page in kelvara.6 kvrtool.1; do
+  grep -qE "^\.TH [A-Z]+ [0-9] [0-9-]+ \"$version\"" "$manuals/$page" || e2e_flag "$page is not of $version"
+done
+grep -qF "<release version=\"${version#Kelvara }\"" "$desktop/org.kelvara.Kelvara.metainfo.xml" ||
+  e2e_flag "the metainfo has no release $version"
+
 # The manual pages, with roff's escaped hyphens plain.
 kelvara_page=$(sed 's/\\-/-/g' "$manuals/kelvara.6")
 kvrtool_page=$(sed 's/\\-/-/g' "$manuals/kvrtool.1")
