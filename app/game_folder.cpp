@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 GameFolderChoice ChooseGameFolder(std::string_view named, bool workingFolderHasSkins, const char* xdgDataHome,
                                   const char* home) {
-  if (!named.empty()) return {std::string(named), false};
+  if (!named.empty()) return {std::string(named)};
   if (workingFolderHasSkins) return {};
   std::string data;
   if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
@@ -24,7 +24,7 @@ GameFolderChoice ChooseGameFolder(std::string_view named, bool workingFolderHasS
   } else {
     return {};  // no home to keep the player's files in: the working folder it is
   }
-  return {(fs::path(data) / kGameFolderName).lexically_normal().string(), true};
+  return {(fs::path(data) / kGameFolderName).lexically_normal().string()};
 }
 
 EnteredGameFolder EnterGameFolder(const GameFolderChoice& choice) {

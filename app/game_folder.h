@@ -12,7 +12,6 @@ inline constexpr const char* kGameFolderName = "kelvara";
 
 struct GameFolderChoice {
   std::string folder;  // "" = stay in the working folder
-  bool isPlayerDefault = false;  // the XDG data folder's game folder
 };
 
 // named: the "/game:" value ("" when not given); workingFolderHasSkins: the

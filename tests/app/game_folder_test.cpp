@@ -20,24 +20,22 @@ TEST(GameFolder, ChoiceFromTheSwitchTheWorkingFolderAndTheEnvironment) {
     const char* xdg;
     const char* home;
     std::string folder;
-    bool playerDefault;
   };
   for (const Case& c : {
-           Case{"/srv/kv", true, "/x", "/home/a", "/srv/kv", false},
-           Case{"games/kv", false, nullptr, "/home/a", "games/kv", false},
-           Case{"", true, "/x", "/home/a", "", false},
-           Case{"", false, "/home/a/data", "/home/a", "/home/a/data/kelvara", true},
-           Case{"", false, "/home/a/data/", "/home/a", "/home/a/data/kelvara", true},
-           Case{"", false, nullptr, "/home/a", "/home/a/.local/share/kelvara", true},
+           Case{"/srv/kv", true, "/x", "/home/a", "/srv/kv"},
+           Case{"games/kv", false, nullptr, "/home/a", "games/kv"},
+           Case{"", true, "/x", "/home/a", ""},
+           Case{"", false, "/home/a/data", "/home/a", "/home/a/data/kelvara"},
+           Case{"", false, "/home/a/data/", "/home/a", "/home/a/data/kelvara"},
+           Case{"", false, nullptr, "/home/a", "/home/a/.local/share/kelvara"},
            // A relative or empty XDG_DATA_HOME does not count.
-           Case{"", false, "data", "/home/a", "/home/a/.local/share/kelvara", true},
-           Case{"", false, "", "/home/a", "/home/a/.local/share/kelvara", true},
-           Case{"", false, nullptr, nullptr, "", false},
-           Case{"", false, nullptr, "", "", false},
+           Case{"", false, "data", "/home/a", "/home/a/.local/share/kelvara"},
+           Case{"", false, "", "/home/a", "/home/a/.local/share/kelvara"},
+           Case{"", false, nullptr, nullptr, ""},
+           Case{"", false, nullptr, "", ""},
        }) {
     const GameFolderChoice choice = ChooseGameFolder(c.named, c.hasSkins, c.xdg, c.home);
     EXPECT_EQ(choice.folder, c.folder) << c.named << " " << (c.xdg ? c.xdg : "(unset)");
-    EXPECT_EQ(choice.isPlayerDefault, c.playerDefault) << c.named << " " << (c.xdg ? c.xdg : "(unset)");
   }
 }
 
@@ -52,13 +50,13 @@ class GameFolderEnterTest : public ::testing::Test {
 TEST_F(GameFolderEnterTest, AMissingFolderIsMadeWithItsSongsFolderOnce) {
   testing_support::TempFolder temp;
   const std::string folder = (temp.Path() / "data" / "kelvara").string();
-  const EnteredGameFolder first = EnterGameFolder({folder, true});
+  const EnteredGameFolder first = EnterGameFolder({folder});
   ASSERT_TRUE(first.ok) << first.problem;
   EXPECT_TRUE(first.madeNow);
   EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(folder));
   EXPECT_TRUE(fs::is_directory(fs::path(folder) / "Songs"));
   SetCurrentFolder(previous_);
-  const EnteredGameFolder again = EnterGameFolder({folder, true});
+  const EnteredGameFolder again = EnterGameFolder({folder});
   ASSERT_TRUE(again.ok);
   EXPECT_FALSE(again.madeNow);
 }
@@ -70,7 +68,7 @@ TEST_F(GameFolderEnterTest, StayingAndFailing) {
   EXPECT_EQ(CurrentFolder(), previous_);
   testing_support::TempFolder temp;
   temp.Write("plain-file", {'x'});
-  const EnteredGameFolder blocked = EnterGameFolder({temp.File("plain-file"), false});
+  const EnteredGameFolder blocked = EnterGameFolder({temp.File("plain-file")});
   EXPECT_FALSE(blocked.ok);
   EXPECT_NE(blocked.problem.find("plain-file"), std::string::npos) << blocked.problem;
   EXPECT_EQ(CurrentFolder(), previous_);
