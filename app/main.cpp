@@ -17,14 +17,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", kv::kVersionText);
     return 0;
   }
-  // The run reports 1 after an orderly exit and 0 after a start-up failure;
-  // the process answers in the usual way (0 = success).
   const kv::EnteredGameFolder folder = kv::EnterRunGameFolder(commandLine.gameFolder);
   if (!folder.ok) {
     std::fprintf(stderr, "kelvara: %s\n", folder.problem.c_str());
     return 1;
   }
-  if (folder.madeNow) std::fputs(kv::FirstStartNotice(folder.folder).c_str(), stdout);
+  if (folder.madeNow) {
+    std::fputs(kv::FirstStartNotice(folder.folder).c_str(), stdout);
+    std::fflush(stdout);  // seen now, not when the game ends
+  }
   kv::InstallQuitSignals();
+  // The run reports 1 after an orderly exit and 0 after a start-up failure;
+  // the process answers in the usual way (0 = success).
   return kv::RunGame(commandLine) == 1 ? 0 : 1;
 }
