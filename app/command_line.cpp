@@ -120,6 +120,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Line line = JoinArguments(args);
   c.text = line.original;
   std::string startAt;
+  line.TakeValue("/game:", c.gameFolder);
   c.testPlay = line.TakeValue("/test:", c.testPath);
   line.TakeValue("/style:", c.styleText);
   line.TakeValue("/level:", c.levelText);
@@ -174,7 +175,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 std::string CommandLineHelp() {
   return std::string(kVersionText) +
          "\n"
-         "usage: kelvara [switches]   (run in the game folder)\n"
+         "usage: kelvara [switches]\n"
+         "The game folder: the working folder when it holds a Skins folder, else\n"
+         "$XDG_DATA_HOME/kelvara (~/.local/share/kelvara), made on first start.\n"
+         "  /game:FOLDER             use FOLDER as the game folder (to the end of the argument)\n"
          "  /log, /log2              write kvr2.log (normal, verbose)\n"
          "  /minRAM:N, /maxRAM:N     memory bounds in MB (default 64, 128)\n"
          "  /fullscreen, /window     screen mode (default: the Screen setting)\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line. The arguments are joined with single blanks and
 // a switch counts when its text occurs anywhere in that line. The values of
-// "/test:", "/style:", "/level:" and "/startat:" run to the end of the
+// "/test:", "/style:", "/level:", "/startat:" and "/game:" run to the end of the
 // argument that holds them (so paths with "/" and blanks work) and are not
 // searched for other switches.
 #include <cstdint>
@@ -39,6 +39,7 @@ struct CommandLine {
   bool priorityBoost = true;         // "/boost:0" turns it off
   int keyboardFlags = 22;            // cooperative flags of the "/key:" switches
   double windowScale = 0.0;          // "/scale:N"; 0 = not given
+  std::string gameFolder;            // "/game:FOLDER"; "" = not given
   // Test play.
   bool testPlay = false;             // "/test:" given
   std::string testPath;

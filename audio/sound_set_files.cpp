@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/folder_listing.h"
 #include "platform/path_resolve.h"
 
 namespace kv {
@@ -39,14 +40,11 @@ bool SoundNameLess(std::string_view a, std::string_view b) {
 
 std::vector<std::string> ListSubfolders(std::string_view folder) {
   std::vector<std::string> names;
-  std::error_code error;
-  const fs::path root(ResolvePath(folder));
-  for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    std::error_code typeError;
-    if (!it->is_directory(typeError)) continue;
-    std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    names.push_back(std::move(name));
+  std::vector<FolderItem> items;
+  ListFolder(ResolvePath(folder), items);  // the game folder's sets, then the shipped ones
+  for (FolderItem& item : items) {
+    if (!item.isFolder || item.name.empty() || item.name[0] == '.') continue;
+    names.push_back(std::move(item.name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return SoundNameLess(a, b); });
   return names;

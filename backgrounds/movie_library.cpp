@@ -7,19 +7,23 @@
 
 #include "common/log.h"
 #include "platform/shared_library.h"
+#include "platform/shipped_content.h"
 
 namespace kv {
 namespace {
 
 void ToGameLog(const char* line) { LogWrite(line); }
 
-// Next to the program (an installed game, ./play), then the folder the
-// build wrote it to (the tests, which run from folders of their own).
+// Next to the program (./play), in the installed game's ../lib/kelvara,
+// then the folder the build wrote it to (the tests, which run from folders
+// of their own).
 std::vector<std::string> DefaultModuleFiles() {
   std::vector<std::string> files;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) files.push_back((program.parent_path() / kMovieModuleFileName).string());
+  const std::string& installed = ProgramShippedFolders().plugins;
+  if (!installed.empty()) files.push_back((std::filesystem::path(installed) / kMovieModuleFileName).string());
 #ifdef KELVARA_MOVIE_MODULE_DIR
   const std::string built = (std::filesystem::path(KELVARA_MOVIE_MODULE_DIR) / kMovieModuleFileName).string();
   if (files.empty() || files.front() != built) files.push_back(built);

@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "platform/child_process.h"
 #include "platform/process.h"
+#include "platform/shipped_content.h"
 
 namespace kv {
 namespace {
@@ -158,7 +159,7 @@ void VisPluginList::AddIfPlugin(const std::string& path) {
   list_.push_back(std::move(entry));
 }
 
-void VisPluginList::SearchFolder(const std::string& folder) {
+void VisPluginList::SearchFolder(const std::string& folder, const std::vector<std::string>& passOver) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) {
@@ -168,7 +169,9 @@ void VisPluginList::SearchFolder(const std::string& folder) {
   std::vector<std::pair<std::string, bool>> entries;
   for (const fs::directory_entry& e : it) {
     std::error_code typeError;
-    entries.emplace_back(e.path().filename().string(), e.is_directory(typeError));
+    std::string name = e.path().filename().string();
+    if (std::find(passOver.begin(), passOver.end(), name) != passOver.end()) continue;
+    entries.emplace_back(std::move(name), e.is_directory(typeError));
   }
   std::sort(entries.begin(), entries.end());
   for (const auto& [name, isFolder] : entries) {
@@ -183,11 +186,25 @@ void VisPluginList::SearchFolder(const std::string& folder) {
 }
 
 int VisPluginList::Scan(const std::string& folder) {
+  return Scan(folder, ShippedPath(ProgramShippedFolders(), folder));
+}
+
+int VisPluginList::Scan(const std::string& folder, const std::string& shippedFolder) {
   list_.clear();
   skipped_.clear();
   programFolder_ = CurrentFolder();
   LogWrite("Searching for visualizations...\n");
   SearchFolder(folder);
+  // The bundled plug-ins of an installed game come second; a plug-in folder
+  // (or file) of the same name in the game folder's Vis replaces its own.
+  if (!shippedFolder.empty()) {
+    std::vector<std::string> own;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      own.push_back(it->path().filename().string());
+    }
+    SearchFolder(shippedFolder, own);
+  }
   LogPrintf("%d visuals...\n", Count());
   std::stable_sort(list_.begin(), list_.end(), [](const VisPluginEntry& a, const VisPluginEntry& b) {
     return Lower(a.name) < Lower(b.name);

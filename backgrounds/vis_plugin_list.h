@@ -37,6 +37,9 @@ class VisPluginList {
   // the list by name. The current folder becomes the program folder.
   // Returns the count.
   int Scan(const std::string& folder = kVisFolder);
+  // The same, then the plug-ins of shippedFolder (an installed game's own
+  // Vis) whose folder or file name the game folder's Vis lacks.
+  int Scan(const std::string& folder, const std::string& shippedFolder);
 
   int Count() const { return static_cast<int>(list_.size()); }
   std::string Name(int index) const;  // "" out of range
@@ -54,7 +57,8 @@ class VisPluginList {
   const std::string& ProgramFolder() const { return programFolder_; }
 
  private:
-  void SearchFolder(const std::string& folder);
+  // Every plug-in below folder, except the entries of it named in passOver.
+  void SearchFolder(const std::string& folder, const std::vector<std::string>& passOver = {});
   void AddIfPlugin(const std::string& path);
 
   std::vector<VisPluginEntry> list_;

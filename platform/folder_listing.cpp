@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <memory>
+#include <unordered_set>
+
+#include "platform/shipped_content.h"
 
 namespace kv {
 namespace {
@@ -22,10 +25,7 @@ std::filesystem::file_time_type FileTime(const struct timespec& t) {
   return file_clock::from_sys(system);
 }
 
-}  // namespace
-
-bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes) {
-  items.clear();
+bool ListOneFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes) {
   std::unique_ptr<DIR, FolderCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return false;
   const int fd = dirfd(dir.get());
@@ -49,6 +49,29 @@ bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool 
     item.size = item.isRegularFile ? static_cast<std::uint64_t>(info.st_size) : 0;
     item.lastWrite = FileTime(info.st_mtim);
     items.push_back(std::move(item));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes) {
+  return ListFolder(folder, items, folderTimes, ProgramShippedFolders());
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes,
+                const ShippedFolders& shipped) {
+  items.clear();
+  const bool own = ListOneFolder(folder, items, folderTimes);
+  if (own && !ListingJoinsShipped(folder)) return true;
+  const std::string inShipped = ShippedPath(shipped, folder);
+  if (inShipped.empty()) return own;
+  std::vector<FolderItem> shippedItems;
+  if (!ListOneFolder(inShipped, shippedItems, folderTimes)) return own;
+  std::unordered_set<std::string> ownNames;
+  for (const FolderItem& item : items) ownNames.insert(item.name);
+  for (FolderItem& item : shippedItems) {
+    if (ownNames.count(item.name) == 0) items.push_back(std::move(item));
   }
   return true;
 }

@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct ShippedFolders;
+
 struct FolderItem {
   std::string name;
   bool isFolder = false;
@@ -22,6 +24,13 @@ struct FolderItem {
 // no permission) is left out. False when the folder cannot be opened.
 // With folderTimes false, an entry the listing itself marks as a folder is
 // not looked at (its size and last write stay 0 and min()).
+// A relative folder that the game folder lacks is listed from the shipped
+// folders (platform/shipped_content.h); for the folders whose listing joins
+// both, the shipped entries whose names the game folder's copy lacks follow
+// its own.
 bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes = true);
+// The same with the shipped folders given (the game's own are the program's).
+bool ListFolder(const std::string& folder, std::vector<FolderItem>& items, bool folderTimes,
+                const ShippedFolders& shipped);
 
 }  // namespace kv

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/shipped_content.h"
+
 namespace kv {
 namespace {
 
@@ -45,7 +47,45 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return parts;
 }
 
+// The path as it exists with each component matched ignoring case; "" when
+// some component has no match.
+std::string ResolveEachComponent(const std::string& normal) {
+  const bool absolute = normal.front() == '/';
+  fs::path built = absolute ? fs::path("/") : fs::path();
+  for (std::string_view part : SplitComponents(normal)) {
+    if (part == "." || part == "..") {
+      built /= std::string(part);
+      continue;
+    }
+    fs::path exact = built / std::string(part);
+    if (Exists(exact)) {
+      built = std::move(exact);
+      continue;
+    }
+    std::string found = FindIgnoringCase(built, part);
+    if (found.empty()) return {};
+    built /= found;
+  }
+  return built.string();
+}
+
 }  // namespace
+
+std::string ResolvePath(std::string_view path) { return ResolvePath(path, ProgramShippedFolders()); }
+
+std::string ResolvePath(std::string_view path, const ShippedFolders& shipped) {
+  std::string normal = ContentPath(path);
+  if (normal.empty() || Exists(normal)) return normal;
+  std::string found = ResolveEachComponent(normal);
+  if (!found.empty()) return found;
+  const std::string inShipped = ShippedPath(shipped, normal);
+  if (!inShipped.empty()) {
+    if (Exists(inShipped)) return inShipped;
+    found = ResolveEachComponent(inShipped);
+    if (!found.empty()) return found;
+  }
+  return normal;
+}
 
 std::string ContentPath(std::string_view path) {
   std::string out(path);
@@ -67,28 +107,6 @@ bool ExtensionIs(std::string_view name, std::string_view ext) {
   std::string_view tail = name.substr(dot + 1);
   if (tail.find('/') != std::string_view::npos) return false;
   return EqualsIgnoringCase(tail, ext);
-}
-
-std::string ResolvePath(std::string_view path) {
-  std::string normal = ContentPath(path);
-  if (normal.empty() || Exists(normal)) return normal;
-  const bool absolute = normal.front() == '/';
-  fs::path built = absolute ? fs::path("/") : fs::path();
-  for (std::string_view part : SplitComponents(normal)) {
-    if (part == "." || part == "..") {
-      built /= std::string(part);
-      continue;
-    }
-    fs::path exact = built / std::string(part);
-    if (Exists(exact)) {
-      built = std::move(exact);
-      continue;
-    }
-    std::string found = FindIgnoringCase(built, part);
-    if (found.empty()) return normal;
-    built /= found;
-  }
-  return built.string();
 }
 
 }  // namespace kv

@@ -7,13 +7,13 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "render/image_loading.h"
+#include "platform/folder_listing.h"
 #include "platform/path_resolve.h"
 #include "render/skin_config.h"
 
 namespace kv {
 namespace {
 
-namespace fs = std::filesystem;
 
 bool CanOpen(const std::string& path) {
   std::ifstream file(ResolvePath(path), std::ios::binary);
@@ -37,11 +37,10 @@ int ReadSkinConfig() {
 std::vector<std::string> ListSkins(const std::string& skinsFolder, std::string& currentSkin) {
   std::vector<std::string> names{kDefaultSkinName};
   std::vector<std::string> entries;
-  std::error_code error;
-  for (fs::directory_iterator it(ResolvePath(skinsFolder), error), end; !error && it != end;
-       it.increment(error)) {
-    if (!it->is_directory(error)) continue;
-    entries.push_back(it->path().filename().string());
+  std::vector<FolderItem> items;
+  ListFolder(ResolvePath(skinsFolder), items);  // the game folder's skins, then the shipped ones
+  for (const FolderItem& item : items) {
+    if (item.isFolder) entries.push_back(item.name);
   }
   std::sort(entries.begin(), entries.end());  // the listing order of the folder is not fixed
   bool matched = false;

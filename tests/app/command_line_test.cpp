@@ -125,6 +125,16 @@ TEST(CommandLine, SwitchTextsInsideAPathDoNotCount) {
   EXPECT_TRUE(c.folderScan);
 }
 
+TEST(CommandLine, GameFolderRunsToTheEndOfItsArgument) {
+  const CommandLine c = Parse({"/game:/home/a b/log/fps:90 ", "/test:Songs/Demo/First Steps", "/p2"});
+  EXPECT_EQ(c.gameFolder, "/home/a b/log/fps:90");
+  EXPECT_EQ(c.testPath, "Songs/Demo/First Steps");
+  EXPECT_EQ(c.side, 1);
+  EXPECT_EQ(c.logMode, -1);
+  EXPECT_EQ(c.framesPerSecond, 0);
+  EXPECT_EQ(Parse({"/log"}).gameFolder, "");
+}
+
 TEST(CommandLine, StartTimeForms) {
   struct Case {
     const char* text;

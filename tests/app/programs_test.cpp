@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/records.h"
 #include "tests/app/temp_folder.h"
@@ -46,6 +47,8 @@ TEST(Programs, KelvaraHelpVersionAndAWholeRun) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("/test:PATH"), std::string::npos);
   TempFolder folder;
+  // A Skins folder makes the working folder a game folder, as ./play's is.
+  std::filesystem::create_directory(folder.Path() / "Skins");
   // The game waits at its title menu; a termination signal ends it in order.
   const Result run = RunCommand("cd '" + folder.Path().string() + "' && timeout --preserve-status -s TERM 4 '" +
                                 kelvara + "' /log2 /fps:60");
@@ -54,6 +57,42 @@ TEST(Programs, KelvaraHelpVersionAndAWholeRun) {
   EXPECT_EQ(folder.Read("kvr2.inp").size(), 320u);
   const auto log = folder.Read("kvr2.log");
   EXPECT_NE(std::string(log.begin(), log.end()).find("Starting main loop...\n"), std::string::npos);
+}
+
+// Started outside a game folder, the game works in the player's folder in
+// the XDG data folder (made then, with a notice), or in the /game: folder;
+// the working folder gets nothing.
+TEST(Programs, KelvaraOutsideAGameFolder) {
+  const std::string kelvara = Program("kelvara");
+  ASSERT_TRUE(std::filesystem::exists(kelvara)) << kelvara << " not built";
+  TempFolder folder;
+  const std::filesystem::path home = folder.Path() / "home";
+  const std::filesystem::path named = folder.Path() / "named folder";
+  std::filesystem::create_directories(folder.Path() / "work");
+  struct Case {
+    std::string environment;
+    std::string switches;
+    std::filesystem::path expected;
+  };
+  const std::vector<Case> cases = {
+      {"env -u XDG_DATA_HOME HOME='" + home.string() + "'", "", home / ".local/share/kelvara"},
+      {"XDG_DATA_HOME='" + (home / "data").string() + "' HOME='" + home.string() + "'", "", home / "data/kelvara"},
+      {"XDG_DATA_HOME='" + (home / "data").string() + "'", "'/game:" + named.string() + "'", named},
+  };
+  for (const Case& c : cases) {
+    const Result run = RunCommand("cd '" + (folder.Path() / "work").string() + "' && " + c.environment +
+                                  " timeout --preserve-status -s TERM 4 '" + kelvara + "' /log " + c.switches);
+    EXPECT_EQ(run.status, 0) << c.expected;
+    EXPECT_NE(run.out.find("made your game folder " + c.expected.string()), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::is_directory(c.expected / "Songs")) << c.expected;
+    EXPECT_EQ(std::filesystem::file_size(c.expected / "kvr2.cfg"), 832u) << c.expected;
+    EXPECT_TRUE(std::filesystem::exists(c.expected / "kvr2.log")) << c.expected;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "work"));
+  // The second start finds the folder: no notice.
+  const Result again = RunCommand("cd '" + (folder.Path() / "work").string() + "' && env -u XDG_DATA_HOME HOME='" +
+                                  home.string() + "' timeout --preserve-status -s TERM 3 '" + kelvara + "'");
+  EXPECT_EQ(again.out.find("made your game folder"), std::string::npos) << again.out;
 }
 
 TEST(Programs, KvrtoolSettingsAndKeymapOnDamagedFiles) {

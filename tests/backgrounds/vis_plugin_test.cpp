@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../audio/audio_test_support.h"
@@ -124,6 +125,26 @@ class VisTest : public ::testing::Test {
   VisPluginList plugins_;
   MovieLibrary movies_;
 };
+
+TEST_F(VisTest, ShippedPluginsComeAfterThePlayersAndGiveWayByName) {
+  Install("alpha", "A");
+  Install("version0", "Zero");
+  const fs::path shipped = work_ / "shipped" / "Vis";
+  for (const auto& [plugin, folder] : std::vector<std::pair<std::string, std::string>>{
+           {"beta", "A"}, {"good", "G"}, {"beta", "Zero"}}) {
+    fs::create_directories(shipped / folder);
+    fs::copy_file(TestPlugin(plugin), shipped / folder / (plugin + ".svp"));
+  }
+  EXPECT_EQ(plugins_.Scan("Vis", shipped.string()), 3);
+  std::vector<std::string> paths;
+  for (int i = 0; i < plugins_.Count(); ++i) paths.push_back(plugins_.Name(i) + " " + plugins_.Path(i));
+  EXPECT_EQ(paths, (std::vector<std::string>{"alpha Vis/A/alpha.svp", "Good " + (shipped / "G/good.svp").string(),
+                                             "Version Zero Vis/Zero/version0.svp"}));
+  // Without a Vis of the player's own, every shipped one.
+  fs::remove_all(work_ / "Vis");
+  EXPECT_EQ(plugins_.Scan("Vis", shipped.string()), 3);
+  EXPECT_EQ(plugins_.Scan("Vis", ""), 0);
+}
 
 TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
   Install("beta", "B");

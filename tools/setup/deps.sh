@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kelvara needs. Usage: deps.sh build|test|generators
 # (test adds clang: its libFuzzer and sanitizer runtimes build the fuzz
-# targets and the sanitized unit tests; generators adds what the scripts in
+# targets and the sanitized unit tests, and the validators of the desktop
+# entry, the metainfo and the manual pages; build has dpkg-shlibdeps and
+# file, which cpack -G DEB needs; generators adds what the scripts in
 # data/generators need to redraw the shipped skin, songs, sounds and movies,
 # such as the ffmpeg command for make_movies.sh).
 # Quiet when everything is present already.
@@ -11,12 +13,14 @@ build_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl1.2-compat-dev libfreeimage-dev libsndfile1-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  dpkg-dev file
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libxtst-dev
   lame vorbis-tools
   clang
+  desktop-file-utils appstream man-db groff-base
 )
 generator_packages=(
   python3 python3-pil python3-numpy fonts-dejavu-core lame vorbis-tools ffmpeg
