@@ -36,7 +36,8 @@ TEST(SmTags, ReadsEveryTagOfTheText) {
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<SmTag> tags = ReadSmTags(c.text);
+    std::string text = c.text;
+    const std::vector<SmTag> tags = ReadSmTags(text);
     ASSERT_EQ(tags.size(), c.names.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
       EXPECT_EQ(tags[i].name, c.names[i]);
@@ -47,7 +48,8 @@ TEST(SmTags, ReadsEveryTagOfTheText) {
 }
 
 TEST(SmTags, CountsLinesForTheLog) {
-  const std::vector<SmTag> tags = ReadSmTags("#A:1;\n\n#B:two\nlines;\n#C:3;");
+  std::string text = "#A:1;\n\n#B:two\nlines;\n#C:3;";
+  const std::vector<SmTag> tags = ReadSmTags(text);
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags[0].line, 1);
   EXPECT_EQ(tags[1].line, 3);
