@@ -5,9 +5,6 @@
 namespace kv {
 namespace {
 
-// The blanks of the C locale, the one the game runs in.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The notes as a list: a hold's end and a head turned tap change the note
 // already listed.
 class NoteList {
@@ -39,23 +36,6 @@ class NoteList {
 
 SmRows::SmRows(std::string_view noteData)
     : data_(noteData), escapes_(noteData.find('\\') != std::string_view::npos) {}
-
-bool SmRows::NextLine(std::string_view measure, std::size_t& start, std::string_view& line) {
-  // Rows are a few characters long: looked at one by one.
-  while (start <= measure.size()) {
-    std::size_t end = start;
-    while (end < measure.size() && measure[end] != '\n') ++end;
-    std::size_t first = start, last = end;
-    start = end + 1;
-    while (first < last && IsSpace(measure[first])) ++first;
-    while (last > first && IsSpace(measure[last - 1])) --last;
-    if (last > first) {
-      line = measure.substr(first, last - first);
-      return true;
-    }
-  }
-  return false;
-}
 
 bool SmRows::NextMeasure() {
   if (atEnd_) return false;

@@ -55,9 +55,26 @@ class SmRows {
   static constexpr std::size_t kListedMeasureBytes = 16384;
 
   bool NextMeasure();
+  // The blanks of the C locale, the one the game runs in.
+  static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   // The next line of measure from start that holds more than blanks, trimmed;
-  // false when there is none. start moves past it.
-  static bool NextLine(std::string_view measure, std::size_t& start, std::string_view& line);
+  // false when there is none. start moves past it. Rows are a few characters
+  // long: looked at one by one.
+  static bool NextLine(std::string_view measure, std::size_t& start, std::string_view& line) {
+    while (start <= measure.size()) {
+      std::size_t end = start;
+      while (end < measure.size() && measure[end] != '\n') ++end;
+      std::size_t first = start, last = end;
+      start = end + 1;
+      while (first < last && IsSpace(measure[first])) ++first;
+      while (last > first && IsSpace(measure[last - 1])) --last;
+      if (last > first) {
+        line = measure.substr(first, last - first);
+        return true;
+      }
+    }
+    return false;
+  }
 
   std::string_view data_;
   bool escapes_ = false;
