@@ -398,16 +398,19 @@ ChartSteps SmChartSteps(const SmChart& chart, int style) {
   steps.found = true;
   steps.terminated = true;
   steps.listed = true;
-  // About one event a row, a row being a column's width and a line's end.
+  // About one event a row, a row being a column's width and a line's end;
+  // a chart of two pads has the second pad's appended to the first's.
+  const bool twoHalves = style == 1 || style == 2;
   const std::size_t rowBytes = static_cast<std::size_t>(SmStyleColumns(style)) + 1;
-  steps.events.reserve(std::min<std::size_t>(chart.noteData.size() / rowBytes + 8, std::size_t{1} << 16));
+  const std::size_t guess = std::min<std::size_t>(chart.noteData.size() / rowBytes + 8, std::size_t{1} << 16);
+  steps.events.reserve(twoHalves ? 2 * guess + 1 : guess);
   std::vector<StepEvent> second;
-  if (style == 1 || style == 2) second.reserve(steps.events.capacity());
+  if (twoHalves) second.reserve(guess);
   EventRows rows(style, steps.events, second);
   const SmNoteTally tally = WalkSmNotes(chart.noteData, SmStyleColumns(style), rows);
   rows.Finish();
   steps.endUnits = Units(tally.measures * 4.0 * kSixteenthsPerBeat);
-  if (style == 1 || style == 2) {
+  if (twoHalves) {
     StepEvent half;
     half.type = StepEvent::kSecondHalf;
     half.units = steps.endUnits;
