@@ -69,6 +69,22 @@ class TagReader {
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_) : end;
   }
 
+  // The first c at or after read_, or size_. Remembered: reading only moves
+  // forward, and what lies at or after read_ is never moved, so no stretch
+  // of the text is searched twice for the same character.
+  struct Next {
+    char c;
+    std::size_t at = 0;
+    bool known = false;
+  };
+  std::size_t NextOf(Next& next) {
+    if (!next.known || next.at < read_) {
+      next.at = Find(next.c, read_, size_);
+      next.known = true;
+    }
+    return next.at;
+  }
+
   bool IsCommentStart(std::size_t i) const { return data_[i] == '/' && i + 1 < size_ && data_[i + 1] == '/'; }
 
   // The first "//" starting in [from, end), or end.
@@ -106,7 +122,7 @@ class TagReader {
   // Moves to the next '#' outside comments; false at the end.
   bool FindNextTag() {
     while (read_ < size_) {
-      const std::size_t hash = Find('#', read_, size_);
+      const std::size_t hash = NextOf(hash_);
       const std::size_t comment = FindComment(read_, hash);
       if (comment < hash) {
         Keep(comment);
@@ -146,9 +162,9 @@ class TagReader {
   void ReadValue(SmTag& tag) {
     const std::size_t start = kept_;
     while (read_ < size_) {
-      const std::size_t semicolon = Find(';', read_, size_);
       // An escape or a comment before the ";" is looked at on its own.
-      const std::size_t stop = std::min(Find('\\', read_, semicolon), FindComment(read_, semicolon));
+      const std::size_t escape = std::min(NextOf(escape_), NextOf(semicolon_));
+      const std::size_t stop = FindComment(read_, escape);
       const std::size_t tagLine = FindTagLine(read_, stop);
       if (tagLine < stop) {
         Keep(tagLine);
@@ -180,6 +196,9 @@ class TagReader {
   std::size_t read_ = 0;
   std::size_t kept_ = 0;
   int line_ = 1;
+  Next hash_{'#'};
+  Next semicolon_{';'};
+  Next escape_{'\\'};
 };
 
 // Length of the UTF-8 sequence starting at text[i], 0 when it is not valid.
