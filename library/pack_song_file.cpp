@@ -81,7 +81,15 @@ std::string PackFileFor(const std::string& databaseName) {
 }
 
 std::string PackSongKey(std::string_view group, std::string_view folder, std::string_view songFile) {
-  return SongKey(group, folder) + '\x01' + SongKey(songFile, "");
+  // SongKey(group, folder) + '\x01' + SongKey(songFile, ""), built in one
+  // string: the scan asks it twice for every pack song.
+  std::string key;
+  key.reserve(group.size() + folder.size() + songFile.size() + 3);
+  for (const std::string_view part : {group, folder, songFile}) {
+    for (const char c : part) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    key += '\x01';
+  }
+  return key;
 }
 
 bool IsPackSongFile(std::string_view songFile) {

@@ -1,7 +1,6 @@
 #include "library/sm_charts.h"
 
 #include <array>
-#include <cctype>
 
 #include "library/chart_index.h"
 #include "library/sm_song.h"
@@ -27,10 +26,13 @@ constexpr std::array<DifficultyWord, 16> kDifficultyNames = {{
     {"hard", 2}, {"maniac", 2}, {"heavy", 2}, {"ssr", 2},
     {"challenge", 3}, {"smaniac", 3}, {"expert", 3}, {"oni", 3}}};
 
+// Letter case as the C locale has it: ASCII letters only.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }

@@ -15,8 +15,16 @@ namespace {
 
 constexpr double kSixteenthsPerBeat = 4.0;
 
+// std::llround of the position in units. Chart positions are not negative
+// and far below 2^52 units, where the fraction left by truncating is exact:
+// worked out inline, as llround is a library call and every row asks it.
 std::int64_t Units(double position) {
-  return static_cast<std::int64_t>(std::llround(position * static_cast<double>(kUnitsPerSixteenth)));
+  const double units = position * static_cast<double>(kUnitsPerSixteenth);
+  if (units >= 0.0 && units < 4503599627370496.0) {
+    const auto whole = static_cast<std::int64_t>(units);
+    return whole + (units - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+  }
+  return static_cast<std::int64_t>(std::llround(units));
 }
 
 // A text cut to a header field's width without splitting a UTF-8 character.
@@ -82,67 +90,147 @@ struct Row {
   int fakes = 0;
 };
 
-void AddEvent(std::vector<StepEvent>& events, StepEvent::Type type, int panels, double position) {
-  StepEvent e;
-  e.type = type;
-  e.panels = panels;
-  e.position = position;
-  e.units = Units(position);
-  events.push_back(e);
+// The notes of a row, and what a freeze ending there adds to it; returns
+// the index of its freeze marker, -1 when it has none.
+int AddRow(std::vector<StepEvent>& events, double position, const Row& row) {
+  const std::int64_t units = Units(position);
+  // Made in place: a copy of an event just written would be read back
+  // before its bytes are stored.
+  const auto add = [&](StepEvent::Type type, int panels) {
+    StepEvent& e = events.emplace_back();
+    e.type = type;
+    e.panels = panels;
+    e.position = position;
+    e.units = units;
+  };
+  // A freeze's end comes before a new arrow in its column on the same row.
+  if (row.closes & row.steps) {
+    add(StepEvent::kStep, row.closes);
+    add(StepEvent::kStep, row.steps);
+  } else if (row.closes | row.steps) {
+    add(StepEvent::kStep, row.closes | row.steps);
+  }
+  int marker = -1;
+  if (row.markers) {
+    marker = static_cast<int>(events.size());
+    add(StepEvent::kFreezeMarker, row.markers);
+  }
+  if (row.mines) add(StepEvent::kMine, row.mines);
+  if (row.fakes) add(StepEvent::kFake, row.fakes);
+  return marker;
 }
 
-struct PlacedRow {
-  double position = 0.0;
-  Row row;
-};
+// A chart's step events made as its notes are read (see WalkSmNotes): the
+// notes of one beat (a row, or rows whose beats round to one) make one row
+// of events of their pad, the first pad's in one list, the second's in
+// another. A freeze whose end never comes loses its marker afterwards.
+class EventRows {
+ public:
+  EventRows(int style, std::vector<StepEvent>& first, std::vector<StepEvent>& second)
+      : halves_{{{&first, {}, false}, {&second, {}, false}}} {
+    markers_.fill(kNoMarker);
+    for (int column = 0; column < kMaxSmColumns; ++column) {
+      gameColumns_[static_cast<std::size_t>(column)] = SmGameColumn(style, column);
+    }
+  }
 
-// The events of one pad (or one player) of a chart.
-void AddHalf(std::vector<StepEvent>& events, const std::vector<SmNote>& notes, int style, int half) {
-  std::vector<PlacedRow> placed;
-  placed.reserve(notes.size() + 8);
-  for (const SmNote& note : notes) {
-    const int column = SmGameColumn(style, note.column);
-    if (column < 0) continue;
-    const bool second = column >= 6;
-    if (second != (half == 1)) continue;
-    const int bit = 1 << (second ? column - 6 : column);
-    const double position = note.beat * kSixteenthsPerBeat;
-    switch (note.kind) {
-      case SmNoteKind::kTap: placed.push_back({position, {0, bit, 0, 0, 0}}); break;
+  void Note(int column, double beat, SmNoteKind kind) {
+    At(beat);
+    const int game = gameColumns_[static_cast<std::size_t>(column)];
+    if (game < 0) return;
+    Row& row = HalfOf(game).row;
+    const int bit = Bit(game);
+    switch (kind) {
+      case SmNoteKind::kTap: row.steps |= bit; break;
       case SmNoteKind::kHold:
       case SmNoteKind::kRoll:
-        placed.push_back({position, {0, bit, bit, 0, 0}});
-        placed.push_back({note.endBeat * kSixteenthsPerBeat, {bit, 0, 0, 0, 0}});
+        row.steps |= bit;
+        row.markers |= bit;
+        markers_[static_cast<std::size_t>(game)] = kMarkerInRow;
         break;
-      case SmNoteKind::kMine: placed.push_back({position, {0, 0, 0, bit, 0}}); break;
-      case SmNoteKind::kFake: placed.push_back({position, {0, 0, 0, 0, bit}}); break;
+      case SmNoteKind::kMine: row.mines |= bit; break;
+      case SmNoteKind::kFake: row.fakes |= bit; break;
     }
   }
-  // In order already unless the chart has holds.
-  const auto before = [](const PlacedRow& a, const PlacedRow& b) { return a.position < b.position; };
-  if (!std::is_sorted(placed.begin(), placed.end(), before)) std::stable_sort(placed.begin(), placed.end(), before);
-  for (std::size_t i = 0; i < placed.size();) {
-    const double position = placed[i].position;
+
+  void HoldEnd(int column, double beat) {
+    At(beat);
+    const int game = gameColumns_[static_cast<std::size_t>(column)];
+    if (game < 0) return;
+    HalfOf(game).row.closes |= Bit(game);
+    markers_[static_cast<std::size_t>(game)] = kNoMarker;
+  }
+
+  void HoldUnended(int column) {
+    const int game = gameColumns_[static_cast<std::size_t>(column)];
+    if (game < 0) return;
+    Half& half = HalfOf(game);
+    int& marker = markers_[static_cast<std::size_t>(game)];
+    if (marker == kMarkerInRow) {
+      half.row.markers &= ~Bit(game);
+    } else if (marker >= 0) {
+      StepEvent& e = (*half.events)[static_cast<std::size_t>(marker)];
+      e.panels &= ~Bit(game);
+      if (e.panels == 0) {
+        e.type = StepEvent::kIgnored;  // taken out by Finish
+        half.emptied = true;
+      }
+    }
+    marker = kNoMarker;
+  }
+
+  void Finish() {
+    AddRows();
+    for (Half& half : halves_) {
+      if (!half.emptied) continue;
+      std::vector<StepEvent>& events = *half.events;
+      events.erase(std::remove_if(events.begin(), events.end(),
+                                  [](const StepEvent& e) { return e.type == StepEvent::kIgnored; }),
+                   events.end());
+    }
+  }
+
+ private:
+  static constexpr int kNoMarker = -1;
+  static constexpr int kMarkerInRow = -2;  // in the row not added yet
+
+  struct Half {
+    std::vector<StepEvent>* events;
     Row row;
-    for (; i < placed.size() && placed[i].position == position; ++i) {
-      row.closes |= placed[i].row.closes;
-      row.steps |= placed[i].row.steps;
-      row.markers |= placed[i].row.markers;
-      row.mines |= placed[i].row.mines;
-      row.fakes |= placed[i].row.fakes;
-    }
-    // A freeze's end comes before a new arrow in its column on the same row.
-    if (row.closes & row.steps) {
-      AddEvent(events, StepEvent::kStep, row.closes, position);
-      AddEvent(events, StepEvent::kStep, row.steps, position);
-    } else if (row.closes | row.steps) {
-      AddEvent(events, StepEvent::kStep, row.closes | row.steps, position);
-    }
-    if (row.markers) AddEvent(events, StepEvent::kFreezeMarker, row.markers, position);
-    if (row.mines) AddEvent(events, StepEvent::kMine, row.mines, position);
-    if (row.fakes) AddEvent(events, StepEvent::kFake, row.fakes, position);
+    bool emptied;
+  };
+
+  static int Bit(int game) { return 1 << (game >= 6 ? game - 6 : game); }
+  Half& HalfOf(int game) { return halves_[game >= 6 ? 1 : 0]; }
+
+  // A note at a new beat: the rows of the beat before are complete.
+  void At(double beat) {
+    if (beat == beat_) return;
+    AddRows();
+    beat_ = beat;
   }
-}
+
+  void AddRows() {
+    const double position = beat_ * kSixteenthsPerBeat;
+    for (std::size_t h = 0; h < halves_.size(); ++h) {
+      Half& half = halves_[h];
+      const Row& row = half.row;
+      if (!(row.closes | row.steps | row.markers | row.mines | row.fakes)) continue;
+      const int marker = AddRow(*half.events, position, row);
+      for (int bit = 0; bit < 6 && row.markers; ++bit) {
+        if (!(row.markers & (1 << bit))) continue;
+        int& m = markers_[h * 6 + static_cast<std::size_t>(bit)];
+        if (m == kMarkerInRow) m = marker;
+      }
+      half.row = Row{};
+    }
+  }
+
+  std::array<int, kMaxSmColumns> gameColumns_{};  // of the file's columns
+  std::array<Half, 2> halves_;
+  std::array<int, 12> markers_{};  // by game column: where its open freeze's marker is
+  double beat_ = 0.0;
+};
 
 // What the note data of the charts offered hold that is played otherwise
 // than written: per chart the rows that do not fit and the hold marks
@@ -177,8 +265,8 @@ void NoteDataNotes(const SmSong& song, const std::vector<int>& slots, std::vecto
 
 }  // namespace
 
-SmSongFile::SmSongFile(std::string_view text, bool ssc)
-    : song_(ReadSmSong(text, ssc)), slots_(AssignSmChartSlots(song_, slotNotes_)) {}
+SmSongFile::SmSongFile(std::string text, bool ssc)
+    : song_(ReadSmSong(std::move(text), ssc)), slots_(AssignSmChartSlots(song_, slotNotes_)) {}
 
 std::vector<std::string> SmSongFile::Notes() const {
   std::vector<std::string> notes = song_.problems;
@@ -310,16 +398,25 @@ ChartSteps SmChartSteps(const SmChart& chart, int style) {
   steps.found = true;
   steps.terminated = true;
   steps.listed = true;
-  const SmNotes notes = ReadSmNotes(chart.noteData, SmStyleColumns(style));
-  steps.endUnits = Units(notes.measures * 4.0 * kSixteenthsPerBeat);
-  AddHalf(steps.events, notes.notes, style, 0);
-  if (style == 1 || style == 2) {
+  // About one event a row, a row being a column's width and a line's end;
+  // a chart of two pads has the second pad's appended to the first's.
+  const bool twoHalves = style == 1 || style == 2;
+  const std::size_t rowBytes = static_cast<std::size_t>(SmStyleColumns(style)) + 1;
+  const std::size_t guess = std::min<std::size_t>(chart.noteData.size() / rowBytes + 8, std::size_t{1} << 16);
+  steps.events.reserve(twoHalves ? 2 * guess + 1 : guess);
+  std::vector<StepEvent> second;
+  if (twoHalves) second.reserve(guess);
+  EventRows rows(style, steps.events, second);
+  const SmNoteTally tally = WalkSmNotes(chart.noteData, SmStyleColumns(style), rows);
+  rows.Finish();
+  steps.endUnits = Units(tally.measures * 4.0 * kSixteenthsPerBeat);
+  if (twoHalves) {
     StepEvent half;
     half.type = StepEvent::kSecondHalf;
     half.units = steps.endUnits;
     half.position = UnitsToPosition(steps.endUnits);
     steps.events.push_back(half);
-    AddHalf(steps.events, notes.notes, style, 1);
+    steps.events.insert(steps.events.end(), second.begin(), second.end());
   }
   return steps;
 }

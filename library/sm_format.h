@@ -14,8 +14,9 @@ namespace kv {
 
 class SmSongFile final : public SongFile {
  public:
-  // text as read from the file; ssc for the ".ssc" form.
-  SmSongFile(std::string_view text, bool ssc);
+  // text as read from the file (kept: the charts are read from it); ssc for
+  // the ".ssc" form.
+  SmSongFile(std::string text, bool ssc);
 
   bool ReadHeader(SongHeader& header, std::string_view path, std::vector<std::string>* notes) const override;
   SongTiming PlayTiming() const override;

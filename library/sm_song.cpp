@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -29,8 +28,11 @@ bool OneOf(const std::array<const char*, N>& names, std::string_view name) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
+// Letter case as the C locale has it: ASCII letters only.
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return text;
 }
 
@@ -38,7 +40,7 @@ class SongReader {
  public:
   explicit SongReader(bool ssc) : ssc_(ssc) {}
 
-  SmSong Read(std::string_view text) {
+  SmSong Read(std::string& text) {
     for (SmTag& tag : ReadSmTags(text)) {
       if (tag.unterminated) Problem(tag, "has no \";\" and ends at the next tag");
       if (ssc_) {
@@ -134,7 +136,7 @@ class SongReader {
   }
 
   void ReadSmChart(const SmTag& tag) {
-    const std::vector<std::string_view> fields = SplitSmValue(tag.value, ':');
+    const std::vector<std::string_view> fields = SplitSmValue(tag.value, ':', 6);
     if (fields.size() < 6) {
       Problem(tag, "has " + std::to_string(fields.size()) + " fields, not 6; chart left out");
       return;
@@ -145,10 +147,8 @@ class SongReader {
     chart.description = SmTextAsUtf8(SmText(fields[1]));
     chart.difficulty = SmText(fields[2]);
     chart.meter = ReadMeter(tag, SmText(fields[3]));
-    // Note data holds no ':'; more fields than six are joined back.
-    std::string data(fields[5]);
-    for (std::size_t i = 6; i < fields.size(); ++i) data += ":" + std::string(fields[i]);
-    chart.noteData = std::move(data);
+    // Note data holds no ':'; a ':' in it stays in the last field.
+    chart.noteData = fields[5];
     song_.charts.push_back(std::move(chart));
   }
 
@@ -219,7 +219,12 @@ bool SmSong::HasTag(std::string_view name) const {
   return std::any_of(tags.begin(), tags.end(), [&](const SmSongTag& t) { return t.name == name; });
 }
 
-SmSong ReadSmSong(std::string_view text, bool ssc) { return SongReader(ssc).Read(text); }
+SmSong ReadSmSong(std::string text, bool ssc) {
+  auto kept = std::make_shared<std::string>(std::move(text));
+  SmSong song = SongReader(ssc).Read(*kept);
+  song.text = std::move(kept);
+  return song;
+}
 
 bool ReadSmNumber(std::string_view text, double limit, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);

@@ -2,6 +2,7 @@
 // A .sm or .ssc song file read into its song tags, its timing and its
 // charts, as the file says them (beats and seconds). Turning that into the
 // game's song, chart and timing model is the song format's job.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ struct SmChart {
   std::string difficulty;   // as written
   std::string credit;
   int meter = 0;
-  std::string noteData;     // the measures, as written
+  std::string_view noteData;  // the measures, as written (in the song's text)
   bool ownTiming = false;   // a .ssc chart with timing tags of its own
   SmTiming timing;          // the song's, or the chart's own
   int line = 0;             // where the chart starts in the file
@@ -40,6 +41,7 @@ struct SmSongTag {
 };
 
 struct SmSong {
+  std::shared_ptr<const std::string> text;  // the file's text, comments cut out: the charts' note data
   std::vector<SmSongTag> tags;      // the song's tags (not the charts'), first of each name
   SmTiming timing;
   std::vector<SmChart> charts;
@@ -51,9 +53,10 @@ struct SmSong {
   bool HasTag(std::string_view name) const;
 };
 
-// Reads the text of a .sm (ssc false) or .ssc (ssc true) file. Never fails:
-// what cannot be read is left out and named in problems.
-SmSong ReadSmSong(std::string_view text, bool ssc);
+// Reads the text of a .sm (ssc false) or .ssc (ssc true) file, which the
+// song keeps. Never fails: what cannot be read is left out and named in
+// problems.
+SmSong ReadSmSong(std::string text, bool ssc);
 
 // A decimal number as the files write it ("120", "-0.25", "1e3"); false for
 // anything else, NaN and infinities included, and for values beyond limit.

@@ -19,8 +19,8 @@ struct SongFormat {
 };
 
 std::unique_ptr<SongFile> MakeKvr(std::string preparedText) { return std::make_unique<KvrSongFile>(std::move(preparedText)); }
-std::unique_ptr<SongFile> MakeSm(std::string preparedText) { return std::make_unique<SmSongFile>(preparedText, false); }
-std::unique_ptr<SongFile> MakeSsc(std::string preparedText) { return std::make_unique<SmSongFile>(preparedText, true); }
+std::unique_ptr<SongFile> MakeSm(std::string preparedText) { return std::make_unique<SmSongFile>(std::move(preparedText), false); }
+std::unique_ptr<SongFile> MakeSsc(std::string preparedText) { return std::make_unique<SmSongFile>(std::move(preparedText), true); }
 
 // A folder holding more than one song file plays the first of this order.
 constexpr std::array<SongFormat, 3> kFormats = {{

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "common/log.h"
@@ -157,7 +157,11 @@ class PackTexts {
   explicit PackTexts(std::string path) : path_(std::move(path)) {
     read_ = ReadPackFile(path_, found_);
     if (!read_) LogPrintf("Pack side file '%s' is missing or of another version: the pack songs are read again\n", path_.c_str());
-    for (const PackSongEntry& entry : found_) old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), entry.text);
+    old_.reserve(found_.size());
+    for (std::size_t i = 0; i < found_.size(); ++i) {
+      const PackSongEntry& entry = found_[i];
+      old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), i);  // the first of a key stands
+    }
   }
   // Gives a stored pack song its texts; false when the side file has none
   // for it, so its song file must be read again.
@@ -165,7 +169,7 @@ class PackTexts {
     if (!IsPackSongFile(song.songFile)) return true;
     auto it = old_.find(PackSongKey(song.group, song.folder, song.songFile));
     if (it == old_.end()) return false;
-    song.pack = it->second;
+    song.pack = found_[it->second].text;
     return true;
   }
   void Keep(const Song& song) {
@@ -181,7 +185,7 @@ class PackTexts {
   std::string path_;
   bool read_ = false;
   std::vector<PackSongEntry> found_;
-  std::map<std::string, PackSongText> old_;
+  std::unordered_map<std::string, std::size_t> old_;  // where each song is in found_
   std::vector<PackSongEntry> kept_;
 };
 
@@ -266,8 +270,6 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       }
       for (const std::string& note : notes) LogPrintf("'%s' - %s\n", file.c_str(), note.c_str());
       songFileRead = true;
-      tagMusic = MusicFromTag(path, header.musicFile);
-      musicFound = !tagMusic.empty();
     } else if (IsImageExtension(ext)) {
       int width = 0, height = 0;
       if (!GetImageFileSize(file, width, height)) continue;
@@ -282,6 +284,12 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
     } else {
       std::printf("Ignoring file: '%s'\n", entry.name.c_str());
     }
+  }
+  // The song file's music tag counts only when the folder has no music file
+  // of its own (which it plays instead): looked up only then.
+  if (songFileRead && ownMusic.empty()) {
+    tagMusic = MusicFromTag(path, header.musicFile);
+    musicFound = !tagMusic.empty();
   }
   if (!ownMusic.empty()) musicFound = true;
   if (!songFileFound || !musicFound) {

@@ -1,10 +1,8 @@
 #include "library/song_tokenizer.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <new>
 
+#include "platform/file_read.h"
 #include "platform/path_resolve.h"
 
 namespace kv {
@@ -20,38 +18,33 @@ void BlankComments(std::string& text) {
 }
 
 void PrepareSongText(std::string& text) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    text[out++] = text[i];
+  // Most files have no CR at all: nothing moves until the first.
+  std::size_t out = text.find('\r');
+  if (out != std::string::npos) {
+    for (std::size_t i = out; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      text[out++] = text[i];
+    }
+    text.resize(out);
   }
-  text.resize(out);
   BlankComments(text);
 }
 
 SongTextStatus ReadSongText(const std::string& path, std::string& text) {
   text.clear();
-  const std::string resolved = ResolvePath(path);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(resolved, ec)) return SongTextStatus::kCannotOpen;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return SongTextStatus::kCannotOpen;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) return SongTextStatus::kCannotOpen;
-  if (size == 0) return SongTextStatus::kEmpty;
-  try {
-    text.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    text.clear();
-    return SongTextStatus::kNoMemory;
-  } catch (const std::length_error&) {
-    text.clear();
-    return SongTextStatus::kNoMemory;
+  // The path as written opens in almost every case; only when it does not
+  // are its names looked up ignoring letter case.
+  const std::string asWritten = ContentPath(path);
+  FileReadStatus read = ReadRegularFile(asWritten, text);
+  if (read == FileReadStatus::kCannotOpen) {
+    const std::string resolved = ResolvePath(path);
+    if (resolved != asWritten) read = ReadRegularFile(resolved, text);
   }
-  in.read(text.data(), size);
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  switch (read) {
+    case FileReadStatus::kCannotOpen: return SongTextStatus::kCannotOpen;
+    case FileReadStatus::kNoMemory: return SongTextStatus::kNoMemory;
+    case FileReadStatus::kOk: break;
+  }
   if (text.empty()) return SongTextStatus::kEmpty;
   PrepareSongText(text);
   return SongTextStatus::kOk;

@@ -15,6 +15,7 @@ constexpr int kLetterPanels[13] = {
 struct StepTables {
   signed char panels[256];
   unsigned char arrows[256];
+  unsigned char panelCounts[1 << kPanelCount];  // the panels set in each combination
 };
 
 constexpr StepTables MakeTables() {
@@ -28,6 +29,11 @@ constexpr StepTables MakeTables() {
     for (int bit = 0; p > 0 && bit < kPanelCount; ++bit) n += (p >> bit) & 1;
     t.arrows[c] = static_cast<unsigned char>(n);
   }
+  for (int p = 0; p < (1 << kPanelCount); ++p) {
+    int n = 0;
+    for (int bit = 0; bit < kPanelCount; ++bit) n += (p >> bit) & 1;
+    t.panelCounts[p] = static_cast<unsigned char>(n);
+  }
   return t;
 }
 
@@ -37,11 +43,7 @@ constexpr StepTables kTables = MakeTables();
 
 int StepPanels(char c) { return kTables.panels[static_cast<unsigned char>(c)]; }
 
-int PanelCount(int panels) {
-  int n = 0;
-  for (int bit = 0; bit < kPanelCount; ++bit) n += (panels >> bit) & 1;
-  return n;
-}
+int PanelCount(int panels) { return kTables.panelCounts[static_cast<unsigned>(panels) & ((1u << kPanelCount) - 1u)]; }
 
 NoteCounts CountNotes(std::string_view steps, bool splitAtColon) {
   NoteCounts counts;

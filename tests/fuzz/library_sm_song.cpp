@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const bool ssc : {false, true}) {
-    const kv::SmSong song = kv::ReadSmSong(text, ssc);
+    const kv::SmSong song = kv::ReadSmSong(std::string(text), ssc);
     for (const kv::SmSongTag& tag : song.tags) {
       if (!kv::IsValidUtf8(tag.value)) __builtin_trap();
     }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // The same through the song-format seam: the header and every chart's events.
-  const kv::SmSongFile file(text, size % 2 == 1);
+  const kv::SmSongFile file(std::string(text), size % 2 == 1);
   kv::SongHeader header;
   std::vector<std::string> log;
   file.ReadHeader(header, "fuzz.sm", &log);

@@ -105,6 +105,36 @@ TEST(SmNoteData, AnEnormousMeasureStaysExact) {
   EXPECT_EQ(notes.rows, rows);
 }
 
+TEST(SmNoteData, ALongMeasureReadsAsAShortOne) {
+  // The same rows, once in a short measure and once padded with blank lines
+  // and blanks to many kilobytes, give the same notes at the same beats.
+  const char* rows[] = {"1000", "0200", "0030", "M00F", "0003", "4000", "3000", "00L0", "0000", "1111", "0001", "2000"};
+  std::string shortMeasure, longMeasure;
+  for (const char* row : rows) {
+    shortMeasure += std::string(row) + "\n";
+    longMeasure += std::string(3000, ' ') + "\n\t" + row + "  \r\n" + std::string(2000, '\n');
+  }
+  ASSERT_GT(longMeasure.size(), 60000u);
+  for (const std::string& tail : {std::string(), std::string(",\n1000\n")}) {
+    SCOPED_TRACE(tail);
+    const SmNotes a = ReadSmNotes(shortMeasure + tail, 4);
+    const SmNotes b = ReadSmNotes(longMeasure + tail, 4);
+    ASSERT_EQ(a.notes.size(), b.notes.size());
+    for (std::size_t i = 0; i < a.notes.size(); ++i) {
+      EXPECT_EQ(a.notes[i].beat, b.notes[i].beat) << i;
+      EXPECT_EQ(a.notes[i].endBeat, b.notes[i].endBeat) << i;
+      EXPECT_EQ(a.notes[i].column, b.notes[i].column) << i;
+      EXPECT_EQ(a.notes[i].kind, b.notes[i].kind) << i;
+    }
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.measures, b.measures);
+    EXPECT_EQ(a.holdsWithoutEnd, b.holdsWithoutEnd);
+    EXPECT_EQ(a.endsWithoutHold, b.endsWithoutHold);
+    // Twelve rows: beats in twelfths of a measure (3 is not a power of two).
+    EXPECT_EQ(a.notes[1].beat, 4.0 / 12.0);
+  }
+}
+
 TEST(SmNoteData, AChartKeepsNoMoreNotesThanItsLimit) {
   struct Case {
     const char* what;

@@ -33,10 +33,15 @@ TEST(SmTags, ReadsEveryTagOfTheText) {
       {"no colon", "#NOTEDATA;#A:b;", {"NOTEDATA", "A"}, {"", "b"}, {false, false}},
       {"text between tags ignored", "junk\n#A:1;more junk\n#B:2;", {"A", "B"}, {"1", "2"}, {false, false}},
       {"# inside a value line kept", "#A:x#y;", {"A"}, {"x#y"}, {false}},
+      // Values after a comment are read where the text moved to.
+      {"values after comments", "#A:x // c\n;// d\n#B:1\n2 //e\n3;#C:\\//f;", {"A", "B", "C"},
+       {"x \n", "1\n2 \n3", "\\//f"}, {false, false, false}},
+      {"escaped line end keeps a # line", "#A:x\\\n#B;", {"A"}, {"x\\\n#B"}, {false}},
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<SmTag> tags = ReadSmTags(c.text);
+    std::string text = c.text;
+    const std::vector<SmTag> tags = ReadSmTags(text);
     ASSERT_EQ(tags.size(), c.names.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
       EXPECT_EQ(tags[i].name, c.names[i]);
@@ -46,8 +51,23 @@ TEST(SmTags, ReadsEveryTagOfTheText) {
   }
 }
 
+TEST(SmTags, CountsLinesAcrossLongValues) {
+  // Lines of every length, so that the count runs over whole words, word
+  // runs longer than it adds at once, and the bytes left over.
+  for (const int lines : {1, 7, 8, 9, 300, 3000}) {
+    SCOPED_TRACE(lines);
+    std::string text = "#NOTES:";
+    for (int i = 0; i < lines; ++i) text += std::string(static_cast<std::size_t>(i % 11), '0') + "\n";
+    text += ";\n#NEXT:1;";
+    const std::vector<SmTag> tags = ReadSmTags(text);
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[1].line, lines + 2);
+  }
+}
+
 TEST(SmTags, CountsLinesForTheLog) {
-  const std::vector<SmTag> tags = ReadSmTags("#A:1;\n\n#B:two\nlines;\n#C:3;");
+  std::string text = "#A:1;\n\n#B:two\nlines;\n#C:3;";
+  const std::vector<SmTag> tags = ReadSmTags(text);
   ASSERT_EQ(tags.size(), 3u);
   EXPECT_EQ(tags[0].line, 1);
   EXPECT_EQ(tags[1].line, 3);

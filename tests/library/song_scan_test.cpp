@@ -291,6 +291,37 @@ TEST(SongScan, FolderContents) {
   EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
 }
 
+TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
+  struct Case {
+    const char* songFile;
+    std::string text;
+  } cases[] = {
+      {"song.kvr", SongText("Both") + "#FILE:..\\Other\\tune.ogg;\n"},
+      {"song.sm", "#TITLE:Both;#BPMS:0=120;#MUSIC:../Other/tune.ogg;#NOTES:dance-single::Easy:2::1000\n;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.songFile);
+    TempWorkingFolder folder;
+    WriteText("Songs/G/Other/tune.ogg", "x");
+    WriteText(fs::path("Songs/G/Both") / c.songFile, c.text);
+    WriteText("Songs/G/Both/own.ogg", "x");
+    EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
+    const std::vector<Song> songs = LiveRecords();
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(fs::path(songs[0].musicFile).filename(), "own.ogg");
+    // Without a music file of its own the one named is played, if it stays
+    // in reach (a pack song's names stay inside its folder).
+    fs::remove("Songs/G/Both/own.ogg");
+    fs::last_write_time(fs::path("Songs/G/Both") / c.songFile, fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    Scan();
+    const std::vector<Song> again = LiveRecords();
+    ASSERT_EQ(again.size(), c.songFile == std::string("song.kvr") ? 1u : 0u);
+    if (!again.empty()) {
+      EXPECT_EQ(fs::path(again[0].musicFile).filename(), "tune.ogg");
+    }
+  }
+}
+
 TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
   TempWorkingFolder folder;
   MakeSong("G", "Good", "Fine");

@@ -123,6 +123,8 @@ TEST(SongTokenizerTest, ReadingAFile) {
       {"empty.kvr", SongTextStatus::kEmpty, ""},
       {"missing.kvr", SongTextStatus::kCannotOpen, ""},
       {"folder.kvr", SongTextStatus::kCannotOpen, ""},
+      // Written on a system that ignores letter case.
+      {"SONG.KVR", SongTextStatus::kOk, "#BPM:120;     \n#GAP:0;\n"},
   };
   for (const Case& c : cases) {
     std::string text = "left over";
