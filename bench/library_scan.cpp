@@ -207,19 +207,40 @@ int main(int argc, char** argv) {
   fs::remove_all(root);
 
   // The same library as song packs' .sm files, against the .kvr one again in
-  // this run, both from an empty database.
-  double kvrCold = 0.0, packCold = 0.0, kvrWarm = 0.0, packWarm = 0.0;
-  for (const bool pack : {false, true}) {
-    const fs::path again = fs::temp_directory_path() / ("kv_library_bench_pack_" + std::to_string(songs));
-    fs::remove_all(again);
-    fs::create_directories(again);
-    fs::current_path(again);
-    MakeLibrary(again, songs, {}, pack);
-    (pack ? packCold : kvrCold) = Scan(pack ? "cold scan, .sm songs" : "cold scan, .kvr songs");
-    (pack ? packWarm : kvrWarm) = Scan(pack ? "warm scan, .sm songs" : "warm scan, .kvr songs");
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(again);
+  // this run, both from an empty database. The warm scans of the two take
+  // turns, so a machine whose speed drifts slows both alike.
+  struct Library {
+    bool pack;
+    fs::path root;
+    double cold = 0.0;
+    std::vector<double> warm;
+  };
+  std::vector<Library> libraries = {{false, fs::temp_directory_path() / ("kv_library_bench_kvr_" + std::to_string(songs))},
+                                    {true, fs::temp_directory_path() / ("kv_library_bench_pack_" + std::to_string(songs))}};
+  for (Library& library : libraries) {
+    fs::remove_all(library.root);
+    fs::create_directories(library.root);
+    fs::current_path(library.root);
+    MakeLibrary(library.root, songs, {}, library.pack);
+    library.cold = Scan(library.pack ? "cold scan, .sm songs" : "cold scan, .kvr songs");
   }
-  std::fprintf(stderr, ".sm songs against .kvr songs: cold %.2f, warm %.2f\n", packCold / kvrCold, packWarm / kvrWarm);
+  const int warmScans = 9;
+  for (int i = 0; i < warmScans; ++i) {
+    for (Library& library : libraries) {
+      fs::current_path(library.root);
+      library.warm.push_back(Scan(library.pack ? "warm scan, .sm songs" : "warm scan, .kvr songs"));
+    }
+  }
+  fs::current_path(fs::temp_directory_path());
+  double warmMedian[2] = {};
+  for (Library& library : libraries) {
+    fs::remove_all(library.root);
+    std::sort(library.warm.begin(), library.warm.end());
+    warmMedian[library.pack ? 1 : 0] = library.warm[library.warm.size() / 2];
+    std::fprintf(stderr, "warm scan, %s songs: median of %d %.4f s\n", library.pack ? ".sm" : ".kvr", warmScans,
+                 warmMedian[library.pack ? 1 : 0]);
+  }
+  std::fprintf(stderr, ".sm songs against .kvr songs: cold %.2f, warm %.2f\n", libraries[1].cold / libraries[0].cold,
+               warmMedian[1] / warmMedian[0]);
   return 0;
 }

@@ -151,9 +151,13 @@ std::vector<SongFolder> ListSongFolders(const std::string& songsFolder, DirWalke
 }
 
 // The pack side file as the scan found it, looked up by song, and the one
-// it writes: an entry for every pack song the database keeps.
+// it writes: an entry for every pack song the database keeps. A song kept as
+// the side file had it is kept by its place there, not copied: a warm scan
+// copies no pack texts.
 class PackTexts {
  public:
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
   explicit PackTexts(std::string path) : path_(std::move(path)) {
     read_ = ReadPackFile(path_, found_);
     if (!read_) LogPrintf("Pack side file '%s' is missing or of another version: the pack songs are read again\n", path_.c_str());
@@ -162,31 +166,60 @@ class PackTexts {
       const PackSongEntry& entry = found_[i];
       old_.emplace(PackSongKey(entry.group, entry.folder, entry.songFile), i);  // the first of a key stands
     }
+    kept_.reserve(found_.size());
   }
-  // Gives a stored pack song its texts; false when the side file has none
-  // for it, so its song file must be read again.
-  bool Restore(Song& song) const {
-    if (!IsPackSongFile(song.songFile)) return true;
+  // Gives a stored pack song its texts: where they are in the side file, or
+  // kNotFound when it has none for the song, so its song file must be read
+  // again (a song that is no pack song needs none: 0).
+  std::size_t Restore(Song& song) const {
+    if (!IsPackSongFile(song.songFile)) return 0;
     auto it = old_.find(PackSongKey(song.group, song.folder, song.songFile));
-    if (it == old_.end()) return false;
+    if (it == old_.end()) return kNotFound;
     song.pack = found_[it->second].text;
-    return true;
+    return it->second;
   }
+  // Keeps a song read from its folder.
   void Keep(const Song& song) {
-    if (IsPackSongFile(song.songFile)) kept_.push_back({song.group, song.folder, song.songFile, song.pack});
+    if (IsPackSongFile(song.songFile)) kept_.push_back({kNotFound, {song.group, song.folder, song.songFile, song.pack}});
+  }
+  // Keeps a song whose texts are the side file's entry at `place` (what
+  // Restore gave, the song unchanged since).
+  void KeepRestored(const Song& song, std::size_t place) {
+    if (!IsPackSongFile(song.songFile)) return;
+    if (place == kNotFound) return Keep(song);
+    kept_.push_back({place, {}});
   }
   // A scan that changed no pack song leaves the file as it is.
   void Write() const {
-    if (read_ && kept_ == found_) return;
-    if (!WritePackFile(path_, kept_)) LogPrintf("Error writing the pack side file '%s'\n", path_.c_str());
+    if (read_ && Unchanged()) return;
+    std::vector<PackSongEntry> entries;
+    entries.reserve(kept_.size());
+    for (const Kept& kept : kept_) entries.push_back(kept.place == kNotFound ? kept.entry : found_[kept.place]);
+    if (!WritePackFile(path_, entries)) LogPrintf("Error writing the pack side file '%s'\n", path_.c_str());
   }
 
  private:
+  struct Kept {
+    std::size_t place;    // in found_, or kNotFound for a song read again
+    PackSongEntry entry;  // the texts of a song read again
+  };
+
+  // The entries to write are the ones found, in the same order.
+  bool Unchanged() const {
+    if (kept_.size() != found_.size()) return false;
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      const Kept& kept = kept_[i];
+      if (kept.place == i) continue;
+      if (kept.place == kNotFound ? !(kept.entry == found_[i]) : !(found_[kept.place] == found_[i])) return false;
+    }
+    return true;
+  }
+
   std::string path_;
   bool read_ = false;
   std::vector<PackSongEntry> found_;
   std::unordered_map<std::string, std::size_t> old_;  // where each song is in found_
-  std::vector<PackSongEntry> kept_;
+  std::vector<Kept> kept_;
 };
 
 }  // namespace
@@ -383,7 +416,9 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       const Song reference = work;
       std::string whyNot;
       // A pack song whose texts the side file lacks is read again, as if changed.
-      const auto checkedAgainst = pack.Restore(work) ? db.ReferenceTime() : std::filesystem::file_time_type::min();
+      const std::size_t packPlace = pack.Restore(work);
+      const auto checkedAgainst =
+          packPlace != PackTexts::kNotFound ? db.ReferenceTime() : std::filesystem::file_time_type::min();
       const int result =
           processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, &whyNot);
       if (result < 0) {
@@ -400,7 +435,12 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
           ++updated;
         }
       }
-      pack.Keep(work);
+      // Read again, the song keeps what its file says now; else the side file's texts.
+      if (result == 1) {
+        pack.Keep(work);
+      } else {
+        pack.KeepRestored(work, packPlace);
+      }
       db.next();
     }
     while (!db.AtEnd()) deleteCurrent();
