@@ -9,19 +9,20 @@
 namespace kv {
 
 struct GameState;
+struct Skin;
 
 // Frees and loads the skin the settings name, as start-up loads it: the
 // main font (falling back to the Default skin's), then the skin
 // configuration, the common images and the step-arrow set (test play's
 // own images in test play).
-void ReloadSkin(const Settings& settings, bool testPlay);
+void ReloadSkin(Skin& skin, const Settings& settings, bool testPlay);
 // Sets the audio output's master volume (0..100).
 void SetOutputVolume(int volume);
 
-// The reloads ApplySettings calls. Left as made, they reload the skin for
-// a normal game and set the volume; the sound sets belong to a GameState.
+// The reloads ApplySettings calls. Left as made, they set the volume; the
+// skin and the sound sets belong to a GameState.
 struct SettingsReloads {
-  std::function<void(const Settings&)> reloadSkin = [](const Settings& settings) { ReloadSkin(settings, false); };
+  std::function<void(const Settings&)> reloadSkin;
   std::function<void(const Settings&)> reloadSoundSets;
   std::function<void(int)> setVolume = SetOutputVolume;
 };

@@ -203,15 +203,17 @@ class CreditsRun {
 };
 
 struct CreditsDraw {
+  Skin& skin;
   CreditsImages& images;
   const std::string& versionText;
-  void Draw(const CreditsRun& run, std::uint32_t t) { DrawCredits(run.Screen(), images, versionText, t); }
+  void Draw(const CreditsRun& run, std::uint32_t t) { DrawCredits(skin, run.Screen(), images, versionText, t); }
 };
 
 }  // namespace
 
 int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
                 ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   const AudioStream music = OpenCreditsMusic(table, random);
   if (!music) {
     LogWrite("Credits: no song's music could be opened\n");
@@ -219,9 +221,9 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   }
   const AudioChannel channel = AudioStreamChannel(music);
   CreditsImages images;
-  LoadCreditsImages(images, table, ChooseCreditsPictures(table.Count(), random));
+  LoadCreditsImages(skin, images, table, ChooseCreditsPictures(table.Count(), random));
   CreditsRun run(channel, SoundsOf(devices));
-  CreditsDraw view{images, versionText};
+  CreditsDraw view{skin, images, versionText};
   AudioStreamPlay(music, false);
   RunScreenLoop(run, view, devices);
   AudioChannelStop(channel);

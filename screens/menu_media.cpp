@@ -6,6 +6,7 @@
 #include "library/song.h"
 #include "platform/path_resolve.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "screens/screen_loop.h"
 
 namespace kv {
@@ -18,7 +19,7 @@ std::string SongFile(const Song& song, std::string file) {
 
 class GameMedia final : public MenuMedia {
  public:
-  explicit GameMedia(ScreenSounds& sounds) : sounds_(sounds) {}
+  GameMedia(ScreenSounds& sounds, const Skin& skin) : sounds_(sounds), skin_(skin) {}
   ~GameMedia() override {
     ClosePreview();
     banner_.Free();
@@ -74,11 +75,11 @@ class GameMedia final : public MenuMedia {
   }
 
   void LoadCollectionBanner(const std::string& file, bool skinImage) override {
-    if (file == bannerFile_ && skin_ == skinImage) return;
+    if (file == bannerFile_ && fromSkin_ == skinImage) return;
     banner_.Free();
     bannerFile_ = file;
-    skin_ = skinImage;
-    if (skinImage) LoadSkinImage(file, banner_, 0, 1);
+    fromSkin_ = skinImage;
+    if (skinImage) LoadSkinImage(skin_.Name(), file, banner_, 0, 1);
     else banner_.Load(ResolvePath(file), 0, 1);
   }
   void ReleaseCollectionBanner() override {
@@ -89,14 +90,17 @@ class GameMedia final : public MenuMedia {
 
  private:
   ScreenSounds& sounds_;
+  const Skin& skin_;
   AudioStream stream_;
   Sprite banner_;
   std::string bannerFile_;
-  bool skin_ = false;
+  bool fromSkin_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds) { return std::make_unique<GameMedia>(sounds); }
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds, const Skin& skin) {
+  return std::make_unique<GameMedia>(sounds, skin);
+}
 
 }  // namespace kv

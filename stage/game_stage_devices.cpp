@@ -120,8 +120,13 @@ struct GameStageDevices::Sounds {
 };
 
 GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
-                                   SystemBindings& systemBindings)
-    : poll_{input, keyMap, systemBindings}, steps_{poll_}, keys_{poll_}, sounds_(std::make_unique<Sounds>(sounds)), random_(random) {}
+                                   SystemBindings& systemBindings, Skin& skin)
+    : poll_{input, keyMap, systemBindings},
+      steps_{poll_},
+      keys_{poll_},
+      sounds_(std::make_unique<Sounds>(sounds)),
+      random_(random),
+      skin_(skin) {}
 
 GameStageDevices::~GameStageDevices() = default;
 
@@ -143,6 +148,7 @@ StageDevices GameStageDevices::Devices() {
   d.sounds = &sounds_->sounds;
   d.ticks = &sounds_->ticks;
   d.random = &random_;
+  d.skin = &skin_;
   return d;
 }
 

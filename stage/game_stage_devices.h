@@ -12,13 +12,14 @@
 namespace kv {
 
 class RandomSource;
+struct Skin;
 class SoundSets;
 struct InputState;
 
 class GameStageDevices {
  public:
   GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
-                   SystemBindings& systemBindings);
+                   SystemBindings& systemBindings, Skin& skin);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
   ~GameStageDevices();
@@ -63,6 +64,7 @@ class GameStageDevices {
   SystemKeys keys_;
   std::unique_ptr<Sounds> sounds_;
   RandomSource& random_;
+  Skin& skin_;
 };
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "library/song_database.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
@@ -126,7 +129,9 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   FrameClock clock(SystemClock(), ticks);
   clock.SetFramesPerSecond(0);
   clock.Start();
+  const auto devicesSkin = std::make_unique<Skin>();
   ScreenDevices devices;
+  devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
   devices.present = [] { PresentFrame(); };
@@ -208,7 +213,9 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   OpenAppWindow(true, false);
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   int presents = 0;
+  const auto devicesSkin = std::make_unique<Skin>();
   ScreenDevices devices;
+  devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.present = [&presents] {
     ++presents;
