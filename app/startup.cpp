@@ -72,16 +72,16 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int StartSound(RunState& state, const Settings& s) {
+int StartSound(AudioLibrary& audio, RunState& state, const Settings& s) {
   const int device = ChooseSoundDevice(AudioDeviceNames(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
-  if (!AudioInit(AudioConfigFromSettings(s, device))) {
+  if (!audio.AudioInit(AudioConfigFromSettings(s, device))) {
     ShowMessageBox("Error", "Unable to initialise sound");
     CloseVideo();
     return 0;
   }
   AudioInfo info;
-  state.soundLatencyMs = AudioGetInfo(info) ? info.latencyMs : 0;
+  state.soundLatencyMs = audio.AudioGetInfo(info) ? info.latencyMs : 0;
   LogPrintf("SDL audio says sound card latency at: %d\n", state.soundLatencyMs);
   return 1;
 }
@@ -189,7 +189,7 @@ int StartDevices(GameState& game) {
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont("Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
-  return StartSound(state, game.settings);
+  return StartSound(game.audio, state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
@@ -211,8 +211,8 @@ void LoadContent(GameState& game) {
   LogWrite("Loading sound effects...\n");
   game.sounds.Load();
   LogWrite("Starting sound...\n");
-  AudioStart();
-  AudioSetVolume(game.settings.volume);
+  game.audio.AudioStart();
+  game.audio.AudioSetVolume(game.settings.volume);
   MarkArrowSetNotLoaded();
   LogWrite("About to call LoadImages();\n");
   LoadImages(testPlay ? 1 : 0);

@@ -70,6 +70,7 @@ struct ScreenDevices {
   // Waits ms with the last frame still shown (the pause after a choice).
   std::function<void(std::uint32_t ms)> pause;
   ScreenSounds* sounds = nullptr;      // null: silent
+  AudioLibrary* audio = nullptr;       // the engine music and previews play on; null: none
   RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
   bool draw = true;                    // false: headless, the view is not called
@@ -99,9 +100,9 @@ class SoundSetScreenSounds : public ScreenSounds {
 // buttons on the records' key map and the keyboard's function keys, the
 // window's quit request, the sounds, the random numbers and the Show FPS
 // setting. The devices keep pointing at the records' key map and at the
-// input, random source and sounds.
+// input, random source, engine and sounds.
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                ScreenSounds& sounds);
+                                AudioLibrary& audio, ScreenSounds& sounds);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).

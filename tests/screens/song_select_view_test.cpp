@@ -299,7 +299,7 @@ class GameLoop : public DrawnFrames {
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
-  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, sounds_); }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_); }
   std::array<PlayerChoice, 2> loop;
   int musicSpeed_ = 5;
   Settings settings_;
@@ -309,7 +309,8 @@ class GameLoop : public DrawnFrames {
   InputState input_;
   RandomSource random_;
   GameLibrary library_{settings_, runTime_, random_};
-  SoundSets sets_{settings_, random_};
+  AudioLibrary audio_;  // never opened: the screens play silently
+  SoundSets sets_{audio_, settings_, random_};
   SoundSetScreenSounds sounds_{sets_};
 };
 
