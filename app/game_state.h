@@ -23,6 +23,7 @@
 #include "screens/search_screen.h"
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
+#include "platform/window_events.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
 #include "stage/game_stage_devices.h"
@@ -61,7 +62,8 @@ struct GameState {
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
   AudioLibrary audio;   // the sound engine: opened at start-up, freed at shutdown
-  InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  WindowEvents windowEvents;  // the window's event readers, focus and close request
+  InputState input{windowEvents};  // the keyboard and joysticks, opened at start-up, closed at shutdown
   GameBackgrounds backgrounds;  // the plug-ins, searched at start-up, and the movie library
   SoundSets sounds{audio, settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};

@@ -186,6 +186,7 @@ int StartDevices(GameState& game) {
     CloseVideo();
     return 0;
   }
+  game.windowEvents.SetWindowFocus(true);  // a new window has the focus
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont("Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
@@ -241,7 +242,7 @@ void PrepareLibrary(GameState& game) {
   }
   LogWrite("Clearing window...\n");
   ClearScreen(0, 0, 0);
-  PresentFrame();
+  PresentFrame(game.windowEvents);
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
     subsystem::BuildCollections(game);

@@ -114,7 +114,9 @@ ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& inpu
   ScreenDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
-  d.present = [] { PresentFrame(); };
+  WindowEvents* events = &input.windowEvents;
+  d.present = [events] { PresentFrame(*events); };
+  d.presentParts = [events](std::span<const ScreenRect> rects) { PresentScreenRects(*events, rects); };
   KeyMap* keyMap = &records.keyMap;
   KeyBinding* escape = &records.systemBindings[kSysEscape];
   d.readButtons = [&input, keyMap, escape](int mode, std::uint32_t ms) {
@@ -128,7 +130,7 @@ ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& inpu
     input.menu.Reset();
     functionKeys->Reset();
   };
-  d.quitRequested = [] { return WindowQuitRequested(); };
+  d.quitRequested = [events] { return events->WindowQuitRequested(); };
   d.pause = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   d.sounds = &sounds;
   d.audio = &audio;

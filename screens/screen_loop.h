@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "common/settings_records.h"
 #include "gameplay/player_choice.h"
 #include "input/menu_input.h"
+#include "render/video.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
 
@@ -53,6 +55,8 @@ struct ScreenDevices {
   const Clock* clock = nullptr;
   std::function<void()> waitForFrame;  // the FrameClock tick
   std::function<void()> present;       // shows the back buffer
+  // Shows only these parts of the back buffer (null: present the whole).
+  std::function<void(std::span<const ScreenRect>)> presentParts;
   // The menu buttons (ReadMenuInput with its mode) at ms since the screen began.
   std::function<std::uint32_t(int mode, std::uint32_t ms)> readButtons;
   // Fresh presses of F3, F4 and F12 (kFunction*) since the last read.

@@ -25,15 +25,16 @@ void GameStageDevices::FramePoll::Once() {
 
 void GameStageDevices::KeyMapSteps::Poll() { poll.Once(); }
 void GameStageDevices::KeyMapSteps::Peek() { poll.input.keyboard.Peek(); }
-bool GameStageDevices::KeyMapSteps::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::KeyMapSteps::HasFocus() const { return poll.input.windowEvents.WindowHasFocus(); }
 bool GameStageDevices::KeyMapSteps::IsDown(int player, Control control) const {
   return poll.input.controls.Held(poll.keyMap.For(player & 1, control)) != 0;
 }
 
 void GameStageDevices::SystemKeys::Poll() { poll.Once(); }
-bool GameStageDevices::SystemKeys::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::HasFocus() const { return poll.input.windowEvents.WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::QuitRequested() const { return poll.input.windowEvents.WindowQuitRequested(); }
 bool GameStageDevices::SystemKeys::Pressed(int key) {
-  if (key == kSysEscape && WindowQuitRequested()) return true;
+  if (key == kSysEscape && QuitRequested()) return true;
   if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
   return poll.input.controls.Pressed(poll.bindings[static_cast<std::size_t>(key)]) != 0;
 }
@@ -146,7 +147,7 @@ StageDevices GameStageDevices::Devices() {
     GameFrameClock().WaitForTick(sample);
     ++poll_.stageFrame;
   };
-  d.present = [] { PresentFrame(); };
+  d.present = [this] { PresentFrame(poll_.input.windowEvents); };
   d.steps = &steps_;
   d.keys = &keys_;
   d.openMusic = [this] { return std::make_unique<EngineMusic>(audio_); };

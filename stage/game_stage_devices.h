@@ -52,6 +52,7 @@ class GameStageDevices {
     explicit SystemKeys(FramePoll& framePoll) : poll(framePoll) {}
     void Poll() override;
     bool HasFocus() const override;
+    bool QuitRequested() const override;
     bool Pressed(int key) override;
     bool Repeated(int key, std::uint32_t ms) override;
     std::uint32_t MenuButtons(std::uint32_t ms) override;

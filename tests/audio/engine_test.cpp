@@ -423,5 +423,50 @@ TEST_F(EngineTest, EightBitMonoOutput) {
   EXPECT_EQ(out[2000], 128);
 }
 
+// Each engine has its own output, volume, frame count and handles: what
+// one plays or loads is nothing to another.
+TEST(AudioLibraries, EachEngineKeepsItsOwnOutputAndHandles) {
+  const auto folder = test::ScratchFolder("engines");
+  ASSERT_TRUE(test::WriteWav(folder / "tone.wav", 44100, 2, test::TestSignal(4410, 2)));
+  AudioLibrary stereo, mono, unopened;
+  AudioConfig config;
+  config.openDevice = false;
+  ASSERT_EQ(stereo.AudioInit(config), 1);
+  config.frequency = 22050;
+  config.channels = 1;
+  ASSERT_EQ(mono.AudioInit(config), 1);
+  ASSERT_EQ(stereo.AudioSetVolume(30), 1);
+  ASSERT_EQ(mono.AudioSetVolume(80), 1);
+  EXPECT_EQ(stereo.AudioGetVolume(), 30);
+  EXPECT_EQ(mono.AudioGetVolume(), 80);
+  EXPECT_EQ(unopened.AudioGetVolume(), -1);
+  AudioInfo stereoInfo, monoInfo, none;
+  ASSERT_EQ(stereo.AudioGetInfo(stereoInfo), 1);
+  ASSERT_EQ(mono.AudioGetInfo(monoInfo), 1);
+  EXPECT_EQ(unopened.AudioGetInfo(none), 0);
+  EXPECT_EQ(stereoInfo.frequency, 44100);
+  EXPECT_EQ(monoInfo.frequency, 22050);
+  EXPECT_EQ(monoInfo.channels, 1);
+
+  const AudioSample sample = stereo.AudioSampleLoad((folder / "tone.wav").string(), 1, 0);
+  ASSERT_TRUE(sample);
+  EXPECT_FALSE(mono.AudioSamplePlay(sample)) << "a handle of another engine";
+  EXPECT_FALSE(unopened.AudioSamplePlay(sample));
+  ASSERT_EQ(stereo.AudioStart(), 1);
+  const AudioChannel channel = stereo.AudioSamplePlay(sample);
+  ASSERT_TRUE(channel);
+  std::vector<std::int16_t> out(1024 * 2);
+  ASSERT_EQ(stereo.AudioRenderFrames(out.data(), 1024, 0), 1024);
+  EXPECT_EQ(stereo.AudioFramesHanded(), 1024);
+  EXPECT_EQ(mono.AudioFramesHanded(), 0);
+  EXPECT_EQ(stereo.AudioChannelIsActive(channel), kAudioChannelPlaying);
+  EXPECT_EQ(mono.AudioChannelIsActive(channel), kAudioChannelStopped);
+  stereo.AudioFree();
+  EXPECT_TRUE(mono.AudioIsInitialised()) << "freeing one engine leaves the other open";
+  EXPECT_EQ(mono.AudioGetVolume(), 80);
+  mono.AudioFree();
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace kv

@@ -306,7 +306,8 @@ class GameLoop : public DrawnFrames {
   RunTimeSettings runTime_;
   KeyMap keyMap_ = DefaultKeyMap();
   SystemBindings systemBindings_ = DefaultSystemBindings();
-  InputState input_;
+  WindowEvents events_;
+  InputState input_{events_};
   RandomSource random_;
   GameLibrary library_{settings_, runTime_, random_};
   AudioLibrary audio_;  // never opened: the screens play silently

@@ -96,7 +96,8 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   RandomSource random;
   AudioLibrary audio;  // never opened: the lines decode, nothing sounds
   SoundSets sets(audio, settings_, random, (SourceDir() / "data/Sounds").string());
-  InputState input;
+  WindowEvents events;
+  InputState input(events);
   KeyMap keyMap = DefaultKeyMap();
   SystemBindings systemBindings = DefaultSystemBindings();
   GameStageDevices game(audio, input, random, sets, keyMap, systemBindings);
