@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -643,6 +644,60 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   EXPECT_EQ(layers.RenderPluginFrames(), 0);
   EXPECT_EQ(layers.PluginFrame().Pixels()[1], kVisBlack);
   layers.ResetBackgrounds();
+}
+
+// The layers read the music through the engine they were given: with it
+// the plug-in on layer 0 gets the channel's last heard samples, without one
+// it renders from a silent record.
+TEST_F(VisTest, LayerZerosPluginHearsTheMusicOfTheEngineTheLayersWereGiven) {
+  const std::string path = Install("good", "G");
+  ASSERT_EQ(plugins_.Scan(), 1);
+  static std::int64_t now = 0;
+  AudioLibrary audio;
+  audio.AudioSetClock([](void*) { return now; }, nullptr);
+  AudioConfig config;
+  config.openDevice = false;
+  ASSERT_EQ(audio.AudioInit(config), 1);
+  ASSERT_EQ(audio.AudioStart(), 1);
+  ASSERT_TRUE(WriteWav(work_ / "music.wav", 44100, 2, TestSignal(44100, 2)));
+  const AudioStream stream = audio.AudioStreamCreateFile((work_ / "music.wav").string(), 0);
+  ASSERT_EQ(audio.AudioStreamPlay(stream, false), 1);
+  std::vector<std::int16_t> out(2048 * 2);
+  for (int i = 0; i < 4; ++i) {
+    audio.AudioRenderFrames(out.data(), 2048, now);
+    now += 2048LL * 1000000 / 44100;
+  }
+  const AudioChannel music = AudioStreamChannel(stream);
+  KvVisAudio heard{};
+  ASSERT_TRUE(ReadVisAudio(audio, music, KV_VIS_WANTS_WAVEFORM | KV_VIS_WANTS_SPECTRUM, heard));
+  const KvVisAudio silent{};
+  for (const AudioLibrary* given : {static_cast<const AudioLibrary*>(&audio), static_cast<const AudioLibrary*>(nullptr)}) {
+    BackgroundLayers layers(given);
+    BackgroundOptions options;
+    options.svpQuality = 1;
+    GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+    ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\nSCRIPT:1.0;\n#END;\n", options, loader,
+                         layers.Script());
+    layers.Start();
+    PluginProbe probe(work_ / path);
+    layers.SetPluginSource(500, music);
+    BackgroundFrame f;
+    f.position = 0.5;
+    layers.FireEvents(f);
+    ASSERT_EQ(layers.RunActivations(), 1);
+    ASSERT_EQ(layers.RenderPluginFrames(), 1);
+    const KvVisAudio& expected = given != nullptr ? heard : silent;
+    const KvVisAudio* seen = probe.LastAudio();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->timeMs, 500);
+    EXPECT_EQ(0, std::memcmp(seen->waveformLeft, expected.waveformLeft, sizeof expected.waveformLeft))
+        << (given ? "with the engine" : "without one");
+    EXPECT_EQ(0, std::memcmp(seen->spectrumRight, expected.spectrumRight, sizeof expected.spectrumRight))
+        << (given ? "with the engine" : "without one");
+    layers.ResetBackgrounds();
+  }
+  audio.AudioFree();
+  audio.AudioSetClock(nullptr, nullptr);
 }
 
 // A plug-in and a movie taking turns on layer 0 with the animation thread
