@@ -294,6 +294,7 @@ int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameSt
   const auto owned = std::make_unique<GameState>();
   GameState& state = *owned;
   const FlowCalls calls = makeCalls(state);
+  state.windowEvents.WatchQuitSignals();  // a quit signal closes the window
   state.run.commandLine = commandLine;
   state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {

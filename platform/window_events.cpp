@@ -1,18 +1,26 @@
 #include "platform/window_events.h"
 
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace kv {
 namespace {
 
-// Set by the quit signals' handler, which is handed no object to set.
-std::atomic<bool> g_quitSignal{false};
-
-extern "C" void OnQuitSignal(int) { g_quitSignal = true; }
+sigset_t QuitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
+  return signals;
+}
 
 }  // namespace
+
+WindowEvents::~WindowEvents() {
+  if (quitSignals_ >= 0) ::close(quitSignals_);
+}
 
 void WindowEvents::AddWindowEventHandler(const void* owner, WindowEventHandler handler) {
   auto found =
@@ -49,14 +57,24 @@ int WindowEvents::PumpAndDispatchWindowEvents() {
   return count;
 }
 
-bool WindowEvents::WindowQuitRequested() const { return quit_ || g_quitSignal; }
+bool WindowEvents::WindowQuitRequested() const {
+  if (!quit_ && quitSignals_ >= 0) {
+    signalfd_siginfo taken{};
+    if (::read(quitSignals_, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) quit_ = true;
+  }
+  return quit_;
+}
 
-void InstallQuitSignals() {
-  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+bool WindowEvents::WatchQuitSignals() {
+  if (quitSignals_ >= 0) return true;
+  const sigset_t signals = QuitSignals();
+  quitSignals_ = ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  return quitSignals_ >= 0;
+}
+
+void HoldQuitSignals() {
+  const sigset_t signals = QuitSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 }  // namespace kv

@@ -21,6 +21,7 @@ using WindowEventHandler = std::function<void(const SDL_Event& event)>;
 class WindowEvents {
  public:
   WindowEvents() = default;
+  ~WindowEvents();
   WindowEvents(const WindowEvents&) = delete;
   WindowEvents& operator=(const WindowEvents&) = delete;
 
@@ -39,14 +40,16 @@ class WindowEvents {
   // Input focus of the program's window (SDL_APPINPUTFOCUS). True at start.
   bool WindowHasFocus() const { return focus_; }
   void SetWindowFocus(bool focused) { focus_ = focused; }
-  // Set when the window was asked to close, or a quit signal came
-  // (InstallQuitSignals).
+  // Set when the window was asked to close, or (once WatchQuitSignals has
+  // succeeded) a quit signal came.
   bool WindowQuitRequested() const;
   // Asks the program to quit as if its window had been closed.
   void RequestWindowQuit() { quit_ = true; }
-  // Forgets the window's close request (not a quit signal: that one ends
-  // the process's run).
+  // Forgets the close request (a quit signal already taken included).
   void ClearWindowQuitRequest() { quit_ = false; }
+  // From now on takes the quit signals, which HoldQuitSignals keeps from
+  // every thread, as a close request. False when they cannot be watched.
+  bool WatchQuitSignals();
 
  private:
   struct OwnedHandler {
@@ -54,14 +57,17 @@ class WindowEvents {
     WindowEventHandler handler;
   };
   std::vector<OwnedHandler> handlers_;
-  // Safe to read from any thread.
+  // Safe to read from any thread; a quit signal is taken in when read.
   std::atomic<bool> focus_{true};
-  std::atomic<bool> quit_{false};
+  mutable std::atomic<bool> quit_{false};
+  int quitSignals_ = -1;  // the signal descriptor of WatchQuitSignals
 };
 
-// SIGTERM, SIGINT and SIGHUP request a quit (WindowQuitRequested), so that
-// the game ends in order (settings saved) instead of dying. A signal handler
-// is handed no object, so this one flag is the process's.
-void InstallQuitSignals();
+// Holds SIGTERM, SIGINT and SIGHUP back from the calling thread and every
+// thread it starts afterwards (call it first in main): instead of ending the
+// process they wait for the window events that watch them, so that the game
+// ends in order (settings saved) instead of dying. A program the game
+// starts must be given them back.
+void HoldQuitSignals();
 
 }  // namespace kv

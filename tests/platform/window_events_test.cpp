@@ -3,6 +3,8 @@
 #include "platform/window_events.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -80,6 +82,25 @@ TEST(WindowEvents, TwoWindowsEventsKeepTheirOwnState) {
   open.RequestWindowQuit();
   EXPECT_TRUE(open.WindowQuitRequested());
   EXPECT_FALSE(closed.WindowQuitRequested());
+}
+
+// A held quit signal is a close request for the events that watch the
+// signals, and for them only; each signal is taken once.
+TEST(WindowEvents, AHeldQuitSignalClosesTheWindowThatWatchesIt) {
+  sigset_t before;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+  HoldQuitSignals();
+  WindowEvents watching, other;
+  ASSERT_TRUE(watching.WatchQuitSignals());
+  EXPECT_FALSE(watching.WindowQuitRequested());
+  ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);  // held: the process goes on
+  EXPECT_TRUE(watching.WindowQuitRequested());
+  EXPECT_FALSE(other.WindowQuitRequested());
+  watching.ClearWindowQuitRequest();
+  EXPECT_FALSE(watching.WindowQuitRequested()) << "the signal was taken once";
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  EXPECT_TRUE(watching.WindowQuitRequested());
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
