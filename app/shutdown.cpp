@@ -35,10 +35,10 @@ int ShutDownCommon(GameState& state) {
   state.input.joysticks.Close();
   // Output and the music channel stop before the effect and announcer
   // samples are freed.
-  AudioStop();
+  state.audio.AudioStop();
   state.sounds.Free();
   FreeFont();
-  AudioFree();
+  state.audio.AudioFree();
   CloseVideo();
   return 1;
 }

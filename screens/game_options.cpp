@@ -168,7 +168,7 @@ bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr 
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
                 int& musicSpeed, ScreenDevices& devices) {
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices));
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices));
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;

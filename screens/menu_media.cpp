@@ -18,7 +18,7 @@ std::string SongFile(const Song& song, std::string file) {
 
 class GameMedia final : public MenuMedia {
  public:
-  explicit GameMedia(ScreenSounds& sounds) : sounds_(sounds) {}
+  GameMedia(AudioLibrary* audio, ScreenSounds& sounds) : audio_(audio), sounds_(sounds) {}
   ~GameMedia() override {
     ClosePreview();
     banner_.Free();
@@ -29,24 +29,30 @@ class GameMedia final : public MenuMedia {
 
   bool OpenPreview(const Song& song) override {
     ClosePreview();
-    if (song.musicFile.empty()) return false;
+    if (audio_ == nullptr || song.musicFile.empty()) return false;
     std::string path = song.musicFile;
     std::replace(path.begin(), path.end(), '\\', '/');
-    stream_ = AudioStreamCreateFile(ResolvePath(path), 0);
+    stream_ = audio_->AudioStreamCreateFile(ResolvePath(path), 0);
     return static_cast<bool>(stream_);
   }
+  // A stream is only ever open on an engine, so these need no other check.
   void PlayPreview(int startMs) override {
+    if (!stream_) return;
     const AudioChannel channel = AudioStreamChannel(stream_);
-    AudioChannelSetPosition(channel, AudioChannelSecondsToBytes(channel, std::max(0, startMs) / 1000.0));
-    AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100, kAudioKeepPan);
-    AudioStreamPlay(stream_, false);
+    audio_->AudioChannelSetPosition(channel, audio_->AudioChannelSecondsToBytes(channel, std::max(0, startMs) / 1000.0));
+    audio_->AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100, kAudioKeepPan);
+    audio_->AudioStreamPlay(stream_, false);
   }
   void SetPreviewVolume(int volume) override {
-    AudioChannelSetAttributes(AudioStreamChannel(stream_), kAudioKeepFrequency, std::clamp(volume, 0, 100), kAudioKeepPan);
+    if (!stream_) return;
+    audio_->AudioChannelSetAttributes(AudioStreamChannel(stream_), kAudioKeepFrequency, std::clamp(volume, 0, 100),
+                                      kAudioKeepPan);
   }
-  void StopPreview() override { AudioChannelStop(AudioStreamChannel(stream_)); }
+  void StopPreview() override {
+    if (stream_) audio_->AudioChannelStop(AudioStreamChannel(stream_));
+  }
   void ClosePreview() override {
-    if (stream_) AudioStreamFree(stream_);
+    if (stream_) audio_->AudioStreamFree(stream_);
     stream_ = AudioStream{};
   }
 
@@ -88,6 +94,7 @@ class GameMedia final : public MenuMedia {
   Sprite* CollectionBanner() override { return banner_.Loaded() ? &banner_ : nullptr; }
 
  private:
+  AudioLibrary* audio_;
   ScreenSounds& sounds_;
   AudioStream stream_;
   Sprite banner_;
@@ -97,6 +104,8 @@ class GameMedia final : public MenuMedia {
 
 }  // namespace
 
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds) { return std::make_unique<GameMedia>(sounds); }
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds) {
+  return std::make_unique<GameMedia>(audio, sounds);
+}
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "common/settings_records.h"
 #include "gameplay/player_choice.h"
 #include "input/menu_input.h"
+#include "render/video.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
 
@@ -53,6 +55,8 @@ struct ScreenDevices {
   const Clock* clock = nullptr;
   std::function<void()> waitForFrame;  // the FrameClock tick
   std::function<void()> present;       // shows the back buffer
+  // Shows only these parts of the back buffer (null: present the whole).
+  std::function<void(std::span<const ScreenRect>)> presentParts;
   // The menu buttons (ReadMenuInput with its mode) at ms since the screen began.
   std::function<std::uint32_t(int mode, std::uint32_t ms)> readButtons;
   // Fresh presses of F3, F4 and F12 (kFunction*) since the last read.
@@ -70,6 +74,7 @@ struct ScreenDevices {
   // Waits ms with the last frame still shown (the pause after a choice).
   std::function<void(std::uint32_t ms)> pause;
   ScreenSounds* sounds = nullptr;      // null: silent
+  AudioLibrary* audio = nullptr;       // the engine music and previews play on; null: none
   RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
   bool draw = true;                    // false: headless, the view is not called
@@ -99,9 +104,9 @@ class SoundSetScreenSounds : public ScreenSounds {
 // buttons on the records' key map and the keyboard's function keys, the
 // window's quit request, the sounds, the random numbers and the Show FPS
 // setting. The devices keep pointing at the records' key map and at the
-// input, random source and sounds.
+// input, random source, engine and sounds.
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                ScreenSounds& sounds);
+                                AudioLibrary& audio, ScreenSounds& sounds);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).

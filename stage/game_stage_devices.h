@@ -11,13 +11,14 @@
 
 namespace kv {
 
+class AudioLibrary;
 class RandomSource;
 class SoundSets;
 struct InputState;
 
 class GameStageDevices {
  public:
-  GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
+  GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
                    SystemBindings& systemBindings);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
@@ -51,6 +52,7 @@ class GameStageDevices {
     explicit SystemKeys(FramePoll& framePoll) : poll(framePoll) {}
     void Poll() override;
     bool HasFocus() const override;
+    bool QuitRequested() const override;
     bool Pressed(int key) override;
     bool Repeated(int key, std::uint32_t ms) override;
     std::uint32_t MenuButtons(std::uint32_t ms) override;
@@ -61,6 +63,7 @@ class GameStageDevices {
   FramePoll poll_;
   KeyMapSteps steps_;
   SystemKeys keys_;
+  AudioLibrary& audio_;
   std::unique_ptr<Sounds> sounds_;
   RandomSource& random_;
 };

@@ -11,6 +11,7 @@
 #include "library/song_database.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
+#include "platform/window_events.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
@@ -126,10 +127,11 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   FrameClock clock(SystemClock(), ticks);
   clock.SetFramesPerSecond(0);
   clock.Start();
+  WindowEvents events;
   ScreenDevices devices;
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
-  devices.present = [] { PresentFrame(); };
+  devices.present = [&events] { PresentFrame(events); };
   StartedSearch none;  // no scan begun ahead: search starts its own
   const SearchCounts counts = search(none, devices);
   CloseVideo();
@@ -208,11 +210,12 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   OpenAppWindow(true, false);
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   int presents = 0;
+  WindowEvents events;
   ScreenDevices devices;
   devices.clock = &SystemClock();
-  devices.present = [&presents] {
+  devices.present = [&presents, &events] {
     ++presents;
-    PresentFrame();
+    PresentFrame(events);
   };
   StartedSearch started;
   StartSearch(started);  // the first scan: waits before reading "One"

@@ -64,7 +64,7 @@ void JoinPlayers(ShotContext& shot) {
 int ShotSongSelect(ShotContext& shot) {
   JoinPlayers(shot);
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent);
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
@@ -100,7 +100,7 @@ int ShotGameOptions(ShotContext& shot) {
     return 1;
   }
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent);
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();

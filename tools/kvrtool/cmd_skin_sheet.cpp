@@ -11,6 +11,7 @@
 
 #include "common/settings.h"
 #include "common/text.h"
+#include "platform/window_events.h"
 #include "render/contact_sheet.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -75,7 +76,8 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   kv::LoadImages(0);
   kv::EnsureAllSkinSheets();  // the pictures show every image
   kv::ContactSheetReport report;
-  const int saved = kv::SaveSkinContactSheet(out, report, showMs);
+  kv::WindowEvents events;
+  const int saved = kv::SaveSkinContactSheet(out, report, showMs, &events);
   Json json;
   json.BeginObject()
       .Value("out", out)
