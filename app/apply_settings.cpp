@@ -40,10 +40,9 @@ SettingsReloads SettingsReloadsOf(GameState& game) {
   };
   // The sets read the game state's settings, the record handed here.
   reloads.reloadSoundSets = [&game](const Settings&) { game.sounds.Change(); };
+  reloads.setVolume = [&game](int volume) { SetSoundVolume(game.audio, volume); };
   return reloads;
 }
-
-void SetOutputVolume(int volume) { SetSoundVolume(volume); }
 
 AppliedSettings ApplySettings(const Settings& before, const Settings& after, const SettingsReloads& reloads) {
   AppliedSettings applied;

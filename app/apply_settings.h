@@ -16,18 +16,15 @@ struct Skin;
 // configuration, the common images and the step-arrow set (test play's
 // own images in test play).
 void ReloadSkin(Skin& skin, const Settings& settings, bool testPlay);
-// Sets the audio output's master volume (0..100).
-void SetOutputVolume(int volume);
-
-// The reloads ApplySettings calls. Left as made, they set the volume; the
-// skin and the sound sets belong to a GameState.
+// The reloads ApplySettings calls. Left as made, they do nothing: the skin,
+// the sound sets and the sound engine belong to a GameState.
 struct SettingsReloads {
   std::function<void(const Settings&)> reloadSkin;
   std::function<void(const Settings&)> reloadSoundSets;
-  std::function<void(int)> setVolume = SetOutputVolume;
+  std::function<void(int)> setVolume;  // the output's master volume (0..100)
 };
-// The game's own: the skin for its run (test play or not) and its sound
-// sets, which read its settings.
+// The game's own: the skin for its run (test play or not), its sound sets,
+// which read its settings, and its engine's volume.
 SettingsReloads SettingsReloadsOf(GameState& game);
 
 // What ApplySettings reloaded.

@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "app/game_backgrounds.h"
 #include "app/subsystems.h"
+#include "audio/audio_library.h"
 #include "audio/sound_sets.h"
 #include "common/keymap.h"
 #include "common/random_source.h"
@@ -19,6 +20,7 @@
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
 #include "library/game_library.h"
+#include "platform/window_events.h"
 #include "render/skin.h"
 #include "render/video.h"
 #include "screens/profile_pictures.h"
@@ -65,11 +67,13 @@ struct GameState {
 
   // The services: skin, fonts, sound sets and effects, input and the stage's
   // and screens' own devices.
-  InputState input;     // the keyboard and joysticks, opened at start-up, closed at shutdown
+  AudioLibrary audio;   // the sound engine: opened at start-up, freed at shutdown
+  WindowEvents windowEvents;  // the window's event readers, focus and close request
+  InputState input{windowEvents};  // the keyboard and joysticks, opened at start-up, closed at shutdown
   GameBackgrounds backgrounds;  // the plug-ins, searched at start-up, and the movie library
-  SoundSets sounds{settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
+  SoundSets sounds{audio, settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};
-  GameStageDevices stageDevices{input, random, sounds, keyMap, systemBindings, skin};
+  GameStageDevices stageDevices{audio, input, random, sounds, keyMap, systemBindings, skin};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
   subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
@@ -82,7 +86,8 @@ struct GameState {
 
 // The devices every menu screen runs on.
 inline ScreenDevices ScreenDevicesOf(GameState& game) {
-  ScreenDevices devices = GameScreenDevices(game.Records(), game.input, game.random, game.screenSounds, game.skin);
+  ScreenDevices devices =
+      GameScreenDevices(game.Records(), game.input, game.random, game.audio, game.screenSounds, game.skin);
   devices.songWheelShading = game.run.commandLine.shading;
   return devices;
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::fputs(kv::FirstStartNotice(folder.folder).c_str(), stdout);
     std::fflush(stdout);  // seen now, not when the game ends
   }
-  kv::InstallQuitSignals();
+  kv::HoldQuitSignals();  // before any thread starts, so that every thread holds them
   // The run reports 1 after an orderly exit and 0 after a start-up failure;
   // the process answers in the usual way (0 = success).
   return kv::RunGame(commandLine) == 1 ? 0 : 1;

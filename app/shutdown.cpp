@@ -36,10 +36,10 @@ int ShutDownCommon(GameState& state) {
   state.input.joysticks.Close();
   // Output and the music channel stop before the effect and announcer
   // samples are freed.
-  AudioStop();
+  state.audio.AudioStop();
   state.sounds.Free();
   FreeFont(state.skin.font);
-  AudioFree();
+  state.audio.AudioFree();
   CloseVideo();
   return 1;
 }

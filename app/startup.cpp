@@ -73,16 +73,16 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int StartSound(RunState& state, const Settings& s) {
+int StartSound(AudioLibrary& audio, RunState& state, const Settings& s) {
   const int device = ChooseSoundDevice(AudioDeviceNames(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
-  if (!AudioInit(AudioConfigFromSettings(s, device))) {
+  if (!audio.AudioInit(AudioConfigFromSettings(s, device))) {
     ShowMessageBox("Error", "Unable to initialise sound");
     CloseVideo();
     return 0;
   }
   AudioInfo info;
-  state.soundLatencyMs = AudioGetInfo(info) ? info.latencyMs : 0;
+  state.soundLatencyMs = audio.AudioGetInfo(info) ? info.latencyMs : 0;
   LogPrintf("SDL audio says sound card latency at: %d\n", state.soundLatencyMs);
   return 1;
 }
@@ -187,10 +187,11 @@ int StartDevices(GameState& game) {
     CloseVideo();
     return 0;
   }
+  game.windowEvents.SetWindowFocus(true);  // a new window has the focus
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
   subsystem::LoadMainFont(game.skin.font, "Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
-  return StartSound(state, game.settings);
+  return StartSound(game.audio, state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
@@ -213,8 +214,8 @@ void LoadContent(GameState& game) {
   LogWrite("Loading sound effects...\n");
   game.sounds.Load();
   LogWrite("Starting sound...\n");
-  AudioStart();
-  AudioSetVolume(game.settings.volume);
+  game.audio.AudioStart();
+  game.audio.AudioSetVolume(game.settings.volume);
   MarkArrowSetNotLoaded(skin.arrows);
   LogWrite("About to call LoadImages();\n");
   LoadImages(skin, testPlay ? 1 : 0);
@@ -243,7 +244,7 @@ void PrepareLibrary(GameState& game) {
   }
   LogWrite("Clearing window...\n");
   ClearScreen(0, 0, 0);
-  PresentFrame();
+  PresentFrame(game.windowEvents);
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
     subsystem::BuildCollections(game);
@@ -295,6 +296,7 @@ int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameSt
   const auto owned = std::make_unique<GameState>();
   GameState& state = *owned;
   const FlowCalls calls = makeCalls(state);
+  state.windowEvents.WatchQuitSignals();  // a quit signal closes the window
   state.run.commandLine = commandLine;
   state.stage.setup.settings = &state.settings;
   if (!StartUp(state)) {

@@ -140,6 +140,7 @@ class StepOffsetLog final : public JudgeObserver {
 BackgroundServices StageBackgroundsOf(GameState& game) {
   BackgroundServices services = game.backgrounds.Services();
   services.sounds = &game.sounds.Queue();
+  services.audio = &game.audio;
   return services;
 }
 

@@ -26,7 +26,10 @@ std::int64_t SteadyMicroseconds(void*) {
       .count();
 }
 
-struct Engine {
+}  // namespace
+
+// One mixer, its SDL output and the lock they share with the device callback.
+struct AudioEngine {
   std::mutex mutex;
   bool initialised = false;
   bool deviceOpen = false;
@@ -41,11 +44,6 @@ struct Engine {
   std::vector<float> mix;
   AudioClockFunction clock = SteadyMicroseconds;
   void* clockContext = nullptr;
-
-  ~Engine() {
-    // A device still open at exit would call back into a dead engine.
-    if (deviceOpen) SDL_CloseAudio();
-  }
 
   std::int64_t Now() const { return clock(clockContext); }
   // Caller holds the mutex.
@@ -64,13 +62,10 @@ struct Engine {
   }
 };
 
-Engine& TheEngine() {
-  static Engine engine;
-  return engine;
-}
+namespace {
 
 void DeviceCallback(void* user, Uint8* stream, int length) {
-  Engine& e = *static_cast<Engine*>(user);
+  AudioEngine& e = *static_cast<AudioEngine*>(user);
   const std::int64_t now = e.Now();
   std::lock_guard lock(e.mutex);
   const int frameBytes = e.config.channels * e.config.bits / 8;
@@ -94,7 +89,7 @@ std::string DriverName() {
   return name;
 }
 
-bool OpenSdlDevice(Engine& e) {
+bool OpenSdlDevice(AudioEngine& e) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec desired{};
   desired.freq = e.config.frequency;
@@ -138,11 +133,6 @@ bool OpenSdlDevice(Engine& e) {
   return true;
 }
 
-Engine* Ready() {
-  Engine& e = TheEngine();
-  return e.initialised ? &e : nullptr;
-}
-
 int BytesPerFrame(const AudioMixer& mixer, std::uint32_t channel) {
   return 2 * mixer.SourceChannels(channel);
 }
@@ -150,6 +140,13 @@ int BytesPerFrame(const AudioMixer& mixer, std::uint32_t channel) {
 }  // namespace
 
 std::uint32_t AudioLibraryVersion() { return kAudioLibraryVersion; }
+
+AudioLibrary::AudioLibrary() : engine_(std::make_unique<AudioEngine>()) {}
+
+// A device still open would call back into a dead engine.
+AudioLibrary::~AudioLibrary() { AudioFree(); }
+
+AudioEngine* AudioLibrary::Ready() const { return engine_->initialised ? engine_.get() : nullptr; }
 
 int AudioDeviceDescription(int index, std::string& name) {
   if (index != 0) return 0;
@@ -174,8 +171,8 @@ AudioConfig AudioConfigFromSettings(const Settings& settings, int device) {
   return config;
 }
 
-int AudioInit(const AudioConfig& config) {
-  Engine& e = TheEngine();
+int AudioLibrary::AudioInit(const AudioConfig& config) {
+  AudioEngine& e = *engine_;
   if (e.initialised || !ValidConfig(config)) return 0;
   e.config = config;
   e.info = AudioInfo{};
@@ -233,17 +230,17 @@ int AudioInit(const AudioConfig& config) {
   return 1;
 }
 
-int AudioGetInfo(AudioInfo& info) {
-  Engine* e = Ready();
+int AudioLibrary::AudioGetInfo(AudioInfo& info) const {
+  AudioEngine* e = Ready();
   if (!e) return 0;
   info = e->info;
   return 1;
 }
 
-bool AudioIsInitialised() { return Ready() != nullptr; }
+bool AudioLibrary::AudioIsInitialised() const { return Ready() != nullptr; }
 
-int AudioStart() {
-  Engine* e = Ready();
+int AudioLibrary::AudioStart() {
+  AudioEngine* e = Ready();
   if (!e) return 0;
   std::lock_guard lock(e->mutex);
   if (!e->started) e->startFrame = e->handed;
@@ -252,8 +249,8 @@ int AudioStart() {
   return 1;
 }
 
-int AudioPause() {
-  Engine* e = Ready();
+int AudioLibrary::AudioPause() {
+  AudioEngine* e = Ready();
   if (!e) return 0;
   std::lock_guard lock(e->mutex);
   e->started = false;
@@ -261,8 +258,8 @@ int AudioPause() {
   return 1;
 }
 
-int AudioStop() {
-  Engine* e = Ready();
+int AudioLibrary::AudioStop() {
+  AudioEngine* e = Ready();
   if (!e) return 0;
   std::lock_guard lock(e->mutex);
   e->mixer->StopAll(e->Heard());
@@ -271,8 +268,8 @@ int AudioStop() {
   return 1;
 }
 
-void AudioFree() {
-  Engine& e = TheEngine();
+void AudioLibrary::AudioFree() {
+  AudioEngine& e = *engine_;
   if (!e.initialised) return;
   if (e.deviceOpen) {
     SDL_CloseAudio();
@@ -288,16 +285,16 @@ void AudioFree() {
   e.paused = false;
 }
 
-int AudioSetVolume(int volume) {
-  Engine* e = Ready();
+int AudioLibrary::AudioSetVolume(int volume) {
+  AudioEngine* e = Ready();
   if (!e || volume < 0 || volume > 100) return 0;
   std::lock_guard lock(e->mutex);
   e->mixer->SetMasterVolume(volume);
   return 1;
 }
 
-int AudioGetVolume() {
-  Engine* e = Ready();
+int AudioLibrary::AudioGetVolume() const {
+  AudioEngine* e = Ready();
   if (!e) return -1;
   std::lock_guard lock(e->mutex);
   return e->mixer->MasterVolume();
@@ -305,8 +302,8 @@ int AudioGetVolume() {
 
 // ---- Samples ----------------------------------------------------------------
 
-AudioSample AudioSampleLoad(std::string_view path, int maxPlaybacks, std::uint32_t flags) {
-  Engine* e = Ready();
+AudioSample AudioLibrary::AudioSampleLoad(std::string_view path, int maxPlaybacks, std::uint32_t flags) {
+  AudioEngine* e = Ready();
   if (!e || maxPlaybacks < 1) return {};
   auto pcm = DecodeWholeFile(path);
   if (!pcm) return {};
@@ -314,15 +311,15 @@ AudioSample AudioSampleLoad(std::string_view path, int maxPlaybacks, std::uint32
   return AudioSample{e->mixer->AddSample(std::move(pcm), maxPlaybacks, (flags & kAudioSampleLoop) != 0)};
 }
 
-AudioChannel AudioSamplePlay(AudioSample sample) {
-  Engine* e = Ready();
+AudioChannel AudioLibrary::AudioSamplePlay(AudioSample sample) {
+  AudioEngine* e = Ready();
   if (!e || !sample) return {};
   std::lock_guard lock(e->mutex);
   return AudioChannel{e->mixer->PlaySample(sample.id)};
 }
 
-AudioChannel AudioSamplePlayAt(AudioSample sample, std::int64_t outputFrame) {
-  Engine* e = Ready();
+AudioChannel AudioLibrary::AudioSamplePlayAt(AudioSample sample, std::int64_t outputFrame) {
+  AudioEngine* e = Ready();
   if (!e || !sample) return {};
   std::lock_guard lock(e->mutex);
   if (outputFrame < e->handed) {
@@ -332,22 +329,22 @@ AudioChannel AudioSamplePlayAt(AudioSample sample, std::int64_t outputFrame) {
   return AudioChannel{e->mixer->PlaySampleAt(sample.id, outputFrame)};
 }
 
-int AudioSampleCancelPending(AudioSample sample) {
-  Engine* e = Ready();
+int AudioLibrary::AudioSampleCancelPending(AudioSample sample) {
+  AudioEngine* e = Ready();
   if (!e || !sample) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->CancelPending(sample.id);
 }
 
-int AudioSampleStop(AudioSample sample) {
-  Engine* e = Ready();
+int AudioLibrary::AudioSampleStop(AudioSample sample) {
+  AudioEngine* e = Ready();
   if (!e || !sample) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->StopSample(sample.id) ? 1 : 0;
 }
 
-int AudioSampleFree(AudioSample sample) {
-  Engine* e = Ready();
+int AudioLibrary::AudioSampleFree(AudioSample sample) {
+  AudioEngine* e = Ready();
   if (!e || !sample) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->FreeSample(sample.id) ? 1 : 0;
@@ -357,8 +354,7 @@ int AudioSampleFree(AudioSample sample) {
 
 namespace {
 
-AudioStream AddStream(std::unique_ptr<Decoder> decoder, std::uint32_t flags) {
-  Engine* e = Ready();
+AudioStream AddStream(AudioEngine* e, std::unique_ptr<Decoder> decoder, std::uint32_t flags) {
   if (!e || !decoder) return {};
   auto source = std::make_unique<StreamSource>(std::move(decoder));
   std::lock_guard lock(e->mutex);
@@ -367,40 +363,42 @@ AudioStream AddStream(std::unique_ptr<Decoder> decoder, std::uint32_t flags) {
 
 }  // namespace
 
-AudioStream AudioStreamCreateFile(std::string_view path, std::uint32_t flags) {
-  if (!Ready()) return {};
+AudioStream AudioLibrary::AudioStreamCreateFile(std::string_view path, std::uint32_t flags) {
+  AudioEngine* e = Ready();
+  if (!e) return {};
   const std::string name(path);
-  return AddStream(OpenDecoder(OpenFileSource(name), name), flags);
+  return AddStream(e, OpenDecoder(OpenFileSource(name), name), flags);
 }
 
-AudioStream AudioStreamCreateMemory(const void* data, std::size_t length, std::uint32_t flags) {
+AudioStream AudioLibrary::AudioStreamCreateMemory(const void* data, std::size_t length, std::uint32_t flags) {
   if (data == nullptr || length == 0) return {};
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   return AudioStreamCreateMemory(std::vector<std::uint8_t>(bytes, bytes + length), flags);
 }
 
-AudioStream AudioStreamCreateMemory(std::vector<std::uint8_t>&& image, std::uint32_t flags) {
-  if (!Ready() || image.empty()) return {};
+AudioStream AudioLibrary::AudioStreamCreateMemory(std::vector<std::uint8_t>&& image, std::uint32_t flags) {
+  AudioEngine* e = Ready();
+  if (!e || image.empty()) return {};
   auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(image));
-  return AddStream(OpenDecoder(OpenMemorySource(std::move(shared)), ""), flags);
+  return AddStream(e, OpenDecoder(OpenMemorySource(std::move(shared)), ""), flags);
 }
 
-int AudioStreamPlay(AudioStream stream, bool flush) {
-  Engine* e = Ready();
+int AudioLibrary::AudioStreamPlay(AudioStream stream, bool flush) {
+  AudioEngine* e = Ready();
   if (!e || !stream) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->PlayStream(stream.id, flush, e->Heard()) ? 1 : 0;
 }
 
-int AudioStreamFree(AudioStream stream) {
-  Engine* e = Ready();
+int AudioLibrary::AudioStreamFree(AudioStream stream) {
+  AudioEngine* e = Ready();
   if (!e || !stream) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->FreeStream(stream.id) ? 1 : 0;
 }
 
-std::int64_t AudioStreamGetLength(AudioStream stream) {
-  Engine* e = Ready();
+std::int64_t AudioLibrary::AudioStreamGetLength(AudioStream stream) const {
+  AudioEngine* e = Ready();
   if (!e || !stream) return -1;
   std::lock_guard lock(e->mutex);
   const std::int64_t frames = e->mixer->StreamFrames(stream.id);
@@ -410,8 +408,8 @@ std::int64_t AudioStreamGetLength(AudioStream stream) {
 
 // ---- Channels ---------------------------------------------------------------
 
-double AudioChannelBytesToSeconds(AudioChannel channel, std::int64_t bytes) {
-  Engine* e = Ready();
+double AudioLibrary::AudioChannelBytesToSeconds(AudioChannel channel, std::int64_t bytes) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return -1;
   std::lock_guard lock(e->mutex);
   const int rate = e->mixer->NativeRate(channel.id);
@@ -420,8 +418,8 @@ double AudioChannelBytesToSeconds(AudioChannel channel, std::int64_t bytes) {
   return static_cast<double>(frames) / rate;
 }
 
-std::int64_t AudioChannelSecondsToBytes(AudioChannel channel, double seconds) {
-  Engine* e = Ready();
+std::int64_t AudioLibrary::AudioChannelSecondsToBytes(AudioChannel channel, double seconds) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return -1;
   std::lock_guard lock(e->mutex);
   const int rate = e->mixer->NativeRate(channel.id);
@@ -431,8 +429,8 @@ std::int64_t AudioChannelSecondsToBytes(AudioChannel channel, double seconds) {
   return frames * BytesPerFrame(*e->mixer, channel.id);
 }
 
-std::int64_t AudioChannelGetPosition(AudioChannel channel) {
-  Engine* e = Ready();
+std::int64_t AudioLibrary::AudioChannelGetPosition(AudioChannel channel) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return -1;
   std::lock_guard lock(e->mutex);
   const std::int64_t frame = e->mixer->Position(channel.id, e->Heard());
@@ -440,53 +438,53 @@ std::int64_t AudioChannelGetPosition(AudioChannel channel) {
   return frame * BytesPerFrame(*e->mixer, channel.id);
 }
 
-int AudioChannelSetPosition(AudioChannel channel, std::int64_t bytes) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelSetPosition(AudioChannel channel, std::int64_t bytes) {
+  AudioEngine* e = Ready();
   if (!e || !channel || bytes < 0) return 0;
   std::lock_guard lock(e->mutex);
   if (!e->mixer->HasChannel(channel.id)) return 0;
   return e->mixer->SetPosition(channel.id, bytes / BytesPerFrame(*e->mixer, channel.id)) ? 1 : 0;
 }
 
-int AudioChannelIsActive(AudioChannel channel) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelIsActive(AudioChannel channel) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return kAudioChannelStopped;
   std::lock_guard lock(e->mutex);
   if (e->mixer->IsActive(channel.id, e->Heard()) == 0) return kAudioChannelStopped;
   return e->paused ? kAudioChannelPaused : kAudioChannelPlaying;
 }
 
-int AudioChannelGetNativeRate(AudioChannel channel) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelGetNativeRate(AudioChannel channel) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->NativeRate(channel.id);
 }
 
-int AudioChannelGetAttributes(AudioChannel channel, int* frequency, int* volume, int* pan) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelGetAttributes(AudioChannel channel, int* frequency, int* volume, int* pan) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->GetAttributes(channel.id, frequency, volume, pan) ? 1 : 0;
 }
 
-int AudioChannelSetAttributes(AudioChannel channel, int frequency, int volume, int pan) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelSetAttributes(AudioChannel channel, int frequency, int volume, int pan) {
+  AudioEngine* e = Ready();
   if (!e || !channel) return 0;
   std::lock_guard lock(e->mutex);
   if (frequency == 0) frequency = e->mixer->NativeRate(channel.id);
   return e->mixer->SetAttributes(channel.id, frequency, volume, pan) ? 1 : 0;
 }
 
-int AudioChannelStop(AudioChannel channel) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelStop(AudioChannel channel) {
+  AudioEngine* e = Ready();
   if (!e || !channel) return 0;
   std::lock_guard lock(e->mutex);
   return e->mixer->StopChannel(channel.id, e->Heard()) ? 1 : 0;
 }
 
-double AudioChannelOutputFrameAt(AudioChannel channel, double seconds) {
-  Engine* e = Ready();
+double AudioLibrary::AudioChannelOutputFrameAt(AudioChannel channel, double seconds) const {
+  AudioEngine* e = Ready();
   if (!e || !channel || !(seconds >= 0)) return -1;
   std::lock_guard lock(e->mutex);
   const int rate = e->mixer->NativeRate(channel.id);
@@ -494,8 +492,8 @@ double AudioChannelOutputFrameAt(AudioChannel channel, double seconds) {
   return e->mixer->OutputFrameOfSource(channel.id, seconds * rate, e->handed);
 }
 
-int AudioChannelGetFlags(AudioChannel channel) {
-  Engine* e = Ready();
+int AudioLibrary::AudioChannelGetFlags(AudioChannel channel) const {
+  AudioEngine* e = Ready();
   if (!e || !channel) return -1;
   std::lock_guard lock(e->mutex);
   const int channels = e->mixer->SourceChannels(channel.id);
@@ -507,8 +505,7 @@ int AudioChannelGetFlags(AudioChannel channel) {
 
 namespace {
 
-bool Recent(AudioChannel channel, int count, float* left, float* right, int* sourceChannels) {
-  Engine* e = Ready();
+bool Recent(AudioEngine* e, AudioChannel channel, int count, float* left, float* right, int* sourceChannels) {
   if (!e || !channel) return false;
   std::lock_guard lock(e->mutex);
   if (sourceChannels) *sourceChannels = e->mixer->SourceChannels(channel.id);
@@ -521,9 +518,9 @@ std::int16_t ToInt16(float v) {
 
 }  // namespace
 
-int AudioChannelGetWaveform(AudioChannel channel, AudioWaveform& wave) {
+int AudioLibrary::AudioChannelGetWaveform(AudioChannel channel, AudioWaveform& wave) const {
   std::array<float, kAudioWaveFrames> left{}, right{};
-  if (!Recent(channel, kAudioWaveFrames, left.data(), right.data(), nullptr)) return 0;
+  if (!Recent(Ready(), channel, kAudioWaveFrames, left.data(), right.data(), nullptr)) return 0;
   for (int i = 0; i < kAudioWaveFrames; ++i) {
     wave.left[i] = ToInt16(left[i]);
     wave.right[i] = ToInt16(right[i]);
@@ -531,19 +528,19 @@ int AudioChannelGetWaveform(AudioChannel channel, AudioWaveform& wave) {
   return 1;
 }
 
-int AudioChannelGetSpectrum(AudioChannel channel, AudioSpectrum& spectrum) {
+int AudioLibrary::AudioChannelGetSpectrum(AudioChannel channel, AudioSpectrum& spectrum) const {
   std::array<float, kFftPoints> left{}, right{};
-  if (!Recent(channel, kFftPoints, left.data(), right.data(), nullptr)) return 0;
+  if (!Recent(Ready(), channel, kFftPoints, left.data(), right.data(), nullptr)) return 0;
   spectrum.left = SpectrumMagnitudes(left);
   spectrum.right = SpectrumMagnitudes(right);
   return 1;
 }
 
-int AudioChannelGetData(AudioChannel channel, void* buffer, int length) {
+int AudioLibrary::AudioChannelGetData(AudioChannel channel, void* buffer, int length) const {
   if (buffer == nullptr || length < 0) return -1;
   std::vector<float> left(AudioMixer::kRingFrames), right(AudioMixer::kRingFrames);
   int channels = 0;
-  if (!Recent(channel, AudioMixer::kRingFrames, left.data(), right.data(), &channels) || channels == 0) return -1;
+  if (!Recent(Ready(), channel, AudioMixer::kRingFrames, left.data(), right.data(), &channels) || channels == 0) return -1;
   const int frames = std::min(length / (2 * channels), AudioMixer::kRingFrames);
   auto* out = static_cast<std::int16_t*>(buffer);
   const int skip = AudioMixer::kRingFrames - frames;  // the newest `frames` frames
@@ -554,7 +551,7 @@ int AudioChannelGetData(AudioChannel channel, void* buffer, int length) {
   return frames * 2 * channels;
 }
 
-int AudioChannelGetVisData(AudioChannel channel, AudioVisData& data) {
+int AudioLibrary::AudioChannelGetVisData(AudioChannel channel, AudioVisData& data) const {
   AudioWaveform wave;
   if (AudioChannelGetWaveform(channel, wave) == 0) return 0;
   std::array<float, kFftPoints> left{}, right{};
@@ -575,42 +572,42 @@ int AudioChannelGetVisData(AudioChannel channel, AudioVisData& data) {
 
 // ---- Direct drive and clock -----------------------------------------------------
 
-int AudioRenderFrames(void* out, int frames, std::int64_t nowMicroseconds) {
-  Engine* e = Ready();
+int AudioLibrary::AudioRenderFrames(void* out, int frames, std::int64_t nowMicroseconds) {
+  AudioEngine* e = Ready();
   if (!e || e->deviceOpen || out == nullptr || frames <= 0) return 0;
   std::lock_guard lock(e->mutex);
   e->RenderLocked(out, frames, nowMicroseconds);
   return frames;
 }
 
-void AudioSetClock(AudioClockFunction clock, void* context) {
-  Engine& e = TheEngine();
+void AudioLibrary::AudioSetClock(AudioClockFunction clock, void* context) {
+  AudioEngine& e = *engine_;
   std::lock_guard lock(e.mutex);
   e.clock = clock ? clock : SteadyMicroseconds;
   e.clockContext = clock ? context : nullptr;
 }
 
-std::int64_t AudioClockMicroseconds() {
-  Engine& e = TheEngine();
+std::int64_t AudioLibrary::AudioClockMicroseconds() const {
+  AudioEngine& e = *engine_;
   std::lock_guard lock(e.mutex);
   return e.Now();
 }
 
-std::int64_t AudioHeardFrame() {
-  Engine* e = Ready();
+std::int64_t AudioLibrary::AudioHeardFrame() const {
+  AudioEngine* e = Ready();
   if (!e) return -1;
   std::lock_guard lock(e->mutex);
   return e->Heard();
 }
 
-std::int64_t AudioOutputStartFrame() {
-  Engine& e = TheEngine();
+std::int64_t AudioLibrary::AudioOutputStartFrame() const {
+  AudioEngine& e = *engine_;
   std::lock_guard lock(e.mutex);
   return e.startFrame;
 }
 
-std::int64_t AudioFramesHanded() {
-  Engine& e = TheEngine();
+std::int64_t AudioLibrary::AudioFramesHanded() const {
+  AudioEngine& e = *engine_;
   std::lock_guard lock(e.mutex);
   return e.handed;
 }

@@ -20,12 +20,19 @@ sf_count_t VioRead(void* ptr, sf_count_t count, void* user) {
 sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t VioTell(void* user) { return static_cast<ByteSource*>(user)->Tell(); }
 
-SF_VIRTUAL_IO g_vio = {VioLength, VioSeek, VioRead, VioWrite, VioTell};
+constexpr SF_VIRTUAL_IO kVio = {VioLength, VioSeek, VioRead, VioWrite, VioTell};
+
+// libsndfile takes its reader table by a non-const pointer, so each open file
+// gets its own copy, kept with the source for as long as the file is open.
+struct VirtualFile {
+  std::unique_ptr<ByteSource> source;
+  SF_VIRTUAL_IO io = kVio;
+};
 
 class SndfileDecoder final : public Decoder {
  public:
-  SndfileDecoder(std::unique_ptr<ByteSource> source, SNDFILE* file, const SF_INFO& info)
-      : source_(std::move(source)), file_(file), fileChannels_(info.channels) {
+  SndfileDecoder(std::unique_ptr<VirtualFile> virtualFile, SNDFILE* file, const SF_INFO& info)
+      : virtualFile_(std::move(virtualFile)), file_(file), fileChannels_(info.channels) {
     const int subtype = info.format & SF_FORMAT_SUBMASK;
     // libsndfile's own float-to-short path truncates (or, with scaling on,
     // scans the whole file for its peak): float files are converted here.
@@ -82,7 +89,7 @@ class SndfileDecoder final : public Decoder {
     return static_cast<std::int16_t>(std::clamp<long>(v, -32768, 32767));
   }
 
-  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<VirtualFile> virtualFile_;  // outlives file_: closed first
   SNDFILE* file_;
   int fileChannels_;
   bool floatData_ = false;
@@ -94,14 +101,16 @@ class SndfileDecoder final : public Decoder {
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source) {
   if (!source) return nullptr;
+  auto virtualFile = std::make_unique<VirtualFile>();
+  virtualFile->source = std::move(source);
   SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&g_vio, SFM_READ, &info, source.get());
+  SNDFILE* file = sf_open_virtual(&virtualFile->io, SFM_READ, &info, virtualFile->source.get());
   if (file == nullptr) return nullptr;
   if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 192000 || info.frames <= 0) {
     sf_close(file);
     return nullptr;
   }
-  return std::make_unique<SndfileDecoder>(std::move(source), file, info);
+  return std::make_unique<SndfileDecoder>(std::move(virtualFile), file, info);
 }
 
 }  // namespace kv

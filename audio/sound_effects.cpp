@@ -70,10 +70,10 @@ void AddCandidates(std::vector<std::string>& paths, std::string_view folder, std
 }
 
 // The first of files that decodes.
-AudioSample LoadFirstThatDecodes(const std::vector<std::string>& files, int playbacks, std::uint32_t flags,
+AudioSample LoadFirstThatDecodes(AudioLibrary& audio, const std::vector<std::string>& files, int playbacks, std::uint32_t flags,
                                  std::string* loadedFrom) {
   for (const std::string& path : files) {
-    const AudioSample sample = AudioSampleLoad(path, playbacks, flags);
+    const AudioSample sample = audio.AudioSampleLoad(path, playbacks, flags);
     if (sample) {
       if (loadedFrom) *loadedFrom = path;
       return sample;
@@ -100,8 +100,8 @@ std::vector<std::string> EffectFileCandidates(std::string_view folder, int kind,
   return paths;
 }
 
-SoundSets::SoundSets(Settings& settings, RandomSource& random, std::string folder)
-    : settings_(settings), random_(random), folder_(std::move(folder)), names_{kDefaultSoundSet} {}
+SoundSets::SoundSets(AudioLibrary& audio, Settings& settings, RandomSource& random, std::string folder)
+    : audio_(audio), settings_(settings), random_(random), folder_(std::move(folder)), names_{kDefaultSoundSet} {}
 
 SoundSets::~SoundSets() { Free(); }
 
@@ -119,7 +119,7 @@ std::vector<std::string> SoundSets::ExistingCandidates(int kind, std::string_vie
 
 AudioSample SoundSets::LoadEffect(int kind, std::string_view name, int playbacks, std::uint32_t flags,
                                   std::string* loadedFrom) const {
-  return LoadFirstThatDecodes(ExistingCandidates(kind, name), playbacks, flags, loadedFrom);
+  return LoadFirstThatDecodes(audio_, ExistingCandidates(kind, name), playbacks, flags, loadedFrom);
 }
 
 int SoundSets::Load() {
@@ -146,8 +146,8 @@ void SoundSets::Free() {
     std::lock_guard lock(effectsMutex_);
     for (EffectSlot& effect : effects_) {
       if (effect.sample) {
-        AudioSampleStop(effect.sample);
-        AudioSampleFree(effect.sample);
+        audio_.AudioSampleStop(effect.sample);
+        audio_.AudioSampleFree(effect.sample);
       }
       effect = EffectSlot{};
     }
@@ -167,21 +167,21 @@ AudioSample SoundSets::Effect(int id) {
   if (!effect.tried) {
     effect.tried = true;
     const SoundEffectInfo& info = kEffects[id];
-    effect.sample = LoadFirstThatDecodes(effect.files, info.playbacks, info.loop ? kAudioSampleLoop : 0, nullptr);
+    effect.sample = LoadFirstThatDecodes(audio_, effect.files, info.playbacks, info.loop ? kAudioSampleLoop : 0, nullptr);
   }
   return effect.sample;
 }
 
-AudioChannel SoundSets::PlayEffect(int id) { return AudioSamplePlay(Effect(id)); }
+AudioChannel SoundSets::PlayEffect(int id) { return audio_.AudioSamplePlay(Effect(id)); }
 
-void SoundSets::StopEffect(int id) { AudioSampleStop(Effect(id)); }
+void SoundSets::StopEffect(int id) { audio_.AudioSampleStop(Effect(id)); }
 
-int StartSoundOutput(const Settings& settings) {
-  const int started = AudioStart();
-  SetSoundVolume(settings.volume);
+int StartSoundOutput(AudioLibrary& audio, const Settings& settings) {
+  const int started = audio.AudioStart();
+  SetSoundVolume(audio, settings.volume);
   return started;
 }
 
-int SetSoundVolume(int volume) { return AudioSetVolume(std::clamp(volume, 0, 100)); }
+int SetSoundVolume(AudioLibrary& audio, int volume) { return audio.AudioSetVolume(std::clamp(volume, 0, 100)); }
 
 }  // namespace kv

@@ -49,8 +49,8 @@ std::vector<std::string> EffectFileCandidates(std::string_view folder, int kind,
 
 // After the effects are loaded: starts output and sets the master volume
 // from the settings' "Volume" (0..100).
-int StartSoundOutput(const Settings& settings);
+int StartSoundOutput(AudioLibrary& audio, const Settings& settings);
 // The options menu's volume change, at once (0..100, clamped).
-int SetSoundVolume(int volume);
+int SetSoundVolume(AudioLibrary& audio, int volume);
 
 }  // namespace kv

@@ -24,7 +24,7 @@ bool SampleQueue::Take(std::vector<AudioSample>& samples) {
 int PlayQueuedSamples(SampleQueue& queue) {
   std::vector<AudioSample> samples;
   if (!queue.Take(samples)) return -1;
-  for (AudioSample sample : samples) AudioSamplePlay(sample);
+  for (AudioSample sample : samples) queue.Audio().AudioSamplePlay(sample);
   return static_cast<int>(samples.size());
 }
 

@@ -27,11 +27,11 @@ constexpr LineInfo kLines[kAnnouncerLineCount] = {
     {"over/pass", false},
 };
 
-void FreeSamples(VariantList& list) {
+void FreeSamples(AudioLibrary& audio, VariantList& list) {
   for (AudioSample sample : list.samples) {
     if (!sample) continue;
-    AudioSampleStop(sample);
-    AudioSampleFree(sample);
+    audio.AudioSampleStop(sample);
+    audio.AudioSampleFree(sample);
   }
   list.samples.clear();
   list.decoded = false;
@@ -46,7 +46,7 @@ const char* AnnouncerLineName(int line) {
 bool AnnouncerLinePreloaded(int line) { return line >= 0 && line < kAnnouncerLineCount && kLines[line].preloaded; }
 
 int SoundSets::FindVariantFiles(std::string_view name, VariantList& list, bool preload) const {
-  FreeSamples(list);
+  FreeSamples(audio_, list);
   list = VariantList{};
   list.set = AnnouncerSet();
   for (VariantFile& file : ListVariantFiles(SoundSetPath(folder_, AnnouncerSet(), name), kMaxVariants)) {
@@ -60,10 +60,10 @@ int SoundSets::FindVariantFiles(std::string_view name, VariantList& list, bool p
   return list.count;
 }
 
-void DecodeVariantSamples(VariantList& list) {
+void DecodeVariantSamples(AudioLibrary& audio, VariantList& list) {
   if (!list.preloaded || list.decoded) return;
   list.samples.clear();
-  for (const std::string& path : list.paths) list.samples.push_back(AudioSampleLoad(path, 1, 0));
+  for (const std::string& path : list.paths) list.samples.push_back(audio.AudioSampleLoad(path, 1, 0));
   list.decoded = true;
 }
 
@@ -86,17 +86,17 @@ int SoundSets::PlayVariant(std::string_view name, VariantList& list, bool deferr
     const std::string path = index < static_cast<int>(list.paths.size())
                                  ? list.paths[index]
                                  : SoundSetPath(folder_, AnnouncerSet(), std::string(name) + "/" + list.files[index]);
-    announcerStream_ = AudioStreamCreateFile(path, kAudioStreamAutoFree);
-    return announcerStream_ && AudioStreamPlay(announcerStream_, true) ? 1 : 0;
+    announcerStream_ = audio_.AudioStreamCreateFile(path, kAudioStreamAutoFree);
+    return announcerStream_ && audio_.AudioStreamPlay(announcerStream_, true) ? 1 : 0;
   }
   if (!list.decoded) {
     LogPrintf("SoundFX: %.*s played before its samples were decoded: decoding them now\n",
               static_cast<int>(name.size()), name.data());
-    DecodeVariantSamples(list);
+    DecodeVariantSamples(audio_, list);
   }
   const AudioSample sample = index < static_cast<int>(list.samples.size()) ? list.samples[index] : AudioSample{};
   if (deferred) return queue_.Push(sample);
-  return AudioSamplePlay(sample) ? 1 : 0;
+  return audio_.AudioSamplePlay(sample) ? 1 : 0;
 }
 
 int SoundSets::PlayAnnouncerLine(int line, bool deferred) {
@@ -106,8 +106,8 @@ int SoundSets::PlayAnnouncerLine(int line, bool deferred) {
 
 void SoundSets::StopAnnouncerStream() {
   if (!announcerStream_) return;
-  AudioChannelStop(AudioStreamChannel(announcerStream_));
-  AudioStreamFree(announcerStream_);
+  audio_.AudioChannelStop(AudioStreamChannel(announcerStream_));
+  audio_.AudioStreamFree(announcerStream_);
   announcerStream_ = {};
 }
 
@@ -120,12 +120,12 @@ void SoundSets::GatherAnnouncerLines() {
 }
 
 void SoundSets::DecodeAnnouncerSamples() {
-  for (VariantList& list : lines_) DecodeVariantSamples(list);
+  for (VariantList& list : lines_) DecodeVariantSamples(audio_, list);
 }
 
 void SoundSets::FreeAnnouncerLines() {
   for (VariantList& list : lines_) {
-    FreeSamples(list);
+    FreeSamples(audio_, list);
     list = VariantList{};
   }
 }

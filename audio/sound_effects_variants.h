@@ -37,7 +37,7 @@ const char* AnnouncerLineName(int line);
 bool AnnouncerLinePreloaded(int line);
 
 // Loads each file of a preloaded list as a sample with one playback, once.
-void DecodeVariantSamples(VariantList& list);
+void DecodeVariantSamples(AudioLibrary& audio, VariantList& list);
 
 // Index to play from count files when lastIndex played last: 0 with one
 // file; otherwise draws with below(count) (uniform in 0..count-1) until the

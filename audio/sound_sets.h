@@ -3,8 +3,9 @@
 // found there, the credits and the 35 effects of the chosen sets, the
 // announcer lines and their variants, and the deferred-play queue the stage
 // hands samples to. The chosen sets are read from the settings record it is
-// given; variants are picked with the random source it is given. app/ owns
-// one; tests make their own.
+// given; variants are picked with the random source it is given; samples
+// and streams live on the engine it is given. app/ owns one; tests make
+// their own.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -25,7 +26,7 @@ struct Settings;
 
 class SoundSets {
  public:
-  SoundSets(Settings& settings, RandomSource& random, std::string folder = "Sounds");
+  SoundSets(AudioLibrary& audio, Settings& settings, RandomSource& random, std::string folder = "Sounds");
   SoundSets(const SoundSets&) = delete;
   SoundSets& operator=(const SoundSets&) = delete;
   ~SoundSets();
@@ -34,6 +35,8 @@ class SoundSets {
   // test or tool points elsewhere).
   void SetFolder(std::string folder) { folder_ = std::move(folder); }
   const std::string& Folder() const { return folder_; }
+  // The engine the effects and lines play on.
+  AudioLibrary& Audio() const { return audio_; }
 
   // Builds the list: entry 0 "Default", then the other folders of the
   // folder sorted ignoring case (at most 64 names in all). A chosen
@@ -104,6 +107,7 @@ class SoundSets {
   std::string AnnouncerSet() const;
   std::string EffectSet() const;
 
+  AudioLibrary& audio_;
   Settings& settings_;
   RandomSource& random_;
   std::string folder_;
@@ -113,7 +117,7 @@ class SoundSets {
   std::mutex effectsMutex_;  // the stage and the menus may ask from different threads
   std::array<VariantList, kAnnouncerLineCount> lines_{};
   AudioStream announcerStream_{};
-  SampleQueue queue_;
+  SampleQueue queue_{audio_};
 };
 
 }  // namespace kv

@@ -64,7 +64,7 @@ TileList TileOrigins(const BackgroundSlot& slot) {
   return tiles;
 }
 
-BackgroundLayers::BackgroundLayers() = default;
+BackgroundLayers::BackgroundLayers(const AudioLibrary* audio) : audio_(audio) {}
 
 BackgroundLayers::~BackgroundLayers() { StopThread(); }
 
@@ -203,7 +203,8 @@ int BackgroundLayers::RunActivations() {
     // The frame for the activation is made before the layer shows it: a
     // plug-in's in the plug-in frame, a movie's in its own image.
     if (VisPlugin* plugin = PluginOf(d)) {
-      pluginFrame_.Render(*plugin, static_cast<std::int32_t>(pluginClock_.load()), AudioChannel{pluginChannel_.load()});
+      pluginFrame_.Render(*plugin, static_cast<std::int32_t>(pluginClock_.load()), audio_,
+                          AudioChannel{pluginChannel_.load()});
     }
     if (LayerFrames* frames = FramesOf(d)) frames->UpdateOnThread(frames->FrameTime(clocks, a.startTime), true);
     std::unique_lock lock(mutex_, std::defer_lock);
@@ -248,7 +249,7 @@ int BackgroundLayers::RenderPluginFrames() {
     if (!plugin || l.keepTime || l.firstActivationPending) return 0;
     content = l.content;
   }
-  return pluginFrame_.Render(*content->Plugin(), static_cast<std::int32_t>(pluginClock_.load()),
+  return pluginFrame_.Render(*content->Plugin(), static_cast<std::int32_t>(pluginClock_.load()), audio_,
                              AudioChannel{pluginChannel_.load()})
              ? 1
              : 0;
@@ -261,7 +262,7 @@ void BackgroundLayers::RenderFirstPluginFrames() {
     if (plugin == nullptr) continue;
     LogPrintf("bg:%d, type:VIS\n", id);
     LogPrintf("%s\n", VisPluginModuleName(*plugin).c_str());
-    rendered = pluginFrame_.Render(*plugin, 0, AudioChannel{}) || rendered;
+    rendered = pluginFrame_.Render(*plugin, 0, nullptr, AudioChannel{}) || rendered;
   }
   if (rendered) pluginFrame_.Clear();
 }

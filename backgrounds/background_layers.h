@@ -42,7 +42,9 @@ struct BackgroundFrame {
 
 class BackgroundLayers {
  public:
-  BackgroundLayers();
+  // audio: the engine the stage's music plays on, whose channel the
+  // plug-ins read (null: they render without audio).
+  explicit BackgroundLayers(const AudioLibrary* audio = nullptr);
   // Stops the thread first: it works on everything else here.
   ~BackgroundLayers();
   BackgroundLayers(const BackgroundLayers&) = delete;
@@ -130,6 +132,7 @@ class BackgroundLayers {
   std::array<BackgroundSlot, kBackgroundLayers> live_;
   std::array<Activation, kActivationRing> ring_;
   int writeIndex_ = 0;
+  const AudioLibrary* audio_;
   std::atomic<std::uint32_t> pluginClock_{0};
   std::atomic<std::uint32_t> pluginChannel_{0};
   bool layer0WasPlugin_ = false;  // seen by RenderPluginFrames

@@ -30,7 +30,7 @@ BackgroundFrame FrameOf(const TimingState& t) {
 
 class BackgroundScriptLayer final : public StageLayer {
  public:
-  explicit BackgroundScriptLayer(const BackgroundServices& services) : services_(services) {}
+  explicit BackgroundScriptLayer(const BackgroundServices& services) : services_(services), layers_(services.audio) {}
 
   void Load(const StagePlay& play) override {
     LogWrite("Loading Background...\n");

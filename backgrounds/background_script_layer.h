@@ -8,6 +8,7 @@
 
 namespace kv {
 
+class AudioLibrary;
 class BackgroundLayers;
 class MovieLibrary;
 class SampleQueue;
@@ -18,7 +19,8 @@ class VisPluginList;
 struct BackgroundServices {
   MovieLibrary& movies;
   const VisPluginList& plugins;
-  SampleQueue* sounds = nullptr;  // what the stage queued for the movie thread to play
+  SampleQueue* sounds = nullptr;        // what the stage queued for the movie thread to play
+  const AudioLibrary* audio = nullptr;  // the music's engine, read by the plug-ins
 };
 
 std::unique_ptr<StageLayer> MakeBackgroundScriptLayer(const BackgroundServices& services);

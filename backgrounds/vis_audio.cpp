@@ -51,14 +51,14 @@ void FillVisSpectrum(int flags, const AudioSpectrum& s, KvVisAudio& r) {
   }
 }
 
-bool ReadVisAudio(AudioChannel channel, std::uint32_t moduleFlags, KvVisAudio& record) {
-  const int flags = AudioChannelGetFlags(channel);
+bool ReadVisAudio(const AudioLibrary& audio, AudioChannel channel, std::uint32_t moduleFlags, KvVisAudio& record) {
+  const int flags = audio.AudioChannelGetFlags(channel);
   if (flags < 0) return false;
   bool ok = true;
   if (moduleFlags & KV_VIS_WANTS_WAVEFORM) {
     std::array<std::uint8_t, 2 * 2 * KV_VIS_WAVE_SAMPLES> data{};
     const int bytes = VisWaveformBytes(flags);
-    if (AudioChannelGetData(channel, data.data(), bytes) == bytes) {
+    if (audio.AudioChannelGetData(channel, data.data(), bytes) == bytes) {
       FillVisWaveform(flags, data.data(), record);
     } else {
       ok = false;
@@ -66,7 +66,7 @@ bool ReadVisAudio(AudioChannel channel, std::uint32_t moduleFlags, KvVisAudio& r
   }
   if (moduleFlags & KV_VIS_WANTS_SPECTRUM) {
     AudioSpectrum spectrum;
-    if (AudioChannelGetSpectrum(channel, spectrum)) {
+    if (audio.AudioChannelGetSpectrum(channel, spectrum)) {
       FillVisSpectrum(flags, spectrum, record);
     } else {
       ok = false;

@@ -21,6 +21,6 @@ void FillVisSpectrum(int channelFlags, const AudioSpectrum& spectrum, KvVisAudio
 
 // Reads what the module flags ask for from the channel. A channel error
 // leaves the record as it was. False on an error.
-bool ReadVisAudio(AudioChannel channel, std::uint32_t moduleFlags, KvVisAudio& record);
+bool ReadVisAudio(const AudioLibrary& audio, AudioChannel channel, std::uint32_t moduleFlags, KvVisAudio& record);
 
 }  // namespace kv

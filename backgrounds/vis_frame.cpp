@@ -74,11 +74,11 @@ void VisFrame::Darken() {
   }
 }
 
-bool VisFrame::Render(VisPlugin& plugin, std::int32_t timeMs, AudioChannel channel) {
+bool VisFrame::Render(VisPlugin& plugin, std::int32_t timeMs, const AudioLibrary* audio, AudioChannel channel) {
   if (!plugin.loaded || plugin.dropped || pixels_.empty() || plugin.module == nullptr) return false;
   const KvVisModule& m = *plugin.module;
   audio_.timeMs = timeMs;
-  if (channel) ReadVisAudio(channel, m.flags, audio_);
+  if (audio != nullptr && channel) ReadVisAudio(*audio, channel, m.flags, audio_);
   if (m.flags & KV_VIS_DARKEN) Darken();
   if (m.render == nullptr) return true;
   std::int32_t changed = 0;

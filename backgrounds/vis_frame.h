@@ -32,10 +32,10 @@ class VisFrame {
   bool Create(int quality, bool opaque);
   // ClearVisFrame: opaque black, uploaded.
   void Clear();
-  // RenderVisFrame at timeMs with the channel's audio (none: the audio
-  // record keeps what it had). False when the plug-in is not loaded or was
-  // dropped, or there is no buffer.
-  bool Render(VisPlugin& plugin, std::int32_t timeMs, AudioChannel channel);
+  // RenderVisFrame at timeMs with the audio of the engine's channel (no
+  // engine or no channel: the audio record keeps what it had). False when
+  // the plug-in is not loaded or was dropped, or there is no buffer.
+  bool Render(VisPlugin& plugin, std::int32_t timeMs, const AudioLibrary* audio, AudioChannel channel);
   // FreeVisFrame.
   void Free();
   // Draws the image at (x, y) under the frame mutex; 0 without an image.

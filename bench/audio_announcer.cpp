@@ -20,15 +20,16 @@ namespace {
 
 // The shipped sets, read with the Default announcer.
 struct BenchSounds {
-  BenchSounds() : sets(settings, random, std::string(KELVARA_SOURCE_DIR) + "/data/Sounds") {
+  BenchSounds() : sets(audio, settings, random, std::string(KELVARA_SOURCE_DIR) + "/data/Sounds") {
     LogDisable();
     CopyToField(settings.announcerSet, kSettingsNameWidth, "Default");
     AudioConfig config;
     config.openDevice = false;
-    AudioInit(config);
+    audio.AudioInit(config);
   }
   Settings settings;
   RandomSource random;
+  AudioLibrary audio;
   SoundSets sets;
 };
 

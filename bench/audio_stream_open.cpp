@@ -17,26 +17,27 @@ void OpenAndHearFirstBuffer(benchmark::State& state, const std::string& kind) {
     state.SkipWithError("encoder missing");
     return;
   }
+  AudioLibrary audio;
   AudioConfig config;
   config.openDevice = false;
-  if (AudioInit(config) != 1) {
+  if (audio.AudioInit(config) != 1) {
     state.SkipWithError("audio init failed");
     return;
   }
-  AudioStart();
+  audio.AudioStart();
   std::vector<std::int16_t> out(2 * 1024);
   for (auto _ : state) {
-    const AudioStream stream = AudioStreamCreateFile(path.string(), 0);
+    const AudioStream stream = audio.AudioStreamCreateFile(path.string(), 0);
     // A preview starts some way into the song.
-    AudioChannelSetPosition(AudioStreamChannel(stream), AudioChannelSecondsToBytes(AudioStreamChannel(stream), 61.3));
-    AudioStreamPlay(stream, false);
-    AudioRenderFrames(out.data(), 1024, 0);
+    audio.AudioChannelSetPosition(AudioStreamChannel(stream), audio.AudioChannelSecondsToBytes(AudioStreamChannel(stream), 61.3));
+    audio.AudioStreamPlay(stream, false);
+    audio.AudioRenderFrames(out.data(), 1024, 0);
     benchmark::DoNotOptimize(out.data());
     state.PauseTiming();
-    AudioStreamFree(stream);
+    audio.AudioStreamFree(stream);
     state.ResumeTiming();
   }
-  AudioFree();
+  audio.AudioFree();
 }
 
 BENCHMARK_CAPTURE(OpenAndHearFirstBuffer, wav, std::string("wav"))->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ void BM_PluginFrame(benchmark::State& state) {
   for (int i = 0; i < KV_VIS_WAVE_SAMPLES; ++i) audio.waveformLeft[i] = audio.waveformRight[i] = static_cast<std::int8_t>(i % 200 - 100);
   for (int i = 0; i < KV_VIS_SPECTRUM_BINS; ++i) audio.spectrumLeft[i] = audio.spectrumRight[i] = static_cast<std::uint8_t>(255 - i);
   std::int32_t t = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(frame.Render(plugin, t += 16, kv::AudioChannel{}));
+  for (auto _ : state) benchmark::DoNotOptimize(frame.Render(plugin, t += 16, nullptr, kv::AudioChannel{}));
   state.SetLabel(std::string(plugin.module->name) + " " + std::to_string(frame.Width()) + "x" +
                  std::to_string(frame.Height()));
   frame.Free();

@@ -12,6 +12,7 @@
 #include "bench/skin_video_fixture.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "platform/window_events.h"
 #include "render/arrow_set.h"
 #include "render/font.h"
 #include "render/skin.h"
@@ -118,7 +119,8 @@ BENCHMARK(BM_StageFrame)->Arg(0)->Arg(1)->ArgName("changingAlpha")->Unit(benchma
 
 void BM_PresentFrame(benchmark::State& state) {
   SetUpScene();
-  for (auto _ : state) PresentFrame();
+  WindowEvents events;
+  for (auto _ : state) PresentFrame(events);
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

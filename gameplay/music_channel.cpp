@@ -8,36 +8,36 @@ namespace kv {
 
 // ---- AudioMusicChannel ------------------------------------------------------
 
-std::int64_t AudioMusicChannel::PositionBytes() const { return AudioChannelGetPosition(channel_); }
+std::int64_t AudioMusicChannel::PositionBytes() const { return audio_.AudioChannelGetPosition(channel_); }
 int AudioMusicChannel::SetPositionBytes(std::int64_t bytes) {
-  return AudioChannelSetPosition(channel_, bytes < 0 ? 0 : bytes);
+  return audio_.AudioChannelSetPosition(channel_, bytes < 0 ? 0 : bytes);
 }
 double AudioMusicChannel::BytesToSeconds(std::int64_t bytes) const {
-  return AudioChannelBytesToSeconds(channel_, bytes);
+  return audio_.AudioChannelBytesToSeconds(channel_, bytes);
 }
 std::int64_t AudioMusicChannel::SecondsToBytes(double seconds) const {
-  return AudioChannelSecondsToBytes(channel_, seconds);
+  return audio_.AudioChannelSecondsToBytes(channel_, seconds);
 }
 bool AudioMusicChannel::IsPlaying() const {
   // Paused output still counts as playing: the song is paused, not over.
-  int state = AudioChannelIsActive(channel_);
+  int state = audio_.AudioChannelIsActive(channel_);
   return state == kAudioChannelPlaying || state == kAudioChannelPaused;
 }
-int AudioMusicChannel::NativeRate() const { return AudioChannelGetNativeRate(channel_); }
+int AudioMusicChannel::NativeRate() const { return audio_.AudioChannelGetNativeRate(channel_); }
 int AudioMusicChannel::SetRate(int hertz) {
-  return AudioChannelSetAttributes(channel_, hertz, kAudioKeepVolume, kAudioKeepPan);
+  return audio_.AudioChannelSetAttributes(channel_, hertz, kAudioKeepVolume, kAudioKeepPan);
 }
 int AudioMusicChannel::SetVolume(int volume) {
-  return AudioChannelSetAttributes(channel_, kAudioKeepFrequency, volume, kAudioKeepPan);
+  return audio_.AudioChannelSetAttributes(channel_, kAudioKeepFrequency, volume, kAudioKeepPan);
 }
 double AudioMusicChannel::OutputFrameAt(double seconds) const {
-  return AudioChannelOutputFrameAt(channel_, seconds);
+  return audio_.AudioChannelOutputFrameAt(channel_, seconds);
 }
 void AudioMusicChannel::PauseOutput(bool pause) {
   if (pause) {
-    AudioPause();
+    audio_.AudioPause();
   } else {
-    AudioStart();
+    audio_.AudioStart();
   }
 }
 

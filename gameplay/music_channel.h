@@ -28,15 +28,15 @@ class MusicChannel {
   // Output frame (fractional) at which the channel will play `seconds` of
   // its data at its current rate; negative when not known (not playing).
   virtual double OutputFrameAt(double /*seconds*/) const { return -1.0; }
-  // The audio layer's channel behind it (its waveform and spectrum feed the
+  // The engine's channel behind it (its waveform and spectrum feed the
   // visualization plug-ins); none for a channel without sound.
   virtual AudioChannel Audio() const { return AudioChannel{}; }
 };
 
-// The audio layer's stream channel.
+// A stream channel of the audio engine (which must outlive it).
 class AudioMusicChannel final : public MusicChannel {
  public:
-  explicit AudioMusicChannel(AudioChannel channel) : channel_(channel) {}
+  AudioMusicChannel(AudioLibrary& audio, AudioChannel channel) : audio_(audio), channel_(channel) {}
   std::int64_t PositionBytes() const override;
   int SetPositionBytes(std::int64_t bytes) override;
   double BytesToSeconds(std::int64_t bytes) const override;
@@ -50,6 +50,7 @@ class AudioMusicChannel final : public MusicChannel {
   AudioChannel Audio() const override { return channel_; }
 
  private:
+  AudioLibrary& audio_;
   AudioChannel channel_;
 };
 

@@ -27,6 +27,8 @@ class StageKeys {
   // Reads the devices once per frame.
   virtual void Poll() {}
   virtual bool HasFocus() const { return true; }
+  // The window was asked to close (or a quit signal came).
+  virtual bool QuitRequested() const { return false; }
   // Once per press of a system key (kSysEscape, kSysF1.., kSysPause).
   virtual bool Pressed(int systemKey) = 0;
   // Presses and key repeats (the tempo and GAP keys); ms since the stage began.

@@ -28,14 +28,14 @@ Keyboard::~Keyboard() { Close(); }
 int Keyboard::Open(int cooperativeFlags) {
   SdlSymbolToKeyCode(0);  // builds the translation table now, not on the first key
   Clear();
-  AddWindowEventHandler(this, [this](const SDL_Event& event) { HandleEvent(event); });
+  events_.AddWindowEventHandler(this, [this](const SDL_Event& event) { HandleEvent(event); });
   open_ = true;
   LogPrintf("Keyboard: SDL key events, cooperative flags %x (no effect with SDL)\n", cooperativeFlags);
   return 0;
 }
 
 void Keyboard::Close() {
-  if (open_) RemoveWindowEventHandler(this);
+  if (open_) events_.RemoveWindowEventHandler(this);
   Clear();
   open_ = false;
 }
@@ -48,12 +48,12 @@ void Keyboard::Poll() {
       releaseAfterPoll_[code] = false;
     }
   }
-  PumpAndDispatchWindowEvents();
+  events_.PumpAndDispatchWindowEvents();
   pressedAtLastPoll_ = notYetPolled_;
   notYetPolled_.fill(false);
 }
 
-void Keyboard::Peek() { PumpAndDispatchWindowEvents(); }
+void Keyboard::Peek() { events_.PumpAndDispatchWindowEvents(); }
 
 int Keyboard::KeyDown(int code) const {
   if (code < 1 || code >= kKeyCodeCount) return 0;

@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class WindowEvents;
+
 // Cooperative flag bits of the "/key:" switches.
 inline constexpr int kKeyExclusive = 1;
 inline constexpr int kKeyNonExclusive = 2;
@@ -29,7 +31,8 @@ int KeyboardCooperativeFlags(std::string_view commandLine);
 // goes). While open it reads every event the window's pump hands on.
 class Keyboard {
  public:
-  Keyboard() = default;
+  // events: the window's, which must outlive the keyboard.
+  explicit Keyboard(WindowEvents& events) : events_(events) {}
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
   ~Keyboard();
@@ -41,6 +44,8 @@ class Keyboard {
   // Stops listening and clears the key state.
   void Close();
   bool IsOpen() const { return open_; }
+  // The window events it listens to (and pumps).
+  WindowEvents& Events() const { return events_; }
 
   // Pumps the window's events (so that the key state is current even when
   // the renderer has not pumped this frame). A key pressed and released
@@ -72,6 +77,7 @@ class Keyboard {
   void Clear();
 
  private:
+  WindowEvents& events_;
   std::array<std::uint8_t, kKeyCodeCount> keyState_{};
   // A key pressed and let go between two polls would never be seen down;
   // its release is held back until a poll has shown it, so that every tap

@@ -119,14 +119,14 @@ std::uint32_t MenuInput::Held(const KeyMap& map) {
 std::uint32_t MenuInput::Read(int mode, std::uint32_t ms, KeyMap& map, KeyBinding& escape) {
   // Closing the window (or a termination signal) backs out of every screen
   // like Escape, down to the title menu, whose Escape quits the program.
-  if (WindowQuitRequested()) return kMenuEscape;
-  if (!WindowHasFocus()) {
+  if (keyboard_.Events().WindowQuitRequested()) return kMenuEscape;
+  if (!keyboard_.Events().WindowHasFocus()) {
     // Keep the event queue moving so that the focus can come back even when
     // nothing else pumps it.
     // When the focus comes back in this pump, this call is the first one
     // after its return and reports nothing either.
-    PumpAndDispatchWindowEvents();
-    hadFocus_ = WindowHasFocus();
+    keyboard_.Events().PumpAndDispatchWindowEvents();
+    hadFocus_ = keyboard_.Events().WindowHasFocus();
     return 0;
   }
   if (!hadFocus_) {
@@ -135,7 +135,7 @@ std::uint32_t MenuInput::Read(int mode, std::uint32_t ms, KeyMap& map, KeyBindin
   }
   keyboard_.Poll();
   joysticks_.Poll();
-  if (WindowQuitRequested()) return kMenuEscape;
+  if (keyboard_.Events().WindowQuitRequested()) return kMenuEscape;
   const std::uint32_t repeatMs = ms + 1;
   PlayerRead reads[2];
   if (players_.player1Active || mode == kMenuModeBoth) reads[0] = ReadPlayer(map, 0, mode, repeatMs);
@@ -159,8 +159,8 @@ std::uint32_t MenuInput::Read(int mode, std::uint32_t ms, KeyMap& map, KeyBindin
 int MenuInput::LearnControl(KeyBinding& binding) {
   for (;;) {
     keyboard_.Poll();
-    if (WindowQuitRequested()) return 0;
-    if (WindowHasFocus()) {
+    if (keyboard_.Events().WindowQuitRequested()) return 0;
+    if (keyboard_.Events().WindowHasFocus()) {
       if (const int key = keyboard_.LearnKey()) {
         binding.source = 0;
         binding.key1 = key;

@@ -38,7 +38,9 @@ class Joysticks;
 class Keyboard;
 
 // The menus' reading of the controls, with what it remembers from read to
-// read: the focus, the presses made while a screen was loading.
+// read: the focus, the presses made while a screen was loading. The focus
+// and the close request are those of the window events the keyboard
+// listens to.
 class MenuInput {
  public:
   MenuInput(Keyboard& keyboard, Joysticks& joysticks, Controls& controls)

@@ -1,56 +1,53 @@
 #include "platform/window_events.h"
 
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <vector>
 
 namespace kv {
 namespace {
 
-struct OwnedHandler {
-  const void* owner;
-  WindowEventHandler handler;
-};
-
-// SDL's event queue is one per process, and so is this list of its readers.
-std::vector<OwnedHandler>& Handlers() {
-  static std::vector<OwnedHandler> handlers;
-  return handlers;
+sigset_t QuitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
+  return signals;
 }
-
-std::atomic<bool> g_focus{true};
-std::atomic<bool> g_quit{false};
 
 }  // namespace
 
-void AddWindowEventHandler(const void* owner, WindowEventHandler handler) {
-  auto& handlers = Handlers();
-  auto found = std::find_if(handlers.begin(), handlers.end(), [owner](const OwnedHandler& h) { return h.owner == owner; });
-  if (found != handlers.end()) {
+WindowEvents::~WindowEvents() {
+  if (quitSignals_ >= 0) ::close(quitSignals_);
+}
+
+void WindowEvents::AddWindowEventHandler(const void* owner, WindowEventHandler handler) {
+  auto found =
+      std::find_if(handlers_.begin(), handlers_.end(), [owner](const OwnedHandler& h) { return h.owner == owner; });
+  if (found != handlers_.end()) {
     found->handler = std::move(handler);
   } else {
-    handlers.push_back({owner, std::move(handler)});
+    handlers_.push_back({owner, std::move(handler)});
   }
 }
 
-void RemoveWindowEventHandler(const void* owner) {
-  auto& handlers = Handlers();
-  handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [owner](const OwnedHandler& h) { return h.owner == owner; }),
-                 handlers.end());
+void WindowEvents::RemoveWindowEventHandler(const void* owner) {
+  handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
+                                 [owner](const OwnedHandler& h) { return h.owner == owner; }),
+                  handlers_.end());
 }
 
-void DispatchWindowEvent(const SDL_Event& event) {
+void WindowEvents::DispatchWindowEvent(const SDL_Event& event) {
   if (event.type == SDL_ACTIVEEVENT && (event.active.state & SDL_APPINPUTFOCUS)) {
-    g_focus = event.active.gain != 0;
+    focus_ = event.active.gain != 0;
   } else if (event.type == SDL_QUIT) {
-    g_quit = true;
+    quit_ = true;
   }
-  for (const OwnedHandler& h : Handlers()) h.handler(event);
+  for (const OwnedHandler& h : handlers_) h.handler(event);
 }
 
-int PumpAndDispatchWindowEvents() {
+int WindowEvents::PumpAndDispatchWindowEvents() {
   int count = 0;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -60,22 +57,24 @@ int PumpAndDispatchWindowEvents() {
   return count;
 }
 
-bool WindowHasFocus() { return g_focus; }
-void SetWindowFocus(bool focused) { g_focus = focused; }
-bool WindowQuitRequested() { return g_quit; }
-void RequestWindowQuit() { g_quit = true; }
-
-namespace {
-extern "C" void OnQuitSignal(int) { g_quit = true; }
-}  // namespace
-
-void InstallQuitSignals() {
-  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+bool WindowEvents::WindowQuitRequested() const {
+  if (!quit_ && quitSignals_ >= 0) {
+    signalfd_siginfo taken{};
+    if (::read(quitSignals_, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) quit_ = true;
+  }
+  return quit_;
 }
-void ClearWindowQuitRequest() { g_quit = false; }
+
+bool WindowEvents::WatchQuitSignals() {
+  if (quitSignals_ >= 0) return true;
+  const sigset_t signals = QuitSignals();
+  quitSignals_ = ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  return quitSignals_ >= 0;
+}
+
+void HoldQuitSignals() {
+  const sigset_t signals = QuitSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 }  // namespace kv

@@ -116,7 +116,8 @@ void CopyPage(FIBITMAP* sheet, int page) {
 
 }  // namespace
 
-int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs) {
+int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs,
+                         WindowEvents* events) {
   if (ScreenSurface() == nullptr) return 0;
   std::vector<Entry> entries;
   // Every sprite is shown, whether or not a screen has asked for it yet.
@@ -137,11 +138,11 @@ int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport
   report.height = report.pages * kScreenHeight;
   BitmapPtr sheet(FreeImage_Allocate(report.width, report.height, 24));
   if (!sheet) return 0;
-  auto show = [showMs] {
-    if (showMs <= 0) return;
+  auto show = [showMs, events] {
+    if (showMs <= 0 || events == nullptr) return;
     const std::uint32_t start = SDL_GetTicks();
     while (SDL_GetTicks() - start < static_cast<std::uint32_t>(showMs)) {
-      PresentFrame();
+      PresentFrame(*events);
       SDL_Delay(16);
     }
   };

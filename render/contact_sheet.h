@@ -18,8 +18,12 @@ struct ContactSheetReport {
   std::vector<std::string> missing;
 };
 
+class WindowEvents;
+
 // Draws the sheet and saves it as PNG; 1 on success, 0 when it cannot be written.
-// With showMs > 0 every page is also presented in the window for that long.
-int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs = 0);
+// With showMs > 0 and the window's events every page is also presented in
+// the window for that long.
+int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs = 0,
+                         WindowEvents* events = nullptr);
 
 }  // namespace kv

@@ -179,7 +179,6 @@ std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
   context.screenLocked = false;
   if (options.fullScreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_WM_SetCaption(kWindowCaption, kWindowIconTitle);
-  SetWindowFocus(true);
   window.screen = screen;
   return 0;
 }
@@ -202,15 +201,15 @@ void ClearScreenRect(const ScreenRect& rect, int r, int g, int b) {
                                          static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
-void PumpWindowEvents() {
+void PumpWindowEvents(WindowEvents& events) {
   // The movie thread pumps too; the screen's lock belongs to the drawing thread.
   if (std::this_thread::get_id() == Context().videoThread) UnlockScreen();
-  PumpAndDispatchWindowEvents();
+  events.PumpAndDispatchWindowEvents();
 }
 
-void PresentFrame() {
+void PresentFrame(WindowEvents& events) {
   UnlockScreen();
-  PumpAndDispatchWindowEvents();
+  events.PumpAndDispatchWindowEvents();
   SDL_Surface* screen = Context().screen;
   if (screen == nullptr) return;
   if (Context().hardwareSurfaces) {
@@ -222,13 +221,13 @@ void PresentFrame() {
 
 bool PartialPresentAvailable() { return !Context().hardwareSurfaces; }
 
-void PresentScreenRects(std::span<const ScreenRect> rects) {
+void PresentScreenRects(WindowEvents& events, std::span<const ScreenRect> rects) {
   if (!PartialPresentAvailable()) {
-    PresentFrame();
+    PresentFrame(events);
     return;
   }
   UnlockScreen();
-  PumpAndDispatchWindowEvents();
+  events.PumpAndDispatchWindowEvents();
   SDL_Surface* screen = Context().screen;
   if (screen == nullptr) return;
   std::vector<SDL_Rect> areas;

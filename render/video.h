@@ -10,6 +10,8 @@
 
 namespace kv {
 
+class WindowEvents;
+
 // Window_Init's failure code.
 inline constexpr std::int32_t kVideoInitFailed = static_cast<std::int32_t>(0x80004005u);
 inline constexpr const char* kWindowCaption = "Kelvara (SDL)";
@@ -56,17 +58,17 @@ struct ScreenRect {
 // Fills one part of the back buffer (clipped to the screen).
 void ClearScreenRect(const ScreenRect& rect, int r, int g, int b);
 // Shows the frame: unlocks the screen, hands every pending SDL event to
-// DispatchWindowEvent (platform/window_events.h), updates the screen.
-void PresentFrame();
+// the window events (platform/window_events.h), updates the screen.
+void PresentFrame(WindowEvents& events);
 // Whether PresentScreenRects shows only the parts it is given: not with
 // hardware surfaces, whose double buffer is flipped whole.
 bool PartialPresentAvailable();
 // PresentFrame for a frame that changed only in these parts: the rest of
 // the window keeps what it showed. Without PartialPresentAvailable it is
 // PresentFrame. No parts: events are handled, nothing is shown anew.
-void PresentScreenRects(std::span<const ScreenRect> rects);
+void PresentScreenRects(WindowEvents& events, std::span<const ScreenRect> rects);
 // The event half of PresentFrame, without showing anything (movie thread).
-void PumpWindowEvents();
+void PumpWindowEvents(WindowEvents& events);
 // Restores the screen-saver setting, frees the screen, shuts SDL video down.
 void CloseVideo();
 

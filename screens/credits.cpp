@@ -169,7 +169,7 @@ std::string MusicPath(const Song& song) {
   return ResolvePath(path);
 }
 
-AudioStream OpenCreditsMusic(const SongTable& table, const CreditsRandom& random) {
+AudioStream OpenCreditsMusic(AudioLibrary& audio, const SongTable& table, const CreditsRandom& random) {
   std::vector<std::uint8_t> image;
   const int song = ChooseCreditsSong(
       table.Count(),
@@ -179,18 +179,19 @@ AudioStream OpenCreditsMusic(const SongTable& table, const CreditsRandom& random
       },
       random);
   if (song < 0) return AudioStream{};
-  return AudioStreamCreateMemory(std::move(image), 0);
+  return audio.AudioStreamCreateMemory(std::move(image), 0);
 }
 
 // The roll as the loop runs it: the announcer line and the music's fade.
 class CreditsRun {
  public:
-  CreditsRun(AudioChannel channel, ScreenSounds& sounds) : channel_(channel), sounds_(sounds) {}
+  CreditsRun(AudioLibrary& audio, AudioChannel channel, ScreenSounds& sounds)
+      : audio_(audio), channel_(channel), sounds_(sounds) {}
   void Frame(std::uint32_t t, std::uint32_t buttons) {
     const CreditsFrameEvents events = screen_.Frame(t, buttons);
     if (events.playPassLine) sounds_.Announcer(kLineOverPass);
     if (events.musicVolume >= 0) {
-      AudioChannelSetAttributes(channel_, kAudioKeepFrequency, events.musicVolume, kAudioKeepPan);
+      audio_.AudioChannelSetAttributes(channel_, kAudioKeepFrequency, events.musicVolume, kAudioKeepPan);
     }
   }
   bool Done() const { return screen_.Done(); }
@@ -198,6 +199,7 @@ class CreditsRun {
 
  private:
   CreditsScreen screen_{CreditsText()};
+  AudioLibrary& audio_;
   AudioChannel channel_;
   ScreenSounds& sounds_;
 };
@@ -213,8 +215,13 @@ struct CreditsDraw {
 
 int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
                 ScreenDevices& devices) {
+  if (devices.audio == nullptr) {
+    LogWrite("Credits: no sound engine to play the music on\n");
+    return 0;
+  }
   Skin& skin = *devices.skin;
-  const AudioStream music = OpenCreditsMusic(table, random);
+  AudioLibrary& audio = *devices.audio;
+  const AudioStream music = OpenCreditsMusic(audio, table, random);
   if (!music) {
     LogWrite("Credits: no song's music could be opened\n");
     return 0;
@@ -222,12 +229,12 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   const AudioChannel channel = AudioStreamChannel(music);
   CreditsImages images;
   LoadCreditsImages(skin, images, table, ChooseCreditsPictures(table.Count(), random));
-  CreditsRun run(channel, SoundsOf(devices));
+  CreditsRun run(audio, channel, SoundsOf(devices));
   CreditsDraw view{skin, images, versionText};
-  AudioStreamPlay(music, false);
+  audio.AudioStreamPlay(music, false);
   RunScreenLoop(run, view, devices);
-  AudioChannelStop(channel);
-  AudioStreamFree(music);
+  audio.AudioChannelStop(channel);
+  audio.AudioStreamFree(music);
   ReleaseCreditsImages(images);
   return 1;
 }

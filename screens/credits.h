@@ -89,7 +89,7 @@ std::vector<int> ChooseCreditsPictures(int songCount, const CreditsRandom& rando
 
 // The credits screen in the screen loop over the song table, closing with
 // the build's version text: 1, or 0 when no song's music could be opened or
-// played.
+// played (or the devices have no engine to play it on).
 int ShowCredits(SongTable& table, const std::string& versionText, const CreditsRandom& random,
                 ScreenDevices& devices);
 

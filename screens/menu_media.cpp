@@ -19,7 +19,7 @@ std::string SongFile(const Song& song, std::string file) {
 
 class GameMedia final : public MenuMedia {
  public:
-  GameMedia(ScreenSounds& sounds, const Skin& skin) : sounds_(sounds), skin_(skin) {}
+  GameMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin) : audio_(audio), sounds_(sounds), skin_(skin) {}
   ~GameMedia() override {
     ClosePreview();
     banner_.Free();
@@ -30,24 +30,30 @@ class GameMedia final : public MenuMedia {
 
   bool OpenPreview(const Song& song) override {
     ClosePreview();
-    if (song.musicFile.empty()) return false;
+    if (audio_ == nullptr || song.musicFile.empty()) return false;
     std::string path = song.musicFile;
     std::replace(path.begin(), path.end(), '\\', '/');
-    stream_ = AudioStreamCreateFile(ResolvePath(path), 0);
+    stream_ = audio_->AudioStreamCreateFile(ResolvePath(path), 0);
     return static_cast<bool>(stream_);
   }
+  // A stream is only ever open on an engine, so these need no other check.
   void PlayPreview(int startMs) override {
+    if (!stream_) return;
     const AudioChannel channel = AudioStreamChannel(stream_);
-    AudioChannelSetPosition(channel, AudioChannelSecondsToBytes(channel, std::max(0, startMs) / 1000.0));
-    AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100, kAudioKeepPan);
-    AudioStreamPlay(stream_, false);
+    audio_->AudioChannelSetPosition(channel, audio_->AudioChannelSecondsToBytes(channel, std::max(0, startMs) / 1000.0));
+    audio_->AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100, kAudioKeepPan);
+    audio_->AudioStreamPlay(stream_, false);
   }
   void SetPreviewVolume(int volume) override {
-    AudioChannelSetAttributes(AudioStreamChannel(stream_), kAudioKeepFrequency, std::clamp(volume, 0, 100), kAudioKeepPan);
+    if (!stream_) return;
+    audio_->AudioChannelSetAttributes(AudioStreamChannel(stream_), kAudioKeepFrequency, std::clamp(volume, 0, 100),
+                                      kAudioKeepPan);
   }
-  void StopPreview() override { AudioChannelStop(AudioStreamChannel(stream_)); }
+  void StopPreview() override {
+    if (stream_) audio_->AudioChannelStop(AudioStreamChannel(stream_));
+  }
   void ClosePreview() override {
-    if (stream_) AudioStreamFree(stream_);
+    if (stream_) audio_->AudioStreamFree(stream_);
     stream_ = AudioStream{};
   }
 
@@ -89,6 +95,7 @@ class GameMedia final : public MenuMedia {
   Sprite* CollectionBanner() override { return banner_.Loaded() ? &banner_ : nullptr; }
 
  private:
+  AudioLibrary* audio_;
   ScreenSounds& sounds_;
   const Skin& skin_;
   AudioStream stream_;
@@ -99,8 +106,8 @@ class GameMedia final : public MenuMedia {
 
 }  // namespace
 
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds, const Skin& skin) {
-  return std::make_unique<GameMedia>(sounds, skin);
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin) {
+  return std::make_unique<GameMedia>(audio, sounds, skin);
 }
 
 }  // namespace kv

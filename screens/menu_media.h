@@ -42,11 +42,12 @@ class MenuMedia {
   virtual Sprite* CollectionBanner() { return nullptr; }
 };
 
+class AudioLibrary;
 class ScreenSounds;
 
-// The game's: the effects through the screen's sounds, an audio stream of the
-// song's music file, the song's sprites from its folder, banners from the
-// game folder and the skin.
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(ScreenSounds& sounds, const Skin& skin);
+// The game's: the effects through the screen's sounds, a stream of the
+// song's music file on the engine (none without one: no preview), the song's
+// sprites from its folder, banners from the game folder and the skin.
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin);
 
 }  // namespace kv

@@ -76,7 +76,7 @@ void SoundSetScreenSounds::StopEffect(int id) { sets_.StopEffect(id); }
 
 bool SoundSetScreenSounds::EffectPlaying(int id) {
   if (!KnownEffect(id) || static_cast<std::size_t>(id) >= channels_.size()) return false;
-  return AudioChannelIsActive(channels_[static_cast<std::size_t>(id)]) == kAudioChannelPlaying;
+  return sets_.Audio().AudioChannelIsActive(channels_[static_cast<std::size_t>(id)]) == kAudioChannelPlaying;
 }
 
 // Volume 100 - elapsed / 10 over one second, then silence.
@@ -88,11 +88,11 @@ void SoundSetScreenSounds::FadeOutEffect(int id, std::uint32_t fadeMs) {
     for (;;) {
       const std::uint32_t elapsed = SystemMilliseconds() - start;
       if (elapsed >= fadeMs) break;
-      AudioChannelSetAttributes(channel, kAudioKeepFrequency, 100 - static_cast<int>(elapsed * 100 / fadeMs),
-                                kAudioKeepPan);
+      sets_.Audio().AudioChannelSetAttributes(channel, kAudioKeepFrequency,
+                                              100 - static_cast<int>(elapsed * 100 / fadeMs), kAudioKeepPan);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    AudioChannelSetAttributes(channel, kAudioKeepFrequency, 0, kAudioKeepPan);
+    sets_.Audio().AudioChannelSetAttributes(channel, kAudioKeepFrequency, 0, kAudioKeepPan);
   }
   sets_.StopEffect(id);
 }
@@ -110,12 +110,14 @@ void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, con
 }
 
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                ScreenSounds& sounds, Skin& skin) {
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin) {
   auto functionKeys = std::make_shared<FunctionKeyEdges>(input.keyboard);
   ScreenDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
-  d.present = [] { PresentFrame(); };
+  WindowEvents* events = &input.windowEvents;
+  d.present = [events] { PresentFrame(*events); };
+  d.presentParts = [events](std::span<const ScreenRect> rects) { PresentScreenRects(*events, rects); };
   KeyMap* keyMap = &records.keyMap;
   KeyBinding* escape = &records.systemBindings[kSysEscape];
   d.readButtons = [&input, keyMap, escape](int mode, std::uint32_t ms) {
@@ -129,9 +131,10 @@ ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& inpu
     input.menu.Reset();
     functionKeys->Reset();
   };
-  d.quitRequested = [] { return WindowQuitRequested(); };
+  d.quitRequested = [events] { return events->WindowQuitRequested(); };
   d.pause = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   d.sounds = &sounds;
+  d.audio = &audio;
   d.skin = &skin;
   d.showFrameRate = records.settings.ShowFpsOn();
   return d;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "common/settings_records.h"
 #include "gameplay/player_choice.h"
 #include "input/menu_input.h"
+#include "render/video.h"
 #include "render/widgets.h"
 #include "screens/menu_pieces.h"
 
@@ -54,6 +56,8 @@ struct ScreenDevices {
   const Clock* clock = nullptr;
   std::function<void()> waitForFrame;  // the FrameClock tick
   std::function<void()> present;       // shows the back buffer
+  // Shows only these parts of the back buffer (null: present the whole).
+  std::function<void(std::span<const ScreenRect>)> presentParts;
   // The menu buttons (ReadMenuInput with its mode) at ms since the screen began.
   std::function<std::uint32_t(int mode, std::uint32_t ms)> readButtons;
   // Fresh presses of F3, F4 and F12 (kFunction*) since the last read.
@@ -71,6 +75,7 @@ struct ScreenDevices {
   // Waits ms with the last frame still shown (the pause after a choice).
   std::function<void(std::uint32_t ms)> pause;
   ScreenSounds* sounds = nullptr;      // null: silent
+  AudioLibrary* audio = nullptr;       // the engine music and previews play on; null: none
   RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
   Skin* skin = nullptr;                // what the views draw with; null only when nothing is drawn
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
@@ -101,10 +106,10 @@ class SoundSetScreenSounds : public ScreenSounds {
 // The game's: steady clock, GameFrameClock, PresentFrame, the input's menu
 // buttons on the records' key map and the keyboard's function keys, the
 // window's quit request, the sounds, the random numbers, the skin and the
-// Show FPS setting. The devices keep pointing at the records' key map and at the
-// input, random source and sounds.
+// Show FPS setting. The devices keep pointing at the records' key map and at
+// the input, random source, engine, sounds and skin.
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                ScreenSounds& sounds, Skin& skin);
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).

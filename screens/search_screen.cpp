@@ -192,10 +192,10 @@ SearchCounts search(StartedSearch& started, ScreenDevices& devices) {
     searchDevices.resetButtons = nullptr;
     searchDevices.showFrameRate = false;
     searchDevices.present = [&] {
-      if (view.Whole()) {
-        if (devices.present) devices.present();
-      } else {
-        PresentScreenRects(view.Changed());
+      if (!view.Whole() && devices.presentParts) {
+        devices.presentParts(view.Changed());
+      } else if (devices.present) {
+        devices.present();
       }
       screen.Presented();
     };

@@ -48,7 +48,7 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   ReadMenuButtonsFor(devices, players[0], players[1]);
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(SoundsOf(devices), skin);
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices), skin);
   const Settings& settings = records.settings;
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {

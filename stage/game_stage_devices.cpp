@@ -25,15 +25,16 @@ void GameStageDevices::FramePoll::Once() {
 
 void GameStageDevices::KeyMapSteps::Poll() { poll.Once(); }
 void GameStageDevices::KeyMapSteps::Peek() { poll.input.keyboard.Peek(); }
-bool GameStageDevices::KeyMapSteps::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::KeyMapSteps::HasFocus() const { return poll.input.windowEvents.WindowHasFocus(); }
 bool GameStageDevices::KeyMapSteps::IsDown(int player, Control control) const {
   return poll.input.controls.Held(poll.keyMap.For(player & 1, control)) != 0;
 }
 
 void GameStageDevices::SystemKeys::Poll() { poll.Once(); }
-bool GameStageDevices::SystemKeys::HasFocus() const { return WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::HasFocus() const { return poll.input.windowEvents.WindowHasFocus(); }
+bool GameStageDevices::SystemKeys::QuitRequested() const { return poll.input.windowEvents.WindowQuitRequested(); }
 bool GameStageDevices::SystemKeys::Pressed(int key) {
-  if (key == kSysEscape && WindowQuitRequested()) return true;
+  if (key == kSysEscape && QuitRequested()) return true;
   if (key < 0 || key >= static_cast<int>(kSystemBindings)) return false;
   return poll.input.controls.Pressed(poll.bindings[static_cast<std::size_t>(key)]) != 0;
 }
@@ -49,29 +50,33 @@ namespace {
 
 class EngineMusic final : public StageMusic {
  public:
+  explicit EngineMusic(AudioLibrary& audio) : audio_(audio) {}
   ~EngineMusic() override { Stop(); }
   int Open(std::vector<std::uint8_t>&& image) override {
-    stream_ = AudioStreamCreateMemory(std::move(image), 0);
+    stream_ = audio_.AudioStreamCreateMemory(std::move(image), 0);
     if (!stream_) return 0;
-    channel_ = std::make_unique<AudioMusicChannel>(AudioStreamChannel(stream_));
+    channel_ = std::make_unique<AudioMusicChannel>(audio_, AudioStreamChannel(stream_));
     return 1;
   }
   MusicChannel* Channel() override { return channel_.get(); }
-  int Play() override { return stream_ ? AudioStreamPlay(stream_, true) : 0; }
+  int Play() override { return stream_ ? audio_.AudioStreamPlay(stream_, true) : 0; }
   void Stop() override {
     if (!stream_) return;
     const AudioChannel channel = AudioStreamChannel(stream_);
-    if (AudioChannelIsActive(channel) != kAudioChannelStopped) AudioChannelStop(channel);
-    AudioStreamFree(stream_);
+    if (audio_.AudioChannelIsActive(channel) != kAudioChannelStopped) audio_.AudioChannelStop(channel);
+    audio_.AudioStreamFree(stream_);
     stream_ = AudioStream{};
   }
-  bool Active() const override { return stream_ && AudioChannelIsActive(AudioStreamChannel(stream_)) != kAudioChannelStopped; }
+  bool Active() const override {
+    return stream_ && audio_.AudioChannelIsActive(AudioStreamChannel(stream_)) != kAudioChannelStopped;
+  }
   double LengthMs() const override {
-    const std::int64_t bytes = AudioStreamGetLength(stream_);
-    return bytes < 0 ? 0.0 : AudioChannelBytesToSeconds(AudioStreamChannel(stream_), bytes) * 1000.0;
+    const std::int64_t bytes = audio_.AudioStreamGetLength(stream_);
+    return bytes < 0 ? 0.0 : audio_.AudioChannelBytesToSeconds(AudioStreamChannel(stream_), bytes) * 1000.0;
   }
 
  private:
+  AudioLibrary& audio_;
   AudioStream stream_{};
   std::unique_ptr<AudioMusicChannel> channel_;
 };
@@ -95,18 +100,19 @@ class SoundSetSounds final : public StageSounds {
 // The sound set's clap, asked of the mixer for an exact output frame.
 class EngineTicks final : public TickOutput {
  public:
-  explicit EngineTicks(SoundSets& sets) : sets_(sets) {}
+  EngineTicks(AudioLibrary& audio, SoundSets& sets) : audio_(audio), sets_(sets) {}
   int OutputRate() const override { return Info().frequency > 0 ? Info().frequency : 44100; }
-  std::int64_t NextMixedFrame() const override { return AudioFramesHanded(); }
+  std::int64_t NextMixedFrame() const override { return audio_.AudioFramesHanded(); }
   std::int64_t LeadFrames() const override { return Info().bufferFrames + Info().latencyFrames; }
-  void PlayAt(std::int64_t frame) override { AudioSamplePlayAt(sets_.Effect(kSfxClap), frame); }
-  void CancelPending() override { AudioSampleCancelPending(sets_.Effect(kSfxClap)); }
+  void PlayAt(std::int64_t frame) override { audio_.AudioSamplePlayAt(sets_.Effect(kSfxClap), frame); }
+  void CancelPending() override { audio_.AudioSampleCancelPending(sets_.Effect(kSfxClap)); }
 
  private:
+  AudioLibrary& audio_;
   SoundSets& sets_;
-  static AudioInfo Info() {
+  AudioInfo Info() const {
     AudioInfo info;
-    AudioGetInfo(info);
+    audio_.AudioGetInfo(info);
     return info;
   }
 };
@@ -114,17 +120,18 @@ class EngineTicks final : public TickOutput {
 }  // namespace
 
 struct GameStageDevices::Sounds {
-  explicit Sounds(SoundSets& sets) : sounds(sets), ticks(sets) {}
+  Sounds(AudioLibrary& audio, SoundSets& sets) : sounds(sets), ticks(audio, sets) {}
   SoundSetSounds sounds;
   EngineTicks ticks;
 };
 
-GameStageDevices::GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
-                                   SystemBindings& systemBindings, Skin& skin)
+GameStageDevices::GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds,
+                                   KeyMap& keyMap, SystemBindings& systemBindings, Skin& skin)
     : poll_{input, keyMap, systemBindings},
       steps_{poll_},
       keys_{poll_},
-      sounds_(std::make_unique<Sounds>(sounds)),
+      audio_(audio),
+      sounds_(std::make_unique<Sounds>(audio, sounds)),
       random_(random),
       skin_(skin) {}
 
@@ -141,10 +148,10 @@ StageDevices GameStageDevices::Devices() {
     GameFrameClock().WaitForTick(sample);
     ++poll_.stageFrame;
   };
-  d.present = [] { PresentFrame(); };
+  d.present = [this] { PresentFrame(poll_.input.windowEvents); };
   d.steps = &steps_;
   d.keys = &keys_;
-  d.openMusic = [] { return std::make_unique<EngineMusic>(); };
+  d.openMusic = [this] { return std::make_unique<EngineMusic>(audio_); };
   d.sounds = &sounds_->sounds;
   d.ticks = &sounds_->ticks;
   d.random = &random_;

@@ -11,6 +11,7 @@
 
 namespace kv {
 
+class AudioLibrary;
 class RandomSource;
 struct Skin;
 class SoundSets;
@@ -18,7 +19,7 @@ struct InputState;
 
 class GameStageDevices {
  public:
-  GameStageDevices(InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
+  GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
                    SystemBindings& systemBindings, Skin& skin);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
@@ -52,6 +53,7 @@ class GameStageDevices {
     explicit SystemKeys(FramePoll& framePoll) : poll(framePoll) {}
     void Poll() override;
     bool HasFocus() const override;
+    bool QuitRequested() const override;
     bool Pressed(int key) override;
     bool Repeated(int key, std::uint32_t ms) override;
     std::uint32_t MenuButtons(std::uint32_t ms) override;
@@ -62,6 +64,7 @@ class GameStageDevices {
   FramePoll poll_;
   KeyMapSteps steps_;
   SystemKeys keys_;
+  AudioLibrary& audio_;
   std::unique_ptr<Sounds> sounds_;
   RandomSource& random_;
   Skin& skin_;

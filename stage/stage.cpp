@@ -50,7 +50,7 @@ void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, Stage
       return;
     }
     if (buttons & kMenuEscape) return;
-    if (WindowQuitRequested()) return;
+    if (d.keys && d.keys->QuitRequested()) return;
     if (d.waitForFrame) d.waitForFrame();
     if (d.present) d.present();
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_state.h"
 #include "audio/audio_library.h"
 #include "common/text.h"
 #include "render/skin.h"
@@ -122,19 +123,21 @@ class GameReloads : public ::testing::Test {
 };
 
 TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
+  GameState game;  // the volume goes to its engine
+  AudioLibrary& audio = game.audio;
   AudioConfig config;
   config.openDevice = false;
-  ASSERT_EQ(AudioInit(config), 1);
-  ASSERT_EQ(AudioSetVolume(75), 1);
+  ASSERT_EQ(audio.AudioInit(config), 1);
+  ASSERT_EQ(audio.AudioSetVolume(75), 1);
   const Settings before = settings_;
   settings_.volume = 35;
-  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{false, false, true}));
-  EXPECT_EQ(AudioGetVolume(), 35);
+  EXPECT_EQ(ApplySettings(before, settings_, SettingsReloadsOf(game)), (AppliedSettings{false, false, true}));
+  EXPECT_EQ(audio.AudioGetVolume(), 35);
   // No change: the volume is left as the output has it.
-  ASSERT_EQ(AudioSetVolume(60), 1);
-  EXPECT_EQ(ApplySettings(settings_, settings_), AppliedSettings{});
-  EXPECT_EQ(AudioGetVolume(), 60);
-  AudioFree();
+  ASSERT_EQ(audio.AudioSetVolume(60), 1);
+  EXPECT_EQ(ApplySettings(settings_, settings_, SettingsReloadsOf(game)), AppliedSettings{});
+  EXPECT_EQ(audio.AudioGetVolume(), 60);
+  audio.AudioFree();
 }
 
 TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {

@@ -19,7 +19,7 @@ namespace {
 class DiskDriverTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    AudioFree();
+    audio_.AudioFree();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_DISKAUDIODELAY");
     std::filesystem::remove_all(folder_);
@@ -34,24 +34,24 @@ class DiskDriverTest : public ::testing::Test {
     } else {
       unsetenv("SDL_DISKAUDIODELAY");
     }
-    ASSERT_EQ(AudioInit(AudioConfig{}), 1);
+    ASSERT_EQ(audio_.AudioInit(AudioConfig{}), 1);
     AudioInfo info;
-    ASSERT_EQ(AudioGetInfo(info), 1);
+    ASSERT_EQ(audio_.AudioGetInfo(info), 1);
     ASSERT_EQ(info.driver, "disk");
-    ASSERT_EQ(AudioSetVolume(100), 1);
+    ASSERT_EQ(audio_.AudioSetVolume(100), 1);
   }
   // Waits (in short naps, a bounded number of them) until the channel has
   // played out, then closes the output so the recording is complete.
   std::vector<std::int16_t> PlayOutAndRecord(AudioChannel channel, int maxNaps) {
-    for (int i = 0; i < maxNaps && AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
+    for (int i = 0; i < maxNaps && audio_.AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped) << "did not finish";
-    AudioFree();
+    EXPECT_EQ(audio_.AudioChannelIsActive(channel), kAudioChannelStopped) << "did not finish";
+    audio_.AudioFree();
     const auto bytes = test::ReadBytes(recording_);
     // SDL may add buffers of silence of its own (while opening, closing),
     // but never drops one of ours.
-    extra_ = static_cast<std::int64_t>(bytes.size()) / 4 - AudioFramesHanded();
+    extra_ = static_cast<std::int64_t>(bytes.size()) / 4 - audio_.AudioFramesHanded();
     EXPECT_GE(extra_, 0) << "the device recorded less than was handed to it";
     EXPECT_EQ(extra_ % 1024, 0) << "SDL's own silence comes in whole buffers";
     std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -62,6 +62,7 @@ class DiskDriverTest : public ::testing::Test {
   std::int64_t extra_ = 0;  // frames SDL recorded beyond those handed to it
   std::filesystem::path folder_ = test::ScratchFolder("disk");
   std::filesystem::path recording_ = folder_ / "recording.raw";
+  AudioLibrary audio_;
 };
 
 // The recording from the first sounding frame on: output plays silence until
@@ -87,10 +88,10 @@ TEST_F(DiskDriverTest, ToneComesOutBitExactAtRateOne) {
   const auto tone = test::TestSignal(kFrames, 2);
   ASSERT_TRUE(test::WriteWav(folder_ / "tone.wav", 44100, 2, tone));
   Open("1");
-  const AudioStream stream = AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
+  const AudioStream stream = audio_.AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
   ASSERT_TRUE(stream);
-  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
-  ASSERT_EQ(AudioStart(), 1);
+  ASSERT_EQ(audio_.AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(audio_.AudioStart(), 1);
   const auto recorded = FromFirstSound(PlayOutAndRecord(AudioStreamChannel(stream), 5000));
   ASSERT_GE(recorded.size(), tone.size()) << "SDL's own silence " << extra_ << " frames";
   std::size_t mismatch = 0;
@@ -112,17 +113,17 @@ TEST_F(DiskDriverTest, OtherRatesGiveTheRightLength) {
   ASSERT_TRUE(test::WriteWav(folder_ / "tone.wav", 44100, 2, test::TestSignal(kFrames, 2)));
   for (const int speed : {1, 3, 7, 9}) {  // the stage's music speeds: 0.6x .. 1.4x
     Open("1");
-    const AudioStream stream = AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
+    const AudioStream stream = audio_.AudioStreamCreateFile((folder_ / "tone.wav").string(), 0);
     const AudioChannel channel = AudioStreamChannel(stream);
     const int rate = static_cast<int>(44100 * (speed + 5) * 0.1);
-    ASSERT_EQ(AudioChannelSetAttributes(channel, rate, kAudioKeepVolume, kAudioKeepPan), 1);
-    ASSERT_EQ(AudioStreamPlay(stream, true), 1);
-    ASSERT_EQ(AudioStart(), 1);
+    ASSERT_EQ(audio_.AudioChannelSetAttributes(channel, rate, kAudioKeepVolume, kAudioKeepPan), 1);
+    ASSERT_EQ(audio_.AudioStreamPlay(stream, true), 1);
+    ASSERT_EQ(audio_.AudioStart(), 1);
     const auto recorded = FromFirstSound(PlayOutAndRecord(channel, 5000));
     const int expected = static_cast<int>(std::ceil(kFrames * 44100.0 / rate));
     EXPECT_NEAR(SoundingFrames(recorded), expected, 1)
         << "speed " << speed << "; SDL's own silence " << extra_ << " frames, handed "
-        << AudioFramesHanded() << ", recorded from the first sound " << recorded.size() / 2;
+        << audio_.AudioFramesHanded() << ", recorded from the first sound " << recorded.size() / 2;
   }
 }
 
@@ -132,10 +133,10 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   constexpr int kFrames = 65536;
   ASSERT_TRUE(test::WriteWav(folder_ / "ramp.wav", 44100, 2, test::RampSignal(kFrames)));
   Open(nullptr);
-  const AudioStream stream = AudioStreamCreateFile((folder_ / "ramp.wav").string(), 0);
+  const AudioStream stream = audio_.AudioStreamCreateFile((folder_ / "ramp.wav").string(), 0);
   const AudioChannel channel = AudioStreamChannel(stream);
-  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
-  ASSERT_EQ(AudioStart(), 1);
+  ASSERT_EQ(audio_.AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(audio_.AudioStart(), 1);
   struct Reading {
     std::int64_t heard;
     std::int64_t position;
@@ -148,18 +149,18 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   };
   std::vector<Reading> readings;
   bool sped = false;
-  for (int nap = 0; nap < 3000 && AudioChannelIsActive(channel) != kAudioChannelStopped; ++nap) {
+  for (int nap = 0; nap < 3000 && audio_.AudioChannelIsActive(channel) != kAudioChannelStopped; ++nap) {
     std::this_thread::sleep_for(std::chrono::microseconds(2500));
     const std::int64_t recordedBefore = recordedFrames();
-    const std::int64_t before = AudioHeardFrame();
-    const std::int64_t position = AudioChannelGetPosition(channel) / 4;
-    const std::int64_t after = AudioHeardFrame();
+    const std::int64_t before = audio_.AudioHeardFrame();
+    const std::int64_t position = audio_.AudioChannelGetPosition(channel) / 4;
+    const std::int64_t after = audio_.AudioHeardFrame();
     const std::int64_t recordedAfter = recordedFrames();
     if (after - before <= 8 && position < kFrames - 1000) {
       readings.push_back({before, position, recordedBefore, recordedAfter});
     }
     if (!sped && position > 20000) {
-      ASSERT_EQ(AudioChannelSetAttributes(channel, 52920, kAudioKeepVolume, kAudioKeepPan), 1);
+      ASSERT_EQ(audio_.AudioChannelSetAttributes(channel, 52920, kAudioKeepVolume, kAudioKeepPan), 1);
       sped = true;
     }
   }
@@ -171,7 +172,7 @@ TEST_F(DiskDriverTest, ReportedPositionsMatchTheRecordingWithinOneMillisecond) {
   while (static_cast<std::size_t>(2 * rampStart) < recorded.size() && recorded[static_cast<std::size_t>(2 * rampStart)] == 0) {
     ++rampStart;
   }
-  const std::int64_t started = AudioOutputStartFrame();
+  const std::int64_t started = audio_.AudioOutputStartFrame();
   const std::int64_t offset = rampStart - started;
   ASSERT_GE(offset, 0);
   EXPECT_EQ(offset % 1024, 0) << "SDL's own silence before our first buffer comes in whole buffers";
@@ -218,21 +219,21 @@ TEST_F(DiskDriverTest, EveryQualitySettingOpensAndPlays) {
     config.frequency = c.frequency;
     config.channels = c.channels;
     config.bits = c.bits;
-    ASSERT_EQ(AudioInit(config), 1) << c.frequency << " Hz " << c.channels << " ch " << c.bits << " bit";
+    ASSERT_EQ(audio_.AudioInit(config), 1) << c.frequency << " Hz " << c.channels << " ch " << c.bits << " bit";
     AudioInfo info;
-    ASSERT_EQ(AudioGetInfo(info), 1);
+    ASSERT_EQ(audio_.AudioGetInfo(info), 1);
     EXPECT_EQ(info.frequency, c.frequency);
     EXPECT_EQ(info.channels, c.channels);
     EXPECT_EQ(info.bits, c.bits);
-    const AudioChannel channel = AudioSamplePlay(AudioSampleLoad((folder_ / "level.wav").string(), 1, 0));
+    const AudioChannel channel = audio_.AudioSamplePlay(audio_.AudioSampleLoad((folder_ / "level.wav").string(), 1, 0));
     ASSERT_TRUE(channel);
-    ASSERT_EQ(AudioStart(), 1);
-    for (int i = 0; i < 2000 && AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
+    ASSERT_EQ(audio_.AudioStart(), 1);
+    for (int i = 0; i < 2000 && audio_.AudioChannelIsActive(channel) != kAudioChannelStopped; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
-    EXPECT_GE(AudioFramesHanded() - AudioOutputStartFrame(), 4000 * c.frequency / 22050);
-    AudioFree();
+    EXPECT_EQ(audio_.AudioChannelIsActive(channel), kAudioChannelStopped);
+    EXPECT_GE(audio_.AudioFramesHanded() - audio_.AudioOutputStartFrame(), 4000 * c.frequency / 22050);
+    audio_.AudioFree();
   }
 }
 
@@ -241,23 +242,24 @@ TEST(AudioFallback, NoDeviceFallsBackToTheDummyDriver) {
   LogSetFolder(folder.string());
   LogStart(0);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  ASSERT_EQ(AudioInit(AudioConfig{}), 1);
+  AudioLibrary audio;
+  ASSERT_EQ(audio.AudioInit(AudioConfig{}), 1);
   AudioInfo info;
-  ASSERT_EQ(AudioGetInfo(info), 1);
+  ASSERT_EQ(audio.AudioGetInfo(info), 1);
   EXPECT_TRUE(info.fellBackToDummy);
   EXPECT_EQ(info.driver, "dummy");
   EXPECT_EQ(info.latencyFrames, 0);
   // The dummy output still plays and ends things, so the game keeps time.
   ASSERT_TRUE(test::WriteWav(folder / "short.wav", 44100, 2, test::TestSignal(2000, 2)));
-  const AudioStream stream = AudioStreamCreateFile((folder / "short.wav").string(), 0);
-  ASSERT_EQ(AudioStreamPlay(stream, true), 1);
-  ASSERT_EQ(AudioStart(), 1);
-  for (int i = 0; i < 2000 && AudioChannelIsActive(AudioStreamChannel(stream)) != kAudioChannelStopped; ++i) {
+  const AudioStream stream = audio.AudioStreamCreateFile((folder / "short.wav").string(), 0);
+  ASSERT_EQ(audio.AudioStreamPlay(stream, true), 1);
+  ASSERT_EQ(audio.AudioStart(), 1);
+  for (int i = 0; i < 2000 && audio.AudioChannelIsActive(AudioStreamChannel(stream)) != kAudioChannelStopped; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_EQ(AudioChannelIsActive(AudioStreamChannel(stream)), kAudioChannelStopped);
-  EXPECT_GE(AudioFramesHanded(), 2000);
-  AudioFree();
+  EXPECT_EQ(audio.AudioChannelIsActive(AudioStreamChannel(stream)), kAudioChannelStopped);
+  EXPECT_GE(audio.AudioFramesHanded(), 2000);
+  audio.AudioFree();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const auto log = test::ReadBytes(folder / kLogFileName);
   EXPECT_NE(std::string(log.begin(), log.end()).find("dummy audio driver"), std::string::npos);

@@ -34,9 +34,9 @@ TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
     }
     for (AudioSample sample : list.samples) EXPECT_TRUE(sample) << AnnouncerLineName(line);
     for (const std::string& path : list.paths) {
-      const AudioStream stream = AudioStreamCreateFile(path, 0);
-      EXPECT_GT(AudioStreamGetLength(stream), 0) << path;
-      AudioStreamFree(stream);
+      const AudioStream stream = audio_.AudioStreamCreateFile(path, 0);
+      EXPECT_GT(audio_.AudioStreamGetLength(stream), 0) << path;
+      audio_.AudioStreamFree(stream);
     }
   }
   EXPECT_NE(sounds_.Credits().announcer, kUnknownCredit);
@@ -45,7 +45,7 @@ TEST_F(SoundSetDefault, HasEveryEffectAndLine) {
 
 TEST_F(SoundSetDefault, IsFirstInTheList) {
   Settings settings;
-  SoundSets sets(settings, random_, sounds_.Folder());
+  SoundSets sets(audio_, settings, random_, sounds_.Folder());
   EXPECT_GE(sets.List(), 1);
   EXPECT_EQ(sets.Names().front(), "Default");
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");

@@ -55,7 +55,7 @@ TEST_F(SoundSetEffects, LoadEffectTakesTheSetsFileThenDefaults) {
     const AudioSample sample = sounds_.LoadEffect(c.kind, c.name, 1, 0, &from);
     EXPECT_EQ(static_cast<bool>(sample), !c.from.empty()) << c.name;
     EXPECT_EQ(from, c.from) << c.name;
-    AudioSampleFree(sample);
+    audio_.AudioSampleFree(sample);
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(SoundSetEffects, LoadAndChangeSets) {
   EXPECT_EQ(sounds_.AnnouncerLineList(kLineGreat).count, 0);
   EXPECT_EQ(sounds_.Credits().announcer, "(Unknown)");
   // The old set's samples were freed.
-  EXPECT_FALSE(AudioSamplePlay(oldAttract));
-  EXPECT_FALSE(AudioSamplePlay(oldLine));
+  EXPECT_FALSE(audio_.AudioSamplePlay(oldAttract));
+  EXPECT_FALSE(audio_.AudioSamplePlay(oldLine));
 }
 
 TEST_F(SoundSetEffects, LoopingEffectsPlayUntilStopped) {
@@ -127,26 +127,26 @@ TEST_F(SoundSetEffects, LoopingEffectsPlayUntilStopped) {
   ChooseSets("Default", "Default");
   sounds_.Load();
   ASSERT_TRUE(sounds_.Effect(kSfxTitleLoop));
-  ASSERT_EQ(AudioStart(), 1);
+  ASSERT_EQ(audio_.AudioStart(), 1);
   const AudioChannel channel = sounds_.PlayEffect(kSfxTitleLoop);
   ASSERT_TRUE(channel);
   std::vector<std::int16_t> out(2 * 4096);
-  AudioRenderFrames(out.data(), 4096, 0);  // far beyond the file's 100 frames
-  EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelPlaying);
+  audio_.AudioRenderFrames(out.data(), 4096, 0);  // far beyond the file's 100 frames
+  EXPECT_EQ(audio_.AudioChannelIsActive(channel), kAudioChannelPlaying);
   sounds_.StopEffect(kSfxTitleLoop);
-  AudioRenderFrames(out.data(), 256, 100000);
-  EXPECT_EQ(AudioChannelIsActive(channel), kAudioChannelStopped);
+  audio_.AudioRenderFrames(out.data(), 256, 100000);
+  EXPECT_EQ(audio_.AudioChannelIsActive(channel), kAudioChannelStopped);
 }
 
 TEST_F(SoundSetEffects, OutputStartsWithTheSettingsVolume) {
   Settings settings;
   settings.volume = 35;
-  EXPECT_EQ(StartSoundOutput(settings), 1);
-  EXPECT_EQ(AudioGetVolume(), 35);
-  SetSoundVolume(140);
-  EXPECT_EQ(AudioGetVolume(), 100);
-  SetSoundVolume(-5);
-  EXPECT_EQ(AudioGetVolume(), 0);
+  EXPECT_EQ(StartSoundOutput(audio_, settings), 1);
+  EXPECT_EQ(audio_.AudioGetVolume(), 35);
+  SetSoundVolume(audio_, 140);
+  EXPECT_EQ(audio_.AudioGetVolume(), 100);
+  SetSoundVolume(audio_, -5);
+  EXPECT_EQ(audio_.AudioGetVolume(), 0);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(SoundSetListTest, DefaultFirstThenFoldersSortedIgnoringCase) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "BETA");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "zeta");
-  SoundSets sets(settings, random_, sounds_.Folder());
+  SoundSets sets(audio_, settings, random_, sounds_.Folder());
   EXPECT_EQ(sets.List(), 5);
   EXPECT_EQ(sets.Names(), (std::vector<std::string>{"Default", "Alpha", "beta", "Mid Set", "zeta"}));
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "BETA");
@@ -32,7 +32,7 @@ TEST_F(SoundSetListTest, ChosenSetsNotFoundBecomeDefault) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "Gone");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "Alpha");
-  SoundSets sets(settings, random_, sounds_.Folder());
+  SoundSets sets(audio_, settings, random_, sounds_.Folder());
   EXPECT_EQ(sets.List(), 2);
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
   EXPECT_EQ(FieldText(settings.soundEffectSet, kSettingsNameWidth), "Alpha");
@@ -42,7 +42,7 @@ TEST_F(SoundSetListTest, MissingSoundsFolderLeavesOnlyDefault) {
   sounds_.SetFolder((root_ / "NoSuchFolder").string());
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "Alpha");
-  SoundSets sets(settings, random_, sounds_.Folder());
+  SoundSets sets(audio_, settings, random_, sounds_.Folder());
   EXPECT_EQ(sets.List(), 1);
   EXPECT_EQ(sets.Names(), std::vector<std::string>{"Default"});
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "Default");
@@ -53,7 +53,7 @@ TEST_F(SoundSetListTest, ListHoldsAtMost64Names) {
   Settings settings;
   CopyToField(settings.announcerSet, kSettingsNameWidth, "set62");
   CopyToField(settings.soundEffectSet, kSettingsNameWidth, "set63");  // the 65th name: not listed
-  SoundSets sets(settings, random_, sounds_.Folder());
+  SoundSets sets(audio_, settings, random_, sounds_.Folder());
   EXPECT_EQ(sets.List(), 64);
   EXPECT_EQ(sets.Names().back(), "set62");
   EXPECT_EQ(FieldText(settings.announcerSet, kSettingsNameWidth), "set62");

@@ -15,7 +15,8 @@ std::vector<AudioSample> Samples(std::initializer_list<std::uint32_t> ids) {
 }
 
 TEST(SoundSetQueue, NinthSampleOverwritesTheFirstSlot) {
-  SampleQueue queue;
+  AudioLibrary audio;  // never opened: the queue only hands the samples on
+  SampleQueue queue(audio);
   for (std::uint32_t id = 1; id <= 9; ++id) ASSERT_EQ(queue.Push(AudioSample{id}), 1);
   std::vector<AudioSample> taken;
   ASSERT_TRUE(queue.Take(taken));
@@ -25,7 +26,8 @@ TEST(SoundSetQueue, NinthSampleOverwritesTheFirstSlot) {
 }
 
 TEST(SoundSetQueue, FewSamplesComeBackInOrder) {
-  SampleQueue queue;
+  AudioLibrary audio;  // never opened: the queue only hands the samples on
+  SampleQueue queue(audio);
   queue.Push(AudioSample{5});
   queue.Push(AudioSample{3});
   std::vector<AudioSample> taken;
@@ -37,7 +39,8 @@ TEST(SoundSetQueue, FewSamplesComeBackInOrder) {
 }
 
 TEST(SoundSetQueue, BusyMutexDropsTheSampleAndSkipsThePass) {
-  SampleQueue queue;
+  AudioLibrary audio;  // never opened: the queue only hands the samples on
+  SampleQueue queue(audio);
   queue.Push(AudioSample{1});
   std::mutex m;
   std::condition_variable cv;
@@ -68,7 +71,8 @@ TEST(SoundSetQueue, BusyMutexDropsTheSampleAndSkipsThePass) {
 }
 
 TEST(SoundSetQueue, PlayingTheQueuePlaysAndEmptiesIt) {
-  SampleQueue queue;
+  AudioLibrary audio;  // never opened: the queue only hands the samples on
+  SampleQueue queue(audio);
   EXPECT_EQ(queue.Push(AudioSample{}), 1);  // a missing sound: queued, plays nothing
   EXPECT_EQ(queue.Push(AudioSample{}), 1);
   EXPECT_EQ(PlayQueuedSamples(queue), 2);

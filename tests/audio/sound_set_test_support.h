@@ -53,15 +53,15 @@ class SoundSetTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Sounds");
     sounds_.SetFolder((root_ / "Sounds").string());
-    if (!AudioIsInitialised()) {
+    if (!audio_.AudioIsInitialised()) {
       AudioConfig config;
       config.openDevice = false;
-      ASSERT_EQ(AudioInit(config), 1);
+      ASSERT_EQ(audio_.AudioInit(config), 1);
     }
   }
   void TearDown() override {
     sounds_.Free();
-    AudioFree();
+    audio_.AudioFree();
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path Set(const std::string& name) const { return root_ / "Sounds" / name; }
@@ -72,7 +72,8 @@ class SoundSetTest : public ::testing::Test {
   std::filesystem::path root_;
   Settings settings_;
   RandomSource random_;
-  SoundSets sounds_{settings_, random_};
+  AudioLibrary audio_;
+  SoundSets sounds_{audio_, settings_, random_};
 };
 
 }  // namespace kv::testing

@@ -26,8 +26,8 @@ class SoundSetVariants : public kv::testing::SoundSetTest {
     FreeSamples(list_);
     SoundSetTest::TearDown();
   }
-  static void FreeSamples(VariantList& list) {
-    for (AudioSample sample : list.samples) AudioSampleFree(sample);
+  void FreeSamples(VariantList& list) {
+    for (AudioSample sample : list.samples) audio_.AudioSampleFree(sample);
     list.samples.clear();
   }
   VariantList list_;
@@ -46,13 +46,13 @@ TEST_F(SoundSetVariants, FindFilesListsSoundFilesLowerCased) {
   // Listing decodes nothing: the samples come at DecodeVariantSamples.
   EXPECT_FALSE(list_.decoded);
   EXPECT_TRUE(list_.samples.empty());
-  DecodeVariantSamples(list_);
+  DecodeVariantSamples(audio_, list_);
   EXPECT_TRUE(list_.decoded);
   ASSERT_EQ(list_.samples.size(), 2u);
   EXPECT_TRUE(list_.samples[0]) << "A.MP3 loads although it is listed lower-cased";
   EXPECT_TRUE(list_.samples[1]);
   const std::vector<AudioSample> first = list_.samples;
-  DecodeVariantSamples(list_);
+  DecodeVariantSamples(audio_, list_);
   EXPECT_EQ(list_.samples, first) << "decoded once, then kept";
 }
 
@@ -154,15 +154,15 @@ TEST_F(SoundSetVariants, StreamedLinesReplaceTheAnnouncerStream) {
   ASSERT_EQ(sounds_.PlayVariant("eval/a", list_, false), 1);
   const AudioStream first = sounds_.AnnouncerStream();
   ASSERT_TRUE(first);
-  EXPECT_GT(AudioStreamGetLength(first), 0);
+  EXPECT_GT(audio_.AudioStreamGetLength(first), 0);
   ASSERT_EQ(sounds_.PlayVariant("eval/a", list_, false), 1);
   const AudioStream second = sounds_.AnnouncerStream();
   ASSERT_TRUE(second);
   EXPECT_NE(first, second);
-  EXPECT_EQ(AudioStreamGetLength(first), -1) << "the previous line was freed";
+  EXPECT_EQ(audio_.AudioStreamGetLength(first), -1) << "the previous line was freed";
   sounds_.StopAnnouncerStream();
   EXPECT_FALSE(sounds_.AnnouncerStream());
-  EXPECT_EQ(AudioStreamGetLength(second), -1);
+  EXPECT_EQ(audio_.AudioStreamGetLength(second), -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -342,13 +343,13 @@ TEST_F(VisTest, RenderHandsTheFrameAndTimeAndUploadsWhatChanged) {
   VisPlugin plugin;
   ASSERT_TRUE(LoadVisPlugin(plugin, path, kVisModeStage));
   VisFrame frame;
-  EXPECT_FALSE(frame.Render(plugin, 0, AudioChannel{})) << "no buffer yet";
+  EXPECT_FALSE(frame.Render(plugin, 0, nullptr, AudioChannel{})) << "no buffer yet";
   ASSERT_TRUE(frame.Create(10, true));
   EXPECT_EQ(frame.Quality(), 10);
   // A render without a channel keeps the audio record as it was.
   frame.Audio().waveformLeft[3] = 77;
   frame.Audio().spectrumRight[200] = 99;
-  ASSERT_TRUE(frame.Render(plugin, 1234, AudioChannel{}));
+  ASSERT_TRUE(frame.Render(plugin, 1234, nullptr, AudioChannel{}));
   EXPECT_EQ(CurrentFolder(), work_.string());
   PluginProbe probe(work_ / path);
   const std::int32_t* size = probe.LastSize();
@@ -377,7 +378,7 @@ TEST_F(VisTest, RenderHandsTheFrameAndTimeAndUploadsWhatChanged) {
   frame.Clear();
   EXPECT_TRUE(std::all_of(frame.Pixels().begin(), frame.Pixels().end(), [](std::uint32_t v) { return v == kVisBlack; }));
   UnloadVisPlugin(plugin);
-  EXPECT_FALSE(frame.Render(plugin, 0, AudioChannel{})) << "not loaded";
+  EXPECT_FALSE(frame.Render(plugin, 0, nullptr, AudioChannel{})) << "not loaded";
 }
 
 TEST_F(VisTest, DarkenFlagFadesTheLastFrameBeforeEachRender) {
@@ -388,9 +389,9 @@ TEST_F(VisTest, DarkenFlagFadesTheLastFrameBeforeEachRender) {
   ASSERT_TRUE(frame.Create(10, true));
   auto& pixels = const_cast<std::vector<std::uint32_t>&>(frame.Pixels());
   std::fill(pixels.begin(), pixels.end(), 0x80C86400u);
-  ASSERT_TRUE(frame.Render(plugin, 0, AudioChannel{}));
+  ASSERT_TRUE(frame.Render(plugin, 0, nullptr, AudioChannel{}));
   EXPECT_EQ(frame.Pixels()[0], 0x80A05000u);  // alpha kept, 200 100 0 to 160 80 0
-  ASSERT_TRUE(frame.Render(plugin, 16, AudioChannel{}));
+  ASSERT_TRUE(frame.Render(plugin, 16, nullptr, AudioChannel{}));
   EXPECT_EQ(frame.Pixels()[0], 0x80804000u);  // 128 64 0
 }
 
@@ -400,11 +401,11 @@ TEST_F(VisTest, ARenderAnsweringGarbageDropsThePlugin) {
   ASSERT_TRUE(LoadVisPlugin(plugin, path, kVisModeStage));
   VisFrame frame;
   ASSERT_TRUE(frame.Create(10, true));
-  EXPECT_FALSE(frame.Render(plugin, 0, AudioChannel{}));
+  EXPECT_FALSE(frame.Render(plugin, 0, nullptr, AudioChannel{}));
   EXPECT_TRUE(plugin.dropped);
   PluginProbe probe(work_ / path);
   EXPECT_EQ(probe.Read().renders, 1);
-  EXPECT_FALSE(frame.Render(plugin, 16, AudioChannel{}));
+  EXPECT_FALSE(frame.Render(plugin, 16, nullptr, AudioChannel{}));
   EXPECT_EQ(probe.Read().renders, 1) << "asked again after garbage";
   EXPECT_NE(Log().find("Visualization 'Garbage' answered 7 from render (not 0 or 1)"), std::string::npos);
 }
@@ -460,34 +461,35 @@ class VisChannelTest : public ::testing::Test {
  protected:
   static std::int64_t Clock(void*) { return now_; }
   void SetUp() override {
-    AudioFree();
+    audio_.AudioFree();
     AudioConfig config;
     config.openDevice = false;
     now_ = 0;
-    AudioSetClock(Clock, nullptr);
-    ASSERT_EQ(AudioInit(config), 1);
-    ASSERT_EQ(AudioStart(), 1);
+    audio_.AudioSetClock(Clock, nullptr);
+    ASSERT_EQ(audio_.AudioInit(config), 1);
+    ASSERT_EQ(audio_.AudioStart(), 1);
   }
   void TearDown() override {
-    AudioFree();
-    AudioSetClock(nullptr, nullptr);
+    audio_.AudioFree();
+    audio_.AudioSetClock(nullptr, nullptr);
     fs::remove_all(folder_);
   }
   AudioChannel Play(int channels) {
     const fs::path path = folder_ / ("music" + std::to_string(channels) + ".wav");
     EXPECT_TRUE(WriteWav(path, 44100, channels, TestSignal(44100, channels)));
-    const AudioStream stream = AudioStreamCreateFile(path.string(), 0);
+    const AudioStream stream = audio_.AudioStreamCreateFile(path.string(), 0);
     EXPECT_TRUE(stream);
-    EXPECT_EQ(AudioStreamPlay(stream, false), 1);
+    EXPECT_EQ(audio_.AudioStreamPlay(stream, false), 1);
     std::vector<std::int16_t> out(2048 * 2);
     for (int i = 0; i < 4; ++i) {
-      AudioRenderFrames(out.data(), 2048, now_);
+      audio_.AudioRenderFrames(out.data(), 2048, now_);
       now_ += 2048LL * 1000000 / 44100;
     }
     return AudioStreamChannel(stream);
   }
   static inline std::int64_t now_ = 0;
   fs::path folder_ = ScratchFolder("vis");
+  AudioLibrary audio_;
 };
 
 TEST_F(VisChannelTest, RecordHoldsTheChannelsLastSamplesAndSpectrum) {
@@ -495,12 +497,12 @@ TEST_F(VisChannelTest, RecordHoldsTheChannelsLastSamplesAndSpectrum) {
     const AudioChannel channel = Play(channels);
     KvVisAudio record{};
     record.timeMs = 555;
-    ASSERT_TRUE(ReadVisAudio(channel, KV_VIS_WANTS_WAVEFORM | KV_VIS_WANTS_SPECTRUM, record));
+    ASSERT_TRUE(ReadVisAudio(audio_, channel, KV_VIS_WANTS_WAVEFORM | KV_VIS_WANTS_SPECTRUM, record));
     EXPECT_EQ(record.timeMs, 555);
     std::vector<std::int16_t> data(1024);
-    ASSERT_EQ(AudioChannelGetData(channel, data.data(), 512 * 2 * channels), 512 * 2 * channels);
+    ASSERT_EQ(audio_.AudioChannelGetData(channel, data.data(), 512 * 2 * channels), 512 * 2 * channels);
     AudioSpectrum spectrum;
-    ASSERT_EQ(AudioChannelGetSpectrum(channel, spectrum), 1);
+    ASSERT_EQ(audio_.AudioChannelGetSpectrum(channel, spectrum), 1);
     int loud = 0;
     for (int i = 0; i < 512; ++i) {
       const std::int16_t left = data[static_cast<std::size_t>(i * channels)];
@@ -524,7 +526,7 @@ TEST_F(VisChannelTest, RecordHoldsTheChannelsLastSamplesAndSpectrum) {
   // the record alone.
   KvVisAudio record{};
   record.waveformLeft[0] = 5;
-  EXPECT_FALSE(ReadVisAudio(AudioChannel{9999}, KV_VIS_WANTS_WAVEFORM, record));
+  EXPECT_FALSE(ReadVisAudio(audio_, AudioChannel{9999}, KV_VIS_WANTS_WAVEFORM, record));
   EXPECT_EQ(record.waveformLeft[0], 5);
 }
 
@@ -642,6 +644,60 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   EXPECT_EQ(layers.RenderPluginFrames(), 0);
   EXPECT_EQ(layers.PluginFrame().Pixels()[1], kVisBlack);
   layers.ResetBackgrounds();
+}
+
+// The layers read the music through the engine they were given: with it
+// the plug-in on layer 0 gets the channel's last heard samples, without one
+// it renders from a silent record.
+TEST_F(VisTest, LayerZerosPluginHearsTheMusicOfTheEngineTheLayersWereGiven) {
+  const std::string path = Install("good", "G");
+  ASSERT_EQ(plugins_.Scan(), 1);
+  static std::int64_t now = 0;
+  AudioLibrary audio;
+  audio.AudioSetClock([](void*) { return now; }, nullptr);
+  AudioConfig config;
+  config.openDevice = false;
+  ASSERT_EQ(audio.AudioInit(config), 1);
+  ASSERT_EQ(audio.AudioStart(), 1);
+  ASSERT_TRUE(WriteWav(work_ / "music.wav", 44100, 2, TestSignal(44100, 2)));
+  const AudioStream stream = audio.AudioStreamCreateFile((work_ / "music.wav").string(), 0);
+  ASSERT_EQ(audio.AudioStreamPlay(stream, false), 1);
+  std::vector<std::int16_t> out(2048 * 2);
+  for (int i = 0; i < 4; ++i) {
+    audio.AudioRenderFrames(out.data(), 2048, now);
+    now += 2048LL * 1000000 / 44100;
+  }
+  const AudioChannel music = AudioStreamChannel(stream);
+  KvVisAudio heard{};
+  ASSERT_TRUE(ReadVisAudio(audio, music, KV_VIS_WANTS_WAVEFORM | KV_VIS_WANTS_SPECTRUM, heard));
+  const KvVisAudio silent{};
+  for (const AudioLibrary* given : {static_cast<const AudioLibrary*>(&audio), static_cast<const AudioLibrary*>(nullptr)}) {
+    BackgroundLayers layers(given);
+    BackgroundOptions options;
+    options.svpQuality = 1;
+    GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+    ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\nSCRIPT:1.0;\n#END;\n", options, loader,
+                         layers.Script());
+    layers.Start();
+    PluginProbe probe(work_ / path);
+    layers.SetPluginSource(500, music);
+    BackgroundFrame f;
+    f.position = 0.5;
+    layers.FireEvents(f);
+    ASSERT_EQ(layers.RunActivations(), 1);
+    ASSERT_EQ(layers.RenderPluginFrames(), 1);
+    const KvVisAudio& expected = given != nullptr ? heard : silent;
+    const KvVisAudio* seen = probe.LastAudio();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->timeMs, 500);
+    EXPECT_EQ(0, std::memcmp(seen->waveformLeft, expected.waveformLeft, sizeof expected.waveformLeft))
+        << (given ? "with the engine" : "without one");
+    EXPECT_EQ(0, std::memcmp(seen->spectrumRight, expected.spectrumRight, sizeof expected.spectrumRight))
+        << (given ? "with the engine" : "without one");
+    layers.ResetBackgrounds();
+  }
+  audio.AudioFree();
+  audio.AudioSetClock(nullptr, nullptr);
 }
 
 // A plug-in and a movie taking turns on layer 0 with the animation thread

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (named) {
     kv::VisFrame& frame = g_frame;
     if (!frame.Create(quality * 10, true)) Fail("no frame at quality " + std::to_string(quality));
-    for (int t = 0; t < 3; ++t) frame.Render(plugin, t * 16, kv::AudioChannel{});
+    for (int t = 0; t < 3; ++t) frame.Render(plugin, t * 16, nullptr, kv::AudioChannel{});
     if (plugin.dropped == (answer == 0 || answer == 1)) Fail("a render answering " + std::to_string(answer));
     kv::UnloadVisPlugin(plugin);
   }

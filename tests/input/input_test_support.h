@@ -51,16 +51,17 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     StartDummyVideo();
     input_.keyboard.Open(22);
-    PumpAndDispatchWindowEvents();  // drop whatever the driver queued
+    events_.PumpAndDispatchWindowEvents();  // drop whatever the driver queued
     input_.keyboard.Clear();
-    SetWindowFocus(true);
+    events_.SetWindowFocus(true);
   }
   void TearDown() override {
-    PumpAndDispatchWindowEvents();
+    events_.PumpAndDispatchWindowEvents();
     input_.keyboard.Close();
-    SetWindowFocus(true);
+    events_.SetWindowFocus(true);
   }
-  InputState input_;
+  WindowEvents events_;
+  InputState input_{events_};
 };
 
 }  // namespace kv::testing

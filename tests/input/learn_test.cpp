@@ -70,7 +70,7 @@ TEST_F(LearnTest, LearnControlGivesUpWhenTheWindowCloses) {
   KeyBinding binding;
   EXPECT_EQ(input_.menu.LearnControl(binding), 0);
   EXPECT_EQ(binding.key1, 0);
-  ClearWindowQuitRequest();
+  events_.ClearWindowQuitRequest();
 }
 
 TEST_F(LearnTest, LearnedBindingsSurviveTheKeyMapFileAndStillRead) {

@@ -256,12 +256,12 @@ TEST_F(MenuInputTest, ATapPumpedWhileAFrameWasPresentedStillCounts) {
   // Presenting a frame pumps the event queue before the next read polls.
   PushKey(SDLK_s, true);
   PushKey(SDLK_s, false);
-  PumpAndDispatchWindowEvents();
+  events_.PumpAndDispatchWindowEvents();
   EXPECT_EQ(Read(kMenuModeBoth), kMenuDown);
   EXPECT_EQ(Read(kMenuModeBoth), 0u);
   PushKey(SDLK_ESCAPE, true);
   PushKey(SDLK_ESCAPE, false);
-  PumpAndDispatchWindowEvents();
+  events_.PumpAndDispatchWindowEvents();
   EXPECT_EQ(Read(kMenuModeBoth), kMenuEscape);
 }
 
@@ -269,13 +269,13 @@ TEST_F(MenuInputTest, NoFocusReadsNothingNorTheFirstFrameAfterItReturns) {
   Arm(kMenuModeBoth);
   PushFocus(false);
   Read(kMenuModeBoth);
-  EXPECT_FALSE(WindowHasFocus());
+  EXPECT_FALSE(events_.WindowHasFocus());
   PushKey(SDLK_d, true);
   EXPECT_EQ(Read(kMenuModeBoth), 0u);
   EXPECT_EQ(Read(kMenuModeBoth), 0u);
   PushFocus(true);
   EXPECT_EQ(Read(kMenuModeBoth), 0u) << "the frame the focus returns";
-  EXPECT_TRUE(WindowHasFocus());
+  EXPECT_TRUE(events_.WindowHasFocus());
   EXPECT_EQ(Read(kMenuModeBoth), kMenuRight);
 }
 

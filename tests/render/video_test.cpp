@@ -21,13 +21,9 @@ void Record(const SDL_Event& event) { Received().push_back(event); }
 
 class Video : public ::testing::Test {
  protected:
-  void TearDown() override {
-    RemoveWindowEventHandler(this);
-    CloseVideo();
-    SetWindowFocus(true);
-    ClearWindowQuitRequest();
-  }
+  void TearDown() override { CloseVideo(); }
   AppWindow window_;
+  WindowEvents events_;  // the test's own: focus and quit start fresh in each test
 };
 
 TEST_F(Video, OpensA640By480ModeWithTheCaption) {
@@ -75,8 +71,8 @@ TEST_F(Video, ScaleSwitchSetsTheWindowScalingAndTheScreenSaverIsRestored) {
 
 TEST_F(Video, PresentHandsEveryPendingEventOn) {
   ASSERT_EQ(Window_Init(window_, VideoOptions{}), 0);
-  PumpWindowEvents();
-  AddWindowEventHandler(this, Record);
+  PumpWindowEvents(events_);
+  events_.AddWindowEventHandler(this, Record);
   Received().clear();
   for (SDLKey key : {SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN}) {
     SDL_Event event{};
@@ -89,19 +85,19 @@ TEST_F(Video, PresentHandsEveryPendingEventOn) {
   focus.active.gain = 0;
   focus.active.state = SDL_APPINPUTFOCUS;
   ASSERT_EQ(SDL_PushEvent(&focus), 0);
-  PresentFrame();
+  PresentFrame(events_);
   int keys = 0;
   for (const SDL_Event& event : Received()) keys += event.type == SDL_KEYDOWN;
   EXPECT_EQ(keys, 3);
-  EXPECT_FALSE(WindowHasFocus());
+  EXPECT_FALSE(events_.WindowHasFocus());
   // The pump without presenting does the same.
   Received().clear();
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 0);
-  PumpWindowEvents();
+  PumpWindowEvents(events_);
   ASSERT_EQ(Received().size(), 1u);
-  EXPECT_TRUE(WindowQuitRequested());
+  EXPECT_TRUE(events_.WindowQuitRequested());
 }
 
 TEST_F(Video, ClearScreenFillsTheBackBuffer) {

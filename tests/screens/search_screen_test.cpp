@@ -13,6 +13,7 @@
 #include "library/song_database.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
+#include "platform/window_events.h"
 #include "render/skin.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
@@ -130,11 +131,12 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   clock.SetFramesPerSecond(0);
   clock.Start();
   const auto devicesSkin = std::make_unique<Skin>();
+  WindowEvents events;
   ScreenDevices devices;
   devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
-  devices.present = [] { PresentFrame(); };
+  devices.present = [&events] { PresentFrame(events); };
   StartedSearch none;  // no scan begun ahead: search starts its own
   const SearchCounts counts = search(none, devices);
   CloseVideo();
@@ -214,12 +216,13 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   int presents = 0;
   const auto devicesSkin = std::make_unique<Skin>();
+  WindowEvents events;
   ScreenDevices devices;
   devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
-  devices.present = [&presents] {
+  devices.present = [&presents, &events] {
     ++presents;
-    PresentFrame();
+    PresentFrame(events);
   };
   StartedSearch started;
   StartSearch(started);  // the first scan: waits before reading "One"

@@ -301,17 +301,19 @@ class GameLoop : public DrawnFrames {
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
-  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, sounds_, skin_); }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_, skin_); }
   std::array<PlayerChoice, 2> loop;
   int musicSpeed_ = 5;
   Settings settings_;
   RunTimeSettings runTime_;
   KeyMap keyMap_ = DefaultKeyMap();
   SystemBindings systemBindings_ = DefaultSystemBindings();
-  InputState input_;
+  WindowEvents events_;
+  InputState input_{events_};
   RandomSource random_;
   GameLibrary library_{settings_, runTime_, random_};
-  SoundSets sets_{settings_, random_};
+  AudioLibrary audio_;  // never opened: the screens play silently
+  SoundSets sets_{audio_, settings_, random_};
   SoundSetScreenSounds sounds_{sets_};
 };
 

@@ -94,11 +94,13 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   ASSERT_TRUE(CopyDemoSong("Night Pulse", song)) << "Night Pulse is missing from data/Songs";
   CopyToField(settings_.announcerSet, kSettingsNameWidth, "Default");
   RandomSource random;
-  SoundSets sets(settings_, random, (SourceDir() / "data/Sounds").string());
-  InputState input;
+  AudioLibrary audio;  // never opened: the lines decode, nothing sounds
+  SoundSets sets(audio, settings_, random, (SourceDir() / "data/Sounds").string());
+  WindowEvents events;
+  InputState input(events);
   KeyMap keyMap = DefaultKeyMap();
   SystemBindings systemBindings = DefaultSystemBindings();
-  GameStageDevices game(input, random, sets, keyMap, systemBindings, skin_);
+  GameStageDevices game(audio, input, random, sets, keyMap, systemBindings, skin_);
   devices_.sounds = game.Devices().sounds;
   sets.GatherAnnouncerLines();
   ASSERT_GE(sets.AnnouncerLineList(kLineReady).count, 1);

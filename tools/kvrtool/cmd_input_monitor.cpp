@@ -87,7 +87,8 @@ int RunInputMonitor(const std::vector<std::string>& args) {
     SDL_Quit();
     return 1;
   }
-  kv::InputState input;
+  kv::WindowEvents events;
+  kv::InputState input(events);
   const int joysticks = input.joysticks.Open();
   input.keyboard.Open(kv::KeyboardCooperativeFlags(""));
   input.menu.Players() = options.players;
@@ -99,7 +100,7 @@ int RunInputMonitor(const std::vector<std::string>& args) {
   const std::uint32_t start = clock.Milliseconds();
   const std::uint32_t limitMs = static_cast<std::uint32_t>(options.seconds * 1000.0);
   std::uint32_t previous = 0;
-  bool previousFocus = kv::WindowHasFocus();
+  bool previousFocus = events.WindowHasFocus();
   // The default key map and system bindings, as a first run has them.
   kv::KeyMap keyMap = kv::DefaultKeyMap();
   kv::SystemBindings systemBindings = kv::DefaultSystemBindings();
@@ -109,8 +110,8 @@ int RunInputMonitor(const std::vector<std::string>& args) {
     const std::uint32_t ms = clock.Milliseconds() - start;
     if (limitMs && ms >= limitMs) break;
     const std::uint32_t mask = input.menu.Read(options.mode, ms, keyMap, systemBindings[kv::kSysEscape]);
-    if (kv::WindowHasFocus() != previousFocus) {
-      previousFocus = kv::WindowHasFocus();
+    if (events.WindowHasFocus() != previousFocus) {
+      previousFocus = events.WindowHasFocus();
       std::printf("{\"event\":\"focus\",\"focus\":%s,\"ms\":%u}\n", previousFocus ? "true" : "false", ms);
       std::fflush(stdout);
     }
@@ -124,7 +125,7 @@ int RunInputMonitor(const std::vector<std::string>& args) {
       reason = "escape";
       break;
     }
-    if (kv::WindowQuitRequested()) {
+    if (events.WindowQuitRequested()) {
       reason = "closed";
       break;
     }

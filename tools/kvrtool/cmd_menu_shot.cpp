@@ -154,7 +154,8 @@ int ShotOptions(MenuShot& shot) {
   setup.keyMap = &shot.keyMap;
   setup.skins = kv::BuildSkinList(shot.settings);
   kv::RandomSource random;
-  kv::SoundSets sounds(shot.settings, random);
+  kv::AudioLibrary audio;  // never opened: the menu only lists the sets
+  kv::SoundSets sounds(audio, shot.settings, random);
   sounds.List();
   setup.soundSets = sounds.Names();
   kv::OptionsMenuScreen screen(setup);

@@ -66,7 +66,7 @@ int ShotSongSelect(ShotContext& shot) {
   kv::Skin& skin = *shot.skin;
   JoinPlayers(shot);
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent, skin);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent, skin);
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
@@ -103,7 +103,7 @@ int ShotGameOptions(ShotContext& shot) {
     return 1;
   }
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(silent, skin);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent, skin);
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();

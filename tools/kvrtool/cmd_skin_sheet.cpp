@@ -11,6 +11,7 @@
 
 #include "common/settings.h"
 #include "common/text.h"
+#include "platform/window_events.h"
 #include "render/contact_sheet.h"
 #include "render/font.h"
 #include "render/image_loading.h"
@@ -77,7 +78,8 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   kv::LoadImages(shown, 0);
   kv::EnsureAllSkinSheets(shown);  // the pictures show every image
   kv::ContactSheetReport report;
-  const int saved = kv::SaveSkinContactSheet(shown, out, report, showMs);
+  kv::WindowEvents events;
+  const int saved = kv::SaveSkinContactSheet(shown, out, report, showMs, &events);
   Json json;
   json.BeginObject()
       .Value("out", out)
