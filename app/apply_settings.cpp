@@ -11,6 +11,7 @@
 #include "render/arrow_set.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -23,18 +24,20 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-void ReloadSkin(const Settings& settings, bool testPlay) {
-  FreeSkinImages();
-  FreeFont();
-  UseSkin(FieldText(settings.skinName, kSettingsNameWidth));
-  subsystem::LoadMainFont("Skins/" + CurrentSkinName(), "Skins/Default");
-  MarkArrowSetNotLoaded();
-  LoadImages(testPlay ? 1 : 0);
+void ReloadSkin(Skin& skin, const Settings& settings, bool testPlay) {
+  FreeSkinImages(skin);
+  FreeFont(skin.font);
+  UseSkin(skin, FieldText(settings.skinName, kSettingsNameWidth));
+  subsystem::LoadMainFont(skin.font, "Skins/" + skin.Name(), "Skins/Default");
+  MarkArrowSetNotLoaded(skin.arrows);
+  LoadImages(skin, testPlay ? 1 : 0);
 }
 
 SettingsReloads SettingsReloadsOf(GameState& game) {
   SettingsReloads reloads;
-  reloads.reloadSkin = [&game](const Settings& settings) { ReloadSkin(settings, game.run.commandLine.testPlay); };
+  reloads.reloadSkin = [&game](const Settings& settings) {
+    ReloadSkin(game.skin, settings, game.run.commandLine.testPlay);
+  };
   // The sets read the game state's settings, the record handed here.
   reloads.reloadSoundSets = [&game](const Settings&) { game.sounds.Change(); };
   reloads.setVolume = [&game](int volume) { SetSoundVolume(game.audio, volume); };

@@ -9,16 +9,17 @@
 namespace kv {
 
 struct GameState;
+struct Skin;
 
 // Frees and loads the skin the settings name, as start-up loads it: the
 // main font (falling back to the Default skin's), then the skin
 // configuration, the common images and the step-arrow set (test play's
 // own images in test play).
-void ReloadSkin(const Settings& settings, bool testPlay);
-// The reloads ApplySettings calls. Left as made, they reload the skin for
-// a normal game; the sound sets and the sound engine belong to a GameState.
+void ReloadSkin(Skin& skin, const Settings& settings, bool testPlay);
+// The reloads ApplySettings calls. Left as made, they do nothing: the skin,
+// the sound sets and the sound engine belong to a GameState.
 struct SettingsReloads {
-  std::function<void(const Settings&)> reloadSkin = [](const Settings& settings) { ReloadSkin(settings, false); };
+  std::function<void(const Settings&)> reloadSkin;
   std::function<void(const Settings&)> reloadSoundSets;
   std::function<void(int)> setVolume;  // the output's master volume (0..100)
 };

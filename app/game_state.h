@@ -17,15 +17,16 @@
 #include "common/run_time_settings.h"
 #include "common/settings.h"
 #include "common/settings_records.h"
-#include "library/game_library.h"
-#include "screens/profile_pictures.h"
-#include "screens/results_screen.h"
-#include "screens/search_screen.h"
 #include "gameplay/player_choice.h"
 #include "input/input_state.h"
+#include "library/game_library.h"
 #include "platform/window_events.h"
+#include "render/skin.h"
 #include "render/video.h"
+#include "screens/profile_pictures.h"
+#include "screens/results_screen.h"
 #include "screens/screen_loop.h"
+#include "screens/search_screen.h"
 #include "stage/game_stage_devices.h"
 #include "stage/stage.h"
 
@@ -48,10 +49,15 @@ struct GameState {
   // holds it.
   RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
 
+  // The skin: its record, common images, step arrows and font. Start-up
+  // reads and loads it, shutdown frees its images; made before the profiles'
+  // pictures, which fall back to its default picture.
+  Skin skin;
+
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
   GameLibrary library{settings, runTime, random};
-  ProfilePictures profilePictures{library.profiles};
+  ProfilePictures profilePictures{library.profiles, skin.images.defaultProfilePicture};
   ResultsReport resultsReport;  // what the last results screen decided
   // Declared last of the library's part so that it goes first: letting go of
   // it joins a scan still running.
@@ -67,7 +73,7 @@ struct GameState {
   GameBackgrounds backgrounds;  // the plug-ins, searched at start-up, and the movie library
   SoundSets sounds{audio, settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};
-  GameStageDevices stageDevices{audio, input, random, sounds, keyMap, systemBindings};
+  GameStageDevices stageDevices{audio, input, random, sounds, keyMap, systemBindings, skin};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
   subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
@@ -80,7 +86,10 @@ struct GameState {
 
 // The devices every menu screen runs on.
 inline ScreenDevices ScreenDevicesOf(GameState& game) {
-  return GameScreenDevices(game.Records(), game.input, game.random, game.audio, game.screenSounds);
+  ScreenDevices devices =
+      GameScreenDevices(game.Records(), game.input, game.random, game.audio, game.screenSounds, game.skin);
+  devices.songWheelShading = game.run.commandLine.shading;
+  return devices;
 }
 
 }  // namespace kv

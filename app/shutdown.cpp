@@ -11,6 +11,7 @@
 #include "library/song_images.h"
 #include "platform/frame_clock.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 
@@ -30,14 +31,14 @@ int ShutDownCommon(GameState& state) {
   state.ReleaseSongLibrary();
   GameFrameClock().Stop();
   state.backgrounds.movies.Release();
-  FreeSkinImages();
+  FreeSkinImages(state.skin);
   state.input.keyboard.Close();
   state.input.joysticks.Close();
   // Output and the music channel stop before the effect and announcer
   // samples are freed.
   state.audio.AudioStop();
   state.sounds.Free();
-  FreeFont();
+  FreeFont(state.skin.font);
   state.audio.AudioFree();
   CloseVideo();
   return 1;

@@ -25,6 +25,7 @@
 #include "render/image_loading.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -189,13 +190,14 @@ int StartDevices(GameState& game) {
   game.windowEvents.SetWindowFocus(true);  // a new window has the focus
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
-  subsystem::LoadMainFont("Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
+  subsystem::LoadMainFont(game.skin.font, "Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
   return StartSound(game.audio, state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
 void LoadContent(GameState& game) {
   RunState& state = game.run;
+  Skin& skin = game.skin;
   const bool testPlay = state.commandLine.testPlay;
   subsystem::ClearCurrentProfileName(game.library);
   if (!testPlay) {
@@ -205,7 +207,7 @@ void LoadContent(GameState& game) {
   }
   LogWrite("Loading skins and announcers...\n");
   game.skins = BuildSkinList(game.settings);
-  UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
+  UseSkin(skin, FieldText(game.settings.skinName, kSettingsNameWidth));
   game.sounds.List();
   LogWrite("Loading user profiles...\n");
   LoadProfiles(game.library.profiles);
@@ -214,9 +216,9 @@ void LoadContent(GameState& game) {
   LogWrite("Starting sound...\n");
   game.audio.AudioStart();
   game.audio.AudioSetVolume(game.settings.volume);
-  MarkArrowSetNotLoaded();
+  MarkArrowSetNotLoaded(skin.arrows);
   LogWrite("About to call LoadImages();\n");
-  LoadImages(testPlay ? 1 : 0);
+  LoadImages(skin, testPlay ? 1 : 0);
   // The movie library, made with the GameState, loads its module with the
   // first movie.
   LogWrite("Initialising movie support...\n");

@@ -105,7 +105,7 @@ void PlayNonstopGame(GameState& state, Players& players, int courseNumber, const
   library.context.player1Panels = CoursePanelsOf(players);
   RebuildCollections(library);
   const std::string style = players[0].joined ? players[0].styleName : players[1].styleName;
-  const LoadChartOptions options = ChartOptionsFrom(state.settings, LoadedArrowSet());
+  const LoadChartOptions options = ChartOptionsFrom(state.settings, state.skin.arrows.type);
   course.dancePointTotal =
       course.livesCourse ? TotalCourseDancePoints(course.entries, library.table.songs, style, options) : 0;
 

@@ -23,6 +23,7 @@
 #include "render/arrow_set.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -41,10 +42,10 @@
 namespace kv::subsystem {
 
 // ---- Start-up ----------------------------------------------------------------
-int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder) {
-  ResetFont();
-  if (LoadFont(skinFolder, kMainFontName)) return 1;
-  return LoadFont(defaultFolder, kMainFontName);
+int LoadMainFont(Font& font, const std::string& skinFolder, const std::string& defaultFolder) {
+  ResetFont(font);
+  if (LoadFont(font, skinFolder, kMainFontName)) return 1;
+  return LoadFont(font, defaultFolder, kMainFontName);
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.
@@ -246,13 +247,13 @@ TitleChoice TitleMenu(GameState& game, Players& players, int cursorRow) {
 int StyleSelect(GameState& game, Players& players) {
   ScreenDevices devices = ScreenDevicesOf(game);
   // The players' joined flags say who plays: the count is not kept.
-  return kv::StyleSelect(players, MakeStyleSelectSetup(game.run.availableModes, game.settings), nullptr, devices);
+  return kv::StyleSelect(players, MakeStyleSelectSetup(game.skin, game.run.availableModes, game.settings), nullptr,
+                         devices);
 }
 
 int SongSelect(GameState& game, Players& players, int stage) {
   const CommandLine& commandLine = game.run.commandLine;
   game.library.context.showSm = commandLine.showSm;
-  SetSongWheelShading(commandLine.shading);
   ScreenDevices devices = ScreenDevicesOf(game);
   int& musicSpeed = game.stage.setup.musicSpeed;
   const SongOptionsScreen options = [&game, &devices, &musicSpeed](Players& joined, const Song& song) {

@@ -15,6 +15,7 @@
 
 namespace kv {
 struct FlowCalls;
+struct Font;
 struct GameLibrary;
 struct GameState;
 struct Song;
@@ -27,7 +28,7 @@ using Players = std::array<PlayerChoice, 2>;
 // ---- Start-up ----------------------------------------------------------------
 // Resets the font table and loads "font-Main" from skinFolder, falling back
 // to defaultFolder. 1 when loaded.
-int LoadMainFont(const std::string& skinFolder, const std::string& defaultFolder);
+int LoadMainFont(Font& font, const std::string& skinFolder, const std::string& defaultFolder);
 
 void ClearCurrentProfileName(GameLibrary& library);
 // Loads the system records; returns how many were loaded.

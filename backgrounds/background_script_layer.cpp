@@ -13,6 +13,7 @@
 #include "gameplay/stage_play.h"
 #include "library/song.h"
 #include "platform/path_resolve.h"
+#include "render/skin.h"
 #include "render/video.h"
 
 namespace kv {
@@ -106,8 +107,9 @@ class BackgroundScriptLayer final : public StageLayer {
     d = BackgroundSlot{};
     auto content = std::make_shared<PictureContent>();
     const std::string path = ChartFilePath(song.group, song.folder, song.backgroundFile, play.testPlay);
-    LoadScreenPicture(content->picture, ResolvePath(path), !song.backgroundFile.empty(), "def-background.png",
-                      play.settings.bgBrightness);
+    const std::string skinName = play.skin != nullptr ? play.skin->Name() : std::string(kDefaultSkinName);
+    LoadScreenPicture(content->picture, skinName, ResolvePath(path), !song.backgroundFile.empty(),
+                      "def-background.png", play.settings.bgBrightness);
     if (!content->picture.Loaded()) return;
     d.content = std::move(content);
     d.tileWidth = kScreenWidth;

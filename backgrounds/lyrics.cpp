@@ -181,7 +181,7 @@ int LoadLyrics(Lyrics& lyrics, const std::string& group, const std::string& fold
   return 1;
 }
 
-void DrawLyrics(Lyrics& lyrics, double t, int y) {
+void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y) {
   const int current = lyrics.CurrentAt(t);
   if (current < 0) return;
   const LyricLine& line = lyrics.Lines()[static_cast<std::size_t>(current)];
@@ -191,9 +191,10 @@ void DrawLyrics(Lyrics& lyrics, double t, int y) {
   int top = look.top;
   int colourIndex = 0;
   for (std::string_view piece : LyricPieces(line.text)) {
-    const int x = 320 - MarkupWidth(look.size, piece) / 2;
+    const int x = 320 - MarkupWidth(font, look.size, piece) / 2;
     colourIndex =
-        DrawTextColoured(look.size, 0, colourIndex, line.colours.data(), kLyricColours, x, top, piece, look.alpha);
+        DrawTextColoured(font, look.size, 0, colourIndex, line.colours.data(), kLyricColours, x, top, piece,
+                         look.alpha);
     top += look.size;
   }
 }

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct Font;
+
 inline constexpr int kLyricColours = 10;
 inline constexpr std::size_t kLyricTextMax = 511;
 
@@ -56,7 +58,7 @@ std::vector<std::string_view> LyricPieces(std::string_view text);
 int LoadLyrics(Lyrics& lyrics, const std::string& group, const std::string& folder, const std::string& stepFile,
                int bgBrightness, bool testPlay);
 // Draws the current line at music time t (ms), centred on y.
-void DrawLyrics(Lyrics& lyrics, double t, int y);
+void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y);
 void FreeLyrics(Lyrics& lyrics);
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include "gameplay/player_play.h"
 #include "gameplay/stage_play.h"
 #include "library/song.h"
+#include "render/skin.h"
 
 namespace kv {
 namespace {
@@ -22,7 +23,7 @@ class LyricsLayer final : public StageLayer {
   void Draw(const StagePlay& play) override {
     if (!loaded_ || !play.settings.displayLyrics || !play.timing.musicMode) return;
     const double t = play.MusicTimeMs();
-    if (t > 0) DrawLyrics(lyrics_, t, y_);
+    if (t > 0) DrawLyrics(play.skin->font, lyrics_, t, y_);
   }
   void Unload() override {
     if (loaded_) FreeLyrics(lyrics_);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "render/skin_images.h"
+#include "render/skin.h"
 
 namespace kv {
 
@@ -17,7 +17,7 @@ void StageView::Add(StageLayerSlot slot, std::unique_ptr<StageLayer> layer) {
 void StageView::Load(const StagePlay& play) {
   // Decoded here, before the music starts: a decode inside a stage frame
   // would show as a hitch.
-  EnsureSkinSheets(kStageSkinSheets);
+  if (play.skin != nullptr) EnsureSkinSheets(*play.skin, kStageSkinSheets);
   for (Entry& e : layers_) e.layer->Load(play);
 }
 

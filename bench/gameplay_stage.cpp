@@ -17,15 +17,16 @@
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_choice.h"
-#include "stage/stage.h"
-#include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "stage/stage.h"
+#include "stage/stage_layers.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ std::string DenseSteps() {
 struct Fixture {
   fs::path folder;
   kv::Song song;
+  kv::Skin skin;  // the bench's own skin
   Fixture() {
     folder = fs::temp_directory_path() / ("kv_stage_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder / "Songs/Bench/Dense");
@@ -87,17 +89,17 @@ struct Fixture {
     kv::OpenAppWindow(true, false);
     kv::AppWindow window;
     kv::Window_Init(window, kv::VideoOptions{});
-    kv::LoadMainFont();
-    kv::LoadImages(0);
-    kv::EnsureAllSkinSheets();
+    kv::LoadMainFont(skin.font, skin.Name());
+    kv::LoadImages(skin, 0);
+    kv::EnsureAllSkinSheets(skin);
     song.group = "Bench";
     song.folder = "Dense";
     song.songFile = "dense.kvr";
     song.musicFile = "Songs/Bench/Dense/dense.ogg";
   }
   ~Fixture() {
-    kv::FreeSkinImages();
-    kv::FreeFont();
+    kv::FreeSkinImages(skin);
+    kv::FreeFont(skin.font);
     kv::CloseVideo();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);
@@ -145,6 +147,7 @@ void BM_StageFrame(benchmark::State& state) {
     devices.steps = &keys;
     devices.keys = &keys;
     devices.movieThread = false;
+    devices.skin = &fixture.skin;
     devices.openMusic = [&] { return std::make_unique<Music>(clock); };
     double started = 0.0, measured = 0.0;
     int counted = 0;
@@ -163,12 +166,12 @@ void BM_StageFrame(benchmark::State& state) {
     setup.players = players;
     setup.results = results;
     setup.settings = &settings;
-    setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
+    setup.comboColours = kv::SkinComboColours(fixture.skin.record);
     kv::RunTimeSettings runTime;
     setup.runTime = &runTime;
     int stage = 1;
     kv::FrameRateCounter frameRate;
-    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins}, frameRate);
+    std::unique_ptr<kv::StageView> view = kv::MakeGameStageView(fixture.skin, {movies, plugins}, frameRate);
     kv::PlayStage(stage, 0, -1, setup, devices, view.get());
     state.SetIterationTime(measured / kFramesMeasured);
     judged += setup.carried.players[0].counts[0] + setup.carried.players[1].counts[0];

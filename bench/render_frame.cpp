@@ -15,6 +15,7 @@
 #include "platform/window_events.h"
 #include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -28,6 +29,7 @@ using namespace kv;
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 struct Scene {
+  Skin skin;  // the bench's own skin
   Sprite background;
   bool ready = false;
 };
@@ -36,10 +38,10 @@ Scene& SetUpScene() {
   static Scene scene;
   if (scene.ready) return scene;
   bench::StartVideoWithDefaultSkin();
-  ResetFont();
-  LoadMainFont();
-  LoadImages(0);
-  EnsureAllSkinSheets();
+  ResetFont(scene.skin.font);
+  LoadMainFont(scene.skin.font, scene.skin.Name());
+  LoadImages(scene.skin, 0);
+  EnsureAllSkinSheets(scene.skin);
   // The stage's background: the default background resampled to the screen.
   scene.background.Load("Skins/Default/def-background.png", 0, 1);
   scene.background.SetSize(kScreenWidth, kScreenHeight, 1);
@@ -48,7 +50,7 @@ Scene& SetUpScene() {
 }
 
 void DrawStageFrame(Scene& scene, int frame, bool changingAlpha) {
-  SkinImages& s = CommonImages();
+  SkinImages& s = scene.skin.images;
   ClearScreen(0, 0, 0);
   scene.background.SetPosition(0, 0);
   scene.background.Draw();
@@ -61,7 +63,7 @@ void DrawStageFrame(Scene& scene, int frame, bool changingAlpha) {
     }
   }
   // 12 freeze bodies: head, tinted body tiles clipped, tail.
-  const HoldColourTables& colours = HoldColours();
+  const HoldColourTables& colours = scene.skin.holdColours;
   for (int f = 0; f < 12; ++f) {
     const int column = f % 4, x = 40 + 336 * (f / 6) + 70 * column, top = 80 + 20 * (f % 6);
     const int bottom = top + 120;
@@ -81,7 +83,8 @@ void DrawStageFrame(Scene& scene, int frame, bool changingAlpha) {
     for (int n = 0; n < 30; ++n) {
       const int column = n % 4;
       const int alpha = changingAlpha ? 255 - ((n * 8 + frame) % 128) : 255;
-      DrawStepArrow(16 * column, n % 16, 40 + 336 * p + 70 * column, 60 + (n * 14 + frame) % 420, alpha, 0xFFFFFF,
+      DrawStepArrow(scene.skin.arrows, 16 * column, n % 16, 40 + 336 * p + 70 * column, 60 + (n * 14 + frame) % 420,
+                    alpha, 0xFFFFFF,
                     frame % 16);
     }
   }
@@ -100,10 +103,10 @@ void DrawStageFrame(Scene& scene, int frame, bool changingAlpha) {
     s.gaugePatternA.DrawClipped(10 + 340 * p, 6, 10 + 340 * p + 200, 38);
   }
   // 80 glyphs of text.
-  DrawText(17, 0xFFFFFF, 10, 440, "SCORE 0001234567 COMBO 123");
-  DrawText(14, 0x000000, 262, 443, "1.5x HIDDEN REVERSE");
-  DrawTextOutlined(25, 0x000000, 0xFFFF00, 200, 200, "PERFECT!! 1234", 255);
-  DrawText(14, 0xFFFFFF, 380, 463, "BOOST DARK 2x");
+  DrawText(scene.skin.font, 17, 0xFFFFFF, 10, 440, "SCORE 0001234567 COMBO 123");
+  DrawText(scene.skin.font, 14, 0x000000, 262, 443, "1.5x HIDDEN REVERSE");
+  DrawTextOutlined(scene.skin.font, 25, 0x000000, 0xFFFF00, 200, 200, "PERFECT!! 1234", 255);
+  DrawText(scene.skin.font, 14, 0xFFFFFF, 380, 463, "BOOST DARK 2x");
 }
 
 void BM_StageFrame(benchmark::State& state) {
@@ -129,18 +132,19 @@ BENCHMARK(BM_FullScreenBackground)->Unit(benchmark::kMicrosecond)->ComputeStatis
 
 // Pieces of the frame, to see where the time goes.
 void BM_Part(benchmark::State& state) {
-  SetUpScene();
-  SkinImages& s = CommonImages();
+  Scene& scene = SetUpScene();
+  SkinImages& s = scene.skin.images;
   const int part = static_cast<int>(state.range(0));
   int frame = 0;
   for (auto _ : state) {
     ++frame;
     switch (part) {
       case 0:  // 60 note arrows (two images each), alpha 255
-        for (int n = 0; n < 60; ++n) DrawStepArrow(16 * (n % 4), n % 16, 40 + 70 * (n % 8), 60 + n * 6, 255, 0xFFFFFF, frame % 16);
+        for (int n = 0; n < 60; ++n) DrawStepArrow(scene.skin.arrows, 16 * (n % 4), n % 16, 40 + 70 * (n % 8),
+                                                   60 + n * 6, 255, 0xFFFFFF, frame % 16);
         break;
       case 1:  // 80 glyphs at size 17
-        for (int i = 0; i < 4; ++i) DrawText(17, 0xFFFFFF, 10, 100 + 20 * i, "ABCDEFGHIJKLMNOPQRST");
+        for (int i = 0; i < 4; ++i) DrawText(scene.skin.font, 17, 0xFFFFFF, 10, 100 + 20 * i, "ABCDEFGHIJKLMNOPQRST");
         break;
       case 2:  // 12 x 6 tinted body tiles
         for (int f = 0; f < 72; ++f) {

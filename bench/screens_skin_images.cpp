@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "screens/song_select_view.h"
@@ -29,26 +30,28 @@ void SetUpVideo() {
 }
 
 // The lists the screens ensure (song select's view, the stage's load step).
-void EnsureSongSelect() { EnsureSkinSheets(kSongSelectSkinSheets); }
-void EnsureStage() { EnsureSkinSheets(kStageSkinSheets); }
+void EnsureSongSelect(Skin& skin) { EnsureSkinSheets(skin, kSongSelectSkinSheets); }
+void EnsureStage(Skin& skin) { EnsureSkinSheets(skin, kStageSkinSheets); }
 
 void BM_StartUpLoadImages(benchmark::State& state) {
   SetUpVideo();
-  for (auto _ : state) benchmark::DoNotOptimize(LoadImages(0));
-  FreeSkinImages();
+  Skin skin;  // the bench's own, nothing decoded
+  for (auto _ : state) benchmark::DoNotOptimize(LoadImages(skin, 0));
+  FreeSkinImages(skin);
 }
 BENCHMARK(BM_StartUpLoadImages)->Unit(benchmark::kMillisecond);
 
-template <void (*Ensure)()>
+template <void (*Ensure)(Skin&)>
 void BM_EnsureFromNothing(benchmark::State& state) {
   SetUpVideo();
+  Skin skin;  // the bench's own, nothing decoded
   for (auto _ : state) {
     state.PauseTiming();
-    LoadImages(0);  // frees what the last round decoded
+    LoadImages(skin, 0);  // frees what the last round decoded
     state.ResumeTiming();
-    Ensure();
+    Ensure(skin);
   }
-  FreeSkinImages();
+  FreeSkinImages(skin);
 }
 BENCHMARK(BM_EnsureFromNothing<EnsureSongSelect>)->Name("SongSelectEntry")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnsureFromNothing<EnsureStage>)->Name("StageLoadStep")->Unit(benchmark::kMillisecond);
@@ -57,10 +60,11 @@ BENCHMARK(BM_EnsureFromNothing<EnsureAllSkinSheets>)->Name("EveryImage")->Unit(b
 // A later entry: everything it needs is decoded already.
 void BM_EnsureAgain(benchmark::State& state) {
   SetUpVideo();
-  LoadImages(0);
-  EnsureStage();
-  for (auto _ : state) EnsureStage();
-  FreeSkinImages();
+  Skin skin;  // the bench's own, nothing decoded
+  LoadImages(skin, 0);
+  EnsureStage(skin);
+  for (auto _ : state) EnsureStage(skin);
+  FreeSkinImages(skin);
 }
 BENCHMARK(BM_EnsureAgain)->Unit(benchmark::kMicrosecond);
 

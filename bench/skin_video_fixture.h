@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks that draw: the dummy video driver at 32 bits, inside the
-// shipped data folder with the Default skin chosen.
+// shipped data folder, whose Default skin a new Skin reads.
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,7 +12,6 @@ namespace kv::bench {
 inline void StartVideoWithDefaultSkin() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
-  UseSkin(kDefaultSkinName);
   OpenAppWindow(true, false);
   AppWindow window;
   VideoOptions options;

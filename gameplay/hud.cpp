@@ -12,6 +12,7 @@
 #include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -33,10 +34,10 @@ void DrawAt(Sprite& s, int x, int y, const Area& a) {
   s.DrawClipped(a.left, a.top, a.right, a.bottom);
 }
 
-int PanelTop() { return CurrentSkin().panelTop; }
+int PanelTop(const Skin& skin) { return skin.record.panelTop; }
 
 // Full-gauge effect: pattern B fades in when the gauge is full and out again.
-void DrawGaugePatterns(int playerIndex, const GaugeDisplay& gauge, double position, std::uint32_t now,
+void DrawGaugePatterns(Skin& skin, int playerIndex, const GaugeDisplay& gauge, double position, std::uint32_t now,
                        const Area& area) {
   double pos = position;
   if (pos < 0) {
@@ -47,11 +48,11 @@ void DrawGaugePatterns(int playerIndex, const GaugeDisplay& gauge, double positi
   const int o = playerIndex == 0 ? static_cast<int>(std::floor(f * kGaugeWidth))
                                  : static_cast<int>(std::floor(350 - f * kGaugeWidth));
   const int d = playerIndex == 0 ? -1 : 1;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   auto pattern = [&](Sprite& s, int alpha) {
     s.SetAlpha(alpha);
-    DrawAt(s, o, PanelTop(), area);
-    DrawAt(s, o + d * kGaugeWidth, PanelTop(), area);
+    DrawAt(s, o, PanelTop(skin), area);
+    DrawAt(s, o + d * kGaugeWidth, PanelTop(skin), area);
   };
   const std::int64_t t = static_cast<std::int64_t>(now) - gauge.fullGaugeTime;
   const int a = static_cast<int>((255 * t / 1000) % 256);
@@ -70,8 +71,9 @@ void DrawGaugePatterns(int playerIndex, const GaugeDisplay& gauge, double positi
 }
 
 // One timer text with the player's glyphs; the last character is dropped.
-void DrawTimerGlyphs(int playerIndex, const std::string& text, int x, int y, int width, int height, bool dropLast) {
-  auto& glyphs = CommonImages().gameTimerGlyphs[static_cast<std::size_t>(playerIndex & 1)];
+void DrawTimerGlyphs(Skin& skin, int playerIndex, const std::string& text, int x, int y, int width, int height,
+                     bool dropLast) {
+  auto& glyphs = skin.images.gameTimerGlyphs[static_cast<std::size_t>(playerIndex & 1)];
   const std::size_t count = dropLast && !text.empty() ? text.size() - 1 : text.size();
   for (std::size_t i = 0; i < count; ++i) {
     const char c = text[i];
@@ -91,51 +93,53 @@ void DrawTimerGlyphs(int playerIndex, const std::string& text, int x, int y, int
   }
 }
 
-void DrawTimer(int playerIndex, double ms, int x) {
-  DrawTimerGlyphs(playerIndex, TimerText(ms), x, 436, 20, 40, true);
+void DrawTimer(Skin& skin, int playerIndex, double ms, int x) {
+  DrawTimerGlyphs(skin, playerIndex, TimerText(ms), x, 436, 20, 40, true);
 }
 
-void DrawTextBoxed(int size, std::uint32_t colour, int x, int y, const std::string& text) {
-  DrawText(size, 0x000000, x + 1, y + 1, text);
-  DrawText(size, 0x000000, x - 1, y - 1, text);
-  DrawText(size, static_cast<int>(colour), x, y, text);
+void DrawTextBoxed(Skin& skin, int size, std::uint32_t colour, int x, int y, const std::string& text) {
+  DrawText(skin.font, size, 0x000000, x + 1, y + 1, text);
+  DrawText(skin.font, size, 0x000000, x - 1, y - 1, text);
+  DrawText(skin.font, size, static_cast<int>(colour), x, y, text);
 }
 
 void DrawTestReadouts(const HudFrame& f) {
+  Skin& skin = *f.skin;
   const TimingState& t = *f.timing;
-  const int top = PanelTop();
+  const int top = PanelTop(skin);
   // The label sits in the lower half of the bar, under the message line.
-  DrawText(17, 0x000000, 14, top + 25, "BPM");
-  DrawText(17, kWhite, 13, top + 24, "BPM");
+  DrawText(skin.font, 17, 0x000000, 14, top + 25, "BPM");
+  DrawText(skin.font, 17, kWhite, 13, top + 24, "BPM");
   const std::string tempo = Format("%.2f", t.tempo);
-  const int tw = TextWidth(23, tempo);
-  DrawText(23, 0x000000, 271 - tw, top + 7, tempo);
-  DrawText(23, 0xFFFF00, 270 - tw, top + 6, tempo);
-  const int gw = TextWidth(17, "GAP");
-  DrawText(17, 0x000000, 626 - gw, top + 10, "GAP");
-  DrawText(17, kWhite, 625 - gw, top + 9, "GAP");
+  const int tw = TextWidth(skin.font, 23, tempo);
+  DrawText(skin.font, 23, 0x000000, 271 - tw, top + 7, tempo);
+  DrawText(skin.font, 23, 0xFFFF00, 270 - tw, top + 6, tempo);
+  const int gw = TextWidth(skin.font, 17, "GAP");
+  DrawText(skin.font, 17, 0x000000, 626 - gw, top + 10, "GAP");
+  DrawText(skin.font, 17, kWhite, 625 - gw, top + 9, "GAP");
   const std::string gap = Format("%d", f.gapShown);
-  DrawText(23, 0x000000, 371, top + 7, gap);
-  DrawText(23, 0xFF8000, 370, top + 6, gap);
+  DrawText(skin.font, 23, 0x000000, 371, top + 7, gap);
+  DrawText(skin.font, 23, 0xFF8000, 370, top + 6, gap);
   if (t.position <= t.startPosition) {
     const std::string label = "BEAT REF.";
-    DrawTextBoxed(17, kWhite, 320 - TextWidth(17, label) / 2, 290, label);
+    DrawTextBoxed(skin, 17, kWhite, 320 - TextWidth(skin.font, 17, label) / 2, 290, label);
     const std::string beat = Format("%.1f", DisplayedBeatPosition(t));
-    DrawTextBoxed(17, 0x808080, 320 - TextWidth(17, beat) / 2, 305, beat);
+    DrawTextBoxed(skin, 17, 0x808080, 320 - TextWidth(skin.font, 17, beat) / 2, 305, beat);
   }
 }
 
 void DrawEndShutter(const HudFrame& f) {
+  Skin& skin = *f.skin;
   if (f.state != kStageEnding || f.testPlay) return;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const std::int64_t elapsed = static_cast<std::int64_t>(f.now) - f.endTime;
   if (f.stage == 0) {
-    DrawShutters(elapsed, 1000, false);
+    DrawShutters(skin, elapsed, 1000, false);
     return;
   }
   if (f.highestLife > 0 && f.giveUp == 0) {
     if (f.courseMode == 0 || f.stage == f.courseLength) {
-      DrawShutters(elapsed, 1000, false);
+      DrawShutters(skin, elapsed, 1000, false);
       images.headlines[2].SetPosition(140, 200);
       images.headlines[2].DrawPlain();
     }
@@ -146,16 +150,17 @@ void DrawEndShutter(const HudFrame& f) {
     if (elapsed < 1500) return;
     shown -= 1500;
   }
-  DrawShutters(shown, 1000, false);
+  DrawShutters(skin, shown, 1000, false);
   images.headlines[3].SetPosition(140, 200);
   images.headlines[3].DrawPlain();
 }
 
-void DrawCentred(int size, std::uint32_t colour, int y, const std::string& text) {
-  DrawText(size, static_cast<int>(colour), 320 - TextWidth(size, text) / 2, y, text);
+void DrawCentred(Skin& skin, int size, std::uint32_t colour, int y, const std::string& text) {
+  DrawText(skin.font, size, static_cast<int>(colour), 320 - TextWidth(skin.font, size, text) / 2, y, text);
 }
 
 void DrawSongInformation(const HudFrame& f) {
+  Skin& skin = *f.skin;
   if (f.images != nullptr && f.images->dim.Loaded()) {
     f.images->dim.SetSize(640, 84, 0);
     f.images->dim.SetAlpha(255);
@@ -163,16 +168,17 @@ void DrawSongInformation(const HudFrame& f) {
     f.images->dim.Draw();
   }
   if (f.song != nullptr) {
-    DrawCentred(23, kWhite, 201, ShownTitleLine(*f.song, MainFontGlyphs()));
-    DrawCentred(17, kWhite, 221, ShownArtist(*f.song, MainFontGlyphs()));
+    DrawCentred(skin, 23, kWhite, 201, ShownTitleLine(*f.song, FontGlyphs(skin.font)));
+    DrawCentred(skin, 17, kWhite, 221, ShownArtist(*f.song, FontGlyphs(skin.font)));
   }
-  DrawCentred(17, 0xA0A0A0, 239, f.collectionName);
-  if (f.playerCount > 0) DrawFeet(f.players[0].difficulty % 4, f.players[0].footRating, 256, 256, 10);
+  DrawCentred(skin, 17, 0xA0A0A0, 239, f.collectionName);
+  if (f.playerCount > 0) DrawFeet(skin, f.players[0].difficulty % 4, f.players[0].footRating, 256, 256, 10);
 }
 
 void DrawStartSignals(const HudFrame& f) {
+  Skin& skin = *f.skin;
   const TimingState& t = *f.timing;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const bool afterGo = f.goGiven && static_cast<std::int64_t>(f.now) - f.goTime < 2000;
   if (ShowsStartSignals(f)) {
     if (f.state < kStagePlaying && (t.position <= t.startPosition || t.tempoChangeFrame)) {
@@ -190,7 +196,7 @@ void DrawStartSignals(const HudFrame& f) {
 
 }  // namespace
 
-void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
+void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines) {
   ClearScreen(0, 0, 0);
   int y = 120;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -215,15 +221,15 @@ void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
     } else {
       y += 25;
     }
-    DrawText(size, colour, 320 - TextWidth(size, line) / 2, y, line);
+    DrawText(skin.font, size, colour, 320 - TextWidth(skin.font, size, line) / 2, y, line);
   }
 }
 
-void LoadHudImages(HudImages& images, int bgBrightnessPercent) {
+void LoadHudImages(Skin& skin, HudImages& images, int bgBrightnessPercent) {
   images.dim.Free();
   if (images.dim.Create(64, 64, kCreateRgb24)) images.dim.ClearPixels();
   images.dangerTile.Free();
-  LoadSkinImage("kvr2-dtile.png", images.dangerTile, 0, 1);
+  LoadSkinImage(skin.Name(), "kvr2-dtile.png", images.dangerTile, 0, 1);
   if (images.dangerTile.Loaded()) {
     images.dangerTile.SetBrightness(static_cast<float>(bgBrightnessPercent) / 100.0f);
     images.dangerTile.SetAlpha(images.dangerTileAlpha);
@@ -252,8 +258,9 @@ void UpdateFullGauge(GaugeDisplay& g, std::int32_t life, std::uint32_t now) {
 }
 
 void DrawDangerDisplay(const HudFrame& f) {
+  Skin& skin = *f.skin;
   if (!f.dangerDisplay || f.livesCourse || f.highestLife >= 400) return;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   auto tile = [&] {
     if (f.images == nullptr || !f.images->dangerTile.Loaded()) return;
     Sprite& s = f.images->dangerTile;
@@ -320,11 +327,11 @@ int BeatPulse(double position) {
   return 0;
 }
 
-void DrawLifeGauge(int playerIndex, const PlayerPlay* p, const GaugeDisplay& gauge, double position,
+void DrawLifeGauge(Skin& skin, int playerIndex, const PlayerPlay* p, const GaugeDisplay& gauge, double position,
                    std::uint32_t now) {
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const Area area = PlayerArea(playerIndex);
-  const int top = PanelTop();
+  const int top = PanelTop(skin);
   Sprite& frame = images.gaugeFrame[static_cast<std::size_t>(playerIndex & 1)];
   frame.SetPosition(playerIndex == 0 ? 0 : 350, top);
   if (p == nullptr || !p->joined) {
@@ -333,7 +340,7 @@ void DrawLifeGauge(int playerIndex, const PlayerPlay* p, const GaugeDisplay& gau
     return;
   }
   const int s = std::max(0, static_cast<int>(std::floor(gauge.shownLife)));
-  DrawGaugePatterns(playerIndex, gauge, position, now, area);
+  DrawGaugePatterns(skin, playerIndex, gauge, position, now, area);
   const GaugeGeometry g = GaugeFor(playerIndex, s);
   DrawAt(images.gaugeCover, g.coverX, top, area);
   if (s < 1700) {
@@ -354,8 +361,9 @@ void DrawLifeGauge(int playerIndex, const PlayerPlay* p, const GaugeDisplay& gau
 }
 
 void DrawBatteryLives(int playerIndex, const PlayerPlay& p, double position, const HudFrame& f) {
-  SkinImages& images = CommonImages();
-  const int top = PanelTop();
+  Skin& skin = *f.skin;
+  SkinImages& images = skin.images;
+  const int top = PanelTop(skin);
   const int x = playerIndex == 0 ? 20 : 555;
   const int lives = p.batteryLives;
   if (lives < 4 && !f.altCombo) {
@@ -368,8 +376,8 @@ void DrawBatteryLives(int playerIndex, const PlayerPlay& p, double position, con
   const int n = std::max(0, lives - 1);
   if (f.altCombo) {
     const std::string text = Format("%d Lives", n);
-    DrawTitle(20, 0x000000, x + 1, top + 7, 20, 64, text, 255);
-    DrawTitle(20, kWhite, x, top + 6, 20, 64, text, 255);
+    DrawTitle(skin.font, 20, 0x000000, x + 1, top + 7, 20, 64, text, 255);
+    DrawTitle(skin.font, 20, kWhite, x, top + 6, 20, 64, text, 255);
   } else {
     Sprite& icon = images.batteryIcons[static_cast<std::size_t>(playerIndex & 1)][static_cast<std::size_t>(std::min(n, kBatteryIcons - 1))];
     icon.SetPosition(x, top + 6);
@@ -381,7 +389,7 @@ void DrawBatteryLives(int playerIndex, const PlayerPlay& p, double position, con
   const int w = length > 6 ? 120 / length : 20;
   int fx = playerIndex == 0 ? 130 : 405;
   if (playerIndex == 0 && length < 6) fx += (6 - length) * 20;
-  DrawTimerGlyphs(playerIndex, figure, fx, top - 6, w, 40, false);
+  DrawTimerGlyphs(skin, playerIndex, figure, fx, top - 6, w, 40, false);
 }
 
 int ScoreDigitWidth(int n) { return n > 9 ? 225 / n : 25; }
@@ -394,13 +402,14 @@ std::string TimerText(double ms) {
 }
 
 void DrawScore(int playerIndex, const PlayerPlay& p, const HudFrame& f) {
+  Skin& skin = *f.skin;
   if (f.testPlay) {
-    DrawTimer(1, f.musicTimeMs, 464);
+    DrawTimer(skin, 1, f.musicTimeMs, 464);
     return;
   }
   if (f.livesCourse) {
     double ms = p.done ? p.courseTimeSurvived : f.courseElapsedMs + std::max(0.0, f.musicTimeMs);
-    DrawTimer(playerIndex, ms, playerIndex == 0 ? 43 : 464);
+    DrawTimer(skin, playerIndex, ms, playerIndex == 0 ? 43 : 464);
     return;
   }
   const double score = RoundedScore(p.scoreText, f.courseMode == 0 ? p.footRating : 0);
@@ -408,7 +417,7 @@ void DrawScore(int playerIndex, const PlayerPlay& p, const HudFrame& f) {
   const int n = static_cast<int>(text.size());
   const int w = ScoreDigitWidth(n);
   int x = playerIndex == 0 ? (n - 1) * w + 6 : 634 - w;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const int row = playerIndex == 0 ? 1 : 2;
   for (int i = n - 1; i >= 0; --i) {
     const char c = text[static_cast<std::size_t>(i)];
@@ -435,8 +444,8 @@ int ShutterStagger(int i) {
   return (i - 8) * 20;
 }
 
-void DrawShutters(std::int64_t elapsed, int duration, bool opening) {
-  SkinImages& images = CommonImages();
+void DrawShutters(Skin& skin, std::int64_t elapsed, int duration, bool opening) {
+  SkinImages& images = skin.images;
   const int p = ShutterProgress(elapsed, duration);
   Sprite& filler = images.wipe[4];
   filler.SetSize(800, 30, 0);
@@ -459,7 +468,7 @@ void DrawShutters(std::int64_t elapsed, int duration, bool opening) {
   }
 }
 
-void DrawFrameRate(FrameRateCounter& c, std::uint32_t now, bool testPlay) {
+void DrawFrameRate(Skin& skin, FrameRateCounter& c, std::uint32_t now, bool testPlay) {
   ++c.frames;
   if (now != 0 && now - c.lastUpdate > 500) {
     c.rate = c.frames * 1000.0 / static_cast<double>(now - c.lastUpdate);
@@ -467,68 +476,71 @@ void DrawFrameRate(FrameRateCounter& c, std::uint32_t now, bool testPlay) {
     c.lastUpdate = now;
   }
   const std::string text = Format("%.1f fps", c.rate);
-  const int w = TextWidth(17, text);
+  const int w = TextWidth(skin.font, 17, text);
   // In test play the top right holds the GAP read-out: the count goes to the
   // bottom right, just above the bar, away from the receptors at the top.
   const int y = testPlay ? 394 : 2;
-  DrawText(17, 0x000000, 640 - w, y + 2, text);
-  DrawText(17, kWhite, 638 - w, y, text);
+  DrawText(skin.font, 17, 0x000000, 640 - w, y + 2, text);
+  DrawText(skin.font, 17, kWhite, 638 - w, y, text);
 }
 
-void DrawMessage(const StageMessage& message, bool testPlay) {
+void DrawMessage(Skin& skin, const StageMessage& message, bool testPlay) {
   if (testPlay) {
     constexpr int kLeftOfTempo = 186;
-    DrawTitle(17, 0x000000, 4, 4, 17, kLeftOfTempo, message.text, 255);
-    DrawTitle(17, kWhite, 2, 2, 17, kLeftOfTempo, message.text, 255);
+    DrawTitle(skin.font, 17, 0x000000, 4, 4, 17, kLeftOfTempo, message.text, 255);
+    DrawTitle(skin.font, 17, kWhite, 2, 2, 17, kLeftOfTempo, message.text, 255);
     return;
   }
-  DrawText(17, 0x000000, 4, 4, message.text);
-  DrawText(17, kWhite, 2, 2, message.text);
+  DrawText(skin.font, 17, 0x000000, 4, 4, message.text);
+  DrawText(skin.font, 17, kWhite, 2, 2, message.text);
 }
 
-void DrawAutoPlaySign(bool receptorsAtBottom) {
+void DrawAutoPlaySign(Skin& skin, bool receptorsAtBottom) {
   constexpr const char* kSign = "AUTO PLAY";
-  const int w = TextWidth(17, kSign);
-  const int y = receptorsAtBottom ? PanelTop() + 50 : 396;
-  DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
+  const int w = TextWidth(skin.font, 17, kSign);
+  const int y = receptorsAtBottom ? PanelTop(skin) + 50 : 396;
+  DrawTextOutlined(skin.font, 17, 0x000000, 0xFFD040, 320 - w / 2, y, kSign, 255);
 }
 
 namespace {
 
 // The bar's seat for the modifier texts is dark: they are written in the
 // skin's modifier colour with a black outline.
-void DrawOutlinedTitle(int x, int y, int width, const std::string& text, int colour) {
+void DrawOutlinedTitle(Skin& skin, int x, int y, int width, const std::string& text, int colour) {
   static constexpr int kAround[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  for (const auto& d : kAround) DrawTitle(14, 0x000000, x + d[0], y + d[1], 14, width, text, 255);
-  DrawTitle(14, colour, x, y, 14, width, text, 255);
+  for (const auto& d : kAround) DrawTitle(skin.font, 14, 0x000000, x + d[0], y + d[1], 14, width, text, 255);
+  DrawTitle(skin.font, 14, colour, x, y, 14, width, text, 255);
 }
 
 // The beat counter stands in the top bar between the two gauge frames,
 // above the stage header's plate (over the header it would hide it).
-void DrawBeatCounter(const std::string& text) {
+void DrawBeatCounter(Skin& skin, const std::string& text) {
   constexpr int kY = 8;
   constexpr int kMaxWidth = 58;  // the gap between the gauge frames, less a pixel each side
-  const int width = TextWidth(17, text);
-  if (width <= kMaxWidth) DrawCentred(17, kWhite, kY, text);
-  else DrawTitle(17, static_cast<int>(kWhite), 320 - kMaxWidth / 2, kY, 17, kMaxWidth, text, 255);
+  const int width = TextWidth(skin.font, 17, text);
+  if (width <= kMaxWidth) DrawCentred(skin, 17, kWhite, kY, text);
+  else DrawTitle(skin.font, 17, static_cast<int>(kWhite), 320 - kMaxWidth / 2, kY, 17, kMaxWidth, text, 255);
 }
 
-void DrawModifierText(int playerIndex, const std::string& text, const SkinRecord& skin) {
+void DrawModifierText(Skin& skin, int playerIndex, const std::string& text) {
   if (text.empty()) return;
-  const int colour = static_cast<int>(skin.selectSongModifier & 0xFFFFFF);
+  const SkinRecord& record = skin.record;
+  const int colour = static_cast<int>(record.selectSongModifier & 0xFFFFFF);
   if (playerIndex == 0) {
-    DrawOutlinedTitle(skin.modLeft, 443, skin.modWidth, text, colour);
+    DrawOutlinedTitle(skin, record.modLeft, 443, record.modWidth, text, colour);
     return;
   }
-  const int width = TextWidth(14, text);
-  if (width <= skin.modWidth) DrawTextOutlined(14, 0x000000, colour, skin.modRight - width, 463, text, 255);
-  else DrawOutlinedTitle(skin.modRight - skin.modWidth, 463, skin.modWidth, text, colour);
+  const int width = TextWidth(skin.font, 14, text);
+  if (width <= record.modWidth) DrawTextOutlined(skin.font, 14, 0x000000, colour, record.modRight - width, 463, text,
+                                                 255);
+  else DrawOutlinedTitle(skin, record.modRight - record.modWidth, 463, record.modWidth, text, colour);
 }
 
 }  // namespace
 
 void DrawOverlays(const HudFrame& f) {
-  SkinImages& images = CommonImages();
+  Skin& skin = *f.skin;
+  SkinImages& images = skin.images;
   const TimingState& t = *f.timing;
   images.topBar.SetPosition(0, 0);
   images.topBar.DrawPlain();
@@ -540,10 +552,10 @@ void DrawOverlays(const HudFrame& f) {
       static const GaugeDisplay kEmptyGauge;
       const GaugeDisplay& gauge = f.gauges != nullptr && i < f.playerCount ? f.gauges[i] : kEmptyGauge;
       if (f.livesCourse && p != nullptr && p->joined) DrawBatteryLives(i, *p, t.position, f);
-      else if (!f.livesCourse) DrawLifeGauge(i, p, gauge, t.position, f.now);
+      else if (!f.livesCourse) DrawLifeGauge(skin, i, p, gauge, t.position, f.now);
     }
   }
-  const SkinRecord& skin = CurrentSkin();
+  const SkinRecord& record = skin.record;
   for (int i = 0; i < f.playerCount; ++i) {
     const PlayerPlay& p = f.players[i];
     if (!p.joined) continue;
@@ -551,25 +563,26 @@ void DrawOverlays(const HudFrame& f) {
     badge.SetPosition(i == 0 ? 0 : 540, p.Mod(kModScroll) == kReverse ? 40 : 413);
     badge.DrawPlain();
     DrawScore(i, p, f);
-    DrawModifierText(i, p.modifierText, skin);
+    DrawModifierText(skin, i, p.modifierText);
   }
   if (!f.testPlay) {
     const int limit = f.courseMode == 0 ? -1 : (f.livesCourse ? 0 : f.courseLength);
-    DrawStageHeader(f.stage, skin.stageHeaderX, 30, limit, f.maxStage, images.stages);
-    if (f.showBeat) DrawBeatCounter(Format("%.1f", DisplayedBeatPosition(t)));
+    DrawStageHeader(f.stage, record.stageHeaderX, 30, limit, f.maxStage, images.stages);
+    if (f.showBeat) DrawBeatCounter(skin, Format("%.1f", DisplayedBeatPosition(t)));
   } else {
-    const int w = TextWidth(17, "Test");
-    DrawTextOutlined(17, 0x000000, static_cast<int>(kWhite), skin.stageHeaderX + 30 - w / 2, 33, "Test", 255);
+    const int w = TextWidth(skin.font, 17, "Test");
+    DrawTextOutlined(skin.font, 17, 0x000000, static_cast<int>(kWhite), record.stageHeaderX + 30 - w / 2, 33, "Test",
+                     255);
     DrawTestReadouts(f);
   }
   // Under the shutters and the pause dimming, like the rest of the display.
   if (f.autoPlay) {
     bool reverse = false;
     for (int i = 0; i < f.playerCount; ++i) reverse |= f.players[i].joined && f.players[i].Mod(kModScroll) == kReverse;
-    DrawAutoPlaySign(reverse);
+    DrawAutoPlaySign(skin, reverse);
   }
   DrawEndShutter(f);
-  if (f.now < 1000 && ShowsStartSignals(f)) DrawShutters(f.now, 1000, true);
+  if (f.now < 1000 && ShowsStartSignals(f)) DrawShutters(skin, f.now, 1000, true);
   DrawStartSignals(f);
   if (t.paused && f.images != nullptr && f.images->dim.Loaded()) {
     f.images->dim.SetSize(640, 480, 0);
@@ -577,8 +590,8 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
-  if (f.showFps && f.frameRate) DrawFrameRate(*f.frameRate, f.now, f.testPlay);
-  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
+  if (f.showFps && f.frameRate) DrawFrameRate(skin, *f.frameRate, f.now, f.testPlay);
+  if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(skin, *f.message, f.testPlay);
 }
 
 }  // namespace kv

@@ -14,6 +14,8 @@
 
 namespace kv {
 
+struct Skin;
+
 struct PlayerPlay;
 struct TimingState;
 struct Song;
@@ -46,10 +48,11 @@ struct HudImages {
   int dangerTileAlpha = 92;
 };
 // Creates the dim layer and loads the danger tile (skin, then Default).
-void LoadHudImages(HudImages& images, int bgBrightnessPercent);
+void LoadHudImages(Skin& skin, HudImages& images, int bgBrightnessPercent);
 void FreeHudImages(HudImages& images);
 
 struct HudFrame {
+  Skin* skin = nullptr;  // the skin drawn with (not null)
   std::uint32_t now = 0;
   const TimingState* timing = nullptr;
   const PlayerPlay* players = nullptr;
@@ -89,7 +92,7 @@ struct HudFrame {
 bool ShowsStartSignals(const HudFrame& f);
 
 // One frame of a music error screen: title (large, red) and lines, centred.
-void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines);
+void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines);
 
 // Over the background, under the playfield.
 void DrawDangerDisplay(const HudFrame& f);
@@ -97,19 +100,19 @@ void DrawDangerDisplay(const HudFrame& f);
 void DrawOverlays(const HudFrame& f);
 
 // Pieces, kept public for the tests and the tools.
-void DrawLifeGauge(int playerIndex, const PlayerPlay* player, const GaugeDisplay& gauge, double position,
+void DrawLifeGauge(Skin& skin, int playerIndex, const PlayerPlay* player, const GaugeDisplay& gauge, double position,
                    std::uint32_t now);
 void DrawBatteryLives(int playerIndex, const PlayerPlay& player, double position, const HudFrame& f);
 void DrawScore(int playerIndex, const PlayerPlay& player, const HudFrame& f);
-void DrawShutters(std::int64_t elapsed, int duration, bool opening);
+void DrawShutters(Skin& skin, std::int64_t elapsed, int duration, bool opening);
 // Top right; in test play bottom right, above the bar.
-void DrawFrameRate(FrameRateCounter& counter, std::uint32_t now, bool testPlay = false);
+void DrawFrameRate(Skin& skin, FrameRateCounter& counter, std::uint32_t now, bool testPlay = false);
 // The message line, top left; in test play fitted to the width left of the
 // tempo read-out (the BPM label sits below it there).
-void DrawMessage(const StageMessage& message, bool testPlay = false);
+void DrawMessage(Skin& skin, const StageMessage& message, bool testPlay = false);
 // "AUTO PLAY", centred just above the bottom bar (below the top bar when the
 // receptors are at the bottom), while the machine plays.
-void DrawAutoPlaySign(bool receptorsAtBottom);
+void DrawAutoPlaySign(Skin& skin, bool receptorsAtBottom);
 
 // Gauge geometry of a shown life s (0..1700).
 struct GaugeGeometry {

@@ -8,6 +8,7 @@
 #include "gameplay/playfield_rules.h"
 #include "gameplay/timing.h"
 #include "render/arrow_set.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 
@@ -33,16 +34,16 @@ int FlashColumn(const PlayerPlay& p, int column) { return IsSolo(p) ? column : c
 
 bool TimingHeld(const TimingState& t) { return t.insideStop || t.paused; }
 
-void DrawHitFlash(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawHitFlash(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   const int phase = FlashPhase(now, n.markTime, t.msPerBeat);
   const bool head = IsFreezeHead(p, n);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   if (phase >= 0 && phase < kFlashPhaseCount && !head) {
     Sprite* flash;
     std::uint32_t tint;
     if (p.combo < 100 && n.kind == kJudged) {
       flash = &images.flashes[static_cast<std::size_t>(FlashColumn(p, n.column) * 4 + phase)];
-      tint = n.grade == kPerfect ? CurrentSkin().regPerfect : CurrentSkin().regGreat;
+      tint = n.grade == kPerfect ? skin.record.regPerfect : skin.record.regGreat;
     } else {
       flash = &images.flashes[static_cast<std::size_t>(kLargeFlashFirst + phase)];
       tint = static_cast<std::uint32_t>(n.flashColour);
@@ -88,7 +89,7 @@ int BodyOpacityReverse(int appear, int y) {
 }
 
 // The held-freeze flash; returns whether it was shown.
-bool DrawHeldFlash(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now, int y) {
+bool DrawHeldFlash(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now, int y) {
   if (n.markTime == 0) return false;
   int phase = FlashPhase(now, n.markTime, t.msPerBeat);
   if (n.kind == kFreezeHeld && !n.freezeNg) {
@@ -98,7 +99,8 @@ bool DrawHeldFlash(const PlayerPlay& p, const Note& n, const TimingState& t, std
     return false;
   }
   if (phase < 0) return false;
-  Sprite& flash = CommonImages().flashes[static_cast<std::size_t>((kHeldFlashFirstColumn + FlashColumn(p, n.column)) * 4 + phase)];
+  Sprite& flash = skin.images.flashes[static_cast<std::size_t>((kHeldFlashFirstColumn + FlashColumn(p,
+      n.column)) * 4 + phase)];
   flash.SetPosition(n.x - 8, y);
   flash.SetAlpha(255);
   flash.SetColour(kWhite);
@@ -112,7 +114,7 @@ void Tint(Sprite& s, std::uint32_t colour, int alpha) {
 }
 
 // Standard scroll: pieces 0..2 then 3..5 from the head down to the tail.
-void DrawBodyStandard(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawBodyStandard(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y >= 480) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
@@ -132,10 +134,10 @@ void DrawBodyStandard(const PlayerPlay& p, const Note& n, const TimingState& t, 
     counter = FloorDiv(-16 - top, 16) % 16;
     top = -16;
   }
-  const HoldColourTables& tables = HoldColours();
+  const HoldColourTables& tables = skin.holdColours;
   const auto& table = n.freezeNg ? tables.greys : tables.colours;
   const std::uint32_t secondTint = SecondPieceTint(n, now, t.msPerBeat);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
 
   for (int pass = 0; pass < 2; ++pass) {
@@ -179,7 +181,7 @@ void DrawBodyStandard(const PlayerPlay& p, const Note& n, const TimingState& t, 
 }
 
 // Reverse scroll: the head at the bottom, the body growing upwards.
-void DrawBodyReverse(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
+void DrawBodyReverse(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
   if (n.y < -64) return;
   const int appear = p.Mod(kModAppear);
   const bool stealth = appear == kStealth;
@@ -191,10 +193,10 @@ void DrawBodyReverse(const PlayerPlay& p, const Note& n, const TimingState& t, s
   int counter = 0;
   if (top > kReceptorYReverse && n.freezeArmed) top = kReceptorYReverse;
   else if (top > 485) top = 485;
-  const HoldColourTables& tables = HoldColours();
+  const HoldColourTables& tables = skin.holdColours;
   const auto& table = n.freezeNg ? tables.greys : tables.colours;
   const std::uint32_t secondTint = SecondPieceTint(n, now, t.msPerBeat);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
   const bool armedAtLine = top == kReceptorYReverse;
   top += 21;
@@ -246,21 +248,21 @@ void DrawBodyReverse(const PlayerPlay& p, const Note& n, const TimingState& t, s
   }
 }
 
-void DrawFreezeBody(const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
-  if (IsReverse(p)) DrawBodyReverse(p, n, t, now);
-  else DrawBodyStandard(p, n, t, now);
-  DrawHeldFlash(p, n, t, now, IsReverse(p) ? 350 : 48);
+void DrawFreezeBody(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, std::uint32_t now) {
+  if (IsReverse(p)) DrawBodyReverse(skin, p, n, t, now);
+  else DrawBodyStandard(skin, p, n, t, now);
+  DrawHeldFlash(skin, p, n, t, now, IsReverse(p) ? 350 : 48);
 }
 
-void DrawMine(const PlayerPlay& p, const Note& n, const TimingState& t, int alpha) {
-  Sprite& mine = CommonImages().mines[static_cast<std::size_t>(MineFrame(t))];
+void DrawMine(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t, int alpha) {
+  Sprite& mine = skin.images.mines[static_cast<std::size_t>(MineFrame(t))];
   mine.SetPosition(n.x, n.y);
   mine.SetAlpha(alpha);
   mine.SetColour(static_cast<std::uint32_t>(p.fadeColour));
   mine.DrawPlain();
 }
 
-void DrawTap(const PlayerPlay& p, const Note& n, const TimingState& t) {
+void DrawTap(Skin& skin, const PlayerPlay& p, const Note& n, const TimingState& t) {
   const bool reverse = IsReverse(p);
   const bool judged = n.grade <= kMiss;
   if (!(n.y > -p.pixelsPerBeat && n.y < 480) || IsFreezeHead(p, n)) return;
@@ -268,18 +270,19 @@ void DrawTap(const PlayerPlay& p, const Note& n, const TimingState& t) {
   const int opacity = AppearOpacity(p.Mod(kModAppear), reverse, n.y);
   const int alpha = (p.fadeAlpha * opacity) / 256;
   if (n.special == kNoteMine) {
-    DrawMine(p, n, t, alpha);
+    DrawMine(skin, p, n, t, alpha);
     return;
   }
   if (!n.jumpWithFreeze) {
-    DrawStepArrow(n.imageIndex, n.colourFrame, n.x, n.y, alpha, static_cast<std::uint32_t>(p.fadeColour), frame);
+    DrawStepArrow(skin.arrows, n.imageIndex, n.colourFrame, n.x, n.y, alpha, static_cast<std::uint32_t>(p.fadeColour),
+                  frame);
     return;
   }
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const int first = std::clamp(n.imageIndex, 0, kHoldImages - kHoldImagesPerColumn);
   Sprite& head = images.holds[static_cast<std::size_t>(first)];
   Sprite& head2 = images.holds[static_cast<std::size_t>(first + 3)];
-  const HoldColourTables& tables = HoldColours();
+  const HoldColourTables& tables = skin.holdColours;
   head.SetPosition(n.x, n.y);
   head2.SetPosition(n.x, n.y);
   Tint(head, judged ? tables.greys[0] : tables.colours[0], alpha);
@@ -341,9 +344,9 @@ MineExplosion MineExplosionAt(std::int64_t e) {
   return x;
 }
 
-void DrawMineExplosions(const PlayerPlay& p, std::uint32_t now) {
+void DrawMineExplosions(Skin& skin, const PlayerPlay& p, std::uint32_t now) {
   const int count = ReceptorCount(p);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   for (int r = 0; r < count; ++r) {
     const Receptor& receptor = p.receptors[static_cast<std::size_t>(r)];
     if (receptor.mineTime < 0) continue;
@@ -358,10 +361,10 @@ void DrawMineExplosions(const PlayerPlay& p, std::uint32_t now) {
   }
 }
 
-void DrawReceptors(const PlayerPlay& p, std::uint32_t now) {
+void DrawReceptors(Skin& skin, const PlayerPlay& p, std::uint32_t now) {
   if (p.Mod(kModDark)) return;
   const int count = ReceptorCount(p);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   for (int r = 0; r < count; ++r) {
     const int image = ReceptorImage(p, r, now);
     if (image < 0 || image >= kReceptorImages) continue;
@@ -371,19 +374,19 @@ void DrawReceptors(const PlayerPlay& p, std::uint32_t now) {
   }
 }
 
-void DrawNotes(const PlayerPlay& p, const TimingState& t, std::uint32_t now) {
+void DrawNotes(Skin& skin, const PlayerPlay& p, const TimingState& t, std::uint32_t now) {
   const std::vector<Note>& notes = p.chart.notes;
   const int last = std::min(p.lastNoteOnScreen, p.chart.Count() - 1);
   const int first = std::max(0, p.firstLiveNote);
   for (int i = last; i >= first; --i) {
     const Note& n = notes[static_cast<std::size_t>(i)];
     if (!n.visible) continue;
-    if (n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding) DrawFreezeBody(p, n, t, now);
-    else if (n.kind == kJudged || n.kind == kFreezeOk) DrawHitFlash(p, n, t, now);
+    if (n.kind == kFreeze || n.kind == kFreezeHeld || n.kind == kFreezeEnding) DrawFreezeBody(skin, p, n, t, now);
+    else if (n.kind == kJudged || n.kind == kFreezeOk) DrawHitFlash(skin, p, n, t, now);
   }
   for (int i = last; i >= first; --i) {
     const Note& n = notes[static_cast<std::size_t>(i)];
-    if (n.visible && n.kind == kTap) DrawTap(p, n, t);
+    if (n.visible && n.kind == kTap) DrawTap(skin, p, n, t);
   }
 }
 
@@ -411,12 +414,12 @@ PopSize ComboDigitPop(std::int64_t e, std::int32_t combo) {
   return pop;
 }
 
-void DrawJudgement(const PlayerPlay& p, std::uint32_t now) {
+void DrawJudgement(Skin& skin, const PlayerPlay& p, std::uint32_t now) {
   if (p.lastGrade < 0) return;
   const std::int64_t e = static_cast<std::int64_t>(now) - p.lastGradeTime;
   if (e < 0 || e >= 1200 || p.lastGradeImage >= kJudgeImages) return;
   const PopSize pop = JudgementPop(e);
-  Sprite& s = CommonImages().judge[p.lastGradeImage];
+  Sprite& s = skin.images.judge[p.lastGradeImage];
   s.SetSize(pop.width, pop.height, 0);
   s.SetPosition(p.laneCentreX - (pop.width >> 1), 187 - (pop.height >> 1));
   s.SetColour(kWhite);
@@ -424,8 +427,8 @@ void DrawJudgement(const PlayerPlay& p, std::uint32_t now) {
   s.Draw();
 }
 
-void DrawFreezeResults(const PlayerPlay& p, std::uint32_t now) {
-  SkinImages& images = CommonImages();
+void DrawFreezeResults(Skin& skin, const PlayerPlay& p, std::uint32_t now) {
+  SkinImages& images = skin.images;
   const int baseY = IsReverse(p) ? 361 : 60;
   for (const FreezeResult& r : p.freezeResults) {
     if (r.state != 1 && r.state != 2) continue;
@@ -437,7 +440,7 @@ void DrawFreezeResults(const PlayerPlay& p, std::uint32_t now) {
   }
 }
 
-void DrawCombo(const PlayerPlay& p, std::uint32_t now, bool testPlay) {
+void DrawCombo(Skin& skin, const PlayerPlay& p, std::uint32_t now, bool testPlay) {
   if (testPlay || p.combo <= 3) return;
   const std::int64_t e = std::max<std::int64_t>(0, static_cast<std::int64_t>(now) - p.lastGradeTime);
   const PopSize pop = ComboDigitPop(e, p.combo);
@@ -445,7 +448,7 @@ void DrawCombo(const PlayerPlay& p, std::uint32_t now, bool testPlay) {
   const int n = std::snprintf(text, sizeof text, "%d", p.combo);
   int x = p.laneCentreX - ((n + 2) * pop.width) / 2;
   const int y = 276 - pop.height / 2;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   for (int i = 0; i < n; ++i) {
     Sprite& digit = images.comboDigits[static_cast<std::size_t>(text[i] - '0')];
     digit.SetPosition(x, y);

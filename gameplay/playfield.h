@@ -10,19 +10,21 @@
 
 namespace kv {
 
+struct Skin;
+
 struct PlayerPlay;
 struct TimingState;
 
 // Receptors (nothing with Dark ON).
-void DrawReceptors(const PlayerPlay& player, std::uint32_t now);
+void DrawReceptors(Skin& skin, const PlayerPlay& player, std::uint32_t now);
 // Both note passes from the last note on screen down to the first live note.
-void DrawNotes(const PlayerPlay& player, const TimingState& timing, std::uint32_t now);
+void DrawNotes(Skin& skin, const PlayerPlay& player, const TimingState& timing, std::uint32_t now);
 // The flash at a receptor whose mine just exploded (drawn with Dark ON too).
-void DrawMineExplosions(const PlayerPlay& player, std::uint32_t now);
-void DrawJudgement(const PlayerPlay& player, std::uint32_t now);
-void DrawFreezeResults(const PlayerPlay& player, std::uint32_t now);
+void DrawMineExplosions(Skin& skin, const PlayerPlay& player, std::uint32_t now);
+void DrawJudgement(Skin& skin, const PlayerPlay& player, std::uint32_t now);
+void DrawFreezeResults(Skin& skin, const PlayerPlay& player, std::uint32_t now);
 // Nothing in test play.
-void DrawCombo(const PlayerPlay& player, std::uint32_t now, bool testPlay);
+void DrawCombo(Skin& skin, const PlayerPlay& player, std::uint32_t now, bool testPlay);
 
 // ---- The numbers behind the drawing (for tests and the tools) ----
 

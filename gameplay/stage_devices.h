@@ -14,6 +14,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class Clock;
 class RandomSource;
 class TickOutput;
@@ -79,6 +81,8 @@ struct StageDevices {
   // The game's random numbers, reseeded with the stage's start time; a
   // stage given none draws from a source of its own, seeded the same way.
   RandomSource* random = nullptr;
+  // The skin the stage's view draws with; a stage without a view needs none.
+  Skin* skin = nullptr;
   bool movieThread = true;              // start the movie and animation thread
   // Called after each frame, before it is presented; returning false ends
   // the stage at once (tools that take one picture).

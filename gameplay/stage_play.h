@@ -21,6 +21,8 @@
 
 namespace kv {
 
+struct Skin;
+
 struct Settings;
 struct Song;
 struct StageResult;
@@ -200,6 +202,7 @@ struct StagePlay {
   TimingState timing;
   StopShift stopShift;            // what this frame's stops did (the background events follow it)
   StageJudge judge;
+  Skin* skin = nullptr;            // the skin the view draws with (the devices')
   RandomSource* random = nullptr;  // SHUFFLE, the demo grades, the background's seed, the judge's colours
   AssistTicks assistTicks;
   PressStamps pressStamps;

@@ -6,31 +6,10 @@
 
 namespace kv {
 
-namespace {
+void MarkArrowSetNotLoaded(ArrowSet& set) { set.type = kArrowSetNone; }
 
-// Which set the images hold.
-struct LoadedSet {
-  int type = kArrowSetNone;
-  int framesPerColumn = 0;
-};
-LoadedSet& Loaded() {
-  static LoadedSet loaded;
-  return loaded;
-}
-
-}  // namespace
-
-std::array<Sprite, kArrowImages>& ArrowImages() {
-  static std::array<Sprite, kArrowImages> images;
-  return images;
-}
-
-int LoadedArrowSet() { return Loaded().type; }
-int ArrowFramesPerColumn() { return Loaded().framesPerColumn; }
-void MarkArrowSetNotLoaded() { Loaded().type = kArrowSetNone; }
-
-SheetSpec ArrowSheetSpec(int type) {
-  std::array<Sprite, kArrowImages>& images = ArrowImages();
+SheetSpec ArrowSheetSpec(ArrowSet& set, int type) {
+  std::array<Sprite, kArrowImages>& images = set.images;
   SheetSpec spec{"", 1, {}};
   if (type == kArrowSetNote) {
     spec.file = "kvr2-narrows.png";
@@ -53,27 +32,27 @@ SheetSpec ArrowSheetSpec(int type) {
   return spec;
 }
 
-void FreeArrowSet() {
-  for (Sprite& sprite : ArrowImages()) sprite.Free();
-  Loaded().type = kArrowSetNone;
+void FreeArrowSet(ArrowSet& set) {
+  for (Sprite& sprite : set.images) sprite.Free();
+  set.type = kArrowSetNone;
 }
 
-int LoadArrowSet(int type) {
-  LoadedSet& loaded = Loaded();
-  if (type == loaded.type) return 1;
-  if (loaded.type != kArrowSetNone) FreeArrowSet();
-  loaded.type = type;
-  const SheetSpec spec = ArrowSheetSpec(type);
+int LoadArrowSet(ArrowSet& set, std::string_view skinName, int type) {
+  if (type == set.type) return 1;
+  if (set.type != kArrowSetNone) FreeArrowSet(set);
+  set.type = type;
+  const SheetSpec spec = ArrowSheetSpec(set, type);
   if (spec.file.empty()) return 1;  // any other type is only recorded
-  loaded.framesPerColumn = type == kArrowSetNote ? 16 : 12;
-  BitmapPtr sheet = LoadPNGtoFI(spec.file, 1);
+  set.framesPerColumn = type == kArrowSetNote ? 16 : 12;
+  BitmapPtr sheet = LoadPNGtoFI(skinName, spec.file, 1);
   if (!sheet) return 1;
   for (const SheetCut& cut : spec.cuts) cut.sprite->LoadFromBitmap(sheet.get(), cut.x, cut.y, cut.w, cut.h, 1, 1);
   return 1;
 }
 
-void DrawStepArrow(int firstImage, int colourFrame, int x, int y, int alpha, std::uint32_t colour, int frame) {
-  std::array<Sprite, kArrowImages>& images = ArrowImages();
+void DrawStepArrow(ArrowSet& set, int firstImage, int colourFrame, int x, int y, int alpha, std::uint32_t colour,
+                   int frame) {
+  std::array<Sprite, kArrowImages>& images = set.images;
   auto show = [&](int index) {
     if (index < 0 || index >= kArrowImages) return;
     Sprite& sprite = images[index];
@@ -82,7 +61,7 @@ void DrawStepArrow(int firstImage, int colourFrame, int x, int y, int alpha, std
     sprite.SetColour(colour);
     sprite.DrawPlain();
   };
-  if (LoadedArrowSet() == kArrowSetNote) {
+  if (set.type == kArrowSetNote) {
     show(firstImage + (frame + colourFrame) % 16);
     show(firstImage + kNoteArrowOverlayFirst + frame % 4);
   } else {

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
-#include "render/skin_images.h"
+#include "render/skin.h"
 #include "render/video.h"
 
 namespace kv {
@@ -49,7 +49,7 @@ std::string Label(const std::string& name) {
   return label;
 }
 
-void DrawCell(const Entry& entry, int cell) {
+void DrawCell(Skin& skin, const Entry& entry, int cell) {
   const int x = (cell % kColumns) * kCellWidth;
   const int y = (cell / kColumns) * kCellHeight;
   UnlockScreen();
@@ -70,25 +70,26 @@ void DrawCell(const Entry& entry, int cell) {
   } else {
     FillRect(x + 20, y + 20, kCellWidth - 40, kCellHeight - 50, 0x802020);
   }
-  SetTextClip(x, y, x + kCellWidth - 1, y + kCellHeight);
-  DrawTextClipped(kLabelSize, sprite.Loaded() ? 0xFFFFFF : 0xFF6060, x + 2, y + kCellHeight - kLabelHeight, Label(entry.name), 255);
-  SetTextClip(0, 0, kScreenWidth, kScreenHeight);
+  SetTextClip(skin.font, x, y, x + kCellWidth - 1, y + kCellHeight);
+  DrawTextClipped(skin.font, kLabelSize, sprite.Loaded() ? 0xFFFFFF : 0xFF6060, x + 2, y + kCellHeight - kLabelHeight,
+                  Label(entry.name), 255);
+  SetTextClip(skin.font, 0, 0, kScreenWidth, kScreenHeight);
 }
 
-void TextPage() {
+void TextPage(Skin& skin) {
   ClearScreen(24, 24, 40);
   int y = 4;
   for (int size : {10, 14, 17, 25, 36, 50}) {
-    DrawText(size, 0xFFFFFF, 8, y, Format("%d: The quick brown fox jumps 0123456789", size));
+    DrawText(skin.font, size, 0xFFFFFF, 8, y, Format("%d: The quick brown fox jumps 0123456789", size));
     y += size + 4;
   }
-  DrawTextOutlined(25, 0x000000, 0xFFD040, 8, y, "Outlined: PERFECT 1234 COMBO", 255);
+  DrawTextOutlined(skin.font, 25, 0x000000, 0xFFD040, 8, y, "Outlined: PERFECT 1234 COMBO", 255);
   y += 30;
   const std::uint32_t colours[4] = {0xFFFFFF, 0xFF4040, 0x40FF40, 0x4080FF};
-  DrawTextColoured(25, 0x000000, 0, colours, 4, 8, y, "Tags: {c1}red {c2}green {c3}blue", 255);
+  DrawTextColoured(skin.font, 25, 0x000000, 0, colours, 4, 8, y, "Tags: {c1}red {c2}green {c3}blue", 255);
   y += 32;
-  DrawTitle(30, 0xFFFFFF, 8, y, 30, 300, "A Long Song Title (Extended Remix)", 255);
-  DrawTitle(17, 0xC0C0FF, 330, y, 30, 300, "Squeezed Into Three Hundred Pixels", 255);
+  DrawTitle(skin.font, 30, 0xFFFFFF, 8, y, 30, 300, "A Long Song Title (Extended Remix)", 255);
+  DrawTitle(skin.font, 17, 0xC0C0FF, 330, y, 30, 300, "Squeezed Into Three Hundred Pixels", 255);
 }
 
 // Appends the screen's pixels to the sheet at the page's place.
@@ -115,12 +116,13 @@ void CopyPage(FIBITMAP* sheet, int page) {
 
 }  // namespace
 
-int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, int showMs, WindowEvents* events) {
+int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs,
+                         WindowEvents* events) {
   if (ScreenSurface() == nullptr) return 0;
   std::vector<Entry> entries;
   // Every sprite is shown, whether or not a screen has asked for it yet.
-  EnsureAllSkinSheets();
-  ForEachSkinSprite([&entries](const std::string& name, Sprite& sprite) { entries.push_back({name, &sprite}); });
+  EnsureAllSkinSheets(skin);
+  ForEachSkinSprite(skin, [&entries](const std::string& name, Sprite& sprite) { entries.push_back({name, &sprite}); });
   report = ContactSheetReport{};
   report.sprites = static_cast<int>(entries.size());
   for (const Entry& entry : entries) {
@@ -144,14 +146,14 @@ int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, in
       SDL_Delay(16);
     }
   };
-  TextPage();
+  TextPage(skin);
   CopyPage(sheet.get(), 0);
   show();
   for (int page = 1; page < report.pages; ++page) {
     Checkerboard();
     for (int cell = 0; cell < kPerPage; ++cell) {
       const std::size_t index = static_cast<std::size_t>((page - 1) * kPerPage + cell);
-      if (index < entries.size()) DrawCell(entries[index], cell);
+      if (index < entries.size()) DrawCell(skin, entries[index], cell);
     }
     CopyPage(sheet.get(), page);
     show();

@@ -8,6 +8,8 @@
 
 namespace kv {
 
+struct Skin;
+
 struct ContactSheetReport {
   int sprites = 0;
   int loaded = 0;
@@ -21,7 +23,7 @@ class WindowEvents;
 // Draws the sheet and saves it as PNG; 1 on success, 0 when it cannot be written.
 // With showMs > 0 and the window's events every page is also presented in
 // the window for that long.
-int SaveSkinContactSheet(const std::string& path, ContactSheetReport& report, int showMs = 0,
+int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs = 0,
                          WindowEvents* events = nullptr);
 
 }  // namespace kv

@@ -27,8 +27,7 @@ void ReportGlyphError(const std::string& name, int index) {
 enum class DrawMode { kDraw, kClipped };
 
 // Draws text at the glyphs' current style; returns the pen's end.
-double DrawRun(int size, int x, int y, std::string_view text, DrawMode mode) {
-  Font& font = MainFont();
+double DrawRun(Font& font, int size, int x, int y, std::string_view text, DrawMode mode) {
   double pen = x;
   const double scale = size * 0.02;
   for (unsigned char c : text) {
@@ -49,26 +48,19 @@ double DrawRun(int size, int x, int y, std::string_view text, DrawMode mode) {
   return pen;
 }
 
-void DrawStyled(int size, int colour, int x, int y, std::string_view text, int alpha, DrawMode mode) {
-  Font& font = MainFont();
+void DrawStyled(Font& font, int size, int colour, int x, int y, std::string_view text, int alpha, DrawMode mode) {
   if (colour < 0) {
     colour = font.shadowColour;
   } else if (font.shadowEnabled) {
-    DrawStyled(size, -1, x + font.shadowDx, y + font.shadowDy, text, alpha, mode);
+    DrawStyled(font, size, -1, x + font.shadowDx, y + font.shadowDy, text, alpha, mode);
   }
-  SetFontStyle(size, colour, alpha, kStyleAll);
-  DrawRun(size, x, y, text, mode);
+  SetFontStyle(font, size, colour, alpha, kStyleAll);
+  DrawRun(font, size, x, y, text, mode);
 }
 
 }  // namespace
 
-Font& MainFont() {
-  static Font font;
-  return font;
-}
-
-void ResetFont() {
-  Font& font = MainFont();
+void ResetFont(Font& font) {
   font.shadowEnabled = 0;
   font.shadowDx = 2;
   font.shadowDy = 2;
@@ -94,13 +86,12 @@ int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs
   return count;
 }
 
-int LoadFont(const std::string& folder, const std::string& name) {
+int LoadFont(Font& font, const std::string& folder, const std::string& name) {
   std::ifstream def(ResolvePath(folder + "/" + name + ".def"), std::ios::binary);
   if (!def) return 0;
   std::ostringstream buffer;
   buffer << def.rdbuf();
   const std::string text = buffer.str();
-  Font& font = MainFont();
   std::array<std::int32_t, kMaxGlyphs> advances{};
   const int count = ParseFontAdvances(text, advances);
   for (int k = 0; k < kMaxGlyphs; ++k) font.glyphs[k].advance = advances[static_cast<std::size_t>(k)];
@@ -121,34 +112,31 @@ int LoadFont(const std::string& folder, const std::string& name) {
   return 1;
 }
 
-int LoadMainFont() {
+int LoadMainFont(Font& font, std::string_view skinName) {
   const std::string skins = kSkinsFolder;
-  if (LoadFont(skins + "/" + CurrentSkinName(), kMainFontName)) return 1;
-  return LoadFont(skins + "/" + kDefaultSkinName, kMainFontName);
+  if (LoadFont(font, skins + "/" + std::string(skinName), kMainFontName)) return 1;
+  return LoadFont(font, skins + "/" + kDefaultSkinName, kMainFontName);
 }
 
-void FreeFont() {
-  for (Glyph& glyph : MainFont().glyphs) glyph.sprite.Free();
+void FreeFont(Font& font) {
+  for (Glyph& glyph : font.glyphs) glyph.sprite.Free();
 }
 
-void SetShadow(int enabled, int dx, int dy, int colour) {
-  Font& font = MainFont();
+void SetShadow(Font& font, int enabled, int dx, int dy, int colour) {
   font.shadowEnabled = enabled;
   font.shadowDx = dx;
   font.shadowDy = dy;
   font.shadowColour = colour;
 }
 
-void SetTextClip(int left, int top, int right, int bottom) {
-  Font& font = MainFont();
+void SetTextClip(Font& font, int left, int top, int right, int bottom) {
   font.clipLeft = left;
   font.clipTop = top;
   font.clipRight = right;
   font.clipBottom = bottom;
 }
 
-void SetFontStyle(int size, int colour, int alpha, int which) {
-  Font& font = MainFont();
+void SetFontStyle(Font& font, int size, int colour, int alpha, int which) {
   const bool sizeChanged = (which & kStyleSize) && size != font.currentSize;
   const bool colourChanged = (which & kStyleColour) && colour != font.currentColour;
   const bool alphaChanged = (which & kStyleAlpha) && alpha != font.currentAlpha;
@@ -168,12 +156,11 @@ bool FontHasCharacter(const Font& font, char32_t character) {
   return character == ' ' || static_cast<int>(character - 32) < font.glyphCount;
 }
 
-GlyphTest MainFontGlyphs() {
-  return [](char32_t character) { return FontHasCharacter(MainFont(), character); };
+GlyphTest FontGlyphs(const Font& font) {
+  return [&font](char32_t character) { return FontHasCharacter(font, character); };
 }
 
-int TextWidth(int size, std::string_view text) {
-  const Font& font = MainFont();
+int TextWidth(const Font& font, int size, std::string_view text) {
   long long sum = 0;
   for (unsigned char c : text) {
     if (EndsText(c)) break;
@@ -182,8 +169,7 @@ int TextWidth(int size, std::string_view text) {
   return static_cast<int>(std::floor(size * static_cast<double>(sum) * 0.02));
 }
 
-int MarkupWidth(int size, std::string_view text) {
-  const Font& font = MainFont();
+int MarkupWidth(const Font& font, int size, std::string_view text) {
   long long sum = 0;
   bool inTag = false;
   for (unsigned char c : text) {
@@ -202,24 +188,23 @@ int MarkupWidth(int size, std::string_view text) {
   return static_cast<int>(std::floor(size * static_cast<double>(sum) * 0.02));
 }
 
-void DrawText(int size, int colour, int x, int y, std::string_view text) {
-  DrawStyled(size, colour, x, y, text, 255, DrawMode::kDraw);
+void DrawText(Font& font, int size, int colour, int x, int y, std::string_view text) {
+  DrawStyled(font, size, colour, x, y, text, 255, DrawMode::kDraw);
 }
 
-void DrawTextAlpha(int size, int colour, int x, int y, std::string_view text, int alpha) {
-  DrawStyled(size, colour, x, y, text, alpha, DrawMode::kDraw);
+void DrawTextAlpha(Font& font, int size, int colour, int x, int y, std::string_view text, int alpha) {
+  DrawStyled(font, size, colour, x, y, text, alpha, DrawMode::kDraw);
 }
 
-void DrawTextClipped(int size, int colour, int x, int y, std::string_view text, int alpha) {
-  DrawStyled(size, colour, x, y, text, alpha, DrawMode::kClipped);
+void DrawTextClipped(Font& font, int size, int colour, int x, int y, std::string_view text, int alpha) {
+  DrawStyled(font, size, colour, x, y, text, alpha, DrawMode::kClipped);
 }
 
 namespace {
 
 // The outline: every glyph four times around its place. Tags ({...}) are
 // skipped when skipTags is set.
-void DrawOutline(int size, int x, int y, std::string_view text, bool skipTags) {
-  Font& font = MainFont();
+void DrawOutline(Font& font, int size, int x, int y, std::string_view text, bool skipTags) {
   double pen = x;
   const double scale = size * 0.02;
   bool inTag = false;
@@ -250,23 +235,24 @@ void DrawOutline(int size, int x, int y, std::string_view text, bool skipTags) {
 
 }  // namespace
 
-void DrawTextOutlined(int size, int outlineColour, int colour, int x, int y, std::string_view text, int alpha) {
-  SetFontStyle(size, outlineColour, alpha, kStyleAll);
-  DrawOutline(size, x, y, text, false);
-  SetFontStyle(size, colour, alpha, kStyleAll);
-  DrawRun(size, x, y, text, DrawMode::kDraw);
+void DrawTextOutlined(Font& font, int size, int outlineColour, int colour, int x, int y, std::string_view text,
+                      int alpha) {
+  SetFontStyle(font, size, outlineColour, alpha, kStyleAll);
+  DrawOutline(font, size, x, y, text, false);
+  SetFontStyle(font, size, colour, alpha, kStyleAll);
+  DrawRun(font, size, x, y, text, DrawMode::kDraw);
 }
 
-int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours, int colourCount,
+int DrawTextColoured(Font& font, int size, int outlineColour, int firstIndex, const std::uint32_t* colours,
+                     int colourCount,
                      int x, int y, std::string_view text, int alpha) {
   if (colours == nullptr || colourCount < 1) return 0;
   auto colourAt = [&](int index) {
     return static_cast<int>(colours[std::clamp(index, 0, colourCount - 1)] & 0xFFFFFF);
   };
-  SetFontStyle(size, outlineColour, alpha, kStyleAll);
-  DrawOutline(size, x, y, text, true);
-  SetFontStyle(size, colourAt(firstIndex), alpha, kStyleAll);
-  Font& font = MainFont();
+  SetFontStyle(font, size, outlineColour, alpha, kStyleAll);
+  DrawOutline(font, size, x, y, text, true);
+  SetFontStyle(font, size, colourAt(firstIndex), alpha, kStyleAll);
   const double scale = size * 0.02;
   double pen = x;
   int index = 0;
@@ -280,7 +266,7 @@ int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uin
         inTag = false;
         if (tag[0] == 'c') {
           index = tag[1] < '0' ? 0 : tag[1] > '8' ? 9 : tag[1] - '0';
-          SetFontStyle(size, colourAt(index), alpha, kStyleColour);
+          SetFontStyle(font, size, colourAt(index), alpha, kStyleColour);
         }
       } else if (tagLength < 2) {
         tag[tagLength++] = static_cast<char>(c);

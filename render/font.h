@@ -48,46 +48,43 @@ struct Font {
   int clipLeft = 0, clipTop = 0, clipRight = kScreenWidth, clipBottom = kScreenHeight;
 };
 
-// The program's one font.
-Font& MainFont();
-
 // Whether the font draws a character: the printable ASCII ones it has
 // glyphs for (its glyphs past "~" are the game's own symbols, not text).
 bool FontHasCharacter(const Font& font, char32_t character);
-// The same for the main font, as the text fallback asks it.
-GlyphTest MainFontGlyphs();
+// The same as the text fallback asks it.
+GlyphTest FontGlyphs(const Font& font);
 
 // Shadow off, offset (2, 2), shadow colour 0.
-void ResetFont();
+void ResetFont(Font& font);
 // The advance widths of a .def text: comma-separated numbers, at most
 // kMaxGlyphs (the rest 0). Returns the glyph count.
 int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs>& advances);
 // Reads <folder>/<name>.def and .png and cuts the glyphs. 0 when the .def
 // file cannot be opened, else 1 (a glyph that cannot be cut shows a message
 // and stays empty).
-int LoadFont(const std::string& folder, const std::string& name);
-// Start-up: the current skin's font-Main, else the Default skin's. 1 when loaded.
-int LoadMainFont();
-void FreeFont();
-void SetShadow(int enabled, int dx, int dy, int colour);
-void SetTextClip(int left, int top, int right, int bottom);
-void SetFontStyle(int size, int colour, int alpha, int which);
+int LoadFont(Font& font, const std::string& folder, const std::string& name);
+// Start-up: the skin's font-Main, else the Default skin's. 1 when loaded.
+int LoadMainFont(Font& font, std::string_view skinName);
+void FreeFont(Font& font);
+void SetShadow(Font& font, int enabled, int dx, int dy, int colour);
+void SetTextClip(Font& font, int left, int top, int right, int bottom);
+void SetFontStyle(Font& font, int size, int colour, int alpha, int which);
 
-int TextWidth(int size, std::string_view text);
-int MarkupWidth(int size, std::string_view text);
+int TextWidth(const Font& font, int size, std::string_view text);
+int MarkupWidth(const Font& font, int size, std::string_view text);
 // colour < 0: the shadow colour.
-void DrawText(int size, int colour, int x, int y, std::string_view text);
-void DrawTextAlpha(int size, int colour, int x, int y, std::string_view text, int alpha);
-void DrawTextClipped(int size, int colour, int x, int y, std::string_view text, int alpha);
-void DrawTextOutlined(int size, int outlineColour, int colour, int x, int y, std::string_view text,
+void DrawText(Font& font, int size, int colour, int x, int y, std::string_view text);
+void DrawTextAlpha(Font& font, int size, int colour, int x, int y, std::string_view text, int alpha);
+void DrawTextClipped(Font& font, int size, int colour, int x, int y, std::string_view text, int alpha);
+void DrawTextOutlined(Font& font, int size, int outlineColour, int colour, int x, int y, std::string_view text,
                       int alpha);
 // Outlined text with {cN} colour tags selecting colours[N]; returns the last index.
 // colourCount bounds the list: a tag past its end uses the last entry.
-int DrawTextColoured(int size, int outlineColour, int firstIndex, const std::uint32_t* colours,
+int DrawTextColoured(Font& font, int size, int outlineColour, int firstIndex, const std::uint32_t* colours,
                      int colourCount, int x, int y, std::string_view text, int alpha);
 // A title fitted to maxWidth: one line, or split into a title line and a
 // smaller subtitle line (size class above 17 only).
-void DrawTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text,
+void DrawTitle(Font& font, int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text,
                int alpha);
 
 // Where DrawTitle splits a text (for tests and callers that lay out).
@@ -97,7 +94,7 @@ struct TitleSplit {
   std::size_t firstEnd = 0;     // first line is text[0, firstEnd)
   std::size_t secondStart = 0;  // second line is text[secondStart, end)
 };
-TitleSplit FindTitleSplit(int sizeClass, int size, int maxWidth, std::string_view text);
+TitleSplit FindTitleSplit(const Font& font, int sizeClass, int size, int maxWidth, std::string_view text);
 // Line heights of a split title at size e: ⌈2e/3⌉ - 2 and ⌈e/3⌉ + 2.
 int TitleFirstLineHeight(int size);
 int TitleSecondLineHeight(int size);
@@ -114,8 +111,8 @@ inline constexpr std::uint8_t kRichPicture = 1;
 
 void ParseRichText(RichTextNode& first, std::string_view text, const std::string& baseFolder);
 void FreeRichText(RichTextNode& first);
-int RichTextWidth(int size, const RichTextNode& first);
-void DrawRichTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth,
+int RichTextWidth(const Font& font, int size, const RichTextNode& first);
+void DrawRichTitle(Font& font, int sizeClass, int colour, int x, int y, int size, int maxWidth,
                    RichTextNode& first, int alpha, int splitFlag);
 
 }  // namespace kv

@@ -8,7 +8,6 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "platform/path_resolve.h"
-#include "render/skin_config.h"
 #include "render/video.h"
 
 namespace kv {
@@ -80,26 +79,22 @@ std::string SkinFilePath(std::string_view skin, std::string_view file) {
   return path;
 }
 
-void UseSkin(std::string_view name) { CurrentSkin().name = std::string(name); }
-
-std::string CurrentSkinName() { return CurrentSkin().name; }
-
-int LoadSkinImage(const std::string& file, Sprite& sprite, int colourKey, int convert) {
-  if (sprite.Load(SkinFilePath(CurrentSkinName(), file), colourKey, convert)) return 1;
+int LoadSkinImage(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
+  if (sprite.Load(SkinFilePath(skinName, file), colourKey, convert)) return 1;
   return sprite.Load(SkinFilePath(kDefaultSkinName, file), colourKey, convert);
 }
 
-int LoadPNG(const std::string& file, Sprite& sprite, int colourKey, int convert) {
+int LoadPNG(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
   LogPrintf("Loading '%s' (LoadPNG)...\n", file.c_str());
-  LoadSkinImage(file, sprite, colourKey, convert);
+  LoadSkinImage(skinName, file, sprite, colourKey, convert);
   return 1;
 }
 
-BitmapPtr LoadPNGtoFI(const std::string& file, int /*colourKey*/) {
+BitmapPtr LoadPNGtoFI(std::string_view skinName, const std::string& file, int /*colourKey*/) {
   LogPrintf("Loading '%s'... (LoadPNGtoFI)\n", file.c_str());
   // The SDL back end hands the sheet over at its own depth; LoadFromBitmap
   // keys it when asked.
-  BitmapPtr bitmap = DecodePng(SkinFilePath(CurrentSkinName(), file));
+  BitmapPtr bitmap = DecodePng(SkinFilePath(skinName, file));
   if (!bitmap) bitmap = DecodePng(SkinFilePath(kDefaultSkinName, file));
   return bitmap;
 }
@@ -113,12 +108,12 @@ KeyCorner ColourKeyCorner(ImageLoader loader) {
   return KeyCorner::kBottomLeft;
 }
 
-void LoadScreenPicture(Sprite& sprite, const std::string& path, bool hasPicture, const std::string& fallback,
-                       int brightness) {
+void LoadScreenPicture(Sprite& sprite, std::string_view skinName, const std::string& path, bool hasPicture,
+                       const std::string& fallback, int brightness) {
   sprite.Free();
   BitmapPtr picture;
   if (hasPicture) picture = DecodeImage(path);
-  if (!picture) picture = LoadPNGtoFI(fallback, 0);
+  if (!picture) picture = LoadPNGtoFI(skinName, fallback, 0);
   if (!picture) return;
   BitmapPtr sized(FreeImage_Rescale(picture.get(), kScreenWidth, kScreenHeight, FILTER_BILINEAR));
   if (!sized) return;

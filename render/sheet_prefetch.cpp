@@ -11,8 +11,7 @@ inline constexpr unsigned kMaxWorkers = 2;
 
 }  // namespace
 
-SheetPrefetch::SheetPrefetch(const std::vector<std::string>& files) {
-  const std::string skin = CurrentSkinName();
+SheetPrefetch::SheetPrefetch(std::string_view skin, const std::vector<std::string>& files) {
   slots_.resize(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     slots_[i].current = SkinFilePath(skin, files[i]);

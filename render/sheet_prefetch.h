@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace kv {
 
 class SheetPrefetch {
  public:
-  // files: sheet file names inside the skin folders, as LoadPNGtoFI takes.
-  explicit SheetPrefetch(const std::vector<std::string>& files);
+  // files: sheet file names inside the skin folders, as LoadPNGtoFI takes;
+  // skinName: the skin in use (Default is the fallback).
+  SheetPrefetch(std::string_view skinName, const std::vector<std::string>& files);
   ~SheetPrefetch();
   SheetPrefetch(const SheetPrefetch&) = delete;
   SheetPrefetch& operator=(const SheetPrefetch&) = delete;

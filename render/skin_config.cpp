@@ -127,11 +127,6 @@ void ReadPositionsLine(SkinRecord& skin, std::string_view line) {
 
 }  // namespace
 
-SkinRecord& CurrentSkin() {
-  static SkinRecord skin;
-  return skin;
-}
-
 void ResetSkinRecord(SkinRecord& skin) {
   const SkinRecord defaults;
   skin.author = defaults.author;
@@ -208,11 +203,6 @@ HoldColourTables ComputeHoldColourTables(std::uint32_t freezeMin, std::uint32_t 
     const auto grey = static_cast<std::uint32_t>((64 * (7 - t) + 112 * t) / 7);
     tables.greys[k] = grey << 16 | grey << 8 | grey;
   }
-  return tables;
-}
-
-HoldColourTables& HoldColours() {
-  static HoldColourTables tables = ComputeHoldColourTables(0, 0);
   return tables;
 }
 

@@ -58,9 +58,6 @@ struct SkinRecord {
   int resultsTimeLimit = 30;        // seconds: results
 };
 
-// The current skin's record.
-SkinRecord& CurrentSkin();
-
 // Resets the fields that every read resets.
 void ResetSkinRecord(SkinRecord& skin);
 // One number of a value list: hexadecimal when it holds any of A-F, a-f, x
@@ -72,8 +69,8 @@ std::vector<std::uint32_t> ParseSkinList(std::string_view text, std::size_t limi
 // Applies a whole kvr2-skin.cfg text to the record (after ResetSkinRecord),
 // logging each line.
 void ApplySkinConfigText(SkinRecord& skin, std::string_view text);
-// Reads Skins/<current skin>/kvr2-skin.cfg into CurrentSkin(): 1 read, 0 missing.
-int ReadSkinConfig();
+// Reads Skins/<skin.name>/kvr2-skin.cfg into the record: 1 read, 0 missing.
+int ReadSkinConfig(SkinRecord& skin);
 
 // Hold-arrow pulse tables computed from FreezeMin/FreezeMax.
 inline constexpr int kHoldColourCount = 16;
@@ -82,7 +79,6 @@ struct HoldColourTables {
   std::array<std::uint32_t, kHoldColourCount> greys{};
 };
 HoldColourTables ComputeHoldColourTables(std::uint32_t freezeMin, std::uint32_t freezeMax);
-HoldColourTables& HoldColours();
 
 // Skin list: entry 0 "Default", then the other skins (folders under Skins
 // holding kvr2-skin.cfg) sorted ignoring case. Sets the settings' skin name

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "render/arrow_set.h"
+#include "render/skin.h"
 
 namespace kv {
 namespace {
@@ -129,11 +130,6 @@ SheetSpec Strip(const char* file, std::array<Sprite, N>& sprites, int w, int h, 
 
 }  // namespace
 
-SkinImages& CommonImages() {
-  static SkinImages images;
-  return images;
-}
-
 std::vector<SheetSpec> CommonSheetSpecs(SkinImages& s) {
   std::vector<SheetSpec> specs;
   specs.push_back(SheetSpec{"kvr2-profile-frame.png", 1, {{0, 0, 320, 68, &s.profileFrame[0]}, {320, 0, 68, 68, &s.profileFrame[1]}}});
@@ -180,8 +176,8 @@ SheetSize RequiredSheetSize(const SheetSpec& spec) {
   return size;
 }
 
-void ForEachSkinSprite(const std::function<void(const std::string& name, Sprite& sprite)>& visit) {
-  SkinImages& s = CommonImages();
+void ForEachSkinSprite(Skin& skin, const std::function<void(const std::string& name, Sprite& sprite)>& visit) {
+  SkinImages& s = skin.images;
   visit("kvr2-stages.png", s.stages);
   visit("def-banner.png", s.defaultBanner);
   visit("kvr2-profile-default.png", s.defaultProfilePicture);
@@ -195,7 +191,7 @@ void ForEachSkinSprite(const std::function<void(const std::string& name, Sprite&
     }
   }
   // The arrow cells of the loaded set (the note set leaves some slots unused).
-  const SheetSpec arrows = ArrowSheetSpec(LoadedArrowSet());
+  const SheetSpec arrows = ArrowSheetSpec(skin.arrows, skin.arrows.type);
   for (std::size_t i = 0; i < arrows.cuts.size(); ++i) {
     visit(Format("%s #%zu", arrows.file.c_str(), i), *arrows.cuts[i].sprite);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The common skin images loaded at start-up and on a skin change: fixed
-// global sprite tables, filled by LoadImages and released in place by
-// FreeSkinImages. Every sheet is cut by the table in skin_images.cpp.
+// The common skin images of a skin (render/skin.h), decoded as the screens
+// ask for them and released in place on a skin change. Every sheet is cut by
+// the table in skin_images.cpp.
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -88,9 +88,6 @@ struct SkinImages {
   std::array<Sprite, kMineFrames> mines;          // kvr2-mine.png, frame 0 on the beat
 };
 
-// The program's one table of common skin images.
-SkinImages& CommonImages();
-
 // A cut of width 0 takes the whole sheet.
 inline constexpr int kWholeSheet = 0;
 
@@ -115,7 +112,7 @@ SheetSize RequiredSheetSize(const SheetSpec& spec);
 
 // The images of the common table and the arrow set, each decoded when a
 // screen first asks for it and kept (shared by later screens) until the skin
-// changes. A screen ensures what it draws before its first frame; a sprite of
+// changes (render/skin.h). A screen ensures what it draws before its first frame; a sprite of
 // an image nobody ensured is still decoded at its first use, with a log line
 // saying so (see LateSkinSheetLoads).
 enum class SkinSheet : int {
@@ -153,28 +150,5 @@ using SkinSheets = std::initializer_list<SkinSheet>;
 
 // The file (or blank) name of an image, as in its log lines.
 std::string SkinSheetName(SkinSheet sheet);
-// Decodes those not decoded since the last skin change, the cut sheets on the
-// prefetch workers; each writes its "Loading '...'" line as it is cut.
-void EnsureSkinSheets(SkinSheets sheets);
-// Every image: the contact sheet and tools that draw anything.
-void EnsureAllSkinSheets();
-// Decoded (or tried, when neither skin has it) since the last skin change.
-bool SkinSheetReady(SkinSheet sheet);
-// The images decoded at their first use because no screen had ensured them,
-// in that order, since the last ClearLateSkinSheetLoads.
-const std::vector<std::string>& LateSkinSheetLoads();
-void ClearLateSkinSheetLoads();
-
-// Resets the author and reads the skin configuration; decodes nothing (each
-// image comes at its first EnsureSkinSheets or use). In test mode the
-// classic step arrows are the set to load, the note arrows otherwise. Returns 1.
-int LoadImages(int testMode);
-// Releases every sprite of the common table and the arrow set; the next
-// ensure or use decodes them again (from the skin then chosen).
-void FreeSkinImages();
-
-// Every sprite of the common table and the arrow set, with a name, for the
-// contact sheet and the tests.
-void ForEachSkinSprite(const std::function<void(const std::string& name, Sprite& sprite)>& visit);
 
 }  // namespace kv

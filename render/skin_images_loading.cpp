@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,71 +13,52 @@
 #include "render/arrow_set.h"
 #include "render/image_loading.h"
 #include "render/sheet_prefetch.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 
 namespace kv {
 namespace {
 
-constexpr int kSheetCount = static_cast<int>(SkinSheet::kCount);
+constexpr int kSheetCount = kSkinSheetCount;
 constexpr int kFirstCutSheet = static_cast<int>(SkinSheet::kProfileFrame);
-
-struct LoadState {
-  std::array<bool, kSheetCount> ready{};  // decoded or tried since the last skin change
-  int testMode = 0;
-  std::vector<std::string> late;
-};
-
-LoadState& State() {
-  static LoadState state;
-  return state;
-}
 
 int Index(SkinSheet sheet) { return static_cast<int>(sheet); }
 
 // The arrow set counts as decoded once a set is recorded (LoadArrowSet
 // records it even when its sheet is missing), whoever loaded it.
-bool IsReady(int index) {
-  if (index == Index(SkinSheet::kArrows)) return LoadedArrowSet() != kArrowSetNone;
-  return State().ready[static_cast<std::size_t>(index)];
+bool IsReady(const Skin& skin, int index) {
+  if (index == Index(SkinSheet::kArrows)) return skin.arrows.type != kArrowSetNone;
+  return skin.sheets.ready[static_cast<std::size_t>(index)];
 }
 
 bool IsCutSheet(int index) { return index >= kFirstCutSheet && index < Index(SkinSheet::kArrows); }
 
-// The sheet specs in SkinSheet order from kProfileFrame on.
-const std::vector<SheetSpec>& CutSpecs() {
-  static const std::vector<SheetSpec> specs = CommonSheetSpecs(CommonImages());
-  return specs;
+const SheetSpec& CutSpec(const Skin& skin, int index) {
+  return skin.sheets.cutSpecs[static_cast<std::size_t>(index - kFirstCutSheet)];
 }
-
-const SheetSpec& CutSpec(int index) { return CutSpecs()[static_cast<std::size_t>(index - kFirstCutSheet)]; }
 
 // Every sprite of the common table with its image (the arrow cells are
 // found by their address range).
-const std::unordered_map<const Sprite*, int>& SpriteOwners() {
-  static const std::unordered_map<const Sprite*, int> owners = [] {
-    std::unordered_map<const Sprite*, int> map;
-    SkinImages& s = CommonImages();
-    map[&s.stages] = Index(SkinSheet::kStages);
-    map[&s.defaultBanner] = Index(SkinSheet::kDefaultBanner);
-    map[&s.defaultProfilePicture] = Index(SkinSheet::kProfilePicture);
-    map[&s.defaultBackground] = Index(SkinSheet::kDefaultBackground);
-    for (const Sprite& radar : s.radar) map[&radar] = Index(SkinSheet::kRadars);
-    map[&s.overlay] = Index(SkinSheet::kOverlay);
-    const std::vector<SheetSpec>& specs = CutSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      for (const SheetCut& cut : specs[i].cuts) map[cut.sprite] = kFirstCutSheet + static_cast<int>(i);
-    }
-    return map;
-  }();
-  return owners;
+std::unordered_map<const Sprite*, int> SpriteOwners(SkinImages& s, const std::vector<SheetSpec>& specs) {
+  std::unordered_map<const Sprite*, int> map;
+  map[&s.stages] = Index(SkinSheet::kStages);
+  map[&s.defaultBanner] = Index(SkinSheet::kDefaultBanner);
+  map[&s.defaultProfilePicture] = Index(SkinSheet::kProfilePicture);
+  map[&s.defaultBackground] = Index(SkinSheet::kDefaultBackground);
+  for (const Sprite& radar : s.radar) map[&radar] = Index(SkinSheet::kRadars);
+  map[&s.overlay] = Index(SkinSheet::kOverlay);
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (const SheetCut& cut : specs[i].cuts) map[cut.sprite] = kFirstCutSheet + static_cast<int>(i);
+  }
+  return map;
 }
 
-int OwnerOf(const Sprite& sprite) {
-  const auto& arrows = ArrowImages();
+int OwnerOf(const Skin& skin, const Sprite& sprite) {
+  const auto& arrows = skin.arrows.images;
   if (&sprite >= arrows.data() && &sprite < arrows.data() + arrows.size()) return Index(SkinSheet::kArrows);
-  const auto it = SpriteOwners().find(&sprite);
-  return it == SpriteOwners().end() ? -1 : it->second;
+  const auto it = skin.sheets.owners.find(&sprite);
+  return it == skin.sheets.owners.end() ? -1 : it->second;
 }
 
 // Cuts a sheet decoded by SheetPrefetch; the log line is the one
@@ -94,12 +76,13 @@ void CutSheet(const SheetSpec& spec, BitmapPtr sheet) {
 }
 
 // Images loaded whole or created blank, on the calling thread.
-void LoadSingle(SkinSheet sheet) {
-  SkinImages& s = CommonImages();
+void LoadSingle(Skin& skin, SkinSheet sheet) {
+  SkinImages& s = skin.images;
+  const std::string& name = skin.Name();
   switch (sheet) {
-    case SkinSheet::kStages: LoadPNG("kvr2-stages.png", s.stages, 1, 1); break;
+    case SkinSheet::kStages: LoadPNG(name, "kvr2-stages.png", s.stages, 1, 1); break;
     case SkinSheet::kDefaultBanner:
-      LoadPNG("def-banner.png", s.defaultBanner, 0, 0);
+      LoadPNG(name, "def-banner.png", s.defaultBanner, 0, 0);
       if (s.defaultBanner.Loaded()) {
         s.defaultBanner.SetPosition(30, 127);
         s.defaultBanner.SetSize(254, 79, 0);
@@ -107,9 +90,9 @@ void LoadSingle(SkinSheet sheet) {
         s.defaultBanner.SetAlpha(255);
       }
       break;
-    case SkinSheet::kProfilePicture: LoadPNG("kvr2-profile-default.png", s.defaultProfilePicture, 1, 1); break;
+    case SkinSheet::kProfilePicture: LoadPNG(name, "kvr2-profile-default.png", s.defaultProfilePicture, 1, 1); break;
     case SkinSheet::kDefaultBackground:
-      LoadPNG("def-background.png", s.defaultBackground, 0, 0);
+      LoadPNG(name, "def-background.png", s.defaultBackground, 0, 0);
       s.defaultBackground.SetSize(320, 240, 1);
       break;
     case SkinSheet::kRadars:
@@ -124,24 +107,26 @@ void LoadSingle(SkinSheet sheet) {
       s.overlay.Create(kScreenWidth, kScreenHeight, kCreateArgb32);
       break;
     case SkinSheet::kArrows:
-      if (LoadedArrowSet() == kArrowSetNone) LoadArrowSet(State().testMode ? kArrowSetClassic : kArrowSetNote);
+      if (skin.arrows.type == kArrowSetNone) {
+        LoadArrowSet(skin.arrows, name, skin.sheets.testMode ? kArrowSetClassic : kArrowSetNote);
+      }
       break;
     default: break;
   }
 }
 
 // The steps that follow a sheet's cutting.
-void AfterCut(SkinSheet sheet) {
+void AfterCut(Skin& skin, SkinSheet sheet) {
   if (sheet == SkinSheet::kFeet) {
-    for (Sprite& foot : CommonImages().feet) foot.SetSize(12, 18, 0);
+    for (Sprite& foot : skin.images.feet) foot.SetSize(12, 18, 0);
   }
 }
 
-void EnsureIndexes(const std::vector<int>& wanted) {
-  LoadState& state = State();
+void EnsureIndexes(Skin& skin, const std::vector<int>& wanted) {
+  SkinSheetState& state = skin.sheets;
   std::vector<int> singles, cuts;
   for (int index : wanted) {
-    if (index < 0 || index >= kSheetCount || IsReady(index)) continue;
+    if (index < 0 || index >= kSheetCount || IsReady(skin, index)) continue;
     if (std::find(singles.begin(), singles.end(), index) != singles.end()) continue;
     if (std::find(cuts.begin(), cuts.end(), index) != cuts.end()) continue;
     // Marked before loading: a sprite step inside the loading does not come back here.
@@ -151,35 +136,36 @@ void EnsureIndexes(const std::vector<int>& wanted) {
   std::sort(cuts.begin(), cuts.end());
   std::sort(singles.begin(), singles.end());
   std::vector<std::string> files;
-  for (int index : cuts) files.push_back(CutSpec(index).file);
+  for (int index : cuts) files.push_back(CutSpec(skin, index).file);
   // The workers decode the sheets while this thread loads the singles.
-  SheetPrefetch prefetch(files);
-  for (int index : singles) LoadSingle(static_cast<SkinSheet>(index));
+  SheetPrefetch prefetch(skin.Name(), files);
+  for (int index : singles) LoadSingle(skin, static_cast<SkinSheet>(index));
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const SkinSheet sheet = static_cast<SkinSheet>(cuts[i]);
     if (sheet == SkinSheet::kHolds) LogWrite("Creating hold arrows...\n");
-    CutSheet(CutSpec(cuts[i]), prefetch.Take(i));
-    AfterCut(sheet);
+    CutSheet(CutSpec(skin, cuts[i]), prefetch.Take(i));
+    AfterCut(skin, sheet);
   }
 }
 
-// The safety net: a sprite of an image no screen ensured.
-bool LoadOnFirstUse(Sprite& sprite) {
-  const int owner = OwnerOf(sprite);
-  if (owner < 0 || IsReady(owner)) return false;
-  const std::string name = SkinSheetName(static_cast<SkinSheet>(owner));
-  LogPrintf("Skin image '%s' was not loaded ahead of its first use: loading it now\n", name.c_str());
-  State().late.push_back(name);
-  EnsureIndexes({owner});
-  return sprite.Loaded();
+// From the first ensure on, a sprite of an image no screen ensured loads
+// itself when it is drawn.
+void StartFirstUseLoading(Skin& skin) {
+  if (skin.sheets.firstUseLoading) return;
+  skin.sheets.firstUseLoading = true;
+  ForEachSkinSprite(skin, [&skin](const std::string&, Sprite& sprite) { sprite.SetDemand(&skin); });
+  for (Sprite& sprite : skin.arrows.images) sprite.SetDemand(&skin);
 }
 
-void InstallDemandHook() {
-  static const bool installed = [] {
-    SetSpriteDemandHook(&LoadOnFirstUse);
-    return true;
+// The cut sheets' file names in SkinSheet order from kProfileFrame on.
+const std::vector<std::string>& CutSheetFiles() {
+  static const std::vector<std::string> files = [] {
+    const auto images = std::make_unique<SkinImages>();
+    std::vector<std::string> names;
+    for (const SheetSpec& spec : CommonSheetSpecs(*images)) names.push_back(spec.file);
+    return names;
   }();
-  (void)installed;
+  return files;
 }
 
 }  // namespace
@@ -196,47 +182,64 @@ std::string SkinSheetName(SkinSheet sheet) {
     default: break;
   }
   const int index = Index(sheet);
-  return IsCutSheet(index) ? CutSpec(index).file : std::string();
+  return IsCutSheet(index) ? CutSheetFiles()[static_cast<std::size_t>(index - kFirstCutSheet)] : std::string();
 }
 
-void EnsureSkinSheets(SkinSheets sheets) {
-  InstallDemandHook();
+Skin::Skin() {
+  sheets.cutSpecs = CommonSheetSpecs(images);
+  sheets.owners = SpriteOwners(images, sheets.cutSpecs);
+}
+
+bool Skin::LoadOnFirstUse(Sprite& sprite) {
+  const int owner = OwnerOf(*this, sprite);
+  if (owner < 0 || IsReady(*this, owner)) return false;
+  const std::string name = SkinSheetName(static_cast<SkinSheet>(owner));
+  LogPrintf("Skin image '%s' was not loaded ahead of its first use: loading it now\n", name.c_str());
+  sheets.late.push_back(name);
+  EnsureIndexes(*this, {owner});
+  return sprite.Loaded();
+}
+
+void UseSkin(Skin& skin, std::string_view name) { skin.record.name = std::string(name); }
+
+void EnsureSkinSheets(Skin& skin, SkinSheets sheets) {
+  StartFirstUseLoading(skin);
   std::vector<int> wanted;
   for (SkinSheet sheet : sheets) wanted.push_back(Index(sheet));
-  EnsureIndexes(wanted);
+  EnsureIndexes(skin, wanted);
 }
 
-void EnsureAllSkinSheets() {
-  InstallDemandHook();
+void EnsureAllSkinSheets(Skin& skin) {
+  StartFirstUseLoading(skin);
   std::vector<int> wanted;
   for (int i = 0; i < kSheetCount; ++i) wanted.push_back(i);
-  EnsureIndexes(wanted);
+  EnsureIndexes(skin, wanted);
 }
 
-bool SkinSheetReady(SkinSheet sheet) {
+bool SkinSheetReady(const Skin& skin, SkinSheet sheet) {
   const int index = Index(sheet);
-  return index >= 0 && index < kSheetCount && IsReady(index);
+  return index >= 0 && index < kSheetCount && IsReady(skin, index);
 }
 
-const std::vector<std::string>& LateSkinSheetLoads() { return State().late; }
+const std::vector<std::string>& LateSkinSheetLoads(const Skin& skin) { return skin.sheets.late; }
 
-void ClearLateSkinSheetLoads() { State().late.clear(); }
+void ClearLateSkinSheetLoads(Skin& skin) { skin.sheets.late.clear(); }
 
-int LoadImages(int testMode) {
-  InstallDemandHook();
+int LoadImages(Skin& skin, int testMode) {
+  StartFirstUseLoading(skin);
   // A new skin: whatever the last one left is decoded again from this one.
-  FreeSkinImages();
-  State().testMode = testMode;
-  CurrentSkin().author = "(Unknown)";
-  ReadSkinConfig();
-  HoldColours() = ComputeHoldColourTables(CurrentSkin().freezeMin, CurrentSkin().freezeMax);
+  FreeSkinImages(skin);
+  skin.sheets.testMode = testMode;
+  skin.record.author = "(Unknown)";
+  ReadSkinConfig(skin.record);
+  skin.holdColours = ComputeHoldColourTables(skin.record.freezeMin, skin.record.freezeMax);
   return 1;
 }
 
-void FreeSkinImages() {
-  ForEachSkinSprite([](const std::string&, Sprite& sprite) { sprite.Free(); });
-  FreeArrowSet();
-  State().ready.fill(false);
+void FreeSkinImages(Skin& skin) {
+  ForEachSkinSprite(skin, [](const std::string&, Sprite& sprite) { sprite.Free(); });
+  FreeArrowSet(skin.arrows);
+  skin.sheets.ready.fill(false);
 }
 
 }  // namespace kv

@@ -22,10 +22,9 @@ bool CanOpen(const std::string& path) {
 
 }  // namespace
 
-int ReadSkinConfig() {
-  SkinRecord& skin = CurrentSkin();
+int ReadSkinConfig(SkinRecord& skin) {
   ResetSkinRecord(skin);
-  std::ifstream file(ResolvePath(SkinFilePath(CurrentSkinName(), kSkinConfigFile)),
+  std::ifstream file(ResolvePath(SkinFilePath(skin.name, kSkinConfigFile)),
                      std::ios::binary);
   if (!file) return 0;
   std::ostringstream text;

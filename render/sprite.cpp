@@ -18,8 +18,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-SpriteDemandHook g_demandHook = nullptr;
-
 Uint32 SurfaceFlags() { return HardwareSurfaces() ? SDL_HWSURFACE : SDL_SWSURFACE; }
 
 SurfacePtr MakeSurface(int width, int height, int depth) {
@@ -294,11 +292,9 @@ int Sprite::Refill(Sprite& fresh) {
   return 1;
 }
 
-void SetSpriteDemandHook(SpriteDemandHook hook) { g_demandHook = hook; }
-
 bool Sprite::Demand() {
   if (loaded_) return true;
-  return g_demandHook != nullptr && g_demandHook(*this) && loaded_;
+  return demand_ != nullptr && demand_->LoadOnFirstUse(*this) && loaded_;
 }
 
 int Sprite::Free() {
@@ -559,6 +555,7 @@ sdl::ScalerSource Sprite::ScalerSourceFor() const {
   source.tintG = tintG_;
   source.tintB = tintB_;
   source.alpha = alpha_;
+  source.baselineOnly = baselineOnly_;
   return source;
 }
 

@@ -5,7 +5,7 @@
 // or alpha) blit when it is shown at its own size untinted, else by the
 // program's own nearest-neighbour scaler and blender.
 //
-// Sprites live mostly in fixed global tables and are loaded, freed and
+// Sprites live mostly in the tables of the skin and the screens, loaded, freed and
 // reloaded in place. Operations return 1 on success and 0 when the sprite is
 // not loaded or the step fails (SetDither always returns 1).
 #include <SDL.h>
@@ -38,6 +38,20 @@ inline constexpr int kCreateArgb32 = 1;
 inline constexpr int kCreateRgb24 = 0;
 inline constexpr int kCreateRgb565 = 2;
 inline constexpr int kCreatePalette8 = 3;
+
+class Sprite;
+
+// Asked when a sprite that is not loaded is positioned, sized, tinted or
+// drawn; returns whether it loaded the sprite. The skin hands itself to its
+// images so that a sheet no screen asked for ahead is still decoded at its
+// first use.
+class SpriteDemand {
+ public:
+  virtual bool LoadOnFirstUse(Sprite& sprite) = 0;
+
+ protected:
+  ~SpriteDemand() = default;
+};
 
 class Sprite {
  public:
@@ -114,6 +128,11 @@ class Sprite {
     return surface_.get();
   }
   void PixelsChanged();
+  // Who loads this sprite at its first use when nobody loaded it ahead; null: nobody.
+  void SetDemand(SpriteDemand* demand) { demand_ = demand; }
+  // The blender uses AVX2 where the processor has it; a test turns that off
+  // to check the baseline (SSE2) path gives the same pixels.
+  void UseBaselineBlendingOnly(bool baseline) { baselineOnly_ = baseline; }
 
  private:
   // Loaded, or loaded now by the demand hook.
@@ -168,13 +187,10 @@ class Sprite {
   std::uint32_t colourKey_ = 0;
   bool keyEnabled_ = false;
   int imageWidth_ = 0, imageHeight_ = 0;
+  SpriteDemand* demand_ = nullptr;
+  bool baselineOnly_ = false;
 };
 
-// Called when a sprite that is not loaded is positioned, sized, tinted or
-// drawn; returns whether it loaded the sprite. The skin images install one so
-// that a sheet no screen asked for ahead is still decoded at its first use.
-using SpriteDemandHook = bool (*)(Sprite& sprite);
-void SetSpriteDemandHook(SpriteDemandHook hook);
 
 // Sets the position to (x - ox, y - oy) and draws clipped to (x, y, x + w, y + h):
 // a window of a larger image.

@@ -23,15 +23,14 @@ struct Layout {
   std::size_t secondStart = 0;
 };
 
-int ItemAdvance(const TitleItem& item) {
+int ItemAdvance(const Font& font, const TitleItem& item) {
   if (item.picture) return item.sprite ? item.sprite->Width() : 0;
-  const Font& font = MainFont();
   return font.glyphs[item.character > 32 ? item.character - 32 : 0].advance;
 }
 
-int ItemsWidth(int size, const std::vector<TitleItem>& items, std::size_t begin, std::size_t end) {
+int ItemsWidth(const Font& font, int size, const std::vector<TitleItem>& items, std::size_t begin, std::size_t end) {
   long long sum = 0;
-  for (std::size_t i = begin; i < end; ++i) sum += ItemAdvance(items[i]);
+  for (std::size_t i = begin; i < end; ++i) sum += ItemAdvance(font, items[i]);
   return static_cast<int>(std::floor(size * static_cast<double>(sum) * 0.02));
 }
 
@@ -82,15 +81,14 @@ Separator FindSeparator(const std::vector<TitleItem>& items, std::size_t minInde
   return found;
 }
 
-void SetGlyphSizes(int width, int height) {
-  for (Glyph& glyph : MainFont().glyphs) glyph.sprite.SetSize(width, height, 0);
+void SetGlyphSizes(Font& font, int width, int height) {
+  for (Glyph& glyph : font.glyphs) glyph.sprite.SetSize(width, height, 0);
 }
 
 // Draws items [begin, end) at factor s and line height h; returns nothing.
-void DrawLine(const std::vector<TitleItem>& items, std::size_t begin, std::size_t end, int x, int y, int size,
-              double s, int h, int colour, int alpha) {
-  Font& font = MainFont();
-  SetGlyphSizes(static_cast<int>(std::floor(s * size)), h);
+void DrawLine(Font& font, const std::vector<TitleItem>& items, std::size_t begin, std::size_t end, int x, int y,
+              int size, double s, int h, int colour, int alpha) {
+  SetGlyphSizes(font, static_cast<int>(std::floor(s * size)), h);
   const double step = s * size * 0.02;
   double pen = x;
   for (std::size_t i = begin; i < end; ++i) {
@@ -112,34 +110,34 @@ void DrawLine(const std::vector<TitleItem>& items, std::size_t begin, std::size_
       glyph.SetPosition(static_cast<int>(std::floor(pen)), y);
       glyph.DrawClipped(font.clipLeft, font.clipTop, font.clipRight, font.clipBottom);
     }
-    pen += ItemAdvance(item) * step;
+    pen += ItemAdvance(font, item) * step;
   }
 }
 
-void DrawLayout(const std::vector<TitleItem>& items, const Layout& layout, int colour, int x, int y, int size,
-                int maxWidth, int alpha) {
+void DrawLayout(Font& font, const std::vector<TitleItem>& items, const Layout& layout, int colour, int x, int y,
+                int size, int maxWidth, int alpha) {
   if (!layout.split) {
-    const int width = ItemsWidth(size, items, 0, items.size());
+    const int width = ItemsWidth(font, size, items, 0, items.size());
     double s = 1.0;
     if (layout.attempted && width > 0) s = static_cast<double>(maxWidth) / width;
-    DrawLine(items, 0, items.size(), x, y, size, s, size, colour, alpha);
+    DrawLine(font, items, 0, items.size(), x, y, size, s, size, colour, alpha);
   } else {
     const int h0 = TitleFirstLineHeight(size);
     const int h1 = TitleSecondLineHeight(size);
-    const int w0 = ItemsWidth(size, items, 0, layout.firstEnd);
-    const int w1 = ItemsWidth(size, items, layout.secondStart, items.size());
+    const int w0 = ItemsWidth(font, size, items, 0, layout.firstEnd);
+    const int w1 = ItemsWidth(font, size, items, layout.secondStart, items.size());
     const double s0 = w0 >= maxWidth && w0 > 0 ? static_cast<double>(maxWidth) / w0 : 1.0;
     const double s1 = w1 >= maxWidth && w1 > 0 ? static_cast<double>(maxWidth) / w1 * 0.75 : 0.5;
-    DrawLine(items, 0, layout.firstEnd, x, y, size, s0, h0, colour, alpha);
-    DrawLine(items, layout.secondStart, items.size(), x, y + h0 - 3, size, s1, h1, colour, alpha);
+    DrawLine(font, items, 0, layout.firstEnd, x, y, size, s0, h0, colour, alpha);
+    DrawLine(font, items, layout.secondStart, items.size(), x, y + h0 - 3, size, s1, h1, colour, alpha);
   }
-  MainFont().currentSize = -1;
+  font.currentSize = -1;
 }
 
-Layout PlainLayout(int sizeClass, int size, int maxWidth, const std::vector<TitleItem>& items) {
+Layout PlainLayout(const Font& font, int sizeClass, int size, int maxWidth, const std::vector<TitleItem>& items) {
   Layout layout;
   const bool breaks = FindItems(items, "\t") != std::string_view::npos || FindItems(items, "\n") != std::string_view::npos;
-  layout.attempted = breaks || ItemsWidth(size, items, 0, items.size()) >= maxWidth;
+  layout.attempted = breaks || ItemsWidth(font, size, items, 0, items.size()) >= maxWidth;
   if (!layout.attempted) return layout;
   const Separator separator = FindSeparator(items, 3, false);
   if (separator.at == std::string_view::npos || separator.at < 3 || sizeClass <= 17) return layout;
@@ -150,9 +148,10 @@ Layout PlainLayout(int sizeClass, int size, int maxWidth, const std::vector<Titl
   return layout;
 }
 
-Layout RichLayout(int sizeClass, int size, int maxWidth, const std::vector<TitleItem>& items, int splitFlag) {
+Layout RichLayout(const Font& font, int sizeClass, int size, int maxWidth, const std::vector<TitleItem>& items,
+                  int splitFlag) {
   Layout layout;
-  const bool wide = ItemsWidth(size, items, 0, items.size()) >= maxWidth;
+  const bool wide = ItemsWidth(font, size, items, 0, items.size()) >= maxWidth;
   if (!splitFlag) {
     layout.attempted = wide;
     return layout;
@@ -198,21 +197,21 @@ bool IsOwnPath(std::string_view name) {
 int TitleFirstLineHeight(int size) { return (2 * size + 2) / 3 - 2; }
 int TitleSecondLineHeight(int size) { return (size + 2) / 3 + 2; }
 
-TitleSplit FindTitleSplit(int sizeClass, int size, int maxWidth, std::string_view text) {
-  const Layout layout = PlainLayout(sizeClass, size, maxWidth, ItemsOfText(text));
+TitleSplit FindTitleSplit(const Font& font, int sizeClass, int size, int maxWidth, std::string_view text) {
+  const Layout layout = PlainLayout(font, sizeClass, size, maxWidth, ItemsOfText(text));
   return TitleSplit{layout.attempted, layout.split, layout.firstEnd, layout.secondStart};
 }
 
-void DrawTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text, int alpha) {
-  Font& font = MainFont();
+void DrawTitle(Font& font, int sizeClass, int colour, int x, int y, int size, int maxWidth, std::string_view text,
+               int alpha) {
   if (colour < 0) {
     colour = font.shadowColour;
   } else if (font.shadowEnabled) {
-    DrawTitle(sizeClass, -1, x + font.shadowDx, y + font.shadowDy, size, maxWidth, text, alpha);
+    DrawTitle(font, sizeClass, -1, x + font.shadowDx, y + font.shadowDy, size, maxWidth, text, alpha);
   }
-  SetFontStyle(size, colour, alpha, kStyleColour | kStyleAlpha);
+  SetFontStyle(font, size, colour, alpha, kStyleColour | kStyleAlpha);
   const std::vector<TitleItem> items = ItemsOfText(text);
-  DrawLayout(items, PlainLayout(sizeClass, size, maxWidth, items), colour, x, y, size, maxWidth, alpha);
+  DrawLayout(font, items, PlainLayout(font, sizeClass, size, maxWidth, items), colour, x, y, size, maxWidth, alpha);
 }
 
 void ParseRichText(RichTextNode& first, std::string_view text, const std::string& baseFolder) {
@@ -251,22 +250,22 @@ void FreeRichText(RichTextNode& first) {
   first.character = ' ';
 }
 
-int RichTextWidth(int size, const RichTextNode& first) {
+int RichTextWidth(const Font& font, int size, const RichTextNode& first) {
   std::vector<TitleItem> items = ItemsOfNodes(const_cast<RichTextNode&>(first));
-  return ItemsWidth(size, items, 0, items.size());
+  return ItemsWidth(font, size, items, 0, items.size());
 }
 
-void DrawRichTitle(int sizeClass, int colour, int x, int y, int size, int maxWidth, RichTextNode& first, int alpha,
-                   int splitFlag) {
-  Font& font = MainFont();
+void DrawRichTitle(Font& font, int sizeClass, int colour, int x, int y, int size, int maxWidth, RichTextNode& first,
+                   int alpha, int splitFlag) {
   if (colour < 0) {
     colour = font.shadowColour;
   } else if (font.shadowEnabled) {
-    DrawRichTitle(sizeClass, -1, x + font.shadowDx, y + font.shadowDy, size, maxWidth, first, alpha, splitFlag);
+    DrawRichTitle(font, sizeClass, -1, x + font.shadowDx, y + font.shadowDy, size, maxWidth, first, alpha, splitFlag);
   }
-  SetFontStyle(size, colour, alpha, kStyleColour | kStyleAlpha);
+  SetFontStyle(font, size, colour, alpha, kStyleColour | kStyleAlpha);
   const std::vector<TitleItem> items = ItemsOfNodes(first);
-  DrawLayout(items, RichLayout(sizeClass, size, maxWidth, items, splitFlag), colour, x, y, size, maxWidth, alpha);
+  DrawLayout(font, items, RichLayout(font, sizeClass, size, maxWidth, items, splitFlag), colour, x, y, size, maxWidth,
+             alpha);
 }
 
 }  // namespace kv

@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "render/font.h"
-#include "render/skin_images.h"
+#include "render/skin.h"
 
 namespace kv {
 namespace {
@@ -57,23 +57,19 @@ std::uint32_t MenuTimerTint(std::int64_t remainingMs, std::uint32_t screenTimeMs
   return 0xFFFF00u | static_cast<std::uint32_t>(blue);
 }
 
-namespace {
-bool g_menuTimerShown = false;
-}  // namespace
-
-bool TakeMenuTimerShown() {
-  const bool shown = g_menuTimerShown;
-  g_menuTimerShown = false;
+bool TakeMenuTimerShown(Skin& skin) {
+  const bool shown = skin.menuTimerShown;
+  skin.menuTimerShown = false;
   return shown;
 }
 
-void DrawMenuTimer(bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs) {
+void DrawMenuTimer(Skin& skin, bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs) {
   if (!timeLimitOn) return;
-  g_menuTimerShown = true;
+  skin.menuTimerShown = true;
   char text[32];
   std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(std::max<std::int64_t>(0, remainingMs)));
   const std::uint32_t tint = MenuTimerTint(remainingMs, screenTimeMs);
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   static constexpr int kDigitX[2] = {566, 598};
   for (int i = 0; i < 2; ++i) {
     Sprite& digit = images.timerDigits[static_cast<std::size_t>(text[i] - '0')];
@@ -121,8 +117,8 @@ void DrawStageHeader(int stage, int x, int y, int limit, int maxStage, Sprite& s
   }
 }
 
-void DrawFeet(int difficulty, int feet, int x, int y, int slots) {
-  SkinImages& images = CommonImages();
+void DrawFeet(Skin& skin, int difficulty, int feet, int x, int y, int slots) {
+  SkinImages& images = skin.images;
   Sprite& rated = images.feet[0];
   Sprite& empty = images.feet[1];
   rated.SetColour(DifficultyTint(difficulty));
@@ -134,12 +130,12 @@ void DrawFeet(int difficulty, int feet, int x, int y, int slots) {
     }
     return;
   }
-  DrawText(kSmallFontSize, 0x000000, x + 1, 416, "LEVEL");
-  DrawText(kSmallFontSize, 0xFFFFFF, x, 415, "LEVEL");
+  DrawText(skin.font, kSmallFontSize, 0x000000, x + 1, 416, "LEVEL");
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, x, 415, "LEVEL");
   const std::string level = Format("x %d", std::min(feet, 99));
-  const int start = x + 120 - TextWidth(kSmallFontSize, level);
-  DrawText(kSmallFontSize, 0x000000, start, 416, level);
-  DrawText(kSmallFontSize, 0xFFFFFF, start, 415, level);
+  const int start = x + 120 - TextWidth(skin.font, kSmallFontSize, level);
+  DrawText(skin.font, kSmallFontSize, 0x000000, start, 416, level);
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, start, 415, level);
   rated.SetPosition(start - 18, y);
   rated.Draw();
 }

@@ -8,6 +8,8 @@
 
 namespace kv {
 
+struct Skin;
+
 // BASIC, ANOTHER, MANIAC, SMANIAC.
 inline constexpr std::array<std::uint32_t, 4> kDifficultyTints = {0xE0D400, 0xE84868, 0x10C050,
                                                                   0xD400E0};
@@ -25,12 +27,12 @@ CountdownStep StepMenuCountdown(std::int64_t& remainingMs, std::int64_t elapsedM
 
 // The two digits of the remaining time at (566, 0) and (598, 0); nothing when
 // the settings' "Time Limit" is off. screenTimeMs drives the pulse below 6 s.
-void DrawMenuTimer(bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs);
+void DrawMenuTimer(Skin& skin, bool timeLimitOn, std::int64_t remainingMs, std::uint32_t screenTimeMs);
 // The timer digits' seat: x 560 to the right edge, y 0 to 44.
 inline constexpr int kMenuTimerSeatLeft = 560;
 // Whether DrawMenuTimer drew its digits since the last call (the screen loop
 // asks once a frame, so that the frame-rate text keeps clear of them).
-bool TakeMenuTimerShown();
+bool TakeMenuTimerShown(Skin& skin);
 // Tint of the timer digits.
 std::uint32_t MenuTimerTint(std::int64_t remainingMs, std::uint32_t screenTimeMs);
 
@@ -44,6 +46,6 @@ void DrawStageHeader(int stage, int x, int y, int limit, int maxStage, Sprite& s
 
 // A feet rating: slots icons 12 pixels apart (rated ones tinted), or above 10
 // "LEVEL" and "x N" with one foot.
-void DrawFeet(int difficulty, int feet, int x, int y, int slots);
+void DrawFeet(Skin& skin, int difficulty, int feet, int x, int y, int slots);
 
 }  // namespace kv

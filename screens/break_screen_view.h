@@ -8,15 +8,18 @@
 
 namespace kv {
 
+struct Skin;
+
 class BreakScreenView {
  public:
-  explicit BreakScreenView(bool loadImages);
+  BreakScreenView(Skin& skin, bool loadImages);
   ~BreakScreenView();
   BreakScreenView(const BreakScreenView&) = delete;
   BreakScreenView& operator=(const BreakScreenView&) = delete;
   void Draw(const BreakScreen& screen, std::uint32_t now);
 
  private:
+  Skin& skin_;
   Sprite picture_;
   Sprite cover_;
 };

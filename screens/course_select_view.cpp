@@ -9,6 +9,7 @@
 #include "platform/path_resolve.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "render/widgets.h"
@@ -25,19 +26,19 @@ constexpr int kKindX = 29, kKindY = 109;
 constexpr int kPictureY = 438;
 constexpr int kPictureSize = 40;
 
-void ShadowedText(int size, std::uint32_t colour, int x, int y, std::string_view text) {
-  DrawText(size, 0x000000, x + 1, y + 1, text);
-  DrawText(size, static_cast<int>(colour), x, y, text);
+void ShadowedText(Skin& skin, int size, std::uint32_t colour, int x, int y, std::string_view text) {
+  DrawText(skin.font, size, 0x000000, x + 1, y + 1, text);
+  DrawText(skin.font, size, static_cast<int>(colour), x, y, text);
 }
 
 // The same inside the text clip (the scrolling song list).
-void ShadowedClippedText(int size, std::uint32_t colour, int x, int y, std::string_view text) {
-  DrawTextClipped(size, 0x000000, x + 1, y + 1, text, 255);
-  DrawTextClipped(size, static_cast<int>(colour), x, y, text, 255);
+void ShadowedClippedText(Skin& skin, int size, std::uint32_t colour, int x, int y, std::string_view text) {
+  DrawTextClipped(skin.font, size, 0x000000, x + 1, y + 1, text, 255);
+  DrawTextClipped(skin.font, size, static_cast<int>(colour), x, y, text, 255);
 }
 
-void CutSlider(std::array<Sprite, 4>& cells) {
-  BitmapPtr sheet = LoadPNGtoFI("kvr2-slider.png", 0);
+void CutSlider(Skin& skin, std::array<Sprite, 4>& cells) {
+  BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-slider.png", 0);
   if (!sheet) return;
   for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
 }
@@ -87,7 +88,7 @@ CourseRecordText CourseRecordTexts(const Course& course, const RecordSub& best) 
   return text;
 }
 
-CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTable& table, int panels) {
+CourseSongRow CourseSongRowOf(Skin& skin, const CourseEntry& entry, int number, const SongTable& table, int panels) {
   CourseSongRow row;
   row.number = std::to_string(number);
   if (entry.random) {
@@ -105,7 +106,7 @@ CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTa
   row.colour = DifficultyTint(entry.difficulty);
   if (entry.song >= 0 && entry.song < table.Count()) {
     const Song& song = table.songs[static_cast<std::size_t>(entry.song)];
-    row.title = ShownTitleLine(song, MainFontGlyphs()) + "/" + ShownArtist(song, MainFontGlyphs());
+    row.title = ShownTitleLine(song, FontGlyphs(skin.font)) + "/" + ShownArtist(song, FontGlyphs(skin.font));
     const int index = FeetIndex(panels, entry.difficulty);
     row.feet = Format("x %d", index >= 0 ? song.feet[static_cast<std::size_t>(index)] : 0);
   }
@@ -117,15 +118,15 @@ int CoursePanels(const std::array<PlayerChoice, 2>& players) {
   return players[0].joined ? players[0].panels : players[1].panels;
 }
 
-CourseSelectView::CourseSelectView(bool loadImages) : loaded_(loadImages) {
+CourseSelectView::CourseSelectView(Skin& skin, bool loadImages) : skin_(skin), loaded_(loadImages) {
   if (!loaded_) return;
-  EnsureSkinSheets({SkinSheet::kDefaultBanner, SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades,
+  EnsureSkinSheets(skin, {SkinSheet::kDefaultBanner, SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades,
                     SkinSheet::kTimer});
-  LoadPNG("kvr2-course.png", background_, 0, 1);
-  LoadPNG("kvr2-platecrs.png", coursePlate_, 1, 1);
-  LoadPNG("kvr2-plate.png", wheelImages_.plate, 1, 1);
-  LoadPNG("kvr2-selplate.png", wheelImages_.highlight, 1, 1);
-  CutSlider(wheelImages_.slider);
+  LoadPNG(skin.Name(), "kvr2-course.png", background_, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-platecrs.png", coursePlate_, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-plate.png", wheelImages_.plate, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-selplate.png", wheelImages_.highlight, 1, 1);
+  CutSlider(skin, wheelImages_.slider);
 }
 
 CourseSelectView::~CourseSelectView() {
@@ -143,17 +144,17 @@ void CourseSelectView::LoadBanner(const Course* course) {
 }
 
 void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now) {
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin_.images;
   if (background_.Loaded()) {
     background_.SetPosition(0, 0);
     background_.Draw();
   } else {
     ClearScreen(0, 0, 0);
   }
-  DrawMenuTimer(screen.TimeLimitOn(), screen.RemainingMs(), now);
+  DrawMenuTimer(skin_, screen.TimeLimitOn(), screen.RemainingMs(), now);
   const Course* course = screen.CurrentCourseRecord();
   if (course) {
-    ShadowedText(kSmallFontSize, 0xFFFFFF, kKindX, kKindY, course->KindText());
+    ShadowedText(skin_, kSmallFontSize, 0xFFFFFF, kKindX, kKindY, course->KindText());
     Sprite& banner = banner_.Loaded() ? banner_ : common.defaultBanner;
     banner.SetSize(kBannerW, kBannerH, 0);
     banner.SetPosition(kBannerX, kBannerY);
@@ -173,7 +174,7 @@ void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now)
   wheel.coursePlate = [this, &screen](WheelPosition at, int x, int y, int alpha) {
     DrawCoursePlate(screen, at, x, y, alpha);
   };
-  DrawSongWheel(wheel, wheelImages_);
+  DrawSongWheel(skin_, wheel, wheelImages_);
   if (course) DrawCourseSongs(screen, *course, now);
 
   Sprite& marker = common.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
@@ -188,7 +189,7 @@ void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now)
   DrawScrollBar(screen);
 
   const std::string message = screen.MessageAt(now);
-  if (!message.empty()) DrawScreenMessage(message);
+  if (!message.empty()) DrawScreenMessage(skin_, message);
 }
 
 void CourseSelectView::DrawCoursePlate(const CourseSelectScreen& screen, WheelPosition at, int x, int y, int alpha) {
@@ -201,12 +202,12 @@ void CourseSelectView::DrawCoursePlate(const CourseSelectScreen& screen, WheelPo
   if (index < 0 || courses == nullptr || index >= static_cast<int>(courses->courses.size())) return;
   const Course& course = courses->courses[static_cast<std::size_t>(index)];
   const std::string title = course.hasDisplayTitle ? course.displayTitle : course.name;
-  DrawTitle(kTitleSize, 0x000000, x + 37, y + 5, kTitleSize, 200, title, alpha);
-  DrawTitle(kTitleSize, 0xFFFFFF, x + 35, y + 3, kTitleSize, 200, title, alpha);
+  DrawTitle(skin_.font, kTitleSize, 0x000000, x + 37, y + 5, kTitleSize, 200, title, alpha);
+  DrawTitle(skin_.font, kTitleSize, 0xFFFFFF, x + 35, y + 3, kTitleSize, 200, title, alpha);
   const std::string detail = Format(course.EntryCount() == 1 ? "%d song  %s" : "%d songs  %s", course.EntryCount(),
                                     course.KindText().c_str());
-  DrawTitle(kDetailSize, 0x000000, x + 37, y + 28, kDetailSize, 200, detail, alpha);
-  DrawTitle(kDetailSize, 0xFFC0F0, x + 35, y + 26, kDetailSize, 200, detail, alpha);
+  DrawTitle(skin_.font, kDetailSize, 0x000000, x + 37, y + 28, kDetailSize, 200, detail, alpha);
+  DrawTitle(skin_.font, kDetailSize, 0xFFC0F0, x + 35, y + 26, kDetailSize, 200, detail, alpha);
 }
 
 void CourseSelectView::DrawCourseSongs(const CourseSelectScreen& screen, const Course& course, std::uint32_t now) {
@@ -215,26 +216,28 @@ void CourseSelectView::DrawCourseSongs(const CourseSelectScreen& screen, const C
   const int panels = CoursePanels(screen.Players());
   const int count = course.EntryCount();
   const CourseSongScroll scroll = CourseSongsAt(count, now);
-  SetTextClip(10, kCourseSongsTop, 298, 434);
+  SetTextClip(skin_.font, 10, kCourseSongsTop, 298, 434);
   const int rows = std::min(count, kCourseSongRows) + (count > kCourseSongRows ? 1 : 0);
   for (int r = 0; r < rows; ++r) {
     const int e = (scroll.first + r) % count;
-    const CourseSongRow row = CourseSongRowOf(course.entries[static_cast<std::size_t>(e)], e + 1, *table, panels);
+    const CourseEntry& entry = course.entries[static_cast<std::size_t>(e)];
+    const CourseSongRow row = CourseSongRowOf(skin_, entry, e + 1, *table, panels);
     const int y = kCourseSongsTop + kCourseSongRowHeight * r - scroll.slide;
-    ShadowedClippedText(kTitleSize, 0xFFFFFF, 25 - TextWidth(kTitleSize, row.number) / 2, y + 10, row.number);
-    DrawTitle(kDetailSize, 0x000000, 46, y + 5, kDetailSize, 205, row.title, 255);
-    DrawTitle(kDetailSize, static_cast<int>(row.colour), 45, y + 4, kDetailSize, 205, row.title, 255);
+    ShadowedClippedText(skin_, kTitleSize, 0xFFFFFF, 25 - TextWidth(skin_.font, kTitleSize, row.number) / 2, y + 10,
+                        row.number);
+    DrawTitle(skin_.font, kDetailSize, 0x000000, 46, y + 5, kDetailSize, 205, row.title, 255);
+    DrawTitle(skin_.font, kDetailSize, static_cast<int>(row.colour), 45, y + 4, kDetailSize, 205, row.title, 255);
     const std::uint32_t detailColour = row.title == "RANDOM" ? kRandomEntryColour : kEntryModifierColour;
-    if (!row.detail.empty()) ShadowedClippedText(kDetailSize, detailColour, 45, y + 22, row.detail);
-    ShadowedClippedText(kDetailSize, 0xFFFFFF, 260, y + 22, row.feet);
+    if (!row.detail.empty()) ShadowedClippedText(skin_, kDetailSize, detailColour, 45, y + 22, row.detail);
+    ShadowedClippedText(skin_, kDetailSize, 0xFFFFFF, 260, y + 22, row.feet);
   }
-  SetTextClip(0, 0, kScreenWidth, kScreenHeight);
+  SetTextClip(skin_.font, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 void CourseSelectView::DrawCourseRecord(const Course& course, const RecordEntry* entry, int panels, int x, int y) {
   const CourseRecordText text = entry ? CourseRecordTexts(course, FindBest(*entry, panels, 0)) : CourseRecordText{};
   if (text.first.empty()) {
-    Sprite& icon = CommonImages().grades[0];
+    Sprite& icon = skin_.images.grades[0];
     icon.SetSize(30, 30, 0);
     icon.SetPosition(x + 20, y + 7);
     icon.Draw();
@@ -242,8 +245,8 @@ void CourseSelectView::DrawCourseRecord(const Course& course, const RecordEntry*
     return;
   }
   const std::uint32_t colour = course.livesCourse ? 0xFFFFFF : kCourseRecordColour;
-  ShadowedText(kDetailSize, colour, x, y + 4, text.first);
-  if (!text.second.empty()) ShadowedText(kDetailSize, colour, x, y + 22, text.second);
+  ShadowedText(skin_, kDetailSize, colour, x, y + 4, text.first);
+  if (!text.second.empty()) ShadowedText(skin_, kDetailSize, colour, x, y + 22, text.second);
 }
 
 void CourseSelectView::DrawPlayers(const CourseSelectScreen& screen, const Course& course) {

@@ -13,6 +13,8 @@
 
 namespace kv {
 
+struct Skin;
+
 inline constexpr int kCourseSongRows = 5;
 inline constexpr int kCourseSongRowHeight = 42;
 inline constexpr int kCourseSongsTop = 223;
@@ -46,7 +48,7 @@ struct CourseSongRow {
   std::string feet;         // "x 5", "x ?"
   std::uint32_t colour = 0; // the difficulty's colour, or the random entries'
 };
-CourseSongRow CourseSongRowOf(const CourseEntry& entry, int number, const SongTable& table, int panels);
+CourseSongRow CourseSongRowOf(Skin& skin, const CourseEntry& entry, int number, const SongTable& table, int panels);
 
 // The panels of the players' style (4, 6 or 8).
 int CoursePanels(const std::array<PlayerChoice, 2>& players);
@@ -54,7 +56,7 @@ int CoursePanels(const std::array<PlayerChoice, 2>& players);
 class CourseSelectView {
  public:
   // loadImages false: nothing is loaded (headless runs).
-  explicit CourseSelectView(bool loadImages);
+  CourseSelectView(Skin& skin, bool loadImages);
   ~CourseSelectView();
   CourseSelectView(const CourseSelectView&) = delete;
   CourseSelectView& operator=(const CourseSelectView&) = delete;
@@ -65,6 +67,7 @@ class CourseSelectView {
   void Draw(const CourseSelectScreen& screen, std::uint32_t now);
 
  private:
+  Skin& skin_;
   void DrawCoursePlate(const CourseSelectScreen& screen, WheelPosition at, int x, int y, int alpha);
   void DrawCourseSongs(const CourseSelectScreen& screen, const Course& course, std::uint32_t now);
   void DrawCourseRecord(const Course& course, const RecordEntry* entry, int panels, int x, int y);

@@ -205,9 +205,10 @@ class CreditsRun {
 };
 
 struct CreditsDraw {
+  Skin& skin;
   CreditsImages& images;
   const std::string& versionText;
-  void Draw(const CreditsRun& run, std::uint32_t t) { DrawCredits(run.Screen(), images, versionText, t); }
+  void Draw(const CreditsRun& run, std::uint32_t t) { DrawCredits(skin, run.Screen(), images, versionText, t); }
 };
 
 }  // namespace
@@ -218,6 +219,7 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
     LogWrite("Credits: no sound engine to play the music on\n");
     return 0;
   }
+  Skin& skin = *devices.skin;
   AudioLibrary& audio = *devices.audio;
   const AudioStream music = OpenCreditsMusic(audio, table, random);
   if (!music) {
@@ -226,9 +228,9 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
   }
   const AudioChannel channel = AudioStreamChannel(music);
   CreditsImages images;
-  LoadCreditsImages(images, table, ChooseCreditsPictures(table.Count(), random));
+  LoadCreditsImages(skin, images, table, ChooseCreditsPictures(table.Count(), random));
   CreditsRun run(audio, channel, SoundsOf(devices));
-  CreditsDraw view{images, versionText};
+  CreditsDraw view{skin, images, versionText};
   audio.AudioStreamPlay(music, false);
   RunScreenLoop(run, view, devices);
   audio.AudioChannelStop(channel);

@@ -11,6 +11,7 @@
 
 namespace kv {
 
+
 struct ScreenDevices;
 struct SongTable;
 

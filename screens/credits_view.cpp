@@ -6,6 +6,7 @@
 #include "platform/path_resolve.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/credits.h"
 
@@ -14,27 +15,28 @@ namespace {
 
 constexpr int kCreditsTextSize = 20;
 
-void LoadPicture(Sprite& picture, const Song& song) {
+void LoadPicture(Skin& skin, Sprite& picture, const Song& song) {
   if (!song.backgroundFile.empty()) {
     picture.Load(ResolvePath("Songs/" + song.group + "/" + song.folder + "/" + song.backgroundFile), 0, 1);
   }
-  if (!picture.Loaded()) LoadSkinImage("def-background.png", picture, 0, 1);
+  if (!picture.Loaded()) LoadSkinImage(skin.Name(), "def-background.png", picture, 0, 1);
   picture.SetSize(kCreditsPictureWidth, kCreditsPictureHeight, 1);
 }
 
-void DrawCentred(int size, std::uint32_t colour, int centreX, int y, const std::string& text, int alpha) {
-  DrawTextAlpha(size, static_cast<int>(colour), centreX - TextWidth(size, text) / 2, y, text, alpha);
+void DrawCentred(Skin& skin, int size, std::uint32_t colour, int centreX, int y, const std::string& text, int alpha) {
+  DrawTextAlpha(skin.font, size, static_cast<int>(colour), centreX - TextWidth(skin.font, size, text) / 2, y, text,
+                alpha);
 }
 
 }  // namespace
 
-void LoadCreditsImages(CreditsImages& images, const SongTable& table, const std::vector<int>& songs) {
-  LoadPNG("kvr2-credits.png", images.background, 0, 1);
+void LoadCreditsImages(Skin& skin, CreditsImages& images, const SongTable& table, const std::vector<int>& songs) {
+  LoadPNG(skin.Name(), "kvr2-credits.png", images.background, 0, 1);
   images.pictureCount = 0;
   for (int song : songs) {
     if (images.pictureCount >= static_cast<int>(images.pictures.size())) break;
     if (song < 0 || song >= table.Count()) continue;
-    LoadPicture(images.pictures[static_cast<std::size_t>(images.pictureCount++)],
+    LoadPicture(skin, images.pictures[static_cast<std::size_t>(images.pictureCount++)],
                 table.songs[static_cast<std::size_t>(song)]);
   }
   if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
@@ -56,7 +58,7 @@ int CreditsPictureY(int index, int count, std::uint32_t t) {
   return y;
 }
 
-void DrawCredits(const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
+void DrawCredits(Skin& skin, const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
                  std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.background.Draw();
@@ -73,14 +75,14 @@ void DrawCredits(const CreditsScreen& screen, CreditsImages& images, const std::
     const int y = CreditsLineY(static_cast<int>(i), t) - style.raise;
     const int alpha = CreditsLineAlpha(y);
     if (alpha <= 0 || style.text.empty()) continue;
-    DrawCentred(kCreditsTextSize, style.colour, kCreditsTextCentreX, y, style.text, alpha);
+    DrawCentred(skin, kCreditsTextSize, style.colour, kCreditsTextCentreX, y, style.text, alpha);
   }
   const int closing = screen.ClosingAlpha(t);
   if (closing > 0) {
-    DrawCentred(kLargeFontSize, 0xFFFFFF, kClosingCentreX, 150, kThankYouText, closing);
-    DrawCentred(kSmallFontSize, 0x008080, kClosingCentreX, 190, kProgramName, closing);
-    DrawCentred(kSmallFontSize, 0x808000, kClosingCentreX, 210, kMakersLine, closing);
-    DrawCentred(kSmallFontSize, 0x808080, kClosingCentreX, 230, versionText, closing);
+    DrawCentred(skin, kLargeFontSize, 0xFFFFFF, kClosingCentreX, 150, kThankYouText, closing);
+    DrawCentred(skin, kSmallFontSize, 0x008080, kClosingCentreX, 190, kProgramName, closing);
+    DrawCentred(skin, kSmallFontSize, 0x808000, kClosingCentreX, 210, kMakersLine, closing);
+    DrawCentred(skin, kSmallFontSize, 0x808080, kClosingCentreX, 230, versionText, closing);
   }
   const int black = CreditsScreen::FadeFromBlackAlpha(t);
   if (black > 0 && images.overlay.Loaded()) {

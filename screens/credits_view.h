@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class CreditsScreen;
 struct SongTable;
 
@@ -21,7 +23,7 @@ struct CreditsImages {
 };
 // The background and the songs' backgrounds (the skin's def-background.png
 // for a song without one), each shown 240 x 180.
-void LoadCreditsImages(CreditsImages& images, const SongTable& table, const std::vector<int>& songs);
+void LoadCreditsImages(Skin& skin, CreditsImages& images, const SongTable& table, const std::vector<int>& songs);
 void ReleaseCreditsImages(CreditsImages& images);
 
 // Top of picture k of count at t ms: the column scrolls down and wraps;
@@ -33,7 +35,7 @@ inline constexpr int kCreditsTextCentreX = 450;
 // x 0..260 of the Default skin's picture.
 inline constexpr int kClosingCentreX = kCreditsTextCentreX;
 
-void DrawCredits(const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
+void DrawCredits(Skin& skin, const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
                  std::uint32_t t);
 
 }  // namespace kv

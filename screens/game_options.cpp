@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "input/menu_input.h"
 #include "library/song.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/widgets.h"
 #include "screens/game_options_view.h"
@@ -168,7 +169,8 @@ bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr 
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
                 int& musicSpeed, ScreenDevices& devices) {
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices));
+  Skin& skin = *devices.skin;
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices), skin);
   GameOptionsSetup setup;
   setup.players = &players;
   setup.song = &song;
@@ -176,10 +178,10 @@ int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings
   setup.runTime = &runTime;
   setup.musicSpeed = &musicSpeed;
   setup.media = media.get();
-  setup.timeLimitSeconds = CurrentSkin().optionsTimeLimit;
+  setup.timeLimitSeconds = skin.record.optionsTimeLimit;
   GameOptionsScreen screen(setup);
   {
-    GameOptionsView view;
+    GameOptionsView view(skin);
     screen.Start(0);
     RunScreenLoop(screen, view, devices);
   }

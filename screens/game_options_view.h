@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct Skin;
+
 // Row r's text top and the players' value centres.
 inline constexpr int kOptionRowTop = 113;
 inline constexpr int kOptionRowPitch = 30;
@@ -16,13 +18,14 @@ inline constexpr int kOptionValueCentre[2] = {135, 505};
 
 class GameOptionsView {
  public:
-  GameOptionsView();  // loads kvr2-options.png
+  explicit GameOptionsView(Skin& skin);  // loads kvr2-options.png
   ~GameOptionsView();
   GameOptionsView(const GameOptionsView&) = delete;
   GameOptionsView& operator=(const GameOptionsView&) = delete;
   void Draw(const GameOptionsScreen& screen, std::uint32_t now);
 
  private:
+  Skin& skin_;
   Sprite background_;
 };
 

@@ -32,22 +32,24 @@ class GameOverRun {
 };
 
 struct GameOverDraw {
+  Skin& skin;
   GameOverImages images;
-  GameOverDraw() { LoadGameOverImages(images); }
+  explicit GameOverDraw(Skin& s) : skin(s) { LoadGameOverImages(skin, images); }
   ~GameOverDraw() { FreeGameOverImages(images); }
   GameOverDraw(const GameOverDraw&) = delete;
   GameOverDraw& operator=(const GameOverDraw&) = delete;
-  void Draw(const GameOverRun&, std::uint32_t t) { DrawGameOver(t, &images); }
+  void Draw(const GameOverRun&, std::uint32_t t) { DrawGameOver(skin, t, &images); }
 };
 
 }  // namespace
 
 int ShowGameOver(int failed, ScreenDevices& devices, const std::function<int()>& rollCredits) {
+  Skin& skin = *devices.skin;
   if (failed == 0) return rollCredits ? rollCredits() : 0;
   ScreenSounds& sounds = SoundsOf(devices);
   sounds.Announcer(kLineOverFail);
   GameOverRun run;
-  GameOverDraw view;
+  GameOverDraw view(skin);
   // The game-over text stands alone: no frame-rate count.
   ScreenDevices gameOverDevices = devices;
   gameOverDevices.showFrameRate = false;

@@ -2,16 +2,19 @@
 
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/game_over.h"
 
 namespace kv {
 
-void LoadGameOverImages(GameOverImages& images) { LoadPNG(kGameOverBackdropFile, images.backdrop, 0, 1); }
+void LoadGameOverImages(Skin& skin, GameOverImages& images) {
+  LoadPNG(skin.Name(), kGameOverBackdropFile, images.backdrop, 0, 1);
+}
 
 void FreeGameOverImages(GameOverImages& images) { images.backdrop.Free(); }
 
-void DrawGameOver(std::uint32_t t, GameOverImages* images) {
+void DrawGameOver(Skin& skin, std::uint32_t t, GameOverImages* images) {
   ClearScreen(0, 0, 0);
   const int a = GameOverAlpha(t);
   if (a <= 0) return;
@@ -20,16 +23,16 @@ void DrawGameOver(std::uint32_t t, GameOverImages* images) {
     images->backdrop.SetAlpha(a);
     images->backdrop.Draw();
   }
-  const int x = 320 - TextWidth(kGameOverTextSize, kGameOverText) / 2;
+  const int x = 320 - TextWidth(skin.font, kGameOverTextSize, kGameOverText) / 2;
   const int y = kGameOverTextY;
   static constexpr int kAround[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
   for (const auto& d : kAround) {
-    DrawTextAlpha(kGameOverTextSize, 0xFFFFFF, x + 2 * d[0], y + 2 * d[1], kGameOverText, a / 2);
+    DrawTextAlpha(skin.font, kGameOverTextSize, 0xFFFFFF, x + 2 * d[0], y + 2 * d[1], kGameOverText, a / 2);
   }
   for (const auto& d : kAround) {
-    DrawTextAlpha(kGameOverTextSize, 0x000000, x + d[0], y + d[1], kGameOverText, a);
+    DrawTextAlpha(skin.font, kGameOverTextSize, 0x000000, x + d[0], y + d[1], kGameOverText, a);
   }
-  DrawTextAlpha(kGameOverTextSize, 0xFFFFFF, x, y, kGameOverText, a);
+  DrawTextAlpha(skin.font, kGameOverTextSize, 0xFFFFFF, x, y, kGameOverText, a);
 }
 
 }  // namespace kv

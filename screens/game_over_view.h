@@ -6,6 +6,8 @@
 
 namespace kv {
 
+struct Skin;
+
 inline constexpr int kGameOverTextSize = 50;
 inline constexpr int kGameOverTextY = 230;
 // The skin's neon backdrop behind the text (glow and rules; transparent
@@ -17,11 +19,11 @@ struct GameOverImages {
   Sprite backdrop;
 };
 // Skin folder first, Default skin second; a missing backdrop draws nothing.
-void LoadGameOverImages(GameOverImages& images);
+void LoadGameOverImages(Skin& skin, GameOverImages& images);
 void FreeGameOverImages(GameOverImages& images);
 
 // Black, the backdrop, then the text with a white glow two pixels out, a
 // black outline one pixel out and the white text, all at the alpha of t.
-void DrawGameOver(std::uint32_t t, GameOverImages* images = nullptr);
+void DrawGameOver(Skin& skin, std::uint32_t t, GameOverImages* images = nullptr);
 
 }  // namespace kv

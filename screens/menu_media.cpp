@@ -6,6 +6,7 @@
 #include "library/song.h"
 #include "platform/path_resolve.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "screens/screen_loop.h"
 
 namespace kv {
@@ -18,7 +19,7 @@ std::string SongFile(const Song& song, std::string file) {
 
 class GameMedia final : public MenuMedia {
  public:
-  GameMedia(AudioLibrary* audio, ScreenSounds& sounds) : audio_(audio), sounds_(sounds) {}
+  GameMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin) : audio_(audio), sounds_(sounds), skin_(skin) {}
   ~GameMedia() override {
     ClosePreview();
     banner_.Free();
@@ -80,11 +81,11 @@ class GameMedia final : public MenuMedia {
   }
 
   void LoadCollectionBanner(const std::string& file, bool skinImage) override {
-    if (file == bannerFile_ && skin_ == skinImage) return;
+    if (file == bannerFile_ && fromSkin_ == skinImage) return;
     banner_.Free();
     bannerFile_ = file;
-    skin_ = skinImage;
-    if (skinImage) LoadSkinImage(file, banner_, 0, 1);
+    fromSkin_ = skinImage;
+    if (skinImage) LoadSkinImage(skin_.Name(), file, banner_, 0, 1);
     else banner_.Load(ResolvePath(file), 0, 1);
   }
   void ReleaseCollectionBanner() override {
@@ -96,16 +97,17 @@ class GameMedia final : public MenuMedia {
  private:
   AudioLibrary* audio_;
   ScreenSounds& sounds_;
+  const Skin& skin_;
   AudioStream stream_;
   Sprite banner_;
   std::string bannerFile_;
-  bool skin_ = false;
+  bool fromSkin_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds) {
-  return std::make_unique<GameMedia>(audio, sounds);
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin) {
+  return std::make_unique<GameMedia>(audio, sounds, skin);
 }
 
 }  // namespace kv

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct Skin;
+
 // The preview fades out after the song's sample length by one volume step
 // every this many ms.
 inline constexpr int kPreviewFadeMsPerStep = 15;
@@ -46,6 +48,6 @@ class ScreenSounds;
 // The game's: the effects through the screen's sounds, a stream of the
 // song's music file on the engine (none without one: no preview), the song's
 // sprites from its folder, banners from the game folder and the skin.
-std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds);
+std::unique_ptr<MenuMedia> MakeGameMenuMedia(AudioLibrary* audio, ScreenSounds& sounds, const Skin& skin);
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -47,26 +48,26 @@ void MenuFrameRate::Count(std::uint32_t now) {
   }
 }
 
-void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text) {
-  const int x = centreX - TextWidth(size, text) / 2;
-  DrawText(size, 0x000000, x + 2, y + 2, text);
-  DrawText(size, static_cast<int>(colour), x, y, text);
+void DrawShadowedCentred(Skin& skin, int size, std::uint32_t colour, int centreX, int y, std::string_view text) {
+  const int x = centreX - TextWidth(skin.font, size, text) / 2;
+  DrawText(skin.font, size, 0x000000, x + 2, y + 2, text);
+  DrawText(skin.font, size, static_cast<int>(colour), x, y, text);
 }
 
-void DrawScreenMessage(std::string_view text) {
-  const int x = 320 - TextWidth(kSmallFontSize, text) / 2;
-  DrawText(kSmallFontSize, 0x000000, x + 2, 447, text);
-  DrawText(kSmallFontSize, static_cast<int>(kMessageColour), x, 445, text);
+void DrawScreenMessage(Skin& skin, std::string_view text) {
+  const int x = 320 - TextWidth(skin.font, kSmallFontSize, text) / 2;
+  DrawText(skin.font, kSmallFontSize, 0x000000, x + 2, 447, text);
+  DrawText(skin.font, kSmallFontSize, static_cast<int>(kMessageColour), x, 445, text);
 }
 
-void DrawRightAlignedStatus(int blackRight, std::string_view text, int y) {
-  const int w = TextWidth(kSmallFontSize, text);
-  DrawText(kSmallFontSize, 0x000000, blackRight - w, y + 2, text);
-  DrawText(kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, y, text);
+void DrawRightAlignedStatus(Skin& skin, int blackRight, std::string_view text, int y) {
+  const int w = TextWidth(skin.font, kSmallFontSize, text);
+  DrawText(skin.font, kSmallFontSize, 0x000000, blackRight - w, y + 2, text);
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, blackRight - 2 - w, y, text);
 }
 
-void DrawMenuFrameRate(const MenuFrameRate& rate, bool besideTimer) {
-  DrawRightAlignedStatus(besideTimer ? kMenuTimerSeatLeft - 2 : 640, Format("%.1f fps", rate.fps));
+void DrawMenuFrameRate(Skin& skin, const MenuFrameRate& rate, bool besideTimer) {
+  DrawRightAlignedStatus(skin, besideTimer ? kMenuTimerSeatLeft - 2 : 640, Format("%.1f fps", rate.fps));
 }
 
 int ModifierIconFrame(int slot, int value) {
@@ -83,9 +84,10 @@ int StyleMarkerIndex(const std::array<PlayerChoice, 2>& players) {
   return p1 ? 0 : 1;
 }
 
-void DrawModifierBar(const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+void DrawModifierBar(Skin& skin, const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors,
+                     bool pulse,
                      std::uint32_t now) {
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin.images;
   const int iconAlpha = pulse ? 128 + Triangle(now, 512, 64) : 255;
   for (int p = 0; p < 2; ++p) {
     if (!players[static_cast<std::size_t>(p)].joined) continue;
@@ -105,8 +107,8 @@ void DrawModifierBar(const std::array<PlayerChoice, 2>& players, const std::arra
     if (cursor >= 1 && cursor <= kModifierCount) {
       const int slot = cursor - 1;
       const std::string name = kModifierSlotNames[slot];
-      DrawText(kSmallFontSize, 0x000000, 322, y + 5, name);
-      DrawText(kSmallFontSize, static_cast<int>(CurrentSkin().selectSongModifier), 321, y + 4, name);
+      DrawText(skin.font, kSmallFontSize, 0x000000, 322, y + 5, name);
+      DrawText(skin.font, kSmallFontSize, static_cast<int>(skin.record.selectSongModifier), 321, y + 4, name);
       Sprite& mark = common.modifierBlank;
       mark.SetAlpha(64 + Triangle(now, 512, 64));
       mark.SetPosition(31 + 32 * slot, y);

@@ -12,6 +12,8 @@
 
 namespace kv {
 
+struct Skin;
+
 inline constexpr std::uint32_t kScreenMessageMs = 2000;
 // How long the top-left messages of song select and the game options stay.
 inline constexpr int kMessageMs = 2000;
@@ -46,21 +48,22 @@ struct MenuFrameRate {
 };
 
 // A text centred on x: black at (x + 2, y + 2) under the colour at (x, y).
-void DrawShadowedCentred(int size, std::uint32_t colour, int centreX, int y, std::string_view text);
+void DrawShadowedCentred(Skin& skin, int size, std::uint32_t colour, int centreX, int y, std::string_view text);
 // The message line: centred at y 445 in the message colour over a black copy
 // at (x + 2, 447).
-void DrawScreenMessage(std::string_view text);
+void DrawScreenMessage(Skin& skin, std::string_view text);
 // Black with its right edge at blackRight, y 4; white at blackRight - 2, y 2.
-void DrawRightAlignedStatus(int blackRight, std::string_view text, int y = 2);
+void DrawRightAlignedStatus(Skin& skin, int blackRight, std::string_view text, int y = 2);
 // "%.1f fps", right-aligned to the screen's edge, or, beside the menu timer,
 // to the left of the timer's seat.
-void DrawMenuFrameRate(const MenuFrameRate& rate, bool besideTimer = false);
+void DrawMenuFrameRate(Skin& skin, const MenuFrameRate& rate, bool besideTimer = false);
 
 // Frame of the modifier sheet for a slot's value.
 int ModifierIconFrame(int slot, int value);
 // The modifier bar of the players: each joined player's active modifiers
 // (all slots while a cursor is on the bar), pulsing when pulse is set.
-void DrawModifierBar(const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors, bool pulse,
+void DrawModifierBar(Skin& skin, const std::array<PlayerChoice, 2>& players, const std::array<int, 2>& cursors,
+                     bool pulse,
                      std::uint32_t now);
 // Index of the style marker (kvr2-styles.png) for the joined players.
 int StyleMarkerIndex(const std::array<PlayerChoice, 2>& players);

@@ -67,19 +67,21 @@ class NoticeRun {
 };
 
 struct NoticeDraw {
+  Skin& skin;
   const std::vector<NoticeLine>& lines;
   NoticeImages& images;
-  void Draw(const NoticeRun&, std::uint32_t t) { DrawNotice(lines, images, t); }
+  void Draw(const NoticeRun&, std::uint32_t t) { DrawNotice(skin, lines, images, t); }
 };
 
 }  // namespace
 
 int ShowNotice(int newSongCount, ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   NoticeImages images;
-  LoadNoticeImages(images);
+  LoadNoticeImages(skin, images);
   const std::vector<NoticeLine> lines = NoticeLines(newSongCount);
   NoticeRun run;
-  NoticeDraw view{lines, images};
+  NoticeDraw view{skin, lines, images};
   // The notice page has no frame-rate count.
   ScreenDevices noticeDevices = devices;
   noticeDevices.showFrameRate = false;

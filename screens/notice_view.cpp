@@ -2,6 +2,7 @@
 
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/menu_pieces.h"
 #include "screens/notice.h"
@@ -14,8 +15,8 @@ constexpr int kTitleSize = 40;
 constexpr int kTileAlpha = 72;
 }  // namespace
 
-void LoadNoticeImages(NoticeImages& images) {
-  LoadPNG("kvr2-dtile.png", images.tile, 0, 1);
+void LoadNoticeImages(Skin& skin, NoticeImages& images) {
+  LoadPNG(skin.Name(), "kvr2-dtile.png", images.tile, 0, 1);
   images.tile.SetAlpha(kTileAlpha);
   if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
 }
@@ -30,7 +31,7 @@ int NoticeTileOffset(std::uint32_t t, int size) {
   return static_cast<int>((t / kTileMsPerPixel) % static_cast<std::uint32_t>(size));
 }
 
-void DrawNotice(const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t) {
+void DrawNotice(Skin& skin, const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   Sprite& tile = images.tile;
   if (tile.Loaded() && tile.Width() > 0 && tile.Height() > 0) {
@@ -45,10 +46,10 @@ void DrawNotice(const std::vector<NoticeLine>& lines, NoticeImages& images, std:
   }
   for (const NoticeLine& line : lines) {
     if (line.title) {
-      DrawShadowedCentred(kTitleSize, line.colour, 320, line.y, line.text);
+      DrawShadowedCentred(skin, kTitleSize, line.colour, 320, line.y, line.text);
     } else {
-      DrawText(kSmallFontSize, static_cast<int>(line.colour), 320 - TextWidth(kSmallFontSize, line.text) / 2,
-               line.y, line.text);
+      const int x = 320 - TextWidth(skin.font, kSmallFontSize, line.text) / 2;
+      DrawText(skin.font, kSmallFontSize, static_cast<int>(line.colour), x, line.y, line.text);
     }
   }
   const int alpha = NoticeOverlayAlpha(t);

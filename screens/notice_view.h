@@ -7,18 +7,20 @@
 
 namespace kv {
 
+struct Skin;
+
 struct NoticeLine;
 
 struct NoticeImages {
   Sprite tile;     // kvr2-dtile.png
   Sprite overlay;  // black, full screen
 };
-void LoadNoticeImages(NoticeImages& images);
+void LoadNoticeImages(Skin& skin, NoticeImages& images);
 void ReleaseNoticeImages(NoticeImages& images);
 
 // Offset of the tile pattern at t ms (both axes, 0 .. size - 1).
 int NoticeTileOffset(std::uint32_t t, int size);
 
-void DrawNotice(const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t);
+void DrawNotice(Skin& skin, const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t);
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 // The options menu in the screen loop, over the dimmed title picture.
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "screens/options_menu.h"
 #include "screens/options_menu_view.h"
 #include "screens/screen_loop.h"
@@ -21,7 +22,7 @@ struct OptionsMenuRun {
     devices.showFrameRate = screen.Values().ShowFpsOn();
     if (screen.TakeTitlePictureStale()) {
       titlePicture.Free();
-      LoadPNG("kvr2-title.png", titlePicture, 0, 1);
+      LoadPNG(devices.skin->Name(), "kvr2-title.png", titlePicture, 0, 1);
       titlePicture.SetAlpha(kDimmedTitleAlpha);
     }
     return events;
@@ -41,7 +42,7 @@ int OptionsMenu(Sprite& titlePicture, const OptionsMenuSetup& setup, ScreenDevic
   titlePicture.SetAlpha(kDimmedTitleAlpha);
   {
     OptionsMenuRun run{screen, titlePicture, devices};
-    OptionsMenuDraw draw{OptionsMenuView(titlePicture)};
+    OptionsMenuDraw draw{OptionsMenuView(*devices.skin, titlePicture)};
     RunScreenLoop(run, draw, devices);
   }
   titlePicture.SetAlpha(255);

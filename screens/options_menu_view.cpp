@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/menu_pieces.h"
 #include "screens/options_menu.h"
@@ -24,9 +25,9 @@ constexpr const char* kControlLabels[kControlsPerPlayer] = {"Up:",      "Down:",
 constexpr std::uint32_t kBarColours[4] = {0x80FFFF, 0x80FF80, 0xFFFF30, 0xFF8080};
 constexpr int kTimingCentreX = 425, kTimingBarsTop = 378, kTimingBarHeight = 8, kTimingBarPitch = 10;
 
-void Shadowed(int x, int y, std::uint32_t colour, const std::string& text, int alpha = 255) {
-  DrawTextAlpha(kSmallFontSize, 0x000000, x + 2, y + 2, text, alpha);
-  DrawTextAlpha(kSmallFontSize, static_cast<int>(colour), x, y, text, alpha);
+void Shadowed(Skin& skin, int x, int y, std::uint32_t colour, const std::string& text, int alpha = 255) {
+  DrawTextAlpha(skin.font, kSmallFontSize, 0x000000, x + 2, y + 2, text, alpha);
+  DrawTextAlpha(skin.font, kSmallFontSize, static_cast<int>(colour), x, y, text, alpha);
 }
 
 bool IsList(OptionsPage page) { return page == OptionsPage::kSkin || page == OptionsPage::kSoundSets; }
@@ -61,7 +62,7 @@ std::vector<int> OptionsRowY(const OptionsMenuScreen& screen) {
   return rows;
 }
 
-OptionsMenuView::OptionsMenuView(Sprite& titlePicture) : title_(titlePicture) {
+OptionsMenuView::OptionsMenuView(Skin& skin, Sprite& titlePicture) : skin_(skin), title_(titlePicture) {
   for (std::size_t i = 0; i < bars_.size(); ++i) {
     if (bars_[i].Create(8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
   }
@@ -70,8 +71,8 @@ OptionsMenuView::OptionsMenuView(Sprite& titlePicture) : title_(titlePicture) {
 void OptionsMenuView::Draw(const OptionsMenuScreen& screen, std::uint32_t now) {
   ClearScreen(0, 0, 0);
   title_.Draw();
-  DrawText(kLargeFontSize, 0x000000, 32, 57, "OPTIONS MENU");
-  DrawText(kLargeFontSize, 0xFFFFFF, 30, 55, "OPTIONS MENU");
+  DrawText(skin_.font, kLargeFontSize, 0x000000, 32, 57, "OPTIONS MENU");
+  DrawText(skin_.font, kLargeFontSize, 0xFFFFFF, 30, 55, "OPTIONS MENU");
   DrawItems(screen);
   if (screen.Page() == OptionsPage::kKeyboard || screen.Page() == OptionsPage::kGamepad) DrawKeyLists(screen);
   DrawHints(screen, now);
@@ -84,10 +85,10 @@ void OptionsMenuView::DrawItems(const OptionsMenuScreen& screen) {
     const int y = rows[static_cast<std::size_t>(i)];
     if (y < 0) continue;
     const OptionsItem& item = screen.Items()[static_cast<std::size_t>(i)];
-    if (item.heading != nullptr) Shadowed(x - 20, y - kOptionsLineHeight, kHeadingColour, item.heading);
+    if (item.heading != nullptr) Shadowed(skin_, x - 20, y - kOptionsLineHeight, kHeadingColour, item.heading);
     const bool skipped = item.kind == OptionsItemKind::kValue && item.label == "Plug-in to Use" &&
                          screen.Values().numberToUse == 1;
-    Shadowed(x, y, i == screen.Cursor() ? 0xFFFFFF : kOptionsYellow, item.label, skipped ? 96 : 255);
+    Shadowed(skin_, x, y, i == screen.Cursor() ? 0xFFFFFF : kOptionsYellow, item.label, skipped ? 96 : 255);
     DrawValue(screen, i, y);
   }
 }
@@ -100,7 +101,7 @@ void OptionsMenuView::DrawValue(const OptionsMenuScreen& screen, int index, int 
       const OptionValue& value = OptionValues()[static_cast<std::size_t>(item.value)];
       OptionsMenuScreen::ValueDisplay shown = screen.Display(value);
       int width = 0;
-      for (const std::string& t : shown.texts) width += TextWidth(kSmallFontSize, t) + kValueGap;
+      for (const std::string& t : shown.texts) width += TextWidth(skin_.font, kSmallFontSize, t) + kValueGap;
       if (kOptionsValueX + width > kScreenWidth - 8) {  // too many to stand side by side
         shown.texts = {shown.texts[static_cast<std::size_t>(shown.current)]};
         shown.defaultIndex = shown.defaultIndex == shown.current ? 0 : -1;
@@ -114,15 +115,15 @@ void OptionsMenuView::DrawValue(const OptionsMenuScreen& screen, int index, int 
           colour = gap == 0 ? 0xFFFFFF : (gap < 0 ? 0xFF8080 : 0x8080FF);
         }
         const std::string& t = shown.texts[static_cast<std::size_t>(v)];
-        Shadowed(vx, y, colour, t, v == shown.current ? 255 : 64);
-        vx += TextWidth(kSmallFontSize, t) + kValueGap;
+        Shadowed(skin_, vx, y, colour, t, v == shown.current ? 255 : 64);
+        vx += TextWidth(skin_.font, kSmallFontSize, t) + kValueGap;
       }
       break;
     }
     case OptionsItemKind::kDefine:
       if (screen.Page() == OptionsPage::kKeyboard) {
         std::snprintf(text, sizeof text, "(Set %d/2)", screen.DefineSet(item.player));
-        Shadowed(kOptionsValueX, y, 0xFFFFFF, text);
+        Shadowed(skin_, kOptionsValueX, y, 0xFFFFFF, text);
       }
       break;
     case OptionsItemKind::kEditTimings: {
@@ -130,25 +131,25 @@ void OptionsMenuView::DrawValue(const OptionsMenuScreen& screen, int index, int 
       if (!screen.TimingEdit()) {
         std::snprintf(text, sizeof text, "%d / %d / %d / %d ms", s.editTimings[0], s.editTimings[1],
                       s.editTimings[2], s.editTimings[3]);
-        Shadowed(kOptionsValueX, y, 0xFFFFFF, text);
+        Shadowed(skin_, kOptionsValueX, y, 0xFFFFFF, text);
         break;
       }
       int vx = kOptionsValueX;
       for (int r = 0; r < kTimingRows; ++r) {
-        Shadowed(vx, y, r == screen.TimingRow() ? 0xFFFFFF : kOptionsYellow, kTimingNames[r],
+        Shadowed(skin_, vx, y, r == screen.TimingRow() ? 0xFFFFFF : kOptionsYellow, kTimingNames[r],
                  r == screen.TimingRow() ? 255 : 64);
-        vx += TextWidth(kSmallFontSize, kTimingNames[r]) + kValueGap;
+        vx += TextWidth(skin_.font, kSmallFontSize, kTimingNames[r]) + kValueGap;
       }
       DrawTimings(screen, y);
       break;
     }
     case OptionsItemKind::kSkinChoice:
       if (screen.Skins()[static_cast<std::size_t>(item.index)] == screen.ChosenSkin()) {
-        Shadowed(kOptionsValueX + 50, y, kOptionsYellow, "Selected");
+        Shadowed(skin_, kOptionsValueX + 50, y, kOptionsYellow, "Selected");
       }
       break;
     case OptionsItemKind::kSoundChoice:
-      Shadowed(kOptionsValueX + 50, y, kOptionsYellow,
+      Shadowed(skin_, kOptionsValueX + 50, y, kOptionsYellow,
                SoundSetRole(screen.SoundSets()[static_cast<std::size_t>(item.index)], screen.ChosenAnnouncer(),
                             screen.ChosenEffects()));
       break;
@@ -172,22 +173,22 @@ void OptionsMenuView::DrawTimings(const OptionsMenuScreen& screen, int /*y*/) {
   } else {
     std::snprintf(text, sizeof text, "50 / 90 / 115 / 140 ms");
   }
-  DrawShadowedCentred(kSmallFontSize, 0xFFFFFF, kTimingCentreX, kTimingBarsTop + 4 * kTimingBarPitch + 4, text);
+  DrawShadowedCentred(skin_, kSmallFontSize, 0xFFFFFF, kTimingCentreX, kTimingBarsTop + 4 * kTimingBarPitch + 4, text);
 }
 
 void OptionsMenuView::DrawKeyLists(const OptionsMenuScreen& screen) {
   const bool pad = screen.Page() == OptionsPage::kGamepad;
   for (int p = 0; p < 2; ++p) {
     const int top = kPlayerListTop[p];
-    Shadowed(kPageX - 20, top, kHeadingColour, p == 0 ? "Player 1" : "Player 2");
+    Shadowed(skin_, kPageX - 20, top, kHeadingColour, p == 0 ? "Player 1" : "Player 2");
     for (int c = 0; c < kControlsPerPlayer; ++c) {
       const int column = c / 4;
       const int y = top + kKeyRowPitch * (1 + c % 4);
       const bool asked = screen.Learning() && screen.LearnPlayer() == p && screen.LearnControl() == c;
       const std::uint32_t colour = asked ? 0xFFFFFF : kOptionsYellow;
-      Shadowed(kKeyColumnLabelX[column], y, colour, kControlLabels[c]);
+      Shadowed(skin_, kKeyColumnLabelX[column], y, colour, kControlLabels[c]);
       const KeyBinding& binding = screen.WorkingKeys().For(p, static_cast<Control>(c));
-      Shadowed(kKeyColumnValueX[column], y, asked ? 0x80FF80 : 0xFFFFFF, BindingText(binding, pad));
+      Shadowed(skin_, kKeyColumnValueX[column], y, asked ? 0x80FF80 : 0xFFFFFF, BindingText(binding, pad));
     }
   }
 }
@@ -195,11 +196,11 @@ void OptionsMenuView::DrawKeyLists(const OptionsMenuScreen& screen) {
 void OptionsMenuView::DrawHints(const OptionsMenuScreen& screen, std::uint32_t now) {
   int y = kOptionsHintY;
   for (const std::string& hint : screen.Hints()) {
-    DrawShadowedCentred(kSmallFontSize, 0xFFFFFF, kScreenWidth / 2, y, hint);
+    DrawShadowedCentred(skin_, kSmallFontSize, 0xFFFFFF, kScreenWidth / 2, y, hint);
     y += 18;
   }
   const std::string message = screen.MessageAt(now);
-  if (!message.empty()) DrawScreenMessage(message);
+  if (!message.empty()) DrawScreenMessage(skin_, message);
 }
 
 }  // namespace kv

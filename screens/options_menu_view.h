@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class OptionsMenuScreen;
 
 inline constexpr int kOptionsLineHeight = 22;
@@ -25,12 +27,13 @@ int OptionsLabelX(const OptionsMenuScreen& screen);
 
 class OptionsMenuView {
  public:
-  explicit OptionsMenuView(Sprite& titlePicture);
+  OptionsMenuView(Skin& skin, Sprite& titlePicture);
   OptionsMenuView(const OptionsMenuView&) = delete;
   OptionsMenuView& operator=(const OptionsMenuView&) = delete;
   void Draw(const OptionsMenuScreen& screen, std::uint32_t now);
 
  private:
+  Skin& skin_;
   void DrawItems(const OptionsMenuScreen& screen);
   void DrawValue(const OptionsMenuScreen& screen, int item, int y);
   void DrawKeyLists(const OptionsMenuScreen& screen);

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "platform/path_resolve.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 
 namespace kv {
@@ -29,7 +30,7 @@ bool ProfilePictures::HasOwnPicture(int profileIndex) const {
 Sprite& ProfilePictures::ForCursor(int cursor) {
   const int index = cursor - 1;
   if (HasOwnPicture(index)) return *pictures_[static_cast<std::size_t>(index)];
-  return CommonImages().defaultProfilePicture;
+  return defaultPicture_;
 }
 
 void ProfilePictures::ReleaseUnused() {
@@ -37,7 +38,7 @@ void ProfilePictures::ReleaseUnused() {
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     Profile* profile = i < table.size() ? &table[i] : nullptr;
     if (profile != nullptr && profile->inUse) {
-      profile->picture = HasOwnPicture(static_cast<int>(i)) ? pictures_[i].get() : &CommonImages().defaultProfilePicture;
+      profile->picture = HasOwnPicture(static_cast<int>(i)) ? pictures_[i].get() : &defaultPicture_;
       continue;
     }
     if (pictures_[i]) pictures_[i]->Free();

@@ -13,8 +13,10 @@ namespace kv {
 
 class ProfilePictures {
  public:
-  // The pictures of this table's profiles; the table outlives the pictures.
-  explicit ProfilePictures(std::vector<Profile>& table) : table_(table) {}
+  // The pictures of this table's profiles, with the skin's default picture
+  // for those that have none; both outlive the pictures.
+  ProfilePictures(std::vector<Profile>& table, Sprite& defaultPicture)
+      : table_(table), defaultPicture_(defaultPicture) {}
 
   // Loads the picture of every profile of the table that has none loaded.
   // A missing or broken user.png leaves that profile without one.
@@ -34,6 +36,7 @@ class ProfilePictures {
 
  private:
   std::vector<Profile>& table_;
+  Sprite& defaultPicture_;
   std::vector<std::unique_ptr<Sprite>> pictures_;  // by profile table index
 };
 

@@ -9,6 +9,7 @@
 #include "input/menu_input.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/widgets.h"
 #include "screens/profile_pictures.h"
@@ -166,11 +167,11 @@ std::vector<ProfileStatisticRow> ProfileStatisticRows(const Profile& profile, in
 
 // ---- In the screen loop --------------------------------------------------------
 
-ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings) {
+ProfileSelectSetup MakeProfileSelectSetup(Skin& skin, int mode, const Settings& settings) {
   ProfileSelectSetup setup;
   setup.mode = mode;
   setup.timeLimitOn = settings.timeLimit != 0;
-  setup.timeLimitSeconds = CurrentSkin().profileStyleTimeLimit;
+  setup.timeLimitSeconds = skin.record.profileStyleTimeLimit;
   setup.storedCursors = {settings.profileCursor[0], settings.profileCursor[1]};
   return setup;
 }
@@ -178,24 +179,28 @@ ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings) {
 namespace {
 
 struct ProfileSelectDraw {
+  Skin& skin;
   ProfileSelectImages& images;
   ProfilePictures& pictures;
-  void Draw(const ProfileSelectScreen& screen, std::uint32_t t) { DrawProfileSelect(screen, images, pictures, t); }
+  void Draw(const ProfileSelectScreen& screen, std::uint32_t t) {
+    DrawProfileSelect(skin, screen, images, pictures, t);
+  }
 };
 
 }  // namespace
 
 int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
                    Settings& settings, ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   std::vector<Profile>& profiles = pictures.Table();
-  ProfileSelectScreen screen(MakeProfileSelectSetup(mode, settings), players, profiles);
+  ProfileSelectScreen screen(MakeProfileSelectSetup(skin, mode, settings), players, profiles);
   ProfileSelectImages images;
-  LoadProfileSelectImages(images);
+  LoadProfileSelectImages(skin, images);
   pictures.LoadAll();
   ScreenSounds& sounds = SoundsOf(devices);
   sounds.Effect(kSfxStyleLoop);
   sounds.Effect(kSfxSelectProfile);
-  ProfileSelectDraw view{images, pictures};
+  ProfileSelectDraw view{skin, images, pictures};
   RunScreenLoop(screen, view, devices);
   sounds.StopEffect(kSfxStyleLoop);
   ReleaseProfileSelectImages(images);

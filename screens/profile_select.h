@@ -16,6 +16,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class ProfilePictures;
 struct Settings;
 
@@ -106,6 +108,6 @@ int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictur
                    Settings& settings, ScreenDevices& devices);
 
 // The setup from the settings and the game's skin.
-ProfileSelectSetup MakeProfileSelectSetup(int mode, const Settings& settings);
+ProfileSelectSetup MakeProfileSelectSetup(Skin& skin, int mode, const Settings& settings);
 
 }  // namespace kv

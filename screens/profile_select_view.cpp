@@ -1,3 +1,4 @@
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "screens/profile_select_view.h"
 
@@ -38,25 +39,26 @@ void DrawPicture(Sprite& picture, int x, int y, int side, int brightness, int cl
   picture.ResetSize();
 }
 
-void DrawCentred(int size, std::uint32_t colour, int centreX, int y, const std::string& text) {
-  DrawText(size, static_cast<int>(colour), centreX - TextWidth(size, text) / 2, y, text);
+void DrawCentred(Skin& skin, int size, std::uint32_t colour, int centreX, int y, const std::string& text) {
+  DrawText(skin.font, size, static_cast<int>(colour), centreX - TextWidth(skin.font, size, text) / 2, y, text);
 }
 
-void DrawStatistics(const Profile& profile, int styleIndex, int mode, int x) {
+void DrawStatistics(Skin& skin, const Profile& profile, int styleIndex, int mode, int x) {
   const auto rows = ProfileStatisticRows(profile, styleIndex, mode);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int y = kStatsY + kStatsRow * static_cast<int>(i);
-    DrawText(kSmallFontSize, 0xFFFFFF, x + kStatsLabelX, y, rows[i].label);
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, x + kStatsLabelX, y, rows[i].label);
     if (rows[i].value.empty()) continue;
     const int size = rows[i].largeDigits ? kLargeFontSize : kSmallFontSize;
     const int valueY = rows[i].largeDigits ? y - 5 : y;
     const std::uint32_t colour = rows[i].largeDigits ? 0xFFFF30 : 0xFFFFFF;
-    DrawText(size, static_cast<int>(colour), x + kStatsValueRight - TextWidth(size, rows[i].value), valueY,
-             rows[i].value);
+    const int valueX = x + kStatsValueRight - TextWidth(skin.font, size, rows[i].value);
+    DrawText(skin.font, size, static_cast<int>(colour), valueX, valueY, rows[i].value);
   }
 }
 
-void DrawPlayerSlot(const ProfileSelectScreen& screen, int p, ProfileSelectImages& images, ProfilePictures& pictures,
+void DrawPlayerSlot(Skin& skin, const ProfileSelectScreen& screen, int p, ProfileSelectImages& images,
+                    ProfilePictures& pictures,
                     std::uint32_t t) {
   const int panels = screen.StyleIndex() == 0 ? 4 : (screen.StyleIndex() == 1 ? 8 : 6);
   const int x = ProfileSlotX(p, panels);
@@ -78,23 +80,23 @@ void DrawPlayerSlot(const ProfileSelectScreen& screen, int p, ProfileSelectImage
   const int cursor = carousel.Cursor();
   const Profile* profile = screen.ProfileAtCursor(cursor);
   if (profile == nullptr) {
-    DrawCentred(kSmallFontSize, kNoProfileColour, x + 160, kNameY, kNoProfileName);
+    DrawCentred(skin, kSmallFontSize, kNoProfileColour, x + 160, kNameY, kNoProfileName);
     return;
   }
-  DrawCentred(kSmallFontSize, 0xFFFFFF, x + 160, kNameY, profile->name);
+  DrawCentred(skin, kSmallFontSize, 0xFFFFFF, x + 160, kNameY, profile->name);
   if (!done && !carousel.Stepping() && screen.TakenByOther(p, cursor)) {
-    DrawCentred(kSmallFontSize, kInUseColour, x + 160, kInUseY, "IN");
-    DrawCentred(kSmallFontSize, kInUseColour, x + 160, kUseY, "USE");
+    DrawCentred(skin, kSmallFontSize, kInUseColour, x + 160, kInUseY, "IN");
+    DrawCentred(skin, kSmallFontSize, kInUseColour, x + 160, kUseY, "USE");
   }
-  DrawStatistics(*profile, screen.StyleIndex(), screen.Mode(), x);
+  DrawStatistics(skin, *profile, screen.StyleIndex(), screen.Mode(), x);
 }
 
 }  // namespace
 
-void LoadProfileSelectImages(ProfileSelectImages& images) {
-  EnsureSkinSheets({SkinSheet::kProfilePicture, SkinSheet::kTimer});
-  LoadPNG("kvr2-profile.png", images.background, 0, 1);
-  BitmapPtr sheet = LoadPNGtoFI("kvr2-profile-players.png", 0);
+void LoadProfileSelectImages(Skin& skin, ProfileSelectImages& images) {
+  EnsureSkinSheets(skin, {SkinSheet::kProfilePicture, SkinSheet::kTimer});
+  LoadPNG(skin.Name(), "kvr2-profile.png", images.background, 0, 1);
+  BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-profile-players.png", 0);
   if (!sheet) return;
   for (int p = 0; p < 2; ++p) {
     images.panels[static_cast<std::size_t>(p)].LoadFromBitmap(sheet.get(), 320 * p, 0, 320, 344, 1, 0);
@@ -124,16 +126,17 @@ void DrawProfileCarousel(int centreX, int scroll, int centreY, int cursor, bool 
   }
 }
 
-void DrawProfileSelect(const ProfileSelectScreen& screen, ProfileSelectImages& images, ProfilePictures& pictures,
+void DrawProfileSelect(Skin& skin, const ProfileSelectScreen& screen, ProfileSelectImages& images,
+                       ProfilePictures& pictures,
                        std::uint32_t t) {
   ClearScreen(0, 0, 0);
   if (images.background.Loaded()) {
     images.background.SetPosition(0, 0);
     images.background.Draw();
   }
-  DrawMenuTimer(screen.Setup().timeLimitOn, screen.TimeLeft(), t);
+  DrawMenuTimer(skin, screen.Setup().timeLimitOn, screen.TimeLeft(), t);
   for (int p = 0; p < 2; ++p) {
-    if (screen.Active(p)) DrawPlayerSlot(screen, p, images, pictures, t);
+    if (screen.Active(p)) DrawPlayerSlot(skin, screen, p, images, pictures, t);
   }
 }
 

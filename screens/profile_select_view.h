@@ -11,6 +11,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class ProfilePictures;
 class ProfileSelectScreen;
 
@@ -20,7 +22,7 @@ struct ProfileSelectImages {
   std::array<Sprite, 2> namePlates;  // and 320 x 80 each
 };
 
-void LoadProfileSelectImages(ProfileSelectImages& images);
+void LoadProfileSelectImages(Skin& skin, ProfileSelectImages& images);
 void ReleaseProfileSelectImages(ProfileSelectImages& images);
 
 // Left edge of a player's slot: 320 x player for the 4-panel style, 170 for
@@ -34,7 +36,8 @@ int ProfileSlotX(int player, int panels);
 void DrawProfileCarousel(int centreX, int scroll, int centreY, int cursor, bool playerDone, int count,
                          ProfilePictures& pictures, const std::function<bool(int cursor)>& dimmed);
 
-void DrawProfileSelect(const ProfileSelectScreen& screen, ProfileSelectImages& images, ProfilePictures& pictures,
+void DrawProfileSelect(Skin& skin, const ProfileSelectScreen& screen, ProfileSelectImages& images,
+                       ProfilePictures& pictures,
                        std::uint32_t t);
 
 }  // namespace kv

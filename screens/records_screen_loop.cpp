@@ -57,15 +57,17 @@ std::vector<RecordsCollection> LibraryCollections(GameLibrary& library, Settings
 }
 
 struct RecordsScreenDraw {
+  Skin& skin;
   RecordsScreenImages& images;
   ProfilePictures& pictures;
-  void Draw(const RecordsScreen& screen, std::uint32_t t) { DrawRecordsScreen(screen, images, pictures, t); }
+  void Draw(const RecordsScreen& screen, std::uint32_t t) { DrawRecordsScreen(skin, screen, images, pictures, t); }
 };
 
 }  // namespace
 
 void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, Settings& settings,
                  RunTimeSettings& runTime, ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   LogWrite("Starting Records screen\n");
   RecordsScreenSetup setup;
   setup.chooseProfile = settings.userProfiles != 0;
@@ -78,8 +80,8 @@ void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pi
   if (setup.chooseProfile) pictures.LoadAll();
   RecordsScreen screen(std::move(setup));
   RecordsScreenImages images;
-  LoadRecordsScreenImages(images, titlePicture);
-  RecordsScreenDraw view{images, pictures};
+  LoadRecordsScreenImages(skin, images, titlePicture);
+  RecordsScreenDraw view{skin, images, pictures};
   RunScreenLoop(screen, view, devices);
   ReleaseRecordsScreenImages(images);
   if (screen.Changed() && screen.Records() != nullptr) {

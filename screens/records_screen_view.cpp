@@ -7,6 +7,7 @@
 #include "library/course_file.h"
 #include "library/profiles.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "render/widgets.h"
@@ -55,18 +56,18 @@ void Frame(RecordsScreenImages& images, int x, int y, int w, int h, std::uint32_
   Block(images, x + w - 1, y, 1, h, colour, 255);
 }
 
-void Centred(int size, std::uint32_t colour, int centreX, int y, const std::string& text) {
-  DrawText(size, static_cast<int>(colour), centreX - TextWidth(size, text) / 2, y, text);
+void Centred(Skin& skin, int size, std::uint32_t colour, int centreX, int y, const std::string& text) {
+  DrawText(skin.font, size, static_cast<int>(colour), centreX - TextWidth(skin.font, size, text) / 2, y, text);
 }
 
 // A name cut to fit before the chart columns.
-std::string Fitted(int size, std::string text, int width) {
-  if (TextWidth(size, text) <= width) return text;
-  while (!text.empty() && TextWidth(size, text + "...") > width) text.pop_back();
+std::string Fitted(Skin& skin, int size, std::string text, int width) {
+  if (TextWidth(skin.font, size, text) <= width) return text;
+  while (!text.empty() && TextWidth(skin.font, size, text + "...") > width) text.pop_back();
   return text + "...";
 }
 
-void DrawHint(const std::string& text) { Centred(kSmallFontSize, 0xC0C0C0, 320, kHintY, text); }
+void DrawHint(Skin& skin, const std::string& text) { Centred(skin, kSmallFontSize, 0xC0C0C0, 320, kHintY, text); }
 
 bool CoursesShown(const RecordsScreen& screen) {
   const RecordsCollection* c = screen.CurrentCollection();
@@ -79,14 +80,14 @@ int ShownColumnX(const RecordsScreen& screen, int column) {
   return CoursesShown(screen) ? RecordsCourseColumnX(column) : RecordsColumnX(column);
 }
 
-void DrawHeader(const RecordsScreen& screen, RecordsScreenImages& images) {
-  DrawText(kLargeFontSize, 0xFFFFFF, kNameX, 8, "RECORDS");
+void DrawHeader(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images) {
+  DrawText(skin.font, kLargeFontSize, 0xFFFFFF, kNameX, 8, "RECORDS");
   const Profile* profile = screen.ShownProfile();
   const std::string owner = profile ? profile->name : "System Records";
-  DrawText(kSmallFontSize, static_cast<int>(profile ? 0xFFFFFF : kNoProfileColour), kNameX, 34, owner);
+  DrawText(skin.font, kSmallFontSize, static_cast<int>(profile ? 0xFFFFFF : kNoProfileColour), kNameX, 34, owner);
   const bool courses = CoursesShown(screen);
   static constexpr const char* kGroupCaptions[3] = {"Single", "Double", "Solo"};
-  for (int g = 0; g < 3; ++g) Centred(kSmallFontSize, 0xFFFFFF, RecordsCourseColumnX(g), 12, kGroupCaptions[g]);
+  for (int g = 0; g < 3; ++g) Centred(skin, kSmallFontSize, 0xFFFFFF, RecordsCourseColumnX(g), 12, kGroupCaptions[g]);
   if (!courses) {
     for (int k = 0; k < kRecordsSongColumns; ++k) {
       Block(images, RecordsColumnX(k) - 13, 36, 26, 12, DifficultyTint(k % 4), 255);
@@ -100,31 +101,32 @@ void DrawHeader(const RecordsScreen& screen, RecordsScreenImages& images) {
   }
 }
 
-void DrawCollections(const RecordsScreen& screen) {
+void DrawCollections(Skin& skin, const RecordsScreen& screen) {
   const auto& collections = screen.Collections();
   const int count = static_cast<int>(collections.size());
   const int top = RecordsListTop(screen.CollectionCursor(), count);
   for (int row = 0; row < kRecordsVisibleRows && top + row < count; ++row) {
     const int i = top + row;
     const std::uint32_t colour = i == screen.CollectionCursor() ? kHighlight : 0xFFFFFF;
-    DrawText(kSmallFontSize, static_cast<int>(colour), kNameX, kFirstRowY + kRowHeight * row,
-             Fitted(kSmallFontSize, collections[static_cast<std::size_t>(i)].name, 600));
+    DrawText(skin.font, kSmallFontSize, static_cast<int>(colour), kNameX, kFirstRowY + kRowHeight * row,
+             Fitted(skin, kSmallFontSize, collections[static_cast<std::size_t>(i)].name, 600));
   }
   const RecordsCollection* current = screen.CurrentCollection();
   if (current == nullptr) {
-    DrawText(kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY, "No songs or courses");
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY, "No songs or courses");
   } else {
     const int n = static_cast<int>(current->items.size());
     const std::string size = current->courses ? (n == 1 ? "(1 Course)" : Format("(%d Courses)", n))
                                               : (n == 1 ? "(1 Song)" : Format("(%d Songs)", n));
-    DrawText(kLargeFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY, Fitted(kLargeFontSize, current->name, 600));
-    DrawText(kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 32, size);
+    DrawText(skin.font, kLargeFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY,
+             Fitted(skin, kLargeFontSize, current->name, 600));
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 32, size);
   }
-  DrawHint("UP / DOWN  choose     START  open     ESC  back to the title");
+  DrawHint(skin, "UP / DOWN  choose     START  open     ESC  back to the title");
 }
 
-void DrawGrade(int grade, int centreX, int y) {
-  Sprite& icon = CommonImages().grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade : 0)];
+void DrawGrade(Skin& skin, int grade, int centreX, int y) {
+  Sprite& icon = skin.images.grades[static_cast<std::size_t>(grade >= 1 && grade <= 7 ? grade : 0)];
   if (!icon.Loaded()) return;
   icon.SetSize(kGradeWidth, kGradeHeight, 0);
   icon.SetPosition(centreX - kGradeWidth / 2, y);
@@ -132,12 +134,13 @@ void DrawGrade(int grade, int centreX, int y) {
   icon.ResetSize();
 }
 
-void DrawItemDetails(const RecordsScreen& screen, const RecordsCollection& collection) {
+void DrawItemDetails(Skin& skin, const RecordsScreen& screen, const RecordsCollection& collection) {
   const int item = screen.ItemCursor();
   const int column = screen.Column();
   const RecordSub best = screen.ItemBest(item, column);
   const std::string name = screen.ItemName(item);
-  DrawText(kSmallFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY, Fitted(kSmallFontSize, name, 360));
+  DrawText(skin.font, kSmallFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY,
+           Fitted(skin, kSmallFontSize, name, 360));
   std::string chart;
   std::string score = Format("Score: %.0f", best.bestScore);
   const Course* course = screen.ItemCourse(item);
@@ -153,26 +156,27 @@ void DrawItemDetails(const RecordsScreen& screen, const RecordsCollection& colle
     chart = std::string(kStyleNames[at.panels == 4 ? 0 : (at.panels == 8 ? 1 : 2)]) + " " +
             kDifficultyNames[std::clamp(at.difficulty, 0, 3)];
   }
-  DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY, chart);
-  DrawText(kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 22, score);
-  DrawText(kSmallFontSize, 0xFFFFFF, 220, kDetailsY + 22, Format("MAX COMBO: %d", best.bestCombo));
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 400, kDetailsY, chart);
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 22, score);
+  DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 220, kDetailsY + 22, Format("MAX COMBO: %d", best.bestCombo));
   if (const std::string mines = RecordMinesText(best); !mines.empty() && !collection.courses) {
-    DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, mines);
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, mines);
   }
   if (collection.courses) {
-    DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, Format("Stage: %d", best.mostStages));
-    DrawText(kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 44, TimeSurvivedText(static_cast<std::int32_t>(best.longestTime)));
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 22, Format("Stage: %d", best.mostStages));
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 400, kDetailsY + 44,
+             TimeSurvivedText(static_cast<std::int32_t>(best.longestTime)));
   }
   if (best.bestGrade == 0) {
-    DrawText(kSmallFontSize, 0xA0A0A0, kNameX, kDetailsY + 44, "Not played yet");
+    DrawText(skin.font, kSmallFontSize, 0xA0A0A0, kNameX, kDetailsY + 44, "Not played yet");
   } else if (screen.SystemHoldsSame(item, column)) {
-    DrawText(kSmallFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY + 44, "SYSTEM RECORD");
+    DrawText(skin.font, kSmallFontSize, static_cast<int>(kHighlight), kNameX, kDetailsY + 44, "SYSTEM RECORD");
   } else if (!best.holder.empty() && screen.ShownProfile() == nullptr) {
-    DrawText(kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 44, "Held by " + best.holder);
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, kNameX, kDetailsY + 44, "Held by " + best.holder);
   }
 }
 
-void DrawItems(const RecordsScreen& screen, RecordsScreenImages& images) {
+void DrawItems(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images) {
   const RecordsCollection* collection = screen.CurrentCollection();
   if (collection == nullptr) return;
   const int count = static_cast<int>(collection->items.size());
@@ -186,14 +190,14 @@ void DrawItems(const RecordsScreen& screen, RecordsScreenImages& images) {
       Block(images, 10, y - 1, kNameRight - 6, kRowHeight - 1, 0x303060, 160);
       Frame(images, ShownColumnX(screen, screen.Column()) - 15, y - 1, 30, kRowHeight, kHighlight);
     }
-    DrawText(kSmallFontSize, static_cast<int>(current ? kHighlight : 0xFFFFFF), kNameX, y,
-             Fitted(kSmallFontSize, screen.ItemName(i), kNameRight - kNameX));
-    for (int k = 0; k < columns; ++k) DrawGrade(screen.ItemBest(i, k).bestGrade, ShownColumnX(screen, k), y);
+    DrawText(skin.font, kSmallFontSize, static_cast<int>(current ? kHighlight : 0xFFFFFF), kNameX, y,
+             Fitted(skin, kSmallFontSize, screen.ItemName(i), kNameRight - kNameX));
+    for (int k = 0; k < columns; ++k) DrawGrade(skin, screen.ItemBest(i, k).bestGrade, ShownColumnX(screen, k), y);
   }
-  DrawItemDetails(screen, *collection);
+  DrawItemDetails(skin, screen, *collection);
 }
 
-void DrawMenu(const RecordsScreen& screen, RecordsScreenImages& images) {
+void DrawMenu(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images) {
   constexpr int kLeft = 230, kTop = 160, kWidth = 180, kHeight = 120;
   Block(images, kLeft - 2, kTop - 2, kWidth + 4, kHeight + 4, kHighlight, 255);
   Block(images, kLeft, kTop, kWidth, kHeight, 0x101030, 255);
@@ -201,13 +205,13 @@ void DrawMenu(const RecordsScreen& screen, RecordsScreenImages& images) {
     const bool current = i == screen.MenuCursor();
     const int y = kTop + 14 + 34 * i;
     if (current) Block(images, kLeft + 8, y - 3, kWidth - 16, 28, 0x404080, 255);
-    Centred(kLargeFontSize, current ? kHighlight : 0xFFFFFF, kLeft + kWidth / 2, y, kRecordsMenu[i]);
+    Centred(skin, kLargeFontSize, current ? kHighlight : 0xFFFFFF, kLeft + kWidth / 2, y, kRecordsMenu[i]);
   }
 }
 
-void DrawProfileChoice(const RecordsScreen& screen, ProfilePictures& pictures, std::uint32_t t) {
-  Centred(kLargeFontSize, 0xFFFFFF, 320, 120, "RECORDS");
-  Centred(kSmallFontSize, 0xFFFFFF, 320, 160, "Select Profile...");
+void DrawProfileChoice(Skin& skin, const RecordsScreen& screen, ProfilePictures& pictures, std::uint32_t t) {
+  Centred(skin, kLargeFontSize, 0xFFFFFF, 320, 120, "RECORDS");
+  Centred(skin, kSmallFontSize, 0xFFFFFF, 320, 160, "Select Profile...");
   const ProfileCarousel& carousel = screen.Carousel();
   DrawProfileCarousel(320, carousel.Scroll(t), 240, carousel.Cursor(), false, carousel.Count(), pictures, {});
   const Profile* profile = nullptr;
@@ -215,9 +219,9 @@ void DrawProfileChoice(const RecordsScreen& screen, ProfilePictures& pictures, s
   if (profiles && carousel.Cursor() >= 1 && carousel.Cursor() <= static_cast<int>(profiles->size())) {
     profile = &(*profiles)[static_cast<std::size_t>(carousel.Cursor() - 1)];
   }
-  if (profile) Centred(kSmallFontSize, 0xFFFFFF, 320, 290, profile->name);
-  else Centred(kSmallFontSize, kNoProfileColour, 320, 290, kNoProfileName);
-  DrawHint("LEFT / RIGHT  choose     START  show records     ESC  back");
+  if (profile) Centred(skin, kSmallFontSize, 0xFFFFFF, 320, 290, profile->name);
+  else Centred(skin, kSmallFontSize, kNoProfileColour, 320, 290, kNoProfileName);
+  DrawHint(skin, "LEFT / RIGHT  choose     START  show records     ESC  back");
 }
 
 }  // namespace
@@ -231,8 +235,8 @@ int RecordsCourseColumnX(int style) {
   return (RecordsColumnX(kFirst[g]) + RecordsColumnX(kLast[g])) / 2;
 }
 
-void LoadRecordsScreenImages(RecordsScreenImages& images, Sprite& titlePicture) {
-  EnsureSkinSheets({SkinSheet::kGrades, SkinSheet::kProfilePicture});
+void LoadRecordsScreenImages(Skin& skin, RecordsScreenImages& images, Sprite& titlePicture) {
+  EnsureSkinSheets(skin, {SkinSheet::kGrades, SkinSheet::kProfilePicture});
   images.title = &titlePicture;
   titlePicture.SetAlpha(kTitleAlpha);
   if (images.block.Create(16, 16, kCreateRgb24)) images.block.SetColour(0xFFFFFF);
@@ -244,27 +248,27 @@ void ReleaseRecordsScreenImages(RecordsScreenImages& images) {
   images.title = nullptr;
 }
 
-void DrawRecordsScreen(const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
+void DrawRecordsScreen(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
                        std::uint32_t t) {
   ClearScreen(0, 0, 0);
   if (images.title != nullptr && images.title->Loaded()) images.title->Draw();
   // A dark veil keeps the lists readable over the picture.
   Block(images, 0, 0, kScreenWidth, kScreenHeight, 0x000000, kVeilAlpha);
   if (screen.Level() == RecordsLevel::kProfile) {
-    DrawProfileChoice(screen, pictures, t);
+    DrawProfileChoice(skin, screen, pictures, t);
     return;
   }
-  DrawHeader(screen, images);
+  DrawHeader(skin, screen, images);
   if (screen.Level() == RecordsLevel::kCollections) {
-    DrawCollections(screen);
+    DrawCollections(skin, screen);
     return;
   }
-  DrawItems(screen, images);
+  DrawItems(skin, screen, images);
   if (screen.Level() == RecordsLevel::kMenu) {
-    DrawMenu(screen, images);
-    DrawHint("UP / DOWN  choose     START  confirm     ESC  close");
+    DrawMenu(skin, screen, images);
+    DrawHint(skin, "UP / DOWN  choose     START  confirm     ESC  close");
   } else {
-    DrawHint("ARROWS  choose a chart     START  reset menu     ESC  back");
+    DrawHint(skin, "ARROWS  choose a chart     START  reset menu     ESC  back");
   }
 }
 

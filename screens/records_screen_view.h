@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class ProfilePictures;
 class RecordsScreen;
 
@@ -17,7 +19,7 @@ struct RecordsScreenImages {
   Sprite block;             // a white square, sized and tinted for bars and lines
 };
 
-void LoadRecordsScreenImages(RecordsScreenImages& images, Sprite& titlePicture);
+void LoadRecordsScreenImages(Skin& skin, RecordsScreenImages& images, Sprite& titlePicture);
 void ReleaseRecordsScreenImages(RecordsScreenImages& images);
 
 // Centre x of chart column k (0..10): 304 + 32k.
@@ -26,7 +28,7 @@ int RecordsColumnX(int column);
 // under that style's caption.
 int RecordsCourseColumnX(int style);
 
-void DrawRecordsScreen(const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
+void DrawRecordsScreen(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
                        std::uint32_t t);
 
 }  // namespace kv

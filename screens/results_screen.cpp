@@ -5,18 +5,19 @@
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
 #include "common/keymap.h"
-#include "common/settings.h"
-#include "stage/stage.h"
 #include "common/random_source.h"
+#include "common/settings.h"
 #include "input/menu_input.h"
+#include "library/game_library.h"
 #include "library/profiles.h"
 #include "library/records.h"
 #include "library/song.h"
-#include "library/game_library.h"
 #include "library/song_table.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "screens/results_view.h"
 #include "screens/screen_loop.h"
+#include "stage/stage.h"
 
 namespace kv {
 namespace {
@@ -65,18 +66,18 @@ class ResultsAnnouncer {
   bool done_ = false;
 };
 
-void LoadBanners(ResultsImages& images, const ResultsContext& context, const ResultsSetup& setup) {
+void LoadBanners(Skin& skin, ResultsImages& images, const ResultsContext& context, const ResultsSetup& setup) {
   if (IsFinalTally(context)) {
     const PlayerChoice& p = context.players[0].joined ? context.players[0] : context.players[1];
     const int stages = std::min(context.stage - kFinalTallyOffset, kStageHistoryLength);
     for (int s = 0; s < stages; ++s) {
       const Song* song = setup.songAt ? setup.songAt(p.stageHistory[s].SongIndex()) : nullptr;
-      if (song != nullptr) images.banners.push_back(SongBanner(*song));
+      if (song != nullptr) images.banners.push_back(SongBanner(skin, *song));
     }
   } else if (context.mode == 1) {
     images.banners.push_back(CourseBanner(context.course.name));
   } else if (context.song != nullptr) {
-    images.banners.push_back(SongBanner(*context.song));
+    images.banners.push_back(SongBanner(skin, *context.song));
   }
 }
 
@@ -130,22 +131,24 @@ class ResultsRun {
 };
 
 struct ResultsDraw {
+  Skin& skin;
   ResultsFrame& frame;
   void Draw(const ResultsRun&, std::uint32_t now) {
     frame.elapsedMs = now;
-    DrawResultsFrame(frame);
+    DrawResultsFrame(skin, frame);
   }
 };
 
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
 ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup, ResultsReport& report,
                          ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   const KeyMap keys = setup.keys ? *setup.keys : DefaultKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
   ResultsImages images;
   if (devices.draw) {
-    LoadResultsImages(images);
-    LoadBanners(images, context, setup);
+    LoadResultsImages(skin, images);
+    LoadBanners(skin, images, context, setup);
   }
   ReadMenuButtonsFor(devices, context.players[0], context.players[1]);
 
@@ -165,7 +168,7 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
   frame.profiles = setup.profiles;
   ResultsRun run(tally, announcer, sounds, report);
-  ResultsDraw view{frame};
+  ResultsDraw view{skin, frame};
   // The results screen shows no frame-rate count.
   ScreenDevices resultsDevices = devices;
   resultsDevices.showFrameRate = false;
@@ -218,7 +221,7 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
   return c;
 }
 
-ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys) {
+ResultsSetup GameResultsSetup(Skin& skin, const StageSetup& stage, GameLibrary& library, const KeyMap& keys) {
   ResultsSetup setup;
   setup.players = stage.players;
   setup.song = stage.song;
@@ -234,7 +237,7 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, con
   };
   setup.settings = stage.settings;
   setup.keys = &keys;
-  setup.timeLimitSeconds = CurrentSkin().resultsTimeLimit;
+  setup.timeLimitSeconds = skin.record.resultsTimeLimit;
   setup.conditions = PlayConditionsOf(stage.report, setup.settings != nullptr ? *setup.settings : Settings{});
   setup.course.livesCourse = stage.course.livesCourse;
   setup.course.repeating = stage.course.repeating;
@@ -249,7 +252,8 @@ ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, con
 
 int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
                     const KeyMap& keys, ScreenDevices& devices) {
-  ResultsSetup setup = GameResultsSetup(stageSetup, library, keys);
+  Skin& skin = *devices.skin;
+  ResultsSetup setup = GameResultsSetup(skin, stageSetup, library, keys);
   setup.report = &report;
   if (devices.random) setup.random = devices.random->Draws();
   return ShowResults(stageSetup.results, mode, stage, setup, devices);

@@ -12,6 +12,8 @@
 
 namespace kv {
 
+struct Skin;
+
 struct GameLibrary;
 struct KeyMap;
 struct SettingsRecords;
@@ -69,7 +71,7 @@ PlayConditions PlayConditionsOf(const StageReport& report, const Settings& setti
 // The results set-up of the game's stage: its players, song (with its index
 // in the library's song table), settings, the key map, the library's
 // records and profiles, and the course kind.
-ResultsSetup GameResultsSetup(const StageSetup& stage, GameLibrary& library, const KeyMap& keys);
+ResultsSetup GameResultsSetup(Skin& skin, const StageSetup& stage, GameLibrary& library, const KeyMap& keys);
 // What the stage's showResults calls in the game: ShowResults over the
 // stage's results with GameResultsSetup, the stage's report and the game's
 // devices (their random numbers too), keeping what it decided in report.

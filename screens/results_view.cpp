@@ -10,6 +10,7 @@
 #include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/widgets.h"
 
@@ -59,22 +60,23 @@ std::string_view Trimmed(const std::string& text) {
   return v;
 }
 
-void DrawCentred(int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
-  DrawTextAlpha(size, static_cast<int>(colour), cx - TextWidth(size, text) / 2, y, text, alpha);
+void DrawCentred(Skin& skin, int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
+  DrawTextAlpha(skin.font, size, static_cast<int>(colour), cx - TextWidth(skin.font, size, text) / 2, y, text, alpha);
 }
 
 // Centred with black copies up-left and down-right.
-void DrawCentredShadowed(int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
-  DrawCentred(size, 0x000000, cx - 1, y - 1, text, alpha);
-  DrawCentred(size, 0x000000, cx + 1, y + 1, text, alpha);
-  DrawCentred(size, colour, cx, y, text, alpha);
+void DrawCentredShadowed(Skin& skin, int size, std::uint32_t colour, int cx, int y, std::string_view text, int alpha) {
+  DrawCentred(skin, size, 0x000000, cx - 1, y - 1, text, alpha);
+  DrawCentred(skin, size, 0x000000, cx + 1, y + 1, text, alpha);
+  DrawCentred(skin, size, colour, cx, y, text, alpha);
 }
 
 // A run of counter (row 0) or score (rows 1, 2) digits right-aligned to
 // right, each glyph popping at its own cell centre.
-void DrawDigits(std::string_view text, int row, int right, int y, double glyph, int advance, std::uint32_t tint,
+void DrawDigits(Skin& skin, std::string_view text, int row, int right, int y, double glyph, int advance,
+                std::uint32_t tint,
                 int alpha) {
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   int x = right;
   const int cellSize = std::max(1, static_cast<int>(std::lround(glyph)));
   for (std::size_t i = text.size(); i-- > 0;) {
@@ -103,7 +105,7 @@ void DrawDigits(std::string_view text, int row, int right, int y, double glyph, 
   }
 }
 
-void DrawBanner(ResultsBanner& banner, int alpha) {
+void DrawBanner(Skin& skin, ResultsBanner& banner, int alpha) {
   if (banner.picture.Loaded()) {
     banner.picture.SetPosition(kBannerX, kBannerY);
     banner.picture.SetSize(kBannerW, kBannerH, 0);
@@ -111,7 +113,7 @@ void DrawBanner(ResultsBanner& banner, int alpha) {
     banner.picture.Draw();
     return;
   }
-  Sprite& fallback = CommonImages().defaultBanner;
+  Sprite& fallback = skin.images.defaultBanner;
   if (banner.useDefault && fallback.Loaded()) {
     const int x = fallback.X(), y = fallback.Y();
     fallback.SetPosition(kBannerX, kBannerY);
@@ -121,26 +123,26 @@ void DrawBanner(ResultsBanner& banner, int alpha) {
     fallback.SetPosition(x, y);
     return;
   }
-  if (!banner.title.empty()) DrawCentredShadowed(kLargeFontSize, 0xFFFFFF, 320, 90, banner.title, alpha);
-  if (!banner.artist.empty()) DrawCentredShadowed(kSmallFontSize, 0xC0C0C0, 320, 113, banner.artist, alpha);
+  if (!banner.title.empty()) DrawCentredShadowed(skin, kLargeFontSize, 0xFFFFFF, 320, 90, banner.title, alpha);
+  if (!banner.artist.empty()) DrawCentredShadowed(skin, kSmallFontSize, 0xC0C0C0, 320, 113, banner.artist, alpha);
 }
 
-void DrawBanners(const ResultsFrame& f, std::uint32_t t) {
+void DrawBanners(Skin& skin, const ResultsFrame& f, std::uint32_t t) {
   std::vector<ResultsBanner>& banners = f.images->banners;
   if (banners.empty()) return;
   if (!f.finalTally || banners.size() == 1) {
-    DrawBanner(banners[0], 255);
+    DrawBanner(skin, banners[0], 255);
     return;
   }
   // The stage banners take turns every second, the last 255 ms fading into the next.
   const std::size_t n = banners.size();
   const std::size_t current = (t / 1000) % n;
   const int into = static_cast<int>(t % 1000);
-  DrawBanner(banners[current], 255);
-  if (into >= 745) DrawBanner(banners[(current + 1) % n], into - 745);
+  DrawBanner(skin, banners[current], 255);
+  if (into >= 745) DrawBanner(skin, banners[(current + 1) % n], into - 745);
 }
 
-void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
+void DrawTally(Skin& skin, const ResultsFrame& f, int i, std::uint32_t t) {
   const PlayerVerdict& pv = f.verdict->players[i];
   const StageResult& r = f.results[i];
   const bool percentages = f.mode == 0 && f.tally->ShowsPercentages(i);
@@ -150,7 +152,7 @@ void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
     if (!pop.visible) continue;
     const std::string& text = percentages ? pv.percentTexts[k] : pv.countTexts[k];
     const int advance = std::max(1, static_cast<int>(std::lround(kCountAdvance * pop.size / 15.0)));
-    DrawDigits(Trimmed(text), 0, right, kRowY + kRowStep * k, pop.size, advance, 0xFFFFFF, pop.alpha);
+    DrawDigits(skin, Trimmed(text), 0, right, kRowY + kRowStep * k, pop.size, advance, 0xFFFFFF, pop.alpha);
   }
   const PopState combo = PopAt(static_cast<std::int64_t>(t) - kMaxComboPopMs);
   if (combo.visible) {
@@ -158,7 +160,7 @@ void DrawTally(const ResultsFrame& f, int i, std::uint32_t t) {
     const bool full = r.Count(2) == 0 && r.Count(3) == 0 && r.Count(4) == 0;
     const std::uint32_t tint = full ? 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t)) : 0xFFFF00u;
     const int advance = std::max(1, static_cast<int>(std::lround(kCountAdvance * combo.size / 15.0)));
-    DrawDigits(Trimmed(pv.maxComboText), 0, right, kRowY + kRowStep * 6, combo.size, advance, tint, combo.alpha);
+    DrawDigits(skin, Trimmed(pv.maxComboText), 0, right, kRowY + kRowStep * 6, combo.size, advance, tint, combo.alpha);
   }
 }
 
@@ -169,13 +171,13 @@ bool AnyMinesShown(const ResultsFrame& f) {
   return false;
 }
 
-void DrawMines(const ResultsFrame& f, std::uint32_t t) {
+void DrawMines(Skin& skin, const ResultsFrame& f, std::uint32_t t) {
   if (!AnyMinesShown(f)) return;
   const PopState pop = PopAt(static_cast<std::int64_t>(t) - kScorePopMs);
   if (!pop.visible) return;
   constexpr std::string_view kLabel = "MINES";
-  const int labelWidth = TextWidth(kMinesLabelSize, kLabel);
-  DrawCentredShadowed(kMinesLabelSize, kMinesColour, kMinesCentreX, kMinesY, kLabel, pop.alpha);
+  const int labelWidth = TextWidth(skin.font, kMinesLabelSize, kLabel);
+  DrawCentredShadowed(skin, kMinesLabelSize, kMinesColour, kMinesCentreX, kMinesY, kLabel, pop.alpha);
   const int room = (kMinesGapRight - kMinesGapLeft - labelWidth) / 2 - kMinesLabelGap;
   for (int i = 0; i < 2; ++i) {
     const PlayerVerdict& pv = f.verdict->players[i];
@@ -188,7 +190,7 @@ void DrawMines(const ResultsFrame& f, std::uint32_t t) {
     const double glyph = std::min(pop.size * advance / kCountAdvance, 15.0 * step / kCountAdvance);
     const int right = i == 0 ? kMinesCentreX - labelWidth / 2 - kMinesLabelGap
                              : kMinesCentreX + labelWidth / 2 + kMinesLabelGap + length * step;
-    DrawDigits(pv.minesText, 0, right, kMinesY, glyph, step, 0xFFFFFF, pop.alpha);
+    DrawDigits(skin, pv.minesText, 0, right, kMinesY, glyph, step, 0xFFFFFF, pop.alpha);
   }
 }
 
@@ -199,14 +201,14 @@ int ScoreWidthBesideLabel(int length, int room) {
   return length > 0 ? std::max(1, std::min(width, room / length)) : width;
 }
 
-void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
+void DrawScores(Skin& skin, const ResultsFrame& f, int i, std::uint32_t t) {
   const PlayerVerdict& pv = f.verdict->players[i];
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin.images;
   const int labelX = i == 0 ? 22 : 392;
   const PopState score = PopAt(static_cast<std::int64_t>(t) - kScorePopMs);
   if (score.visible) {
     if (f.livesCourse) {
-      DrawTextAlpha(kSmallFontSize, 0xFFFF00, labelX, kScoreY + 4, "TIME", score.alpha);
+      DrawTextAlpha(skin.font, kSmallFontSize, 0xFFFF00, labelX, kScoreY + 4, "TIME", score.alpha);
     } else if (images.resultsLabel.Loaded()) {
       images.resultsLabel.SetPosition(labelX, kScoreY);
       images.resultsLabel.SetAlpha(score.alpha);
@@ -215,40 +217,40 @@ void DrawScores(const ResultsFrame& f, int i, std::uint32_t t) {
     const std::string_view text = Trimmed(pv.scoreText);
     const int width = ScoreWidthBesideLabel(static_cast<int>(text.size()), kScoreRight[i] - labelX - kLabelWidth);
     const double glyph = std::min<double>(25.0, width) * score.size / 15.0;
-    DrawDigits(text, i + 1, kScoreRight[i], kScoreY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
+    DrawDigits(skin, text, i + 1, kScoreRight[i], kScoreY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
                std::max(1, static_cast<int>(std::lround(width * score.size / 15.0))), 0xFFFFFF, score.alpha);
   }
   const PopState total = PopAt(static_cast<std::int64_t>(t) - kTotalPopMs);
   if (total.visible && !f.livesCourse) {
-    DrawTextAlpha(kSmallFontSize, 0xFFFF00, labelX, kTotalY + 4, "TOTAL", total.alpha);
+    DrawTextAlpha(skin.font, kSmallFontSize, 0xFFFF00, labelX, kTotalY + 4, "TOTAL", total.alpha);
     const std::string_view text = Trimmed(pv.totalText);
     const int width = ScoreWidthBesideLabel(static_cast<int>(text.size()), kScoreRight[i] - labelX - kLabelWidth);
     const double glyph = std::min<double>(25.0, width) * total.size / 15.0;
-    DrawDigits(text, i + 1, kScoreRight[i], kTotalY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
+    DrawDigits(skin, text, i + 1, kScoreRight[i], kTotalY + 5 - static_cast<int>(glyph / 2) + 7, glyph,
                std::max(1, static_cast<int>(std::lround(width * total.size / 15.0))), 0xFFFFFF, total.alpha);
   }
   if (pv.newRecordKind != kNoNewRecord && score.visible) {
     const char* text = pv.newRecordKind == kSystemRecord ? "It's a new record!!" : "New personal best!!";
     const std::uint32_t tint = 0xFFFF00u | static_cast<std::uint32_t>(Triangle(t));
     // Beside the radar panel's foot, clear of the counts column.
-    const int width = TextWidth(15, text);
+    const int width = TextWidth(skin.font, 15, text);
     const int cx = i == 0 ? 16 + width / 2 : 624 - width / 2;
-    DrawCentredShadowed(15, tint, cx, 318, text, score.alpha);
+    DrawCentredShadowed(skin, 15, tint, cx, 318, text, score.alpha);
   }
 }
 
-void DrawGrade(const ResultsFrame& f, int i, std::uint32_t t) {
+void DrawGrade(Skin& skin, const ResultsFrame& f, int i, std::uint32_t t) {
   const PopState pop = PopAt(static_cast<std::int64_t>(t) - kGradePopMs);
   if (!pop.visible) return;
   const PlayerVerdict& pv = f.verdict->players[i];
   if (f.coursePercentShown) {
     const int size = std::max(1, static_cast<int>(std::lround(pop.size * 25.0 / 15.0)));
-    DrawCentredShadowed(size, 0xFFFFFF, kGradeX[i] + kGradeW / 2, kGradeY + kGradeH / 2 - size / 2,
+    DrawCentredShadowed(skin, size, 0xFFFFFF, kGradeX[i] + kGradeW / 2, kGradeY + kGradeH / 2 - size / 2,
                         pv.coursePercentText, pop.alpha);
     return;
   }
   if (pv.grade < 0 || pv.grade >= kGradeImages) return;
-  Sprite& s = CommonImages().grades[static_cast<std::size_t>(pv.grade)];
+  Sprite& s = skin.images.grades[static_cast<std::size_t>(pv.grade)];
   const double scale = pop.size / 15.0;
   const int w = std::max(1, static_cast<int>(std::lround(kGradeW * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(kGradeH * scale)));
@@ -266,8 +268,8 @@ void DrawBar(Sprite& piece, int player, int y, int length, int alpha) {
   DrawPart(piece, x, y, length, kBarHeight, 0, 0);
 }
 
-void DrawRadar(const ResultsFrame& f, int i, std::uint32_t t) {
-  SkinImages& images = CommonImages();
+void DrawRadar(Skin& skin, const ResultsFrame& f, int i, std::uint32_t t) {
+  SkinImages& images = skin.images;
   const StageResult& r = f.results[i];
   const PlayerVerdict& pv = f.verdict->players[i];
   Sprite& title = images.dataHeader[static_cast<std::size_t>(i)];
@@ -299,14 +301,14 @@ int ModifierFrame(int slot, int value) {
   return kFrames[slot][value - 1];
 }
 
-Sprite* ModifierIcon(int player, int frame) {
-  SkinImages& images = CommonImages();
+Sprite* ModifierIcon(Skin& skin, int player, int frame) {
+  SkinImages& images = skin.images;
   if (frame >= 1 && frame < kModifierIcons) return &images.modifierIcons[static_cast<std::size_t>(player)][static_cast<std::size_t>(frame)];
   if (frame == 24 || frame == 25) return &images.modifierExtra[static_cast<std::size_t>(player)][static_cast<std::size_t>(frame - 24)];
   return nullptr;
 }
 
-void DrawPlayerExtras(const ResultsFrame& f, int i) {
+void DrawPlayerExtras(Skin& skin, const ResultsFrame& f, int i) {
   const PlayerChoice& p = f.players[i];
   const int difficulty = std::clamp(p.difficulty, 0, 3);
   Sprite& frame = f.images->difficultyFrames[static_cast<std::size_t>(i)][static_cast<std::size_t>(difficulty)];
@@ -316,7 +318,7 @@ void DrawPlayerExtras(const ResultsFrame& f, int i) {
   }
   int n = 0;
   for (int slot = 0; slot < kModifierCount; ++slot) {
-    Sprite* icon = ModifierIcon(i, ModifierFrame(slot, p.modifiers[static_cast<std::size_t>(slot)]));
+    Sprite* icon = ModifierIcon(skin, i, ModifierFrame(slot, p.modifiers[static_cast<std::size_t>(slot)]));
     if (icon == nullptr || !icon->Loaded()) continue;
     icon->SetPosition(i == 0 ? 3 + 32 * n : 605 - 32 * n, 412);
     icon->Draw();
@@ -337,38 +339,38 @@ void DrawProfilePicture(const std::vector<Profile>* profiles, const PlayerChoice
 
 // Centred, black copies up-left and down-right; squeezed to fit between
 // the difficulty frames when too wide.
-void DrawStageText(const std::string& text, std::uint32_t colour) {
+void DrawStageText(Skin& skin, const std::string& text, std::uint32_t colour) {
   const int y = kStageTextCentreY - kStageTextSize / 2;
-  const int width = TextWidth(kStageTextSize, text);
+  const int width = TextWidth(skin.font, kStageTextSize, text);
   if (width <= kStageTextMaxWidth) {
-    DrawCentredShadowed(kStageTextSize, colour, kStageTextCentreX, y, text, 255);
+    DrawCentredShadowed(skin, kStageTextSize, colour, kStageTextCentreX, y, text, 255);
     return;
   }
   // Size class 17: squeezed on one line, never split.
   constexpr int kOneLine = 17;
   const int x = kStageTextCentreX - kStageTextMaxWidth / 2;
-  DrawTitle(kOneLine, 0x000000, x - 1, y - 1, kStageTextSize, kStageTextMaxWidth, text, 255);
-  DrawTitle(kOneLine, 0x000000, x + 1, y + 1, kStageTextSize, kStageTextMaxWidth, text, 255);
-  DrawTitle(kOneLine, static_cast<int>(colour), x, y, kStageTextSize, kStageTextMaxWidth, text, 255);
+  DrawTitle(skin.font, kOneLine, 0x000000, x - 1, y - 1, kStageTextSize, kStageTextMaxWidth, text, 255);
+  DrawTitle(skin.font, kOneLine, 0x000000, x + 1, y + 1, kStageTextSize, kStageTextMaxWidth, text, 255);
+  DrawTitle(skin.font, kOneLine, static_cast<int>(colour), x, y, kStageTextSize, kStageTextMaxWidth, text, 255);
 }
 
-void DrawTexts(const ResultsFrame& f, std::uint32_t t) {
+void DrawTexts(Skin& skin, const ResultsFrame& f, std::uint32_t t) {
   const ResultsVerdict& v = *f.verdict;
   for (int i = 0; i < 2; ++i) {
     if (!v.players[i].active) continue;
-    const int x = i == 0 ? 60 : 580 - TextWidth(14, v.players[i].deviceLabel);
-    DrawTextAlpha(14, 0xFFFFFF, x, 463, v.players[i].deviceLabel, 96);
+    const int x = i == 0 ? 60 : 580 - TextWidth(skin.font, 14, v.players[i].deviceLabel);
+    DrawTextAlpha(skin.font, 14, 0xFFFFFF, x, 463, v.players[i].deviceLabel, 96);
   }
-  if (!v.statusLine.empty()) DrawCentred(14, 0xFFFFFF, 320, 463, v.statusLine, 176);
-  if (!v.stageText.empty()) DrawStageText(v.stageText, v.stageTextColour);
+  if (!v.statusLine.empty()) DrawCentred(skin, 14, 0xFFFFFF, 320, 463, v.statusLine, 176);
+  if (!v.stageText.empty()) DrawStageText(skin, v.stageText, v.stageTextColour);
   if (v.extraStageLevel == 1 || v.extraStageLevel == 2) {
     const char* text = v.extraStageLevel == 1 ? "Try Extra Stage!!!" : "Try Bonus Stage!!!";
     const std::uint32_t colour = v.extraStageLevel == 1 ? 0xFF0000 : 0x2080FF;
     const int alpha = 192 + Triangle(t) * 63 / 255;
     const int y = 405 - kSmallFontSize / 2;
-    DrawCentred(kSmallFontSize, 0x000000, 320 - 1, y - 1, text, alpha);
-    DrawCentred(kSmallFontSize, 0x000000, 320 + 2, y + 2, text, alpha);
-    DrawCentred(kSmallFontSize, colour, 320, y, text, alpha);
+    DrawCentred(skin, kSmallFontSize, 0x000000, 320 - 1, y - 1, text, alpha);
+    DrawCentred(skin, kSmallFontSize, 0x000000, 320 + 2, y + 2, text, alpha);
+    DrawCentred(skin, kSmallFontSize, colour, 320, y, text, alpha);
   }
 }
 
@@ -386,13 +388,13 @@ int ResultsScoreDigitWidth(int length) {
   return std::min(25, 225 / length);
 }
 
-void LoadResultsImages(ResultsImages& images) {
-  EnsureSkinSheets({SkinSheet::kResults, SkinSheet::kData, SkinSheet::kGrades, SkinSheet::kModifiers,
+void LoadResultsImages(Skin& skin, ResultsImages& images) {
+  EnsureSkinSheets(skin, {SkinSheet::kResults, SkinSheet::kData, SkinSheet::kGrades, SkinSheet::kModifiers,
                     SkinSheet::kDefaultBanner, SkinSheet::kProfilePicture, SkinSheet::kTimer});
-  LoadPNG("kvr2-results.png", images.background, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-results.png", images.background, 0, 1);
   images.fade.Create(kScreenWidth, kScreenHeight, kCreateRgb24);
   images.fade.SetColour(0x000000);
-  BitmapPtr sheet = LoadPNGtoFI("kvr2-difficulties.png", 1);
+  BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-difficulties.png", 1);
   if (sheet) {
     for (int p = 0; p < 2; ++p) {
       for (int r = 0; r < 4; ++r) {
@@ -403,10 +405,10 @@ void LoadResultsImages(ResultsImages& images) {
   }
 }
 
-ResultsBanner SongBanner(const Song& song) {
+ResultsBanner SongBanner(Skin& skin, const Song& song) {
   ResultsBanner banner;
-  banner.title = ShownTitleLine(song, MainFontGlyphs());
-  banner.artist = ShownArtist(song, MainFontGlyphs());
+  banner.title = ShownTitleLine(song, FontGlyphs(skin.font));
+  banner.artist = ShownArtist(song, FontGlyphs(skin.font));
   if (song.bannerFile.empty()) return banner;
   const std::string path = "Songs/" + song.group + "/" + song.folder + "/" + song.bannerFile;
   if (!banner.picture.Load(path, 1, 1)) banner.useDefault = true;
@@ -428,27 +430,27 @@ void FreeResultsImages(ResultsImages& images) {
   images.banners.clear();
 }
 
-void DrawResultsFrame(const ResultsFrame& f) {
+void DrawResultsFrame(Skin& skin, const ResultsFrame& f) {
   const std::uint32_t t = f.tally->T(f.elapsedMs);
   if (f.images->background.Loaded()) {
     f.images->background.SetPosition(0, 0);
     f.images->background.Draw();
   }
-  DrawBanners(f, t);
+  DrawBanners(skin, f, t);
   for (int i = 0; i < 2; ++i) {
     if (!f.verdict->players[i].active) continue;
     if (f.mode == 0) {
-      DrawRadar(f, i, t);
-      DrawPlayerExtras(f, i);
+      DrawRadar(skin, f, i, t);
+      DrawPlayerExtras(skin, f, i);
     }
-    DrawTally(f, i, t);
-    DrawScores(f, i, t);
-    DrawGrade(f, i, t);
+    DrawTally(skin, f, i, t);
+    DrawScores(skin, f, i, t);
+    DrawGrade(skin, f, i, t);
     DrawProfilePicture(f.profiles, f.players[i], i);
   }
-  DrawMines(f, t);
-  DrawTexts(f, t);
-  DrawMenuTimer(f.tally->TimeLimitOn(), f.tally->RemainingMs(), f.elapsedMs);
+  DrawMines(skin, f, t);
+  DrawTexts(skin, f, t);
+  DrawMenuTimer(skin, f.tally->TimeLimitOn(), f.tally->RemainingMs(), f.elapsedMs);
   if (t < kFadeInMs && f.images->fade.Loaded()) {
     f.images->fade.SetPosition(0, 0);
     f.images->fade.SetAlpha(static_cast<int>(255 - t * 255 / kFadeInMs));

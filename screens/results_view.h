@@ -12,6 +12,8 @@
 
 namespace kv {
 
+struct Skin;
+
 // One banner of the banner area: a picture, or the texts drawn instead.
 struct ResultsBanner {
   Sprite picture;
@@ -29,9 +31,9 @@ struct ResultsImages {
 };
 
 // Loads the background and the difficulty frames (current skin, then Default).
-void LoadResultsImages(ResultsImages& images);
+void LoadResultsImages(Skin& skin, ResultsImages& images);
 // A song's banner ("Songs/<group>/<song>/<banner>"), or its texts.
-ResultsBanner SongBanner(const Song& song);
+ResultsBanner SongBanner(Skin& skin, const Song& song);
 // A course's banner ("Courses/<name>.png"), or its name.
 ResultsBanner CourseBanner(const std::string& courseName);
 void FreeResultsImages(ResultsImages& images);
@@ -51,7 +53,7 @@ struct ResultsFrame {
 };
 
 // Draws one whole frame into the back buffer.
-void DrawResultsFrame(const ResultsFrame& frame);
+void DrawResultsFrame(Skin& skin, const ResultsFrame& frame);
 
 // The glyph cell of the counter and score digit rows for a character:
 // '.' 0, '0'..'9' 1..10, '/' and '%' 11; -1 for anything else.

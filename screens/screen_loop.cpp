@@ -9,14 +9,15 @@
 #include "audio/sound_effects.h"
 #include "audio/sound_effects_variants.h"
 #include "audio/sound_sets.h"
+#include "common/keymap.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "input/key_codes.h"
-#include "common/keymap.h"
 #include "input/input_state.h"
+#include "input/key_codes.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "platform/window_events.h"
+#include "render/skin.h"
 #include "render/video.h"
 
 namespace kv {
@@ -109,7 +110,7 @@ void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, con
 }
 
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                AudioLibrary& audio, ScreenSounds& sounds) {
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin) {
   auto functionKeys = std::make_shared<FunctionKeyEdges>(input.keyboard);
   ScreenDevices d;
   d.clock = &SystemClock();
@@ -134,6 +135,7 @@ ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& inpu
   d.pause = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   d.sounds = &sounds;
   d.audio = &audio;
+  d.skin = &skin;
   d.showFrameRate = records.settings.ShowFpsOn();
   return d;
 }

@@ -29,6 +29,7 @@ namespace kv {
 class Clock;
 class RandomSource;
 class SoundSets;
+struct Skin;
 struct InputState;
 
 // Function keys of a frame (fresh presses), besides the menu buttons.
@@ -76,7 +77,9 @@ struct ScreenDevices {
   ScreenSounds* sounds = nullptr;      // null: silent
   AudioLibrary* audio = nullptr;       // the engine music and previews play on; null: none
   RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
+  Skin* skin = nullptr;                // what the views draw with; null only when nothing is drawn
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
+  bool songWheelShading = true;        // false with "/noshade": song select's wheel unshaded
   bool draw = true;                    // false: headless, the view is not called
   // Called after each frame is drawn, before it is presented; returning
   // false ends the loop at once (tools that take one picture, tests).
@@ -102,11 +105,11 @@ class SoundSetScreenSounds : public ScreenSounds {
 
 // The game's: steady clock, GameFrameClock, PresentFrame, the input's menu
 // buttons on the records' key map and the keyboard's function keys, the
-// window's quit request, the sounds, the random numbers and the Show FPS
-// setting. The devices keep pointing at the records' key map and at the
-// input, random source, engine and sounds.
+// window's quit request, the sounds, the random numbers, the skin and the
+// Show FPS setting. The devices keep pointing at the records' key map and at
+// the input, random source, engine, sounds and skin.
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                AudioLibrary& audio, ScreenSounds& sounds);
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).
@@ -174,10 +177,10 @@ void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
     if (screen.Done()) break;
     if (devices.draw) {
       view.Draw(screen, now);
-      const bool timerShown = TakeMenuTimerShown();
-      if (devices.showFrameRate) {
+      const bool timerShown = devices.skin != nullptr && TakeMenuTimerShown(*devices.skin);
+      if (devices.showFrameRate && devices.skin != nullptr) {
         frameRate.Count(now);
-        DrawMenuFrameRate(frameRate, timerShown);
+        DrawMenuFrameRate(*devices.skin, frameRate, timerShown);
       }
     }
     if (devices.afterDraw && !devices.afterDraw(now)) break;

@@ -11,6 +11,7 @@
 
 #include "library/song_database.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/sprite.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
@@ -53,7 +54,7 @@ class SearchView {
  public:
   // The bar's own size (its frame is 602 x 17): a full-screen image would be
   // blended on every one of the many frames a first scan draws.
-  SearchView() { bar_.Create(kBarWidth, kBarHeight, kCreateArgb32); }
+  explicit SearchView(Font& font) : font_(font) { bar_.Create(kBarWidth, kBarHeight, kCreateArgb32); }
   SearchView(const SearchView&) = delete;
   SearchView& operator=(const SearchView&) = delete;
 
@@ -87,8 +88,8 @@ class SearchView {
  private:
   void DrawWhole(int width, std::string_view name) {
     ClearScreen(0, 0, 0);
-    DrawText(kLargeFontSize, 0xFFFFFF, kTextX, 30, "Please wait - Searching for files...");
-    DrawText(kSmallFontSize, 0xA0A0A0, kTextX, 30 + kLineHeight * 3 / 2, "Examining song folders...");
+    DrawText(font_, kLargeFontSize, 0xFFFFFF, kTextX, 30, "Please wait - Searching for files...");
+    DrawText(font_, kSmallFontSize, 0xA0A0A0, kTextX, 30 + kLineHeight * 3 / 2, "Examining song folders...");
     DrawBar(width);
     DrawName(name);
   }
@@ -105,9 +106,11 @@ class SearchView {
   void DrawName(std::string_view name) {
     shownName_.assign(name);
     // Folder names and pack titles may hold characters the font lacks.
-    if (!name.empty()) DrawText(kSmallFontSize, 0xF0F0A0, kTextX, kNameY, WithMissingMarked(name, MainFontGlyphs()));
+    if (!name.empty()) DrawText(font_, kSmallFontSize, 0xF0F0A0, kTextX, kNameY, WithMissingMarked(name,
+                                                                                                   FontGlyphs(font_)));
   }
 
+  Font& font_;
   Sprite bar_;
   int shownWidth_ = -1;
   std::string shownName_;
@@ -181,7 +184,7 @@ SearchCounts search(StartedSearch& started, ScreenDevices& devices) {
   if (status.state < 0) return search->Finish();
   SearchScreen screen(status);
   {
-    SearchView view;
+    SearchView view(devices.skin->font);
     // The scan takes no input; presenting a frame lets a waiting scan go on.
     ScreenDevices searchDevices = devices;
     searchDevices.readButtons = nullptr;

@@ -11,6 +11,7 @@
 #include "input/menu_input.h"
 #include "library/profiles.h"
 #include "library/records.h"
+#include "render/skin.h"
 #include "render/widgets.h"
 #include "screens/menu_media.h"
 

@@ -225,6 +225,4 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
 // The song the last SelectSong chose (the library's collection list and the
 // settings' folder with its cursor), or null.
 Song* SelectedSong(GameLibrary& library, const Settings& settings);
-// "/noshade" turns the wheel's shading off.
-void SetSongWheelShading(bool on);
 }  // namespace kv

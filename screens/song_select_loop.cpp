@@ -5,11 +5,12 @@
 
 #include "audio/sound_effects.h"
 #include "common/log.h"
-#include "common/settings.h"
 #include "common/random_source.h"
+#include "common/settings.h"
 #include "input/menu_input.h"
 #include "library/game_library.h"
 #include "library/profiles.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "screens/menu_media.h"
 #include "screens/screen_loop.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr std::uint32_t kConfirmPauseMs = 250;
 
-bool g_shading = true;
-
 // Whether a playing player holds Start now (read afresh from the devices).
 bool StartHeld(const std::array<PlayerChoice, 2>& players, ScreenDevices& devices) {
   const std::uint32_t held = devices.readHeld ? devices.readHeld() : 0;
@@ -32,8 +31,6 @@ bool StartHeld(const std::array<PlayerChoice, 2>& players, ScreenDevices& device
 }
 
 }  // namespace
-
-void SetSongWheelShading(bool on) { g_shading = on; }
 
 Song* SelectedSong(GameLibrary& library, const Settings& settings) {
   const CollectionList& list = library.collections;
@@ -46,11 +43,12 @@ Song* SelectedSong(GameLibrary& library, const Settings& settings) {
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
                const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
                ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);
   ReadMenuButtonsFor(devices, players[0], players[1]);
-  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices));
+  std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices), skin);
   const Settings& settings = records.settings;
   const bool extra = ExtraStageNumber(stage, settings.maxStage) > 0;
   for (;;) {
@@ -60,17 +58,17 @@ int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& lib
     setup.list = &library.collections;
     setup.context = &library.context;
     setup.profiles = &library.profiles;
-    setup.context->folderColours.assign(CurrentSkin().folderColours.begin(),
-                                        CurrentSkin().folderColours.begin() + CurrentSkin().folderColourCount);
+    setup.context->folderColours.assign(skin.record.folderColours.begin(),
+                                        skin.record.folderColours.begin() + skin.record.folderColourCount);
     setup.media = media.get();
-    setup.timeLimitSeconds = CurrentSkin().songCourseTimeLimit;
+    setup.timeLimitSeconds = skin.record.songCourseTimeLimit;
     setup.phase = phase;
-    setup.noShade = !g_shading;
+    setup.noShade = !devices.songWheelShading;
     setup.musicSpeed = &musicSpeed;
     if (devices.random) setup.random = devices.random->Draws();
     SongSelectScreen screen(setup);
     {
-      SongSelectView view(media.get());
+      SongSelectView view(skin, media.get());
       screen.Start(0);
       RunScreenLoop(screen, view, devices);
     }

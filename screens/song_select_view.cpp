@@ -10,6 +10,7 @@
 #include "library/song_shown_text.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -26,13 +27,14 @@ constexpr int kFolderNameSize = 28;
 constexpr int kCaptionSize = 17;
 constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
 
-void ShadowText(int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1, int dy = 1) {
-  DrawText(size, shadow, x + dx, y + dy, text);
-  DrawText(size, colour, x, y, text);
+void ShadowText(Skin& skin, int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1,
+                int dy = 1) {
+  DrawText(skin.font, size, shadow, x + dx, y + dy, text);
+  DrawText(skin.font, size, colour, x, y, text);
 }
 
-void CutSheet(const std::string& file, std::array<Sprite, 4>& cells) {
-  BitmapPtr sheet = LoadPNGtoFI(file, 0);
+void CutSheet(Skin& skin, const std::string& file, std::array<Sprite, 4>& cells) {
+  BitmapPtr sheet = LoadPNGtoFI(skin.Name(), file, 0);
   if (!sheet) return;
   for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
 }
@@ -92,25 +94,25 @@ void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values) {
 }
 
 
-std::uint32_t StageHeaderTint(int stage, int maxStage) {
+std::uint32_t StageHeaderTint(Skin& skin, int stage, int maxStage) {
   if (stage == 0 || (maxStage < kUnlimitedStages && stage >= maxStage)) return 0xFFFFFF;
   const int index = std::clamp(stage, 1, kStageColourCount) - 1;
-  return CurrentSkin().stageColours[static_cast<std::size_t>(index)];
+  return skin.record.stageColours[static_cast<std::size_t>(index)];
 }
 
 // ---- Images ---------------------------------------------------------------------
-void SongSelectImages::Load() {
-  LoadPNG("kvr2-song.png", background, 0, 1);
-  LoadPNG("kvr2-plate.png", plate, 1, 1);
-  LoadPNG("kvr2-selplate.png", highlight, 1, 1);
+void SongSelectImages::Load(Skin& skin) {
+  LoadPNG(skin.Name(), "kvr2-song.png", background, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-plate.png", plate, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-selplate.png", highlight, 1, 1);
   highlight.SetPosition(300, 218);
-  LoadPNG("kvr2-bpms.png", bpms, 1, 1);
-  LoadPNG("kvr2-difficulties.png", difficulties, 1, 1);
-  LoadPNG("kvr2-folder.png", folder, 1, 1);
-  LoadPNG("kvr2-lfolder.png", letterFolder, 1, 1);
-  LoadPNG("kvr2-best.png", best, 1, 1);
-  CutSheet("kvr2-slider.png", slider);
-  LoadPNG("banner-roulette.png", roulette, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-bpms.png", bpms, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-difficulties.png", difficulties, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-folder.png", folder, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-lfolder.png", letterFolder, 1, 1);
+  LoadPNG(skin.Name(), "kvr2-best.png", best, 1, 1);
+  CutSheet(skin, "kvr2-slider.png", slider);
+  LoadPNG(skin.Name(), "banner-roulette.png", roulette, 0, 1);
   roulette.SetSize(kBannerW, kBannerH, 0);
   roulette.SetPosition(kBannerX, kBannerY);
 }
@@ -122,27 +124,27 @@ void SongSelectImages::Free() {
   for (Sprite& s : slider) s.Free();
 }
 
-SongSelectView::SongSelectView(MenuMedia* media) : media_(media) {
-  EnsureSkinSheets(kSongSelectSkinSheets);
-  images_.Load();
+SongSelectView::SongSelectView(Skin& skin, MenuMedia* media) : skin_(skin), media_(media) {
+  EnsureSkinSheets(skin, kSongSelectSkinSheets);
+  images_.Load(skin);
 }
 SongSelectView::~SongSelectView() { images_.Free(); }
 
 // ---- Frame ----------------------------------------------------------------------
 void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin_.images;
   if (images_.background.Loaded()) {
     images_.background.SetPosition(0, 0);
     images_.background.Draw();
   } else {
     ClearScreen(0, 0, 0);
   }
-  DrawSongWheel(WheelOf(screen, now, media_), images_);
+  DrawSongWheel(skin_, WheelOf(screen, now, media_), images_);
 
   Sprite& marker = common.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
   marker.SetPosition(400, 0);
   marker.Draw();
-  DrawMenuTimer(screen.TimeLimitOn(), screen.RemainingMs(), now);
+  DrawMenuTimer(skin_, screen.TimeLimitOn(), screen.RemainingMs(), now);
   DrawRadars(screen);
 
   const int n = static_cast<int>(now % 500);
@@ -154,28 +156,29 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   if (const Song* song = screen.CurrentSong()) DrawBpm(*song, now - screen.BpmCycleStart());
 
   const int maxStage = screen.MaxStage();
-  common.stages.SetColour(StageHeaderTint(screen.Stage(), maxStage));
+  common.stages.SetColour(StageHeaderTint(skin_, screen.Stage(), maxStage));
   DrawStageHeader(screen.Stage(), 40, 105, -1, maxStage, common.stages);
 
   const std::string& caption = screen.List().caption;
-  ShadowText(kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(kCaptionSize, caption), 439, caption);
+  ShadowText(skin_, kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(skin_.font, kCaptionSize, caption), 439, caption);
 
   DrawModifierBars(screen, now);
   DrawScrollBar(screen);
 
   if (screen.MessageShown(now)) {
-    DrawText(kSmallFontSize, 0x000000, 4, 4, screen.Message());
-    DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, screen.Message());
+    DrawText(skin_.font, kSmallFontSize, 0x000000, 4, 4, screen.Message());
+    DrawText(skin_.font, kSmallFontSize, 0xFFFFFF, 2, 2, screen.Message());
   }
 }
 
 namespace {
 
-void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y, int alpha);
-void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
+void DrawSongPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y,
+                   int alpha);
+void DrawFolderPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha);
 
-void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
+void DrawBigBanner(Skin& skin, const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
   const Song* song = w.CurrentSong();
   if (song == nullptr) {
     if (w.OnRoulettePlate()) {
@@ -204,7 +207,7 @@ void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t n
     picture->SetPosition(29, 71);
     picture->Draw();
   } else {
-    Sprite& fallback = CommonImages().defaultBanner;
+    Sprite& fallback = skin.images.defaultBanner;
     fallback.SetSize(kBannerW, kBannerH, 0);
     fallback.SetPosition(kBannerX, kBannerY);
     fallback.Draw();
@@ -216,10 +219,10 @@ void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t n
   }
 }
 
-void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
+void DrawMarkersAndDifficulties(Skin& skin, const SongWheel& w, SongSelectImages& images) {
   const Song* song = w.CurrentSong();
   if (song == nullptr) return;
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin.images;
   const int panels = w.panels;
   if (!!w.atRest) {
     const bool smaniac = panels != 6 && HasChart(*song, panels, kSManiac);
@@ -248,21 +251,21 @@ void DrawMarkersAndDifficulties(const SongWheel& w, SongSelectImages& images) {
     const int rating = index >= 0 ? song->feet[static_cast<std::size_t>(index)] : 0;
     const int x = 13 + 158 * p;
     if (d >= 4) {
-      ShadowText(kSmallFontSize, 0xFFFFFF, 0x000000, x, 415, "BATTLE");
+      ShadowText(skin, kSmallFontSize, 0xFFFFFF, 0x000000, x, 415, "BATTLE");
       const std::string level = Format("x %d", rating);
-      const int start = x + 120 - TextWidth(kSmallFontSize, level);
-      ShadowText(kSmallFontSize, 0xFFFFFF, 0x000000, start, 415, level);
+      const int start = x + 120 - TextWidth(skin.font, kSmallFontSize, level);
+      ShadowText(skin, kSmallFontSize, 0xFFFFFF, 0x000000, start, 415, level);
       Sprite& foot = common.feet[0];
       foot.SetColour(DifficultyTint(d % 4));
       foot.SetPosition(start - 18, 413);
       foot.Draw();
     } else {
-      DrawFeet(d, rating, x, 413, 10);
+      DrawFeet(skin, d, rating, x, 413, 10);
     }
   }
 }
 
-void DrawPlates(const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
+void DrawPlates(Skin& skin, const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
   const CollectionList& list = *w.list;
   if (list.Count() == 0) return;
   // Five items before the current one, then the current and five after.
@@ -272,7 +275,7 @@ void DrawPlates(const SongWheel& w, SongSelectImages& images, std::uint32_t now)
   for (int i = 6; i <= 10; ++i) items[static_cast<std::size_t>(i)] = NextItem(list, items[static_cast<std::size_t>(i - 1)]);
   const bool stopped = w.phase == RoulettePhase::kStopped;
   const bool shade = !!w.shade;
-  SetTextClip(0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
+  SetTextClip(skin.font, 0, kWheelClipTop, kScreenWidth, kWheelClipBottom);
   for (int i = 0; i <= 10; ++i) {
     const int index = kPlatePitch * i + w.scrollOffset;
     const int y = index + 3;
@@ -288,10 +291,10 @@ void DrawPlates(const SongWheel& w, SongSelectImages& images, std::uint32_t now)
     } else if (songIndex >= 0) {
       const Song& song = w.table->songs[static_cast<std::size_t>(songIndex)];
       const bool dim = stopped ? i != 5 : !song.selectable;
-      DrawSongPlate(w, images, song, at.item, x, y, dim ? 64 : 255);
+      DrawSongPlate(skin, w, images, song, at.item, x, y, dim ? 64 : 255);
       plateImage = &images.plate;
     } else {
-      DrawFolderPlate(w, images, c, x, y, now, stopped && i != 5 ? 64 : 255);
+      DrawFolderPlate(skin, w, images, c, x, y, now, stopped && i != 5 ? 64 : 255);
       plateImage = w.sortMethod > kSortDifficulty ? &images.letterFolder : &images.folder;
     }
     const int shadeAlpha = ShadeAlpha(x);
@@ -304,11 +307,12 @@ void DrawPlates(const SongWheel& w, SongSelectImages& images, std::uint32_t now)
       plateImage->SetAlpha(255);
     }
   }
-  SetTextClip(0, 0, kScreenWidth, kScreenHeight);
+  SetTextClip(skin.font, 0, 0, kScreenWidth, kScreenHeight);
 }
 
-void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y, int alpha) {
-  const SkinRecord& skin = CurrentSkin();
+void DrawSongPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, const Song& song, int item, int x, int y,
+                   int alpha) {
+  const SkinRecord& record = skin.record;
   images.plate.SetColour(0xFFFFFF);
   images.plate.SetAlpha(alpha);
   images.plate.SetPosition(x, y);
@@ -317,23 +321,26 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
 
   const int colour = static_cast<int>(song.titleColour & 0xFFFFFF);
   if (song.titleChain) {
-    DrawRichTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, *song.titleChain, alpha, 0);
-    DrawRichTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, *song.titleChain, alpha, 0);
+    DrawRichTitle(skin.font, kTitleSize, static_cast<int>(record.shadowSong), x + 37, y + 5, kTitleSize, 200,
+                  *song.titleChain, alpha, 0);
+    DrawRichTitle(skin.font, kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, *song.titleChain, alpha, 0);
   } else {
-    const std::string title = ShownTitle(song, MainFontGlyphs());
-    DrawTitle(kTitleSize, static_cast<int>(skin.shadowSong), x + 37, y + 5, kTitleSize, 200, title, alpha);
-    DrawTitle(kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, title, alpha);
+    const std::string title = ShownTitle(song, FontGlyphs(skin.font));
+    DrawTitle(skin.font, kTitleSize, static_cast<int>(record.shadowSong), x + 37, y + 5, kTitleSize, 200, title, alpha);
+    DrawTitle(skin.font, kTitleSize, colour, x + 35, y + 3, kTitleSize, 200, title, alpha);
   }
   if (song.artistChain) {
-    DrawRichTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, *song.artistChain, alpha, 0);
-    DrawRichTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, *song.artistChain, alpha, 0);
+    DrawRichTitle(skin.font, kArtistSize, static_cast<int>(record.shadowSong), x + 37, y + 28, kArtistSize, 200,
+                  *song.artistChain, alpha, 0);
+    DrawRichTitle(skin.font, kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, *song.artistChain, alpha, 0);
   } else {
-    const std::string artist = "/" + ShownArtist(song, MainFontGlyphs());
-    DrawTitle(kArtistSize, static_cast<int>(skin.shadowSong), x + 37, y + 28, kArtistSize, 200, artist, alpha);
-    DrawTitle(kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, artist, alpha);
+    const std::string artist = "/" + ShownArtist(song, FontGlyphs(skin.font));
+    DrawTitle(skin.font, kArtistSize, static_cast<int>(record.shadowSong), x + 37, y + 28, kArtistSize, 200, artist,
+              alpha);
+    DrawTitle(skin.font, kArtistSize, colour, x + 35, y + 26, kArtistSize, 200, artist, alpha);
   }
 
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin.images;
   for (int p = 0; p < 2; ++p) {
     if (!w.Active(p)) continue;
     const int d = (*w.players)[static_cast<std::size_t>(p)].difficulty;
@@ -360,14 +367,14 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
     // Clipped like the plate: a plate half out of the wheel must not put its
     // mark over the style emblem or the help line.
     const int markY = bestMarks ? y + 30 : y + 15;
-    DrawTextClipped(kSmallFontSize, 0x000000, x + 7, markY + 1, "NEW!", alpha);
-    DrawTextClipped(kSmallFontSize, 0xFFFF00, x + 6, markY, "NEW!", alpha);
+    DrawTextClipped(skin.font, kSmallFontSize, 0x000000, x + 7, markY + 1, "NEW!", alpha);
+    DrawTextClipped(skin.font, kSmallFontSize, 0xFFFF00, x + 6, markY, "NEW!", alpha);
   }
 }
 
-void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
+void DrawFolderPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha) {
-  const SkinRecord& skin = CurrentSkin();
+  const SkinRecord& record = skin.record;
   const bool roulette = c.Count() > 0 && c.songs.front() < 0;
   // The letter-folder plate's circle holds a letter; a roulette plate spells
   // its name from there, so it keeps the plain folder plate in every sort.
@@ -379,8 +386,10 @@ void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collect
   plate.SetColour(0xFFFFFF);
   plate.SetAlpha(255);
   if (!roulette) {
-    DrawTitle(kFolderNameSize, static_cast<int>(skin.shadowTitle), x + 41, y + 8, kFolderNameSize, 224, c.name, alpha);
-    DrawTitle(kFolderNameSize, static_cast<int>(skin.folderNameColour), x + 40, y + 7, kFolderNameSize, 224, c.name, alpha);
+    DrawTitle(skin.font, kFolderNameSize, static_cast<int>(record.shadowTitle), x + 41, y + 8, kFolderNameSize, 224,
+              c.name, alpha);
+    DrawTitle(skin.font, kFolderNameSize, static_cast<int>(record.folderNameColour), x + 40, y + 7, kFolderNameSize,
+              224, c.name, alpha);
     return;
   }
   const bool currentOnly = c.name.find("(Folder)") != std::string::npos;
@@ -389,20 +398,20 @@ void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collect
   std::size_t entry = (now / 100) % kRainbow.size();
   for (std::size_t k = 0; k < c.name.size() && k < 8; ++k) {
     const std::string letter(1, c.name[k]);
-    DrawTextClipped(size, 0x000000, pen + 1, y + 5, letter, alpha);
-    DrawTextClipped(size, static_cast<int>(kRainbow[entry]), pen, y + 4, letter, alpha);
-    pen += TextWidth(size, letter) + 10;
+    DrawTextClipped(skin.font, size, 0x000000, pen + 1, y + 5, letter, alpha);
+    DrawTextClipped(skin.font, size, static_cast<int>(kRainbow[entry]), pen, y + 4, letter, alpha);
+    pen += TextWidth(skin.font, size, letter) + 10;
     entry = (entry + 1) % kRainbow.size();
   }
-  if (currentOnly) DrawTextClipped(12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
+  if (currentOnly) DrawTextClipped(skin.font, 12, 0xFFFFFF, x + 40, y + 25, "Current Songs Only", alpha);
 }
 
 }  // namespace
 
-void DrawSongWheel(const SongWheel& w, SongSelectImages& images) {
-  DrawBigBanner(w, images, w.now);
-  DrawMarkersAndDifficulties(w, images);
-  DrawPlates(w, images, w.now);
+void DrawSongWheel(Skin& skin, const SongWheel& w, SongSelectImages& images) {
+  DrawBigBanner(skin, w, images, w.now);
+  DrawMarkersAndDifficulties(skin, w, images);
+  DrawPlates(skin, w, images, w.now);
 }
 
 bool SongWheel::Active(int player) const { return (*players)[static_cast<std::size_t>(player)].joined != 0; }
@@ -439,7 +448,7 @@ SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* 
 void SongSelectView::DrawRadars(const SongSelectScreen& screen) {
   const Song* song = screen.CurrentSong();
   if (song == nullptr) return;
-  SkinImages& common = CommonImages();
+  SkinImages& common = skin_.images;
   if (radarVersion_ != screen.RadarVersion()) {
     radarVersion_ = screen.RadarVersion();
     for (int p = 0; p < 2; ++p) {
@@ -477,7 +486,8 @@ void SongSelectView::DrawBpm(const Song& song, std::uint32_t cycleMs) {
 
 
 void SongSelectView::DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now) {
-  DrawModifierBar(screen.Players(), {screen.ModifierCursor(0), screen.ModifierCursor(1)}, screen.ExtraStage() > 0, now);
+  DrawModifierBar(skin_, screen.Players(), {screen.ModifierCursor(0), screen.ModifierCursor(1)},
+                  screen.ExtraStage() > 0, now);
 }
 
 void SongSelectView::DrawScrollBar(const SongSelectScreen& screen) {

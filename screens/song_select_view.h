@@ -14,6 +14,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class MenuMedia;
 
 inline constexpr int kWheelClipTop = 46;
@@ -33,7 +35,7 @@ void RadarCorner(int i, int k, const std::array<double, 5>& clamped, int& x, int
 // Redraws a player's 184 x 184 radar image from a chart's five values.
 void DrawRadar(Sprite& image, int player, const std::array<double, 5>& values);
 // Tint of the stage header for a stage.
-std::uint32_t StageHeaderTint(int stage, int maxStage);
+std::uint32_t StageHeaderTint(Skin& skin, int stage, int maxStage);
 
 // The screen's own images.
 struct SongSelectImages {
@@ -47,7 +49,7 @@ struct SongSelectImages {
   Sprite best;            // kvr2-best.png
   std::array<Sprite, 4> slider;  // kvr2-slider.png: top cap, track, bottom cap, thumb
   Sprite roulette;        // banner-roulette.png, 254 x 79
-  void Load();
+  void Load(Skin& skin);
   void Free();
 };
 
@@ -74,7 +76,7 @@ struct SongWheel {
 };
 // The big banner, the difficulty frames and feet, and the eleven plates with
 // their shading, clipped to the wheel's area.
-void DrawSongWheel(const SongWheel& wheel, SongSelectImages& images);
+void DrawSongWheel(Skin& skin, const SongWheel& wheel, SongSelectImages& images);
 // The wheel's scroll bar at the right edge, its thumb at thumbY.
 void DrawWheelScrollBar(SongSelectImages& images, int thumbY);
 SongWheel WheelOf(const SongSelectScreen& screen, std::uint32_t now, MenuMedia* media);
@@ -86,7 +88,7 @@ inline constexpr SkinSheets kSongSelectSkinSheets = {
 
 class SongSelectView {
  public:
-  explicit SongSelectView(MenuMedia* media);
+  SongSelectView(Skin& skin, MenuMedia* media);
   ~SongSelectView();
   SongSelectView(const SongSelectView&) = delete;
   SongSelectView& operator=(const SongSelectView&) = delete;
@@ -95,6 +97,7 @@ class SongSelectView {
   void Draw(const SongSelectScreen& screen, std::uint32_t now);
 
  private:
+  Skin& skin_;
   void DrawRadars(const SongSelectScreen& screen);
   void DrawBpm(const Song& song, std::uint32_t cycleMs);
   void DrawModifierBars(const SongSelectScreen& screen, std::uint32_t now);

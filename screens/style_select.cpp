@@ -3,6 +3,7 @@
 #include "audio/sound_effects.h"
 #include "common/settings.h"
 #include "input/menu_input.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/widgets.h"
@@ -177,11 +178,11 @@ int StyleSelectScreen::ChosenAnnouncer() const {
 
 // ---- In the screen loop --------------------------------------------------------
 
-StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes, const Settings& settings) {
+StyleSelectSetup MakeStyleSelectSetup(Skin& skin, const AvailableModeSet& modes, const Settings& settings) {
   StyleSelectSetup setup;
   setup.modes = modes;
   setup.timeLimitOn = settings.timeLimit != 0;
-  setup.timeLimitSeconds = CurrentSkin().profileStyleTimeLimit;
+  setup.timeLimitSeconds = skin.record.profileStyleTimeLimit;
   return setup;
 }
 
@@ -189,10 +190,11 @@ namespace {
 
 // Draws the screen with the images of the group it shows.
 struct StyleSelectDraw {
+  Skin& skin;
   StyleSelectImages& images;
   void Draw(const StyleSelectScreen& screen, std::uint32_t t) {
-    if (images.group != screen.Group()) LoadStyleSelectImages(images, screen.Group());
-    DrawStyleSelect(screen, images, t);
+    if (images.group != screen.Group()) LoadStyleSelectImages(skin, images, screen.Group());
+    DrawStyleSelect(skin, screen, images, t);
   }
 };
 
@@ -200,13 +202,14 @@ struct StyleSelectDraw {
 
 int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& setup, int* playerCount,
                 ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   StyleSelectScreen screen(setup, players);
   StyleSelectImages images;
-  LoadStyleSelectImages(images, screen.Group());
+  LoadStyleSelectImages(skin, images, screen.Group());
   ScreenSounds& sounds = SoundsOf(devices);
   sounds.Effect(kSfxSelectStyle);
   sounds.Effect(kSfxStyleLoop);
-  StyleSelectDraw view{images};
+  StyleSelectDraw view{skin, images};
   RunScreenLoop(screen, view, devices);
   sounds.StopEffect(kSfxStyleLoop);
   sounds.StopEffect(kSfxSelectStyle);
@@ -217,7 +220,7 @@ int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& se
   ReleaseStyleSelectImages(images);
   if (screen.Result() != kStyleResultChosen) return 0;
   ReadMenuButtonsFor(devices, players[0], players[1]);
-  Sprite& marker = CommonImages().styles[static_cast<std::size_t>(StyleMarkerFor(players))];
+  Sprite& marker = skin.images.styles[static_cast<std::size_t>(StyleMarkerFor(players))];
   marker.SetPosition(400, 0);
   if (playerCount != nullptr) *playerCount = screen.PlayerCount();
   return 1;

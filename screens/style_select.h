@@ -16,6 +16,8 @@
 
 namespace kv {
 
+struct Skin;
+
 struct Settings;
 
 struct ScreenDevices;
@@ -101,6 +103,6 @@ int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& se
                 ScreenDevices& devices);
 
 // The setup from the settings, the game's skin and the available modes.
-StyleSelectSetup MakeStyleSelectSetup(const AvailableModeSet& modes, const Settings& settings);
+StyleSelectSetup MakeStyleSelectSetup(Skin& skin, const AvailableModeSet& modes, const Settings& settings);
 
 }  // namespace kv

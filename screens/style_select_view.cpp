@@ -1,3 +1,4 @@
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "screens/style_select_view.h"
 
@@ -37,17 +38,17 @@ int StyleIconX(int index, int count) {
   return static_cast<int>((index + 1) * w - w / 2.0 - 37) + 40;
 }
 
-void LoadStyleSelectImages(StyleSelectImages& images, int group) {
-  EnsureSkinSheets({SkinSheet::kStyles, SkinSheet::kTimer});
-  if (!images.background.Loaded()) LoadPNG("kvr2-style.png", images.background, 0, 1);
+void LoadStyleSelectImages(Skin& skin, StyleSelectImages& images, int group) {
+  EnsureSkinSheets(skin, {SkinSheet::kStyles, SkinSheet::kTimer});
+  if (!images.background.Loaded()) LoadPNG(skin.Name(), "kvr2-style.png", images.background, 0, 1);
   if (images.group == group) return;
   FreeGroup(images);
   for (int i = 0; i < StyleCount(group); ++i) {
     StyleImages& style = images.styles[static_cast<std::size_t>(i)];
     const char* name = StyleImageName(group, i);
-    LoadPNG(Format("kvr2-g%d-%s-pad.png", group, name), style.pad, 0, 1);
-    LoadPNG(Format("kvr2-g%d-%s-text.png", group, name), style.text, 0, 1);
-    LoadPNG(Format("kvr2-g%d-%s-icon.png", group, name), style.icon, 0, 1);
+    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-pad.png", group, name), style.pad, 0, 1);
+    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-text.png", group, name), style.text, 0, 1);
+    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-icon.png", group, name), style.icon, 0, 1);
   }
   images.group = group;
 }
@@ -57,10 +58,10 @@ void ReleaseStyleSelectImages(StyleSelectImages& images) {
   images.background.Free();
 }
 
-void DrawStyleSelect(const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t) {
+void DrawStyleSelect(Skin& skin, const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.background.Draw();
-  DrawMenuTimer(screen.Setup().timeLimitOn, screen.TimeLeft(), t);
+  DrawMenuTimer(skin, screen.Setup().timeLimitOn, screen.TimeLeft(), t);
   const int count = screen.Count();
   for (int i = 0; i < count && images.group == screen.Group(); ++i) {
     StyleImages& style = images.styles[static_cast<std::size_t>(i)];
@@ -77,7 +78,7 @@ void DrawStyleSelect(const StyleSelectScreen& screen, StyleSelectImages& images,
     style.icon.Draw();
   }
   const std::string message = screen.MessageAt(t);
-  if (!message.empty()) DrawScreenMessage(message);
+  if (!message.empty()) DrawScreenMessage(skin, message);
 }
 
 }  // namespace kv

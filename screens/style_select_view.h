@@ -8,6 +8,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class StyleSelectScreen;
 
 struct StyleImages {
@@ -23,12 +25,12 @@ struct StyleSelectImages {
 
 // Loads the background once and the images of a group (releasing the other
 // group's).
-void LoadStyleSelectImages(StyleSelectImages& images, int group);
+void LoadStyleSelectImages(Skin& skin, StyleSelectImages& images, int group);
 void ReleaseStyleSelectImages(StyleSelectImages& images);
 
 // x of the icon of style i among count styles.
 int StyleIconX(int index, int count);
 
-void DrawStyleSelect(const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t);
+void DrawStyleSelect(Skin& skin, const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t);
 
 }  // namespace kv

@@ -152,7 +152,7 @@ class TitleMenuRun {
     if (events.request == TitleRequest::kRecords && hooks_.recordsScreen) {
       hooks_.recordsScreen(images_.title);
     } else if (events.request == TitleRequest::kOptions && hooks_.optionsMenu) {
-      if (hooks_.optionsMenu(images_.title)) ReloadTitleSelector(images_);
+      if (hooks_.optionsMenu(images_.title)) ReloadTitleSelector(*devices_.skin, images_);
     }
     // The subscreen's time counts as the title's: the idle time starts anew.
     screen_.ReturnedFromSubscreen(t + (Clock() - entered));
@@ -171,8 +171,9 @@ class TitleMenuRun {
 };
 
 struct TitleMenuDraw {
+  Skin& skin;
   TitleMenuImages& images;
-  void Draw(const TitleMenuRun& run, std::uint32_t t) { DrawTitleMenu(run.Screen(), images, t); }
+  void Draw(const TitleMenuRun& run, std::uint32_t t) { DrawTitleMenu(skin, run.Screen(), images, t); }
 };
 
 constexpr std::uint32_t kTitleFadeMs = 1000;
@@ -181,13 +182,14 @@ constexpr std::uint32_t kTitleFadeMs = 1000;
 
 TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const TitleMenuSetup& setup,
                       const TitleMenuHooks& hooks, ScreenDevices& devices) {
+  Skin& skin = *devices.skin;
   if (setup.runTime != nullptr) setup.runTime->currentSortMethod = 0;
   TitleMenuImages images;
-  LoadTitleMenuImages(images);
+  LoadTitleMenuImages(skin, images);
   TitleMenuScreen screen(setup, cursorRow, players);
   SoundsOf(devices).Effect(kSfxTitleLoop);
   TitleMenuRun run(screen, images, hooks, devices);
-  TitleMenuDraw view{images};
+  TitleMenuDraw view{skin, images};
   RunScreenLoop(run, view, devices);
   SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
   return screen.Result();

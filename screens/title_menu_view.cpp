@@ -4,6 +4,7 @@
 
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/menu_pieces.h"
 #include "screens/title_menu.h"
@@ -24,15 +25,15 @@ void SizeSelector(Sprite& selector) {
 
 }  // namespace
 
-void LoadTitleMenuImages(TitleMenuImages& images) {
-  LoadPNG("kvr2-title.png", images.title, 0, 1);
-  LoadPNG("kvr2-selector.png", images.selector, 0, 1);
+void LoadTitleMenuImages(Skin& skin, TitleMenuImages& images) {
+  LoadPNG(skin.Name(), "kvr2-title.png", images.title, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
   SizeSelector(images.selector);
 }
 
-void ReloadTitleSelector(TitleMenuImages& images) {
+void ReloadTitleSelector(Skin& skin, TitleMenuImages& images) {
   images.selector.Free();
-  LoadPNG("kvr2-selector.png", images.selector, 0, 1);
+  LoadPNG(skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
   SizeSelector(images.selector);
 }
 
@@ -42,28 +43,30 @@ int TitleVersionY(const TitleMenuSetup& setup) {
   return setup.showFps ? 26 : 2;
 }
 
-void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
+void DrawTitleMenu(Skin& skin, const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
   ClearScreen(0, 0, 0);
   images.title.Draw();
   const std::string status = screen.StatusLineAt(t);
   if (!status.empty()) {
-    DrawText(kSmallFontSize, 0x000000, 4, 4, status);
-    DrawText(kSmallFontSize, 0xFFFFFF, 2, 2, status);
+    DrawText(skin.font, kSmallFontSize, 0x000000, 4, 4, status);
+    DrawText(skin.font, kSmallFontSize, 0xFFFFFF, 2, 2, status);
   }
-  if (screen.ShowsVersionAt(t)) DrawRightAlignedStatus(638, screen.Setup().versionText, TitleVersionY(screen.Setup()));
+  if (screen.ShowsVersionAt(t)) DrawRightAlignedStatus(skin, 638, screen.Setup().versionText,
+                                                       TitleVersionY(screen.Setup()));
   const std::string message = screen.MessageAt(t);
   // A message (a refused choice) takes the bottom line while it runs; the
   // credit line would sit under it.
   if (message.empty()) {
-    const int creditX = 320 - TextWidth(kSmallFontSize, kTitleCreditLine) / 2;
-    DrawTextAlpha(kSmallFontSize, static_cast<int>(kCreditColour), creditX, 457, kTitleCreditLine, kCreditAlpha);
+    const int creditX = 320 - TextWidth(skin.font, kSmallFontSize, kTitleCreditLine) / 2;
+    DrawTextAlpha(skin.font, kSmallFontSize, static_cast<int>(kCreditColour), creditX, 457, kTitleCreditLine,
+                  kCreditAlpha);
   }
   images.selector.SetPosition(30, 273 + 30 * screen.Cursor());
   images.selector.Draw();
   for (int row = 0; row < kTitleRows; ++row) {
-    DrawShadowedCentred(kLargeFontSize, 0xFFFFFF, 320, 284 + 30 * row, kTitleEntries[row]);
+    DrawShadowedCentred(skin, kLargeFontSize, 0xFFFFFF, 320, 284 + 30 * row, kTitleEntries[row]);
   }
-  if (!message.empty()) DrawScreenMessage(message);
+  if (!message.empty()) DrawScreenMessage(skin, message);
 }
 
 }  // namespace kv

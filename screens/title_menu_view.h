@@ -7,6 +7,8 @@
 
 namespace kv {
 
+struct Skin;
+
 class TitleMenuScreen;
 struct TitleMenuSetup;
 
@@ -14,11 +16,11 @@ struct TitleMenuImages {
   Sprite title;     // kvr2-title.png, at its own size and place
   Sprite selector;  // kvr2-selector.png, 579 x 36 at alpha 128
 };
-void LoadTitleMenuImages(TitleMenuImages& images);
+void LoadTitleMenuImages(Skin& skin, TitleMenuImages& images);
 // After the options menu changed the skin: the cursor bar of the new skin.
-void ReloadTitleSelector(TitleMenuImages& images);
+void ReloadTitleSelector(Skin& skin, TitleMenuImages& images);
 
-void DrawTitleMenu(const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t);
+void DrawTitleMenu(Skin& skin, const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t);
 // y of the version text at the top right: under the frame rate when that shows.
 int TitleVersionY(const TitleMenuSetup& setup);
 

@@ -126,13 +126,14 @@ struct GameStageDevices::Sounds {
 };
 
 GameStageDevices::GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds,
-                                   KeyMap& keyMap, SystemBindings& systemBindings)
+                                   KeyMap& keyMap, SystemBindings& systemBindings, Skin& skin)
     : poll_{input, keyMap, systemBindings},
       steps_{poll_},
       keys_{poll_},
       audio_(audio),
       sounds_(std::make_unique<Sounds>(audio, sounds)),
-      random_(random) {}
+      random_(random),
+      skin_(skin) {}
 
 GameStageDevices::~GameStageDevices() = default;
 
@@ -154,6 +155,7 @@ StageDevices GameStageDevices::Devices() {
   d.sounds = &sounds_->sounds;
   d.ticks = &sounds_->ticks;
   d.random = &random_;
+  d.skin = &skin_;
   return d;
 }
 

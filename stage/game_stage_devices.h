@@ -13,13 +13,14 @@ namespace kv {
 
 class AudioLibrary;
 class RandomSource;
+struct Skin;
 class SoundSets;
 struct InputState;
 
 class GameStageDevices {
  public:
   GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
-                   SystemBindings& systemBindings);
+                   SystemBindings& systemBindings, Skin& skin);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
   ~GameStageDevices();
@@ -66,6 +67,7 @@ class GameStageDevices {
   AudioLibrary& audio_;
   std::unique_ptr<Sounds> sounds_;
   RandomSource& random_;
+  Skin& skin_;
 };
 
 }  // namespace kv

@@ -18,9 +18,6 @@
 #include "gameplay/auto_player.h"
 #include "gameplay/chart_loader.h"
 #include "gameplay/player_play.h"
-#include "stage/chart_options.h"
-#include "stage/game_stage_devices.h"
-#include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
 #include "gameplay/stage_result_fill.h"
 #include "input/menu_input.h"
@@ -30,7 +27,11 @@
 #include "platform/path_resolve.h"
 #include "platform/window_events.h"
 #include "render/arrow_set.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
+#include "stage/chart_options.h"
+#include "stage/game_stage_devices.h"
+#include "stage/stage_layers.h"
 
 namespace kv {
 namespace {
@@ -93,6 +94,7 @@ int Stage::SetUp() {
   // The clock starts and seeds the random numbers.
   play_.message = StageMessage{};
   play_.startClock = d_.clock->Milliseconds();
+  play_.skin = d_.skin;
   play_.random = d_.random ? d_.random : &ownRandom_;
   play_.random->Seed(play_.startClock);
   // The chart's image indexes follow the arrow set; a view loads the set
@@ -380,9 +382,9 @@ std::vector<std::string> MusicErrorLines(int error, const Song& song, const std:
 
 StageEnd PlayGameStage(int stage, int courseMode, int courseLength, GameStage& game,
                        const BackgroundServices& backgrounds, GameStageDevices& gameDevices) {
-  game.setup.comboColours = SkinComboColours(CurrentSkin());
   StageDevices devices = gameDevices.Devices();
-  std::unique_ptr<StageView> view = MakeGameStageView(backgrounds, game.frameRate);
+  game.setup.comboColours = SkinComboColours(devices.skin->record);
+  std::unique_ptr<StageView> view = MakeGameStageView(*devices.skin, backgrounds, game.frameRate);
   return PlayStage(stage, courseMode, courseLength, game.setup, devices, view.get());
 }
 

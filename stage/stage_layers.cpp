@@ -9,7 +9,7 @@
 #include "gameplay/playfield.h"
 #include "gameplay/stage_play.h"
 #include "render/arrow_set.h"
-#include "render/skin_images.h"
+#include "render/skin.h"
 
 namespace kv {
 namespace {
@@ -18,6 +18,7 @@ namespace {
 HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDisplay* gauges,
                       FrameRateCounter& frameRate) {
   HudFrame f;
+  f.skin = play.skin;
   f.frameRate = &frameRate;
   f.now = play.now;
   f.timing = &play.timing;
@@ -55,9 +56,10 @@ HudFrame MakeHudFrame(const StagePlay& play, HudImages& images, const GaugeDispl
 // The danger tile over the background while the life is low.
 class DangerLayer final : public StageLayer {
  public:
-  void Load(const StagePlay& play) override { LoadHudImages(images_, play.settings.bgBrightness); }
+  void Load(const StagePlay& play) override { LoadHudImages(*play.skin, images_, play.settings.bgBrightness); }
   void Draw(const StagePlay& play) override {
     HudFrame f;
+    f.skin = play.skin;
     f.timing = &play.timing;
     f.images = &images_;
     f.highestLife = play.judge.highestLife;
@@ -78,14 +80,15 @@ class DangerLayer final : public StageLayer {
 class PlayfieldLayer final : public StageLayer {
  public:
   void Draw(const StagePlay& play) override {
+    Skin& skin = *play.skin;
     for (int i = 0; i < 2; ++i) {
-      if (play.players[i].joined) DrawReceptors(play.players[i], play.now);
+      if (play.players[i].joined) DrawReceptors(skin, play.players[i], play.now);
     }
     for (int i = 0; i < 2; ++i) {
-      if (play.players[i].joined) DrawNotes(play.players[i], play.timing, play.now);
+      if (play.players[i].joined) DrawNotes(skin, play.players[i], play.timing, play.now);
     }
     for (int i = 0; i < 2; ++i) {
-      if (play.players[i].joined) DrawMineExplosions(play.players[i], play.now);
+      if (play.players[i].joined) DrawMineExplosions(skin, play.players[i], play.now);
     }
   }
 };
@@ -96,9 +99,9 @@ class JudgementLayer final : public StageLayer {
     for (int i = 0; i < 2; ++i) {
       const PlayerPlay& p = play.players[i];
       if (!p.joined) continue;
-      DrawJudgement(p, play.now);
-      DrawFreezeResults(p, play.now);
-      DrawCombo(p, play.now, play.testPlay);
+      DrawJudgement(*play.skin, p, play.now);
+      DrawFreezeResults(*play.skin, p, play.now);
+      DrawCombo(*play.skin, p, play.now, play.testPlay);
     }
   }
 };
@@ -109,7 +112,7 @@ class HeadsUpLayer final : public StageLayer {
  public:
   explicit HeadsUpLayer(FrameRateCounter& frameRate) : frameRate_(frameRate) {}
   void Load(const StagePlay& play) override {
-    LoadHudImages(images_, play.settings.bgBrightness);
+    LoadHudImages(*play.skin, images_, play.settings.bgBrightness);
     for (GaugeDisplay& g : gauges_) g = GaugeDisplay{};
   }
   void Update(const StagePlay& play) override {
@@ -144,13 +147,13 @@ int ArrowSetForPlayers(const PlayerPlay* players) {
 
 // The arrow images follow the players' Other modifiers; test play draws
 // with the set chosen at start-up.
-StageArrows LoadStageArrows(const PlayerPlay* players, bool testPlay) {
+StageArrows LoadStageArrows(Skin& skin, const PlayerPlay* players, bool testPlay) {
   if (testPlay) {
-    EnsureSkinSheets({SkinSheet::kArrows});
+    EnsureSkinSheets(skin, {SkinSheet::kArrows});
   } else {
-    LoadArrowSet(ArrowSetForPlayers(players));
+    LoadArrowSet(skin.arrows, skin.Name(), ArrowSetForPlayers(players));
   }
-  return StageArrows{LoadedArrowSet(), ArrowFramesPerColumn()};
+  return StageArrows{skin.arrows.type, skin.arrows.framesPerColumn};
 }
 
 }  // namespace
@@ -162,7 +165,8 @@ std::unique_ptr<StageLayer> MakeHeadsUpLayer(FrameRateCounter& frameRate) {
   return std::make_unique<HeadsUpLayer>(frameRate);
 }
 
-std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds, FrameRateCounter& frameRate) {
+std::unique_ptr<StageView> MakeGameStageView(Skin& skin, const BackgroundServices& backgrounds,
+                                             FrameRateCounter& frameRate) {
   auto view = std::make_unique<StageView>();
   view->Add(StageLayerSlot::Background, MakeBackgroundScriptLayer(backgrounds));
   view->Add(StageLayerSlot::Background, MakeDangerLayer());
@@ -170,8 +174,12 @@ std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgroun
   view->Add(StageLayerSlot::Lyrics, MakeLyricsLayer());
   view->Add(StageLayerSlot::Judgement, MakeJudgementLayer());
   view->Add(StageLayerSlot::HeadsUp, MakeHeadsUpLayer(frameRate));
-  view->loadArrows = LoadStageArrows;
-  view->drawMusicError = DrawMusicErrorScreen;
+  view->loadArrows = [&skin](const PlayerPlay* players, bool testPlay) {
+    return LoadStageArrows(skin, players, testPlay);
+  };
+  view->drawMusicError = [&skin](int error, const std::vector<std::string>& lines) {
+    DrawMusicErrorScreen(skin, error, lines);
+  };
   return view;
 }
 

@@ -11,11 +11,14 @@
 
 namespace kv {
 
+struct Skin;
+
 struct FrameRateCounter;
 
 // The frame rate is counted in frameRate, which outlives the view (the game
 // keeps one from stage to stage).
-std::unique_ptr<StageView> MakeGameStageView(const BackgroundServices& backgrounds, FrameRateCounter& frameRate);
+std::unique_ptr<StageView> MakeGameStageView(Skin& skin, const BackgroundServices& backgrounds,
+                                             FrameRateCounter& frameRate);
 
 // The layers one by one, for the tools and tests.
 std::unique_ptr<StageLayer> MakeDangerLayer();

@@ -261,11 +261,9 @@ int BlendRowUnscaled(const std::uint32_t* src, const std::uint8_t* own, int coun
 }
 
 #ifdef KV_HAVE_AVX2_PATH
-bool g_baselineOnly = false;
-
-bool UseAvx2() {
+bool UseAvx2(const ScalerSource& source) {
   static const bool available = __builtin_cpu_supports("avx2");
-  return available && !g_baselineOnly;
+  return available && !source.baselineOnly;
 }
 
 __attribute__((target("avx2"))) inline __m256i Divide255x16(__m256i x) {
@@ -449,7 +447,7 @@ void ScaleLoopRgb8888(const ScalerSource& source, const ScalerTarget& target) {
       if (stepX == 256) {
         const std::uint8_t* ownFrom = ownRow ? ownRow + colFirst + j : nullptr;
 #ifdef KV_HAVE_AVX2_PATH
-        if (UseAvx2()) {
+        if (UseAvx2(source)) {
           j += BlendRowUnscaledAvx2(srcRow + colFirst + j, ownFrom, jEnd - j, out + j, simd);
         } else {
           j += BlendRowUnscaled(srcRow + colFirst + j, ownFrom, jEnd - j, out + j, simd);
@@ -500,14 +498,6 @@ void DispatchTarget(const ScalerSource& source, const ScalerTarget& target) {
 }
 
 }  // namespace
-
-void UseBaselineBlendingOnly(bool baseline) {
-#ifdef KV_HAVE_AVX2_PATH
-  g_baselineOnly = baseline;
-#else
-  (void)baseline;
-#endif
-}
 
 void ScaleDraw(const ScalerSource& source, const ScalerTarget& target) {
   if (source.surface == nullptr || target.surface == nullptr) return;

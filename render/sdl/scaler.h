@@ -21,6 +21,9 @@ struct ScalerSource {
   std::uint32_t key = 0;  // raw pixel value
   std::uint8_t tintR = 255, tintG = 255, tintB = 255;
   std::uint8_t alpha = 255;
+  // The blender uses AVX2 where the processor has it; a test turns that off
+  // to check the baseline (SSE2) path gives the same pixels.
+  bool baselineOnly = false;
 };
 
 struct ScalerTarget {
@@ -30,10 +33,6 @@ struct ScalerTarget {
   // Resampling: write the source colour and alpha instead of blending.
   bool carryAlpha = false;
 };
-
-// The blender uses AVX2 where the processor has it; tests switch that off to
-// check the baseline (SSE2) path gives the same pixels.
-void UseBaselineBlendingOnly(bool baseline);
 
 // Both surfaces must be locked (or need no lock).
 void ScaleDraw(const ScalerSource& source, const ScalerTarget& target);

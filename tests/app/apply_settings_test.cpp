@@ -12,6 +12,7 @@
 #include "app/game_state.h"
 #include "audio/audio_library.h"
 #include "common/text.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/video.h"
 #include "tests/app/temp_folder.h"
@@ -102,7 +103,14 @@ class GameReloads : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    CurrentSkin() = SkinRecord{};
+    FreeSkinImages(skin_);
+    FreeFont(skin_.font);
+  }
+  // The game's reloads, on this test's skin.
+  SettingsReloads GameReloadsOf() {
+    SettingsReloads reloads;
+    reloads.reloadSkin = [this](const Settings& settings) { ReloadSkin(skin_, settings, false); };
+    return reloads;
   }
   static void WriteSkin(const std::string& name, const std::string& author) {
     std::filesystem::create_directories("Skins/" + name);
@@ -111,6 +119,7 @@ class GameReloads : public ::testing::Test {
   TempFolder folder_;
   std::filesystem::path previous_;
   Settings settings_;  // the game's, which the reloads are handed
+  Skin skin_;          // the game's, which the skin reload changes
 };
 
 TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
@@ -139,17 +148,17 @@ TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
   WriteSkin("Neon", "Neon Author");
   SetName(settings_.skinName, "Default");
   const Settings before = settings_;
-  CurrentSkin().author = "as loaded";
-  EXPECT_EQ(ApplySettings(before, settings_), AppliedSettings{});
-  EXPECT_EQ(CurrentSkin().author, "as loaded");  // nothing was reloaded
+  skin_.record.author = "as loaded";
+  EXPECT_EQ(ApplySettings(before, settings_, GameReloadsOf()), AppliedSettings{});
+  EXPECT_EQ(skin_.record.author, "as loaded");  // nothing was reloaded
 
   SetName(settings_.skinName, "Neon");
-  EXPECT_EQ(ApplySettings(before, settings_), (AppliedSettings{true, false, false}));
-  EXPECT_EQ(CurrentSkin().author, "Neon Author");
+  EXPECT_EQ(ApplySettings(before, settings_, GameReloadsOf()), (AppliedSettings{true, false, false}));
+  EXPECT_EQ(skin_.record.author, "Neon Author");
   const Settings neon = settings_;
   SetName(settings_.skinName, "Default");
-  EXPECT_EQ(ApplySettings(neon, settings_), (AppliedSettings{true, false, false}));
-  EXPECT_EQ(CurrentSkin().author, "Default Author");
+  EXPECT_EQ(ApplySettings(neon, settings_, GameReloadsOf()), (AppliedSettings{true, false, false}));
+  EXPECT_EQ(skin_.record.author, "Default Author");
   CloseVideo();
 }
 

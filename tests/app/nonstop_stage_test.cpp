@@ -112,13 +112,14 @@ TEST_F(NonstopOnStage, TwoSongCourseGivesCourseResultsAndACourseRecord) {
     ++resultsShown;
     resultsStage = stageNumber;
     resultsMode = mode;
-    ResultsSetup setup = GameResultsSetup(stageSetup, library, keyMap_);
+    ResultsSetup setup = GameResultsSetup(skin_, stageSetup, library, keyMap_);
     setup.systemRecords = &records;
     setup.report = &report;
     setup.saveRecords = [&saves](RecordsSet&) { return ++saves, 1; };
     setup.saveProfile = [](const Profile&) { return 1; };
     results_test::RecordingSounds sounds;
     ScreenDevices devices;
+    devices.skin = &skin_;
     devices.clock = &clock_;
     devices.waitForFrame = [this] { clock_.Advance(16); };
     devices.readButtons = [](int, std::uint32_t ms) { return ms >= 2000 ? kMenuStart : 0u; };

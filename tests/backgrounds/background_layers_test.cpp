@@ -267,10 +267,10 @@ TEST_F(LyricsDrawTest, NothingBeforeTheFirstLineThenTwoLinesFrom343) {
   Lyrics lyrics;
   lyrics.Read("[0:02]Upper words|Lower words\n", 100);
   ClearScreen(0, 0, 0);
-  DrawLyrics(lyrics, 1999, 370);
+  DrawLyrics(skin_.font, lyrics, 1999, 370);
   EXPECT_EQ(LitRowRange().first, -1);
   ClearScreen(0, 0, 0);
-  DrawLyrics(lyrics, 2500, 370);
+  DrawLyrics(skin_.font, lyrics, 2500, 370);
   const auto [first, last] = LitRowRange();
   // Two lines of size 27 from y 343: the text lies within 343 .. 397.
   EXPECT_GE(first, 343);
@@ -278,7 +278,7 @@ TEST_F(LyricsDrawTest, NothingBeforeTheFirstLineThenTwoLinesFrom343) {
   EXPECT_GT(last, 370);
   EXPECT_LE(last, 397);
   ClearScreen(0, 0, 0);
-  DrawLyrics(lyrics, 2100, 370);  // 100 ms in: size 10, alpha 10
+  DrawLyrics(skin_.font, lyrics, 2100, 370);  // 100 ms in: size 10, alpha 10
   // Two lines of size 10 from y 370 - 10 = 360, faint but drawn.
   const auto [smallFirst, smallLast] = LitRowRange();
   EXPECT_GE(smallFirst, 360);

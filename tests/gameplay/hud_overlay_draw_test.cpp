@@ -59,6 +59,7 @@ class HudOverlayDrawTest : public StageTest {
   HudFrame Frame(bool testPlay) {
     JoinSingle(0, 0, 3);
     HudFrame f;
+    f.skin = &skin_;
     f.now = 3000;  // after the opening shutters
     f.timing = &timing_;
     for (int i = 0; i < 2; ++i) playing_[i] = PlayerPlay(players_[i]);

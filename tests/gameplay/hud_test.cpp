@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gameplay/player_play.h"
+#include "render/skin.h"
 
 namespace kv {
 namespace {
@@ -89,15 +92,17 @@ TEST(Hud, ShownLifeFillsAtTheStartAndSettles) {
 }
 
 TEST(Hud, MessageAndFrameRate) {
+  const auto skin = std::make_unique<Skin>();
   StageMessage m;
   SetStageMessage(m, "Speed = 6/5", 1234, 2000);
   EXPECT_EQ(m.text, "Speed = 6/5");
   EXPECT_EQ(m.time, 1234u);
   EXPECT_EQ(m.duration, 2000u);
   FrameRateCounter c;
-  for (int i = 1; i <= 30; ++i) DrawFrameRate(c, static_cast<std::uint32_t>(i * 20));
+  for (int i = 1; i <= 30; ++i) DrawFrameRate(*skin, c, static_cast<std::uint32_t>(i * 20));
   EXPECT_NEAR(c.rate, 26 * 1000.0 / 520.0, 1e-9);  // 26 frames counted in the first 520 ms
 }
 
 }  // namespace
 }  // namespace kv
+

@@ -85,8 +85,8 @@ class PlayfieldDrawTest : public StageTest {
 };
 
 TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
-  EnsureSkinSheets({SkinSheet::kMines});
-  LoadArrowSet(kArrowSetNote);
+  EnsureSkinSheets(skin_, {SkinSheet::kMines});
+  LoadArrowSet(skin_.arrows, skin_.Name(), kArrowSetNote);
   struct Case {
     const char* name;
     std::uint8_t special;
@@ -117,18 +117,18 @@ TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
     p.firstLiveNote = 0;
     p.lastNoteOnScreen = 0;
     ClearScreen(0, 0, 0);
-    DrawNotes(p, t, 0);
+    DrawNotes(skin_, p, t, 0);
     const std::vector<std::uint32_t> drawn = Cell(x, y);
 
     ClearScreen(0, 0, 0);
     if (c.mineFrame >= 0) {
-      Sprite& mine = CommonImages().mines[static_cast<std::size_t>(c.mineFrame)];
+      Sprite& mine = skin_.images.mines[static_cast<std::size_t>(c.mineFrame)];
       mine.SetPosition(x, y);
       mine.SetAlpha(kFullOpacity);
       mine.SetColour(0xFFFFFF);
       mine.DrawPlain();
     } else {
-      DrawStepArrow(16, 0, x, y, kFullOpacity, 0xFFFFFF, t.arrowFrame);
+      DrawStepArrow(skin_.arrows, 16, 0, x, y, kFullOpacity, 0xFFFFFF, t.arrowFrame);
     }
     EXPECT_EQ(drawn, Cell(x, y)) << c.name;
     EXPECT_GT(Lit(x, y, 64, 64), 400) << c.name;
@@ -142,10 +142,10 @@ TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
   }
   // The frames differ from each other and from the arrow.
   ClearScreen(0, 0, 0);
-  DrawStepArrow(16, 0, x, y, 255, 0xFFFFFF, 1);
+  DrawStepArrow(skin_.arrows, 16, 0, x, y, 255, 0xFFFFFF, 1);
   const std::vector<std::uint32_t> arrow = Cell(x, y);
   std::vector<std::vector<std::uint32_t>> frames;
-  for (Sprite& mine : CommonImages().mines) {
+  for (Sprite& mine : skin_.images.mines) {
     ClearScreen(0, 0, 0);
     mine.SetPosition(x, y);
     mine.DrawPlain();
@@ -157,7 +157,7 @@ TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
 }
 
 TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
-  EnsureSkinSheets({SkinSheet::kFlash});
+  EnsureSkinSheets(skin_, {SkinSheet::kFlash});
   struct Case {
     const char* name;
     bool reverse;
@@ -185,7 +185,7 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
     p.receptors[2].mineTime = c.mineTime;
     const int rx = p.receptors[2].x, ry = p.receptors[2].y;
     ClearScreen(0, 0, 0);
-    DrawMineExplosions(p, c.now);
+    DrawMineExplosions(skin_, p, c.now);
     const int around = Reddish(rx - 8, ry - 8, 80, 80);
     if (c.flash) {
       EXPECT_GT(around, 400) << c.name;
@@ -199,10 +199,10 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
   PlayerPlay& p = Player();
   p.receptors[0].mineTime = 0;
   ClearScreen(0, 0, 0);
-  DrawMineExplosions(p, 10);
+  DrawMineExplosions(skin_, p, 10);
   const int early = Reddish(p.receptors[0].x - 8, p.receptors[0].y - 8, 80, 80);
   ClearScreen(0, 0, 0);
-  DrawMineExplosions(p, 190);
+  DrawMineExplosions(skin_, p, 190);
   const int late = Reddish(p.receptors[0].x - 8, p.receptors[0].y - 8, 80, 80);
   EXPECT_LT(late, early);
 }
@@ -210,12 +210,12 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
 TEST_F(PlayfieldDrawTest, ReceptorsStandInTheirLanesUnlessDark) {
   PlayerPlay& p = Player();
   ClearScreen(0, 0, 0);
-  DrawReceptors(p, 0);
+  DrawReceptors(skin_, p, 0);
   for (int r = 0; r < 4; ++r) EXPECT_GT(Lit(p.receptors[static_cast<std::size_t>(r)].x, 55, 64, 64), 200) << r;
   EXPECT_EQ(Lit(0, 200, 640, 200), 0);
   ClearScreen(0, 0, 0);
   p.modifiers[kModDark] = 1;
-  DrawReceptors(p, 0);
+  DrawReceptors(skin_, p, 0);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
 }
 
@@ -225,12 +225,12 @@ TEST_F(PlayfieldDrawTest, JudgementTextIsCentredOnTheLanesAndGoesAfterItsTime) {
   p.lastGradeImage = kPerfect;
   p.lastGradeTime = 1000;
   ClearScreen(0, 0, 0);
-  DrawJudgement(p, 1500);  // 175 x 35 centred on (160, 187)
+  DrawJudgement(skin_, p, 1500);  // 175 x 35 centred on (160, 187)
   EXPECT_GT(Lit(73, 170, 175, 35), 500);
   EXPECT_EQ(Lit(0, 0, 640, 165), 0);
   EXPECT_EQ(Lit(260, 165, 380, 50), 0);
   ClearScreen(0, 0, 0);
-  DrawJudgement(p, 2200);
+  DrawJudgement(skin_, p, 2200);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
 }
 
@@ -239,12 +239,12 @@ TEST_F(PlayfieldDrawTest, ComboShowsFromFourAndNeverInTestPlay) {
   p.lastGradeTime = 0;
   p.combo = 3;
   ClearScreen(0, 0, 0);
-  DrawCombo(p, 500, false);
+  DrawCombo(skin_, p, 500, false);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
   p.combo = 4;
-  DrawCombo(p, 500, true);
+  DrawCombo(skin_, p, 500, true);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
-  DrawCombo(p, 500, false);
+  DrawCombo(skin_, p, 500, false);
   EXPECT_GT(Lit(0, 250, 320, 60), 300);
 }
 

@@ -38,19 +38,12 @@ class BlendRules : public VideoTest {
 
 int Channel(std::uint32_t v, int shift) { return static_cast<int>(v >> shift & 0xFF); }
 
-class BlendRulesPaths : public BlendRules, public ::testing::WithParamInterface<bool> {
- protected:
-  void TearDown() override {
-    sdl::UseBaselineBlendingOnly(false);
-    BlendRules::TearDown();
-  }
-};
+class BlendRulesPaths : public BlendRules, public ::testing::WithParamInterface<bool> {};
 
 // Run once with the processor's widest blender and once with the baseline one.
 INSTANTIATE_TEST_SUITE_P(Blenders, BlendRulesPaths, ::testing::Values(false, true));
 
 TEST_P(BlendRulesPaths, EveryPathFollowsTheRules) {
-  sdl::UseBaselineBlendingOnly(GetParam());
   ASSERT_EQ(screen_->format->BitsPerPixel, 32);
   const Case cases[] = {
       {"own size, white, alpha 255", 32, 0, 0, 0xFFFFFF, 255, false, 20, 30},
@@ -75,6 +68,7 @@ TEST_P(BlendRulesPaths, EveryPathFollowsTheRules) {
       p = alpha << 24 | (random() & 0xFFFFFF);
     }
     Sprite sprite;
+    sprite.UseBaselineBlendingOnly(GetParam());
     BitmapPtr bitmap(test::MakeBitmap(kW, kH, c.bpp, pixels));
     ASSERT_EQ(sprite.LoadFromBitmap(bitmap.get(), 0, 0, kW, kH, 1, 0), 1) << c.name;
     // A random background.

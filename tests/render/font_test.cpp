@@ -46,13 +46,13 @@ class FontTest : public VideoTest {
     VideoTest::SetUp();
     scratch_ = std::make_unique<ScratchFolder>("font");
     WriteFont("Fonts", DefText(TestAdvances()));
-    ASSERT_EQ(LoadFont("Fonts", "font-Main"), 1);
-    ResetFont();
-    SetTextClip(0, 0, kScreenWidth, kScreenHeight);
+    ASSERT_EQ(LoadFont(skin_.font, "Fonts", "font-Main"), 1);
+    ResetFont(skin_.font);
+    SetTextClip(skin_.font, 0, 0, kScreenWidth, kScreenHeight);
   }
   void TearDown() override {
-    FreeFont();
-    ResetFont();
+    FreeFont(skin_.font);
+    ResetFont(skin_.font);
     scratch_.reset();
     VideoTest::TearDown();
   }
@@ -60,7 +60,7 @@ class FontTest : public VideoTest {
 };
 
 TEST_F(FontTest, LoadReadsAdvancesAndCutsGlyphCells) {
-  const Font& font = MainFont();
+  const Font& font = skin_.font;
   EXPECT_EQ(font.glyphCount, 96);
   EXPECT_EQ(font.glyphs[0].advance, 10);
   EXPECT_EQ(font.glyphs['A' - 32].advance, 30);
@@ -70,37 +70,37 @@ TEST_F(FontTest, LoadReadsAdvancesAndCutsGlyphCells) {
   EXPECT_EQ(font.glyphs[1].sprite.ImageWidth(), 51);
   EXPECT_EQ(font.glyphs[1].sprite.ImageHeight(), 50);
   EXPECT_EQ(font.currentSize, 50);
-  EXPECT_EQ(LoadFont("Nowhere", "font-Main"), 0);
+  EXPECT_EQ(LoadFont(skin_.font, "Nowhere", "font-Main"), 0);
   // More than 100 items: the first 100 are read.
-  FreeFont();
+  FreeFont(skin_.font);
   WriteFont("Many", DefText(std::vector<int>(120, 7)));
-  ASSERT_EQ(LoadFont("Many", "font-Main"), 1);
-  EXPECT_EQ(MainFont().glyphCount, 100);
+  ASSERT_EQ(LoadFont(skin_.font, "Many", "font-Main"), 1);
+  EXPECT_EQ(skin_.font.glyphCount, 100);
 }
 
 TEST_F(FontTest, GlyphsOutsideASmallPictureStayEmpty) {
-  FreeFont();
+  FreeFont(skin_.font);
   fs::create_directories("Small");
   std::ofstream("Small/font-Main.def") << "10,11,12,13,14,15,16,17,18,19,20,21";
   // One row of cells only: glyphs 10 and 11 cannot be cut.
   std::vector<std::uint32_t> pixels(510 * 51, 0xFFFFFFFF);
   pixels.back() = 0;
   test::WriteImage("Small/font-Main.png", 510, 51, 32, pixels);
-  ASSERT_EQ(LoadFont("Small", "font-Main"), 1);
-  EXPECT_TRUE(MainFont().glyphs[9].sprite.Loaded());
-  EXPECT_FALSE(MainFont().glyphs[10].sprite.Loaded());
-  EXPECT_EQ(MainFont().glyphs[11].advance, 21);  // still advances
-  EXPECT_EQ(TextWidth(50, "*+"), 41);
+  ASSERT_EQ(LoadFont(skin_.font, "Small", "font-Main"), 1);
+  EXPECT_TRUE(skin_.font.glyphs[9].sprite.Loaded());
+  EXPECT_FALSE(skin_.font.glyphs[10].sprite.Loaded());
+  EXPECT_EQ(skin_.font.glyphs[11].advance, 21);  // still advances
+  EXPECT_EQ(TextWidth(skin_.font, 50, "*+"), 41);
 }
 
 TEST_F(FontTest, MainFontFallsBackToTheDefaultSkin) {
-  FreeFont();
+  FreeFont(skin_.font);
   WriteFont("Skins/Default", "7,8,9");
   fs::create_directories("Skins/Other");
-  UseSkin("Other");
-  EXPECT_EQ(LoadMainFont(), 1);
-  EXPECT_EQ(MainFont().glyphCount, 3);
-  UseSkin("Default");
+  UseSkin(skin_, "Other");
+  EXPECT_EQ(LoadMainFont(skin_.font, skin_.Name()), 1);
+  EXPECT_EQ(skin_.font.glyphCount, 3);
+  UseSkin(skin_, "Default");
 }
 
 TEST_F(FontTest, WidthsScaleTheAdvancesBySizeOverFifty) {
@@ -116,9 +116,9 @@ TEST_F(FontTest, WidthsScaleTheAdvancesBySizeOverFifty) {
       {25, "A\xE9" "B", 15},         // a byte of 128 or more ends the text
       {25, "", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextWidth(c.size, c.text), c.width) << c.text;
-  EXPECT_EQ(MarkupWidth(25, "a^b{c1}c"), TextWidth(25, "abc"));
-  EXPECT_EQ(MarkupWidth(25, "A{unterminated"), TextWidth(25, "A"));
+  for (const Case& c : cases) EXPECT_EQ(TextWidth(skin_.font, c.size, c.text), c.width) << c.text;
+  EXPECT_EQ(MarkupWidth(skin_.font, 25, "a^b{c1}c"), TextWidth(skin_.font, 25, "abc"));
+  EXPECT_EQ(MarkupWidth(skin_.font, 25, "A{unterminated"), TextWidth(skin_.font, 25, "A"));
 }
 
 TEST_F(FontTest, TitleSplitPointsAndLineHeights) {
@@ -145,7 +145,7 @@ TEST_F(FontTest, TitleSplitPointsAndLineHeights) {
       {30, 10, "NoSeparator", true, false, 0, 0},
   };
   for (const Case& c : cases) {
-    const TitleSplit split = FindTitleSplit(c.sizeClass, 30, c.maxWidth, c.text);
+    const TitleSplit split = FindTitleSplit(skin_.font, c.sizeClass, 30, c.maxWidth, c.text);
     EXPECT_EQ(split.attempted, c.attempted) << c.text;
     EXPECT_EQ(split.split, c.split) << c.text;
     if (c.split) {
@@ -161,16 +161,16 @@ TEST_F(FontTest, TitleSplitPointsAndLineHeights) {
 
 TEST_F(FontTest, DrawTitleShowsTwoLinesAndMarksTheSizeStale) {
   Fill(0);
-  DrawTitle(30, 0xFFFFFF, 100, 100, 30, 40, "Song (Remix)", 255);
+  DrawTitle(skin_.font, 30, 0xFFFFFF, 100, 100, 30, 40, "Song (Remix)", 255);
   // First line rows 100..117; second line from 100 + 18 - 3 = 115, 12 rows high.
   EXPECT_EQ(Pixel(101, 100), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 120), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 126), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 127), 0u);
-  EXPECT_EQ(MainFont().currentSize, -1);
+  EXPECT_EQ(skin_.font.currentSize, -1);
   // One squeezed line: no glyph reaches past x + W plus one glyph's width.
   Fill(0);
-  DrawTitle(30, 0xFFFFFF, 0, 200, 20, 60, "NoSeparatorAtAll", 255);
+  DrawTitle(skin_.font, 30, 0xFFFFFF, 0, 200, 20, 60, "NoSeparatorAtAll", 255);
   EXPECT_EQ(Pixel(0, 200), 0xFFFFFFu);
   EXPECT_EQ(Pixel(0, 219), 0xFFFFFFu);
   EXPECT_EQ(Pixel(0, 220), 0u);
@@ -182,14 +182,14 @@ TEST_F(FontTest, RichTitlesSplitAtATabOnlyWhenAsked) {
   ParseRichText(first, "Ab\tCd", "Songs");
   // Split flag on: "Ab" 18 rows high, then from the tab at half width, 12 rows from y + 15.
   Fill(0);
-  DrawRichTitle(30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 1);
+  DrawRichTitle(skin_.font, 30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 1);
   EXPECT_EQ(Pixel(101, 100), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 120), 0u);           // the tab is not drawn
   EXPECT_EQ(Pixel(104, 120), 0xFFFFFFu);    // "C" after the tab's half advance of 3
   EXPECT_EQ(Pixel(104, 127), 0u);
   // Split flag off: one line of the full height.
   Fill(0);
-  DrawRichTitle(30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 0);
+  DrawRichTitle(skin_.font, 30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 0);
   EXPECT_EQ(Pixel(101, 120), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 129), 0xFFFFFFu);
   EXPECT_EQ(Pixel(101, 130), 0u);
@@ -198,20 +198,20 @@ TEST_F(FontTest, RichTitlesSplitAtATabOnlyWhenAsked) {
 
 TEST_F(FontTest, DrawTextStopsAtHighBytesAndHonoursTheShadow) {
   Fill(0);
-  DrawText(10, 0xFFFFFF, 0, 0, "A\xE9" "B");
+  DrawText(skin_.font, 10, 0xFFFFFF, 0, 0, "A\xE9" "B");
   EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
   EXPECT_EQ(Pixel(9, 9), 0xFFFFFFu);
   EXPECT_EQ(Pixel(12, 0), 0u);  // B would start at 6 and cover up to 15
   // Shadow enabled and colour -1: drawn once, in the shadow colour, at the position.
   Fill(0);
-  SetShadow(1, 3, 3, 0x00FF00);
-  DrawText(10, -1, 50, 50, "A");
+  SetShadow(skin_.font, 1, 3, 3, 0x00FF00);
+  DrawText(skin_.font, 10, -1, 50, 50, "A");
   EXPECT_EQ(Pixel(50, 50), 0x00FF00u);
   EXPECT_EQ(Pixel(59, 59), 0x00FF00u);
   EXPECT_EQ(Pixel(62, 62), 0u);
   // A real colour first draws the shadow at the offset.
   Fill(0);
-  DrawText(10, 0xFF0000, 100, 100, "A");
+  DrawText(skin_.font, 10, 0xFF0000, 100, 100, "A");
   EXPECT_EQ(Pixel(100, 100), 0xFF0000u);
   EXPECT_EQ(Pixel(112, 112), 0x00FF00u);
   EXPECT_EQ(Pixel(113, 113), 0u);
@@ -219,20 +219,20 @@ TEST_F(FontTest, DrawTextStopsAtHighBytesAndHonoursTheShadow) {
 
 TEST_F(FontTest, AlphaAndClipOfText) {
   Fill(0);
-  DrawTextAlpha(10, 0xFFFFFF, 0, 0, "A", 0);
+  DrawTextAlpha(skin_.font, 10, 0xFFFFFF, 0, 0, "A", 0);
   EXPECT_EQ(Pixel(1, 1), 0u);
-  DrawTextAlpha(10, 0xFFFFFF, 0, 0, "A", 128);
+  DrawTextAlpha(skin_.font, 10, 0xFFFFFF, 0, 0, "A", 128);
   EXPECT_EQ(Pixel(1, 1), static_cast<std::uint32_t>((255 * 128 >> 8) * 0x010101));
   Fill(0);
-  SetTextClip(0, 0, 5, 480);
-  DrawTextClipped(10, 0xFFFFFF, 0, 20, "A", 255);
+  SetTextClip(skin_.font, 0, 0, 5, 480);
+  DrawTextClipped(skin_.font, 10, 0xFFFFFF, 0, 20, "A", 255);
   EXPECT_EQ(Pixel(4, 21), 0xFFFFFFu);
   EXPECT_EQ(Pixel(5, 21), 0u);
 }
 
 TEST_F(FontTest, OutlinedTextDrawsFourOffsetsThenTheText) {
   Fill(0);
-  DrawTextOutlined(10, 0x0000FF, 0xFFFFFF, 10, 10, "A", 255);
+  DrawTextOutlined(skin_.font, 10, 0x0000FF, 0xFFFFFF, 10, 10, "A", 255);
   EXPECT_EQ(Pixel(9, 9), 0x0000FFu);
   EXPECT_EQ(Pixel(20, 20), 0x0000FFu);
   EXPECT_EQ(Pixel(10, 10), 0xFFFFFFu);
@@ -247,13 +247,15 @@ TEST_F(FontTest, ColourTagsSelectListEntries) {
     int index;
   };
   const Case cases[] = {{"{c5}x", 5}, {"{c5}a{c}b", 5}, {"{ca}x", 9}, {"{c/}x", 0}, {"plain", 0}, {"{c3}{x7}", 3}};
-  for (const Case& c : cases) EXPECT_EQ(DrawTextColoured(10, 0, 1, colours, 10, 0, 0, c.text, 255), c.index) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DrawTextColoured(skin_.font, 10, 0, 1, colours, 10, 0, 0, c.text, 255), c.index) << c.text;
+  }
   Fill(0);
-  DrawTextColoured(10, 0x000000, 1, colours, 10, 100, 100, "A{c4}A", 255);
+  DrawTextColoured(skin_.font, 10, 0x000000, 1, colours, 10, 100, 100, "A{c4}A", 255);
   EXPECT_EQ(Pixel(100, 100), colours[1]);  // first index
   EXPECT_EQ(Pixel(109, 109), colours[4]);  // the second A starts at 106
   // A short list is never read past its end.
-  EXPECT_EQ(DrawTextColoured(10, 0, 0, colours, 2, 0, 0, "{c9}A", 255), 9);
+  EXPECT_EQ(DrawTextColoured(skin_.font, 10, 0, 0, colours, 2, 0, 0, "{c9}A", 255), 9);
 }
 
 TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
@@ -271,9 +273,9 @@ TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
   EXPECT_EQ(first.next->next->character, 'B');
   EXPECT_EQ(first.next->next->next, nullptr);
   // 30 + 40 + 20 at size 25.
-  EXPECT_EQ(RichTextWidth(25, first), 45);
+  EXPECT_EQ(RichTextWidth(skin_.font, 25, first), 45);
   Fill(0);
-  DrawRichTitle(30, 0xFFFFFF, 0, 0, 50, 600, first, 255, 1);
+  DrawRichTitle(skin_.font, 30, 0xFFFFFF, 0, 0, 50, 600, first, 255, 1);
   EXPECT_EQ(Pixel(35, 5), 0x00FF00u);  // the picture after A (advance 30), 40 wide
   EXPECT_EQ(first.next->picture->Width(), 40);  // restored to its own size
   FreeRichText(first);
@@ -289,7 +291,7 @@ TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
   ParseRichText(first, "{missing.png}", "Songs");
   EXPECT_EQ(first.kind, kRichPicture);
   EXPECT_FALSE(first.picture->Loaded());
-  EXPECT_EQ(RichTextWidth(25, first), 0);
+  EXPECT_EQ(RichTextWidth(skin_.font, 25, first), 0);
   FreeRichText(first);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "render/skin.h"
 #include "render/video.h"
 
 namespace kv::test {
@@ -31,7 +32,11 @@ class VideoTest : public ::testing::Test {
     ClearScreen(0, 0, 0);
   }
   void SetUp() override { OpenVideo(32); }
-  void TearDown() override { CloseVideo(); }
+  void TearDown() override {
+    FreeSkinImages(skin_);
+    FreeFont(skin_.font);
+    CloseVideo();
+  }
 
   // The screen pixel as 0xRRGGBB.
   std::uint32_t Pixel(int x, int y) {
@@ -58,6 +63,7 @@ class VideoTest : public ::testing::Test {
   void Fill(std::uint32_t rgb) { ClearScreen(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
   SDL_Surface* screen_ = nullptr;
+  Skin skin_;  // the test's own skin, nothing loaded until a test asks
 };
 
 // Pixels given top row first, as 0xAARRGGBB (alpha ignored for 24 bits).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/log.h"
@@ -13,6 +14,7 @@
 #include "render/contact_sheet.h"
 #include "render/image_loading.h"
 #include "render/sheet_prefetch.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "tests/render/render_test_support.h"
@@ -36,14 +38,13 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-void SetSkin(const std::string& name) { UseSkin(name); }
-
 // Every sheet LoadImages reads, with the size its cuts need.
 std::vector<std::pair<std::string, SheetSize>> AllSheets() {
   std::vector<std::pair<std::string, SheetSize>> sheets;
-  for (const SheetSpec& spec : CommonSheetSpecs(CommonImages())) sheets.emplace_back(spec.file, RequiredSheetSize(spec));
+  const auto skin = std::make_unique<Skin>();
+  for (const SheetSpec& spec : CommonSheetSpecs(skin->images)) sheets.emplace_back(spec.file, RequiredSheetSize(spec));
   for (int type : {kArrowSetNote, kArrowSetSolo, kArrowSetClassic}) {
-    const SheetSpec spec = ArrowSheetSpec(type);
+    const SheetSpec spec = ArrowSheetSpec(skin->arrows, type);
     sheets.emplace_back(spec.file, RequiredSheetSize(spec));
   }
   for (const char* single : {"kvr2-stages.png", "def-banner.png", "kvr2-profile-default.png", "def-background.png"}) {
@@ -66,8 +67,8 @@ std::uint32_t FirstPixel(const Sprite& sprite) {
 class SkinFiles : public VideoTest {
  protected:
   void TearDown() override {
-    FreeSkinImages();
-    SetSkin("Default");
+    FreeSkinImages(skin_);
+    UseSkin(skin_, "Default");
     LogDisable();
     VideoTest::TearDown();
   }
@@ -107,16 +108,16 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
     if (index++ % 2 == 0) test::WriteSolidImage("Skins/Mine/" + file, size.width, size.height, 32, 0xFF00B000);
   }
   WriteText("Skins/Mine/kvr2-skin.cfg", "[CREDITS]\nAuthor=Me\n[COLOURS]\nFreezeMax=0xFF0000\n");
-  SetSkin("Mine");
+  UseSkin(skin_, "Mine");
   LogSetFolder(folder.Path().string());
   LogStart(0);
-  EXPECT_EQ(LoadImages(0), 1);
-  EXPECT_EQ(CurrentSkin().author, "Me");
-  EXPECT_EQ(HoldColours().colours[7], 0xFF0000u);
-  EnsureAllSkinSheets();
+  EXPECT_EQ(LoadImages(skin_, 0), 1);
+  EXPECT_EQ(skin_.record.author, "Me");
+  EXPECT_EQ(skin_.holdColours.colours[7], 0xFF0000u);
+  EnsureAllSkinSheets(skin_);
   // Each sheet's sprites come from the skin when it has the file, else from Default.
   index = 0;
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin_.images;
   for (const auto& [file, size] : sheets) {
     const bool own = index++ % 2 == 0;
     (void)size;
@@ -132,11 +133,11 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
       }
     }
   }
-  EXPECT_EQ(LoadedArrowSet(), kArrowSetNote);
-  EXPECT_EQ(ArrowFramesPerColumn(), 16);
-  EXPECT_TRUE(ArrowImages()[0].Loaded());
-  EXPECT_TRUE(ArrowImages()[96 + 16 * 5 + 3].Loaded());
-  EXPECT_FALSE(ArrowImages()[96 + 4].Loaded());  // no cell there in the note set
+  EXPECT_EQ(skin_.arrows.type, kArrowSetNote);
+  EXPECT_EQ(skin_.arrows.framesPerColumn, 16);
+  EXPECT_TRUE(skin_.arrows.images[0].Loaded());
+  EXPECT_TRUE(skin_.arrows.images[96 + 16 * 5 + 3].Loaded());
+  EXPECT_FALSE(skin_.arrows.images[96 + 4].Loaded());  // no cell there in the note set
   EXPECT_TRUE(images.defaultBanner.Loaded());
   EXPECT_EQ(images.defaultBanner.Width(), 254);
   EXPECT_EQ(images.defaultBanner.X(), 30);
@@ -153,15 +154,15 @@ TEST_F(SkinFiles, MissingImagesComeFromTheDefaultSkinOneByOne) {
   EXPECT_NE(log.find("Creating hold arrows...\n"), std::string::npos);
   EXPECT_NE(log.find("Author=Me\n"), std::string::npos);
   // Free and reload in place, this time in test mode (classic arrows).
-  FreeSkinImages();
+  FreeSkinImages(skin_);
   EXPECT_FALSE(images.judge[0].Loaded());
-  EXPECT_EQ(LoadedArrowSet(), kArrowSetNone);
-  LoadImages(1);
-  EnsureAllSkinSheets();
+  EXPECT_EQ(skin_.arrows.type, kArrowSetNone);
+  LoadImages(skin_, 1);
+  EnsureAllSkinSheets(skin_);
   EXPECT_TRUE(images.judge[0].Loaded());
-  EXPECT_EQ(LoadedArrowSet(), kArrowSetClassic);
-  EXPECT_EQ(ArrowFramesPerColumn(), 12);
-  EXPECT_TRUE(ArrowImages()[215].Loaded());
+  EXPECT_EQ(skin_.arrows.type, kArrowSetClassic);
+  EXPECT_EQ(skin_.arrows.framesPerColumn, 12);
+  EXPECT_TRUE(skin_.arrows.images[215].Loaded());
 }
 
 // Sheets decoded ahead on worker threads: each taken in any order is the
@@ -172,9 +173,9 @@ TEST_F(SkinFiles, PrefetchedSheetsFollowTheFallbackInAnyOrder) {
   test::WriteSolidImage("Skins/Mine/own.png", 3, 2, 32, 0xFF00B000);
   test::WriteSolidImage("Skins/Default/own.png", 5, 5, 32, 0xFF0000A0);
   test::WriteSolidImage("Skins/Default/shared.png", 7, 4, 32, 0xFF0000A0);
-  SetSkin("Mine");
+  UseSkin(skin_, "Mine");
   {
-    SheetPrefetch prefetch({"own.png", "shared.png", "missing.png"});
+    SheetPrefetch prefetch(skin_.Name(), {"own.png", "shared.png", "missing.png"});
     EXPECT_EQ(prefetch.Take(2), nullptr);
     BitmapPtr shared = prefetch.Take(1);
     ASSERT_NE(shared, nullptr);
@@ -185,7 +186,7 @@ TEST_F(SkinFiles, PrefetchedSheetsFollowTheFallbackInAnyOrder) {
     EXPECT_EQ(prefetch.Take(3), nullptr);
   }
   std::vector<std::string> many(40, "shared.png");
-  SheetPrefetch untaken(many);
+  SheetPrefetch untaken(skin_.Name(), many);
   EXPECT_NE(untaken.Take(0), nullptr);
 }
 
@@ -196,37 +197,37 @@ TEST_F(SkinFiles, ABrokenOrMissingConfigurationKeepsDefaultsAndImagesStillLoad) 
   for (int i = 0; i < 1000; ++i) garbage += static_cast<char>(i % 251);
   WriteText("Skins/Broken/kvr2-skin.cfg", garbage);
   for (const char* skin : {"Broken", "NoSuchSkin"}) {
-    SetSkin(skin);
-    EXPECT_EQ(ReadSkinConfig(), std::string(skin) == "Broken" ? 1 : 0);
-    EXPECT_EQ(LoadImages(0), 1);
-    EXPECT_EQ(CurrentSkin().regPerfect, 0xFEFE56u) << skin;
-    EXPECT_EQ(CurrentSkin().author, "(Unknown)") << skin;
-    EnsureSkinSheets({SkinSheet::kJudge, SkinSheet::kGrades});
-    EXPECT_TRUE(CommonImages().judge[4].Loaded()) << skin;
+    UseSkin(skin_, skin);
+    EXPECT_EQ(ReadSkinConfig(skin_.record), std::string(skin) == "Broken" ? 1 : 0);
+    EXPECT_EQ(LoadImages(skin_, 0), 1);
+    EXPECT_EQ(skin_.record.regPerfect, 0xFEFE56u) << skin;
+    EXPECT_EQ(skin_.record.author, "(Unknown)") << skin;
+    EnsureSkinSheets(skin_, {SkinSheet::kJudge, SkinSheet::kGrades});
+    EXPECT_TRUE(skin_.images.judge[4].Loaded()) << skin;
     // Images that neither skin has stay unloaded and draw nothing.
-    EXPECT_FALSE(CommonImages().grades[0].Loaded());
-    EXPECT_EQ(CommonImages().grades[0].Draw(), 0);
-    FreeSkinImages();
+    EXPECT_FALSE(skin_.images.grades[0].Loaded());
+    EXPECT_EQ(skin_.images.grades[0].Draw(), 0);
+    FreeSkinImages(skin_);
   }
 }
 
 TEST_F(SkinFiles, SheetsTooSmallForTheirCutsLeaveThoseSpritesEmpty) {
   ScratchFolder folder("small");
   test::WriteSolidImage("Skins/Default/kvr2-timer.png", 32 * 5, 42, 32, 0xFFFFFFFF);
-  LoadImages(0);
-  EnsureSkinSheets({SkinSheet::kTimer});
-  EXPECT_TRUE(CommonImages().timerDigits[4].Loaded());
-  EXPECT_FALSE(CommonImages().timerDigits[5].Loaded());
+  LoadImages(skin_, 0);
+  EnsureSkinSheets(skin_, {SkinSheet::kTimer});
+  EXPECT_TRUE(skin_.images.timerDigits[4].Loaded());
+  EXPECT_FALSE(skin_.images.timerDigits[5].Loaded());
 }
 
 TEST_F(SkinFiles, SkinFilesAreFoundWhateverTheCaseOfTheirNames) {
   ScratchFolder folder("case");
   test::WriteSolidImage("skins/default/KVR2-JUDGE.PNG", 175, 175, 24, 0xFF808080);
   test::WriteSolidImage("skins/default/kvr2-stages.PNG", 270, 40, 24, 0xFF808080);
-  LoadImages(0);
-  EnsureSkinSheets({SkinSheet::kJudge, SkinSheet::kStages});
-  EXPECT_TRUE(CommonImages().judge[0].Loaded());
-  EXPECT_TRUE(CommonImages().stages.Loaded());
+  LoadImages(skin_, 0);
+  EnsureSkinSheets(skin_, {SkinSheet::kJudge, SkinSheet::kStages});
+  EXPECT_TRUE(skin_.images.judge[0].Loaded());
+  EXPECT_TRUE(skin_.images.stages.Loaded());
 }
 
 // Start-up decodes none of the common images (the title shows none); each
@@ -238,20 +239,22 @@ TEST_F(SkinFiles, ImagesAreDecodedWhenFirstEnsuredAndKept) {
   }
   LogSetFolder(folder.Path().string());
   LogStart(0);
-  ASSERT_EQ(LoadImages(0), 1);
+  ASSERT_EQ(LoadImages(skin_, 0), 1);
   int loaded = 0;
-  ForEachSkinSprite([&loaded](const std::string&, Sprite& sprite) { loaded += sprite.Loaded() ? 1 : 0; });
+  ForEachSkinSprite(skin_, [&loaded](const std::string&, Sprite& sprite) { loaded += sprite.Loaded() ? 1 : 0; });
   EXPECT_EQ(loaded, 0);
-  EXPECT_EQ(LoadedArrowSet(), kArrowSetNone);
-  for (int i = 0; i < static_cast<int>(SkinSheet::kCount); ++i) EXPECT_FALSE(SkinSheetReady(static_cast<SkinSheet>(i)));
+  EXPECT_EQ(skin_.arrows.type, kArrowSetNone);
+  for (int i = 0; i < static_cast<int>(SkinSheet::kCount); ++i) {
+    EXPECT_FALSE(SkinSheetReady(skin_, static_cast<SkinSheet>(i)));
+  }
   EXPECT_EQ(ReadText(folder.Path() / kLogFileName).find("Loading '"), std::string::npos);
 
-  EnsureSkinSheets({SkinSheet::kGrades, SkinSheet::kFeet, SkinSheet::kDefaultBanner, SkinSheet::kArrows});
-  SkinImages& images = CommonImages();
+  EnsureSkinSheets(skin_, {SkinSheet::kGrades, SkinSheet::kFeet, SkinSheet::kDefaultBanner, SkinSheet::kArrows});
+  SkinImages& images = skin_.images;
   EXPECT_TRUE(images.grades[7].Loaded());
   EXPECT_EQ(images.feet[0].Width(), 12) << "the steps after a cut run too";
   EXPECT_EQ(images.defaultBanner.X(), 30);
-  EXPECT_EQ(LoadedArrowSet(), kArrowSetNote);
+  EXPECT_EQ(skin_.arrows.type, kArrowSetNote);
   EXPECT_FALSE(images.judge[0].Loaded());
   EXPECT_FALSE(images.stages.Loaded());
   const std::string log = ReadText(folder.Path() / kLogFileName);
@@ -259,10 +262,10 @@ TEST_F(SkinFiles, ImagesAreDecodedWhenFirstEnsuredAndKept) {
   EXPECT_NE(log.find("Loading 'def-banner.png' (LoadPNG)...\n"), std::string::npos);
   EXPECT_EQ(log.find("kvr2-judge.png"), std::string::npos);
   // Kept: a second ensure decodes nothing again.
-  EnsureSkinSheets({SkinSheet::kGrades});
+  EnsureSkinSheets(skin_, {SkinSheet::kGrades});
   const std::string again = ReadText(folder.Path() / kLogFileName);
   EXPECT_EQ(again.find("kvr2-grades.png"), again.rfind("kvr2-grades.png"));
-  EXPECT_TRUE(LateSkinSheetLoads().empty());
+  EXPECT_TRUE(LateSkinSheetLoads(skin_).empty());
 }
 
 // The safety net: a sprite of an image nobody ensured is decoded at its
@@ -273,26 +276,61 @@ TEST_F(SkinFiles, AnImageUsedBeforeItsEnsureIsDecodedOnTheSpotAndTold) {
   test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 32, 0xFF0000A0);
   LogSetFolder(folder.Path().string());
   LogStart(0);
-  ASSERT_EQ(LoadImages(0), 1);
-  ClearLateSkinSheetLoads();
-  Sprite& great = CommonImages().judge[1];
+  ASSERT_EQ(LoadImages(skin_, 0), 1);
+  ClearLateSkinSheetLoads(skin_);
+  Sprite& great = skin_.images.judge[1];
   ASSERT_FALSE(great.Loaded());
   EXPECT_EQ(great.SetPosition(100, 50), 1);
   EXPECT_TRUE(great.Loaded());
   EXPECT_EQ(great.X(), 100);
   EXPECT_EQ(great.Draw(), 1);
-  EXPECT_TRUE(CommonImages().judge[4].Loaded()) << "the whole sheet";
-  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{"kvr2-judge.png"});
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(CommonImages().grades[0].Draw(), 0);
-  EXPECT_EQ(LateSkinSheetLoads(), (std::vector<std::string>{"kvr2-judge.png", "kvr2-grades.png"}));
+  EXPECT_TRUE(skin_.images.judge[4].Loaded()) << "the whole sheet";
+  EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{"kvr2-judge.png"});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(skin_.images.grades[0].Draw(), 0);
+  EXPECT_EQ(LateSkinSheetLoads(skin_), (std::vector<std::string>{"kvr2-judge.png", "kvr2-grades.png"}));
   const std::string log = ReadText(folder.Path() / kLogFileName);
   EXPECT_NE(log.find("Skin image 'kvr2-judge.png' was not loaded ahead of its first use: loading it now\n"),
             std::string::npos);
   // Sprites outside the common table are left alone.
   Sprite own;
   EXPECT_EQ(own.Draw(), 0);
-  EXPECT_EQ(LateSkinSheetLoads().size(), 2u);
-  ClearLateSkinSheetLoads();
+  EXPECT_EQ(LateSkinSheetLoads(skin_).size(), 2u);
+  ClearLateSkinSheetLoads(skin_);
+}
+
+// Two skins share nothing: each reads its own folder, decodes into its own
+// images, loads its own arrows and keeps its own record of late loads.
+TEST_F(SkinFiles, TwoSkinsKeepTheirImagesAndLoadsApart) {
+  ScratchFolder folder("two");
+  test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 32, 0xFF0000A0);
+  test::WriteSolidImage("Skins/Other/kvr2-judge.png", 175, 175, 32, 0xFF00B000);
+  test::WriteSolidImage("Skins/Default/kvr2-grades.png", 560, 60, 32, 0xFF0000A0);
+  const auto other = std::make_unique<Skin>();
+  UseSkin(*other, "Other");
+  ASSERT_EQ(LoadImages(skin_, 0), 1);
+  ASSERT_EQ(LoadImages(*other, 1), 1);
+
+  EnsureSkinSheets(*other, {SkinSheet::kJudge, SkinSheet::kArrows});
+  EXPECT_TRUE(other->images.judge[0].Loaded());
+  EXPECT_FALSE(skin_.images.judge[0].Loaded()) << "the other skin's ensure decodes none of this one's";
+  EXPECT_TRUE(SkinSheetReady(*other, SkinSheet::kJudge));
+  EXPECT_FALSE(SkinSheetReady(skin_, SkinSheet::kJudge));
+  EXPECT_EQ(other->arrows.type, kArrowSetClassic) << "loaded in test mode";
+  EXPECT_EQ(skin_.arrows.type, kArrowSetNone);
+
+  // A first use loads into the skin the sprite belongs to, and is told there.
+  EXPECT_EQ(skin_.images.judge[0].Draw(), 1);
+  EXPECT_EQ(other->images.grades[0].Draw(), 1);
+  EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{"kvr2-judge.png"});
+  EXPECT_EQ(LateSkinSheetLoads(*other), std::vector<std::string>{"kvr2-grades.png"});
+  EXPECT_FALSE(skin_.images.grades[0].Loaded());
+  // Each from its own folder: the same image, a different colour.
+  EXPECT_EQ(FirstPixel(skin_.images.judge[0]), 0x0000A0u);
+  EXPECT_EQ(FirstPixel(other->images.judge[0]), 0x00B000u);
+
+  FreeSkinImages(skin_);
+  EXPECT_TRUE(other->images.judge[0].Loaded()) << "freeing one skin leaves the other's images";
+  FreeSkinImages(*other);
 }
 
 // A skin change frees every image; the next ensure reads the new skin.
@@ -300,29 +338,29 @@ TEST_F(SkinFiles, ASkinChangeFreesTheImagesAndTheNextEnsureReadsTheNewSkin) {
   ScratchFolder folder("change");
   test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 32, 0xFF0000A0);
   test::WriteSolidImage("Skins/Mine/kvr2-judge.png", 175, 175, 32, 0xFF00B000);
-  SetSkin("Default");
-  LoadImages(0);
-  EnsureSkinSheets({SkinSheet::kJudge});
-  ASSERT_TRUE(CommonImages().judge[0].Loaded());
-  EXPECT_EQ(FirstPixel(CommonImages().judge[0]), 0x0000A0u);
-  SetSkin("Mine");
-  FreeSkinImages();
-  EXPECT_FALSE(CommonImages().judge[0].Loaded());
-  EXPECT_FALSE(SkinSheetReady(SkinSheet::kJudge));
-  LoadImages(0);
-  EnsureSkinSheets({SkinSheet::kJudge});
-  ASSERT_TRUE(CommonImages().judge[0].Loaded());
-  EXPECT_EQ(FirstPixel(CommonImages().judge[0]), 0x00B000u);
-  EXPECT_TRUE(LateSkinSheetLoads().empty());
+  UseSkin(skin_, "Default");
+  LoadImages(skin_, 0);
+  EnsureSkinSheets(skin_, {SkinSheet::kJudge});
+  ASSERT_TRUE(skin_.images.judge[0].Loaded());
+  EXPECT_EQ(FirstPixel(skin_.images.judge[0]), 0x0000A0u);
+  UseSkin(skin_, "Mine");
+  FreeSkinImages(skin_);
+  EXPECT_FALSE(skin_.images.judge[0].Loaded());
+  EXPECT_FALSE(SkinSheetReady(skin_, SkinSheet::kJudge));
+  LoadImages(skin_, 0);
+  EnsureSkinSheets(skin_, {SkinSheet::kJudge});
+  ASSERT_TRUE(skin_.images.judge[0].Loaded());
+  EXPECT_EQ(FirstPixel(skin_.images.judge[0]), 0x00B000u);
+  EXPECT_TRUE(LateSkinSheetLoads(skin_).empty());
 }
 
 TEST_F(SkinFiles, ContactSheetShowsEverySpriteOnPages) {
   ScratchFolder folder("sheet");
   test::WriteSolidImage("Skins/Default/kvr2-judge.png", 175, 175, 24, 0xFF808080);
   test::WriteSolidImage("Skins/Default/kvr2-carrows.png", 1152, 768, 24, 0xFF808080);
-  LoadImages(1);
+  LoadImages(skin_, 1);
   ContactSheetReport report;
-  ASSERT_EQ(SaveSkinContactSheet("sheet.png", report), 1);
+  ASSERT_EQ(SaveSkinContactSheet(skin_, "sheet.png", report), 1);
   int w = 0, h = 0;
   ASSERT_EQ(GetImageFileSize("sheet.png", w, h), 1);
   EXPECT_EQ(w, 640);

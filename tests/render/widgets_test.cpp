@@ -65,8 +65,8 @@ TEST(StageHeader, FramesAndOrdinals) {
 class WidgetDraw : public VideoTest {
  protected:
   void TearDown() override {
-    for (Sprite& s : CommonImages().timerDigits) s.Free();
-    for (Sprite& s : CommonImages().feet) s.Free();
+    for (Sprite& s : skin_.images.timerDigits) s.Free();
+    for (Sprite& s : skin_.images.feet) s.Free();
     VideoTest::TearDown();
   }
 };
@@ -105,29 +105,33 @@ TEST_F(WidgetDraw, StageHeaderCutsTheSheet) {
 }
 
 TEST_F(WidgetDraw, MenuTimerDigitsAndTimeLimitOff) {
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin_.images;
   for (int d = 0; d < kTimerDigits; ++d) {
     BitmapPtr bitmap(test::MakeBitmap(32, 42, 24, std::vector<std::uint32_t>(32 * 42, 0xFFFFFFFF)));
     ASSERT_EQ(images.timerDigits[d].LoadFromBitmap(bitmap.get(), 0, 0, 32, 42, 1, 0), 1);
     images.timerDigits[d].SetBrightness(static_cast<float>(d + 1) / 10.0f);
   }
-  DrawMenuTimer(true, 59999, 0);
+  DrawMenuTimer(skin_, true, 59999, 0);
   // Digits 5 and 9; yellow tint 0xFFFF00 at brightness 0.6 and 1.0.
   EXPECT_EQ(Pixel(566, 0), 0x999900u);
   EXPECT_EQ(Pixel(598, 41), 0xFFFF00u);
+  // The skin tells the screen loop once that its timer was drawn.
+  EXPECT_TRUE(TakeMenuTimerShown(skin_));
+  EXPECT_FALSE(TakeMenuTimerShown(skin_));
   Fill(0);
-  DrawMenuTimer(false, 59999, 0);
+  DrawMenuTimer(skin_, false, 59999, 0);
   EXPECT_EQ(Pixel(566, 0), 0u);
+  EXPECT_FALSE(TakeMenuTimerShown(skin_));
 }
 
 TEST_F(WidgetDraw, FeetShowRatedAndEmptySlots) {
-  SkinImages& images = CommonImages();
+  SkinImages& images = skin_.images;
   for (int i = 0; i < 2; ++i) {
     BitmapPtr bitmap(test::MakeBitmap(15, 22, 24, std::vector<std::uint32_t>(15 * 22, i ? 0xFF404040 : 0xFFFFFFFF)));
     ASSERT_EQ(images.feet[i].LoadFromBitmap(bitmap.get(), 0, 0, 15, 22, 1, 0), 1);
     images.feet[i].SetSize(12, 18, 0);
   }
-  DrawFeet(2, 3, 10, 300, 5);
+  DrawFeet(skin_, 2, 3, 10, 300, 5);
   EXPECT_EQ(Pixel(10, 300), 0x10C050u);   // MANIAC tint
   EXPECT_EQ(Pixel(34 + 11, 317), 0x10C050u);
   EXPECT_EQ(Pixel(46, 300), 0x404040u);  // fourth slot empty

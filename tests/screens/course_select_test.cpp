@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "audio/sound_effects.h"
 #include "input/menu_input.h"
+#include "render/skin.h"
 #include "screens/course_select_view.h"
 
 namespace kv {
@@ -229,6 +232,7 @@ TEST(CourseSelectView, RecordTexts) {
 }
 
 TEST(CourseSelectView, SongRows) {
+  const auto skin = std::make_unique<Skin>();
   SongTable table;
   Song song;
   song.title = "Night Pulse";
@@ -260,7 +264,7 @@ TEST(CourseSelectView, SongRows) {
       {&range, 4, "RANDOM", "Difficulty: 3 - 6", "x ?", kRandomEntryColour},
   };
   for (const Case& c : cases) {
-    const CourseSongRow row = CourseSongRowOf(*c.entry, 2, table, c.panels);
+    const CourseSongRow row = CourseSongRowOf(*skin, *c.entry, 2, table, c.panels);
     EXPECT_EQ(row.number, "2");
     EXPECT_EQ(row.title, c.title);
     EXPECT_EQ(row.detail, c.detail);

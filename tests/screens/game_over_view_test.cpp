@@ -15,13 +15,13 @@ class GameOverView : public ViewTest {};
 TEST_F(GameOverView, TextOnlyWhileVisible) {
   Start(true);
   GameOverImages images;
-  LoadGameOverImages(images);
+  LoadGameOverImages(skin_, images);
   for (GameOverImages* backdrop : {static_cast<GameOverImages*>(nullptr), &images}) {
-    DrawGameOver(0, backdrop);
+    DrawGameOver(skin_, 0, backdrop);
     EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
-    DrawGameOver(1500, backdrop);
+    DrawGameOver(skin_, 1500, backdrop);
     EXPECT_GT(Brightness(100, kGameOverTextY, 540, kGameOverTextY + 50), 100000);
-    DrawGameOver(3200, backdrop);
+    DrawGameOver(skin_, 3200, backdrop);
     EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
   }
 }
@@ -29,22 +29,22 @@ TEST_F(GameOverView, TextOnlyWhileVisible) {
 TEST_F(GameOverView, BackdropGlowsBesideTheTextAndLeavesTheRestBlack) {
   Start(true);
   GameOverImages images;
-  LoadGameOverImages(images);
+  LoadGameOverImages(skin_, images);
   ASSERT_TRUE(images.backdrop.Loaded());
   // Left of the text (it starts near x 120) at the text's height.
   const int x0 = 30, x1 = 110, y0 = kGameOverTextY + 10, y1 = kGameOverTextY + 35;
-  DrawGameOver(1500, nullptr);
+  DrawGameOver(skin_, 1500, nullptr);
   EXPECT_EQ(Brightness(x0, y0, x1, y1), 0);
-  DrawGameOver(1500, &images);
+  DrawGameOver(skin_, 1500, &images);
   const long full = Brightness(x0, y0, x1, y1);
   EXPECT_GT(full, 20000);
   // It fades with the text.
-  DrawGameOver(2900, &images);
+  DrawGameOver(skin_, 2900, &images);
   const long fading = Brightness(x0, y0, x1, y1);
   EXPECT_GT(fading, 0);
   EXPECT_LT(fading, full / 2);
   // The top and bottom of the screen stay black.
-  DrawGameOver(1500, &images);
+  DrawGameOver(skin_, 1500, &images);
   EXPECT_EQ(Brightness(0, 0, 640, kGameOverBackdropY), 0);
   EXPECT_EQ(Brightness(0, kGameOverBackdropY + 140, 640, 480), 0);
 }

@@ -14,14 +14,14 @@ class NoticeView : public ViewTest {};
 TEST_F(NoticeView, OverlayCoversThePageAtTheEnds) {
   Start(true);
   NoticeImages images;
-  LoadNoticeImages(images);
+  LoadNoticeImages(skin_, images);
   ASSERT_TRUE(images.tile.Loaded());
   const auto lines = NoticeLines(2);
-  DrawNotice(lines, images, 0);
+  DrawNotice(skin_, lines, images, 0);
   EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
-  DrawNotice(lines, images, 6000);
+  DrawNotice(skin_, lines, images, 6000);
   EXPECT_GT(Brightness(100, 150, 540, 340), 100000);  // the white paragraph
-  DrawNotice(lines, images, 12000);
+  DrawNotice(skin_, lines, images, 12000);
   EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
   ReleaseNoticeImages(images);
 }

@@ -28,6 +28,7 @@ struct CountedSounds : ScreenSounds {
 class OptionsMenuRun : public title_view_test::ViewTest {
  protected:
   void SetUp() override {
+    devices_.skin = &skin_;
     devices_.clock = &clock_;
     devices_.waitForFrame = [this] { clock_.Advance(kFrameMs); };
     devices_.readButtons = [this](int, std::uint32_t) {

@@ -7,6 +7,8 @@
 // missing or broken user.png shows the default picture.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "input/menu_input.h"
 #include "library/profiles.h"
 #include "platform/clock.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "screens/profile_carousel.h"
 #include "screens/profile_pictures.h"
@@ -309,9 +312,10 @@ TEST(ProfilePictures, MissingOrBrokenPictureShowsTheDefault) {
   testing::TempWorkingFolder::WriteBytes("Profiles/Beta/user.png", {0x89, 'P', 'N', 'G', 0, 1, 2, 3});
   std::vector<Profile> table;
   ASSERT_EQ(LoadProfiles(table), 3);
-  ProfilePictures pictures(table);
+  Sprite defaultPicture;
+  ProfilePictures pictures(table, defaultPicture);
   pictures.LoadAll();
-  Sprite* fallback = &CommonImages().defaultProfilePicture;
+  Sprite* fallback = &defaultPicture;
   EXPECT_NE(&pictures.ForCursor(1), fallback) << "Alpha has its own";
   EXPECT_TRUE(pictures.ForCursor(1).Loaded());
   EXPECT_EQ(&pictures.ForCursor(2), fallback) << "Beta's is broken";
@@ -339,7 +343,8 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   for (const char* name : {"Alpha", "Beta"}) fs::create_directories(fs::path("Profiles") / name);
   std::vector<Profile> table;
   ASSERT_EQ(LoadProfiles(table), 2);
-  ProfilePictures pictures(table);
+  Sprite defaultPicture;
+  ProfilePictures pictures(table, defaultPicture);
   table[1].lastModifiers = {3, 0, 1, 0, 0, 0, 0, 0, 2};
   Settings settings;
   settings.timeLimit = 0;
@@ -350,7 +355,9 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   std::map<int, std::uint32_t> script = {{1, kMenuStart << kP2}, {3, kMenuRight}, {12, kMenuStart}};
   int reads = 0;
   std::vector<std::uint32_t> pauses;
+  const auto devicesSkin = std::make_unique<Skin>();
   ScreenDevices devices;
+  devices.skin = devicesSkin.get();
   devices.clock = &clock;
   devices.draw = false;
   devices.waitForFrame = [&clock] { clock.Advance(kFrameMs); };

@@ -6,6 +6,8 @@
 // without a reset writes nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +23,7 @@
 #include "library/records.h"
 #include "library/song_table.h"
 #include "platform/clock.h"
+#include "render/skin.h"
 #include "render/sprite.h"
 #include "screens/profile_pictures.h"
 #include "screens/records_screen.h"
@@ -246,7 +249,9 @@ class RecordsRun : public ::testing::Test {
   void Run(std::map<int, std::uint32_t> script) {
     SimulatedClock clock{50};
     int reads = 0;
+    const auto devicesSkin = std::make_unique<Skin>();
     ScreenDevices devices;
+    devices.skin = devicesSkin.get();
     devices.clock = &clock;
     devices.draw = false;
     devices.waitForFrame = [&clock] { clock.Advance(kFrameMs); };
@@ -269,7 +274,8 @@ class RecordsRun : public ::testing::Test {
   RunTimeSettings runTime_;
   RandomSource random_;
   GameLibrary library_{settings_, runTime_, random_};
-  ProfilePictures pictures_{library_.profiles};
+  Sprite defaultPicture_;
+  ProfilePictures pictures_{library_.profiles, defaultPicture_};
 };
 
 TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {

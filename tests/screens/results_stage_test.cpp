@@ -37,7 +37,7 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
   ASSERT_EQ(end.kind, StageEndKind::kPlayed);
   ASSERT_FALSE(end.failed);
   {
-    ResultsSetup setup = GameResultsSetup(stageSetup, library, keyMap_);
+    ResultsSetup setup = GameResultsSetup(skin_, stageSetup, library, keyMap_);
     RecordsSet scratch;
     setup.systemRecords = &scratch;
     setup.report = &report;
@@ -45,6 +45,7 @@ TEST_F(ResultsAfterStage, AutoPlayedStageIsGradedButNotRecorded) {
     setup.saveProfile = [](const Profile&) { return 1; };
     results_test::RecordingSounds sounds;
     ScreenDevices devices;
+    devices.skin = &skin_;
     devices.clock = &clock_;
     devices.waitForFrame = [this] { clock_.Advance(16); };
     devices.readButtons = [](int, std::uint32_t ms) { return ms >= 2000 ? kMenuStart : 0u; };

@@ -20,6 +20,7 @@
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/sprite.h"
 #include "render/video.h"
@@ -84,8 +85,8 @@ class ResultsViewTest : public ::testing::Test {
     AppWindow window;
     VideoOptions options;
     ASSERT_EQ(Window_Init(window, options), 0);
-    LoadMainFont();
-    LoadImages(0);
+    LoadMainFont(skin_.font, skin_.Name());
+    LoadImages(skin_, 0);
     settings_.maxStage = 3;
     settings_.timeLimit = 1;
     song_.title = "Title Only";  // no banner file: the texts are drawn
@@ -99,10 +100,11 @@ class ResultsViewTest : public ::testing::Test {
     setup_.saveProfile = [](const Profile&) { return 1; };
     devices_.clock = &clock_;
     devices_.waitForFrame = [this] { clock_.Advance(16); };
+    devices_.skin = &skin_;
   }
   void TearDown() override {
-    FreeSkinImages();
-    FreeFont();
+    FreeSkinImages(skin_);
+    FreeFont(skin_.font);
     CloseVideo();
     fs::current_path(previous_);
     fs::remove_all(work_);
@@ -118,11 +120,11 @@ class ResultsViewTest : public ::testing::Test {
       }
       return !pending.empty();
     };
-    ClearLateSkinSheetLoads();
+    ClearLateSkinSheetLoads(skin_);
     ShowResults(results_.data(), 0, stage, setup_, devices_);
     EXPECT_TRUE(pending.empty());
     // The screen decodes its images as it starts: none is loaded in a frame.
-    EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
+    EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{});
   }
 
   fs::path work_, previous_;
@@ -135,6 +137,7 @@ class ResultsViewTest : public ::testing::Test {
   std::array<PlayerChoice, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
   std::array<StageResult, 2> results_ = {ResultAtPercent(96), ResultAtPercent(50)};
   ResultsSetup setup_;
+  Skin skin_;  // the test's own skin
   ScreenDevices devices_;
 };
 

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "input/menu_input.h"
 #include "common/settings.h"
+#include "input/menu_input.h"
 #include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/widgets.h"
 #include "screens/screen_loop.h"
 #include "tests/screens/title_view_support.h"
@@ -82,8 +83,10 @@ struct Harness {
   Log log;
   int reads = 0, resets = 0;
   std::vector<int> modes;
+  std::unique_ptr<Skin> skin = std::make_unique<Skin>();  // nothing loaded
   ScreenDevices devices;
   Harness() {
+    devices.skin = skin.get();
     devices.clock = &clock;
     devices.waitForFrame = [this] {
       log.Add("wait");
@@ -217,6 +220,7 @@ TEST_F(ScreenLoopDrawn, FrameRateOnlyWithShowFps) {
   Start(true);
   for (bool on : {false, true}) {
     Harness h;
+    h.devices.skin = &skin_;  // the font Start loaded
     h.devices.showFrameRate = on;
     long corner = -1;
     h.devices.afterDraw = [&corner](std::uint32_t) {
@@ -238,10 +242,11 @@ TEST_F(ScreenLoopDrawn, FrameRateOnlyWithShowFps) {
 // only the frame-rate text lights the top of the screen).
 struct TimerView {
   bool timeLimitOn = true;
+  Skin* skin = nullptr;  // the devices' skin, which the loop asks whether the timer showed
   template <typename Screen>
   void Draw(const Screen&, std::uint32_t now) {
     ClearScreen(0, 0, 0);
-    DrawMenuTimer(timeLimitOn, 25000, now);
+    DrawMenuTimer(*skin, timeLimitOn, 25000, now);
   }
 };
 
@@ -261,6 +266,8 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
     std::array<long, 2> seat{-1, -1}, left{-1, -1};
     for (int fps = 0; fps < 2; ++fps) {
       Harness h;
+      h.devices.skin = &skin_;  // the font Start loaded
+      h.devices.skin = &skin_;  // the font Start loaded
       h.devices.showFrameRate = fps == 1;
       h.devices.afterDraw = [&, fps](std::uint32_t) {
         seat[fps] = title_view_test::Brightness(kMenuTimerSeatLeft, 0, 640, 24);
@@ -269,7 +276,7 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
       };
       CountingScreen screen{&h.log, 2};
       if (c.timer) {
-        TimerView view{c.timeLimitOn};
+        TimerView view{c.timeLimitOn, h.devices.skin};
         RunScreenLoop(screen, view, h.devices);
       } else {
         BlackView view;

@@ -44,6 +44,7 @@ std::string Effect(int id) { return "effect " + std::to_string(id); }
 class ScreenRuns : public title_view_test::ViewTest {
  protected:
   void SetUp() override {
+    devices_.skin = &skin_;
     devices_.clock = &clock_;
     devices_.waitForFrame = [this] { clock_.Advance(kFrameMs); };
     devices_.readButtons = [this](int, std::uint32_t) {

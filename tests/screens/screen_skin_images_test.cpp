@@ -43,6 +43,7 @@ constexpr int kFramesShown = 40;
 class ScreenSkinImages : public title_view_test::ViewTest {
  protected:
   void SetUp() override {
+    devices_.skin = &skin_;
     devices_.clock = &clock_;
     devices_.waitForFrame = [this] { clock_.Advance(kFrameMs); };
     // A move now and then, so that the cursors and pages change while drawn.
@@ -51,8 +52,8 @@ class ScreenSkinImages : public title_view_test::ViewTest {
     devices_.afterDraw = [this](std::uint32_t) { return ++drawn_ < kFramesShown; };
   }
   void TearDown() override {
-    FreeSkinImages();
-    ClearLateSkinSheetLoads();
+    FreeSkinImages(skin_);
+    ClearLateSkinSheetLoads(skin_);
     ViewTest::TearDown();
   }
 
@@ -85,7 +86,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   // The records screen builds the library's collections with these.
   RandomSource random;
   GameLibrary library{settings, runTime, random};
-  ProfilePictures pictures{library.profiles};
+  ProfilePictures pictures{library.profiles, skin_.images.defaultProfilePicture};
   struct Row {
     const char* screen;
     std::function<void()> enter;
@@ -131,16 +132,16 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
       {"game over", [&] { ShowGameOver(1, devices_, [] { return 0; }); }},
   };
   for (const Row& row : rows) {
-    ASSERT_EQ(LoadImages(0), 1);  // nothing decoded
-    ClearLateSkinSheetLoads();
+    ASSERT_EQ(LoadImages(skin_, 0), 1);  // nothing decoded
+    ClearLateSkinSheetLoads(skin_);
     drawn_ = 0;
     reads_ = 0;
     row.enter();
     EXPECT_GT(drawn_, 0) << row.screen << " drew no frame";
-    EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{}) << row.screen;
+    EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{}) << row.screen;
     if (std::string(row.screen) == "title") {
       for (int i = 0; i < static_cast<int>(SkinSheet::kCount); ++i) {
-        EXPECT_FALSE(SkinSheetReady(static_cast<SkinSheet>(i)))
+        EXPECT_FALSE(SkinSheetReady(skin_, static_cast<SkinSheet>(i)))
             << "the title decoded " << SkinSheetName(static_cast<SkinSheet>(i));
       }
     }

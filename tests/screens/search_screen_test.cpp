@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "platform/window_events.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "screens/screen_loop.h"
 #include "tests/library/temp_folder.h"
@@ -127,8 +130,10 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   FrameClock clock(SystemClock(), ticks);
   clock.SetFramesPerSecond(0);
   clock.Start();
+  const auto devicesSkin = std::make_unique<Skin>();
   WindowEvents events;
   ScreenDevices devices;
+  devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
   devices.present = [&events] { PresentFrame(events); };
@@ -210,8 +215,10 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   OpenAppWindow(true, false);
   ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
   int presents = 0;
+  const auto devicesSkin = std::make_unique<Skin>();
   WindowEvents events;
   ScreenDevices devices;
+  devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.present = [&presents, &events] {
     ++presents;

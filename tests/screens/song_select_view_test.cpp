@@ -9,9 +9,10 @@
 #include "audio/sound_sets.h"
 #include "common/random_source.h"
 #include "input/input_state.h"
-#include "platform/clock.h"
 #include "library/game_library.h"
+#include "platform/clock.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -109,16 +110,17 @@ class DrawnFrames : public SongSelectFixture, public ::testing::Test {
     OpenAppWindow(true, false);
     AppWindow window;
     ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
-    LoadMainFont();
-    LoadImages(0);
+    LoadMainFont(skin_.font, skin_.Name());
+    LoadImages(skin_, 0);
   }
   void TearDown() override {
-    FreeSkinImages();
-    FreeFont();
+    FreeSkinImages(skin_);
+    FreeFont(skin_.font);
     CloseVideo();
     fs::current_path(previous_);
     fs::remove_all(folder_);
   }
+  Skin skin_;  // the test's own skin
   // The centre of the screen's pixel at (x, y) as RGB.
   static std::uint32_t ScreenPixel(int x, int y) {
     SDL_Surface* s = ScreenSurface();
@@ -143,7 +145,7 @@ TEST_F(DrawnFrames, EverySortAndTheRouletteDraw) {
   Join(0);
   Join(1);
   Start();
-  SongSelectView view(&media);
+  SongSelectView view(skin_, &media);
   for (int method = 0; method <= kSortPlayersBest; ++method) {
     view.Draw(*screen, now);
     Press(kMenuUpLeft);
@@ -174,7 +176,7 @@ TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
   Join(0);
   Start();
   for (int i = 0; i < 6; ++i) Press(kMenuRight);  // well inside the list
-  SongSelectView view(&media);
+  SongSelectView view(skin_, &media);
   auto rows = [](bool inWheel) {
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < 480; ++y) {
@@ -212,7 +214,7 @@ TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
   Join(0);
   Join(1);
   Start();
-  SongSelectView view(&media);
+  SongSelectView view(skin_, &media);
   auto region = [](int left, int top, int right, int bottom) {
     std::vector<std::uint32_t> pixels;
     for (int y = top; y < bottom; ++y) {
@@ -241,7 +243,7 @@ TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
 TEST_F(DrawnFrames, AnEmptyLibraryDrawsWithoutASong) {
   Join(0);
   Start();
-  SongSelectView view(&media);
+  SongSelectView view(skin_, &media);
   view.Draw(*screen, now);
   Press(kMenuRight);
   Press(kMenuStart);
@@ -260,7 +262,7 @@ TEST_F(DrawnFrames, GameOptionsDraw) {
   setup.settings = &settings;
   GameOptionsScreen options(setup);
   options.Start(0);
-  GameOptionsView view;
+  GameOptionsView view(skin_);
   options.Frame(16, kMenuRight);
   view.Draw(options, 16);
   // The changed value is written in the highlight colour on player 1's side.
@@ -288,18 +290,18 @@ class GameLoop : public DrawnFrames {
     settings_.sortBy = 1;
     settings_.timeLimit = 1;
     settings_.folderIndex = 0;
-    CurrentSkin().songCourseTimeLimit = 1;
+    skin_.record.songCourseTimeLimit = 1;
     RebuildCollections(library_);
     loop[0].joined = 1;
     loop[0].difficulty = loop[1].difficulty = -2;
   }
   void TearDown() override {
     input_.keyboard.Close();
-    CurrentSkin().songCourseTimeLimit = 60;
+    skin_.record.songCourseTimeLimit = 60;
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
-  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_); }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_, skin_); }
   std::array<PlayerChoice, 2> loop;
   int musicSpeed_ = 5;
   Settings settings_;
@@ -325,10 +327,10 @@ TEST_F(GameLoop, EscapeBacksOut) {
 
 TEST_F(GameLoop, TimeOutChoosesTheSongUnderTheCursor) {
   ScreenDevices devices = Devices();
-  ClearLateSkinSheetLoads();
+  ClearLateSkinSheetLoads(skin_);
   EXPECT_EQ(SelectSong(loop, 1, library_, {}, musicSpeed_, Records(), devices), 1);
   // Song select decodes its images as it starts: none is loaded in a frame.
-  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
+  EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{});
   ASSERT_NE(SelectedSong(library_, settings_), nullptr);
   EXPECT_EQ(SelectedSong(library_, settings_)->title, "Loop Song");
   EXPECT_EQ(loop[0].footRating, 3);

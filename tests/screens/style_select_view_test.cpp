@@ -28,26 +28,26 @@ TEST_F(StyleView, HighlightAndTints) {
   setup.timeLimitOn = false;
   StyleSelectScreen screen(setup, players);
   StyleSelectImages images;
-  LoadStyleSelectImages(images, 0);
+  LoadStyleSelectImages(skin_, images, 0);
   ASSERT_TRUE(images.background.Loaded());
   ASSERT_TRUE(images.styles[2].icon.Loaded());
-  DrawStyleSelect(screen, images, 100);
+  DrawStyleSelect(skin_, screen, images, 100);
   const long single = Icon(0, 3), versusOther = Icon(1, 3);
   EXPECT_GT(single, versusOther);
 
   screen.Frame(16, kMenuStart << kMenuPlayer2Shift);  // player 2 joins: SINGLE is below the first allowed
   ASSERT_EQ(screen.Cursor(), kStyleVersus);
-  DrawStyleSelect(screen, images, 200);
+  DrawStyleSelect(skin_, screen, images, 200);
   EXPECT_GT(Icon(1, 3), Icon(2, 3));
   EXPECT_LT(Icon(0, 3), Icon(2, 3));  // 0x404040 is darker than 0x808080
 
   screen.Frame(32, kMenuDown);
   ASSERT_EQ(screen.Group(), 1);
-  LoadStyleSelectImages(images, screen.Group());
+  LoadStyleSelectImages(skin_, images, screen.Group());
   EXPECT_EQ(images.group, 1);
   EXPECT_TRUE(images.styles[0].icon.Loaded());
   EXPECT_FALSE(images.styles[1].icon.Loaded());
-  DrawStyleSelect(screen, images, 300);
+  DrawStyleSelect(skin_, screen, images, 300);
   EXPECT_GT(Icon(0, 1), 0);
   ReleaseStyleSelectImages(images);
   EXPECT_FALSE(images.background.Loaded());

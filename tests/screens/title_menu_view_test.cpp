@@ -31,17 +31,17 @@ TEST_F(TitleView, CursorBarOnTheHighlightedRow) {
   Start(true);
   std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
-  LoadTitleMenuImages(images);
+  LoadTitleMenuImages(skin_, images);
   ASSERT_TRUE(images.title.Loaded());
   ASSERT_TRUE(images.selector.Loaded());
   EXPECT_EQ(images.selector.Width(), 579);
   EXPECT_EQ(images.selector.Height(), 36);
 
   TitleMenuScreen screen(Shown({true, true, true}), 0, players);
-  DrawTitleMenu(screen, images, 6000);
+  DrawTitleMenu(skin_, screen, images, 6000);
   const long row0With = BarEnd(0), row3Without = BarEnd(3);
   TitleMenuScreen moved(Shown({true, true, true}), 3, players);
-  DrawTitleMenu(moved, images, 6000);
+  DrawTitleMenu(skin_, moved, images, 6000);
   EXPECT_GT(BarEnd(3), row3Without + 1000);
   EXPECT_GT(row0With, BarEnd(0) + 1000);
 }
@@ -50,14 +50,14 @@ TEST_F(TitleView, MessageLineOnlyWhileTheMessageRuns) {
   Start(true);
   std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
-  LoadTitleMenuImages(images);
+  LoadTitleMenuImages(skin_, images);
   TitleMenuScreen screen(Shown({false, false, false}), 0, players);
-  DrawTitleMenu(screen, images, 100);
+  DrawTitleMenu(skin_, screen, images, 100);
   const long before = Brightness(150, 445, 490, 462);
   screen.Frame(100, kMenuStart);
-  DrawTitleMenu(screen, images, 200);
+  DrawTitleMenu(skin_, screen, images, 200);
   const long during = Brightness(150, 445, 490, 462);
-  DrawTitleMenu(screen, images, 2200);
+  DrawTitleMenu(skin_, screen, images, 2200);
   const long after = Brightness(150, 445, 490, 462);
   EXPECT_GT(during, before + 2000);
   EXPECT_EQ(after, before);
@@ -67,14 +67,14 @@ TEST_F(TitleView, MissingPicturesAndFontDrawBlack) {
   Start(false);
   std::array<PlayerChoice, 2> players{};
   TitleMenuImages images;
-  LoadTitleMenuImages(images);
+  LoadTitleMenuImages(skin_, images);
   EXPECT_FALSE(images.title.Loaded());
   TitleMenuScreen screen(Shown({true, true, true}), 2, players);
   screen.Frame(16, 0);
-  DrawTitleMenu(screen, images, 16);
+  DrawTitleMenu(skin_, screen, images, 16);
   MenuFrameRate rate;
   rate.Count(16);
-  DrawMenuFrameRate(rate);
+  DrawMenuFrameRate(skin_, rate);
   EXPECT_EQ(Brightness(0, 0, 640, 480), 0);
 }
 

@@ -51,7 +51,7 @@ TEST_F(TitleOverlapView, FrameRateVersionAndStatusLineKeepApart) {
   MenuFrameRate rate;
   rate.fps = 188.8;  // the widest figure the frame pacing allows
   ClearScreen(0, 0, 0);
-  DrawMenuFrameRate(rate);
+  DrawMenuFrameRate(skin_, rate);
   const std::vector<bool> frameRate = TopLit();
   struct Case {
     bool showFps;
@@ -61,21 +61,21 @@ TEST_F(TitleOverlapView, FrameRateVersionAndStatusLineKeepApart) {
   for (const Case& c : {Case{true, 0, 1000}, Case{true, 12, 2000}, Case{true, 1, 4000}}) {
     const TitleMenuScreen screen(MenuSetup(c.showFps, c.skipped), 0, players);
     ASSERT_TRUE(screen.ShowsVersionAt(c.t));
-    DrawTitleMenu(screen, images, c.t);
+    DrawTitleMenu(skin_, screen, images, c.t);
     const std::vector<bool> title = TopLit();
     EXPECT_GT(Both(title, title), 500) << "the status line and the version are drawn";
     EXPECT_EQ(Both(title, frameRate), 0) << "skipped " << c.skipped << " at " << c.t;
     // Once the status line and version are gone, nothing else of the title
     // is up there either.
     const TitleMenuScreen late(MenuSetup(c.showFps, c.skipped), 0, players);
-    DrawTitleMenu(late, images, kTitleStatusMs);  // neither shows
+    DrawTitleMenu(skin_, late, images, kTitleStatusMs);  // neither shows
     const std::vector<bool> none = TopLit();
     EXPECT_EQ(Both(none, frameRate), 0);
   }
   // Without the frame rate the version keeps its place in the top line.
   const TitleMenuScreen plain(MenuSetup(false, 0), 0, players);
   EXPECT_EQ(TitleVersionY(plain.Setup()), 2);
-  DrawTitleMenu(plain, images, 1000);
+  DrawTitleMenu(skin_, plain, images, 1000);
   EXPECT_GT(Both(TopLit(), frameRate), 0) << "the version sits where the frame rate would";
 }
 
@@ -86,14 +86,14 @@ TEST_F(TitleOverlapView, ARefusalMessageTakesTheCreditLineWhileItRuns) {
   TitleMenuScreen screen(MenuSetup(false, 0), 1, players);  // NONSTOP MODE, no courses
   // The credit line's left end (its text starts at x 121): left of any message.
   auto creditLeft = [] { return Brightness(120, 455, 200, 475); };
-  DrawTitleMenu(screen, images, 100);
+  DrawTitleMenu(skin_, screen, images, 100);
   const long before = creditLeft();
   screen.Frame(100, kMenuStart);
   ASSERT_FALSE(screen.MessageAt(200).empty());
-  DrawTitleMenu(screen, images, 200);
+  DrawTitleMenu(skin_, screen, images, 200);
   const long during = creditLeft();
   const long message = Brightness(200, 443, 440, 465);
-  DrawTitleMenu(screen, images, 2200);
+  DrawTitleMenu(skin_, screen, images, 2200);
   EXPECT_GT(before, 1000);
   EXPECT_EQ(during, 0) << "no credit text under the message";
   EXPECT_GT(message, 1000);

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "common/settings.h"
+#include "input/menu_input.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
-#include "input/menu_input.h"
 #include "render/video.h"
 
 namespace kv::title_view_test {
@@ -65,22 +66,23 @@ class ViewTest : public ::testing::Test {
     }
     previous_ = fs::current_path();
     fs::current_path(work_);
-    UseSkin(kDefaultSkinName);
+    UseSkin(skin_, kDefaultSkinName);
     OpenAppWindow(true, false);
     AppWindow window;
     ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
-    FreeFont();
+    FreeFont(skin_.font);
     if (withSkin) {
-      ASSERT_EQ(LoadMainFont(), 1);
+      ASSERT_EQ(LoadMainFont(skin_.font, skin_.Name()), 1);
     }
   }
   void TearDown() override {
-    FreeFont();
+    FreeFont(skin_.font);
     if (!previous_.empty()) fs::current_path(previous_);
     std::error_code ec;
     fs::remove_all(work_, ec);
   }
   fs::path work_, previous_;
+  Skin skin_;  // the test's own skin
 };
 
 }  // namespace kv::title_view_test

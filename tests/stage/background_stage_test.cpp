@@ -100,7 +100,7 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   InputState input(events);
   KeyMap keyMap = DefaultKeyMap();
   SystemBindings systemBindings = DefaultSystemBindings();
-  GameStageDevices game(audio, input, random, sets, keyMap, systemBindings);
+  GameStageDevices game(audio, input, random, sets, keyMap, systemBindings, skin_);
   devices_.sounds = game.Devices().sounds;
   sets.GatherAnnouncerLines();
   ASSERT_GE(sets.AnnouncerLineList(kLineReady).count, 1);
@@ -112,11 +112,11 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   setup.hooks.chartsLoaded = [&](const StagePlay& p) {
     play = &p;
     decodedBeforeFirstFrame = sets.AnnouncerLineList(kLineReady).decoded && sets.AnnouncerLineList(kLineDanger).decoded &&
-                              SkinSheetReady(SkinSheet::kGame) && SkinSheetReady(SkinSheet::kArrows);
+                              SkinSheetReady(skin_, SkinSheet::kGame) && SkinSheetReady(skin_, SkinSheet::kArrows);
   };
   FrameRateCounter frameRate;
-  std::unique_ptr<StageView> view = MakeGameStageView({movies_, plugins_}, frameRate);
-  ClearLateSkinSheetLoads();
+  std::unique_ptr<StageView> view = MakeGameStageView(skin_, {movies_, plugins_}, frameRate);
+  ClearLateSkinSheetLoads(skin_);
   int frames = 0;
   devices_.afterDraw = [&](std::uint32_t) {
     ++frames;
@@ -126,9 +126,9 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   PlayStage(stage, 0, -1, setup, devices_, view.get());
   EXPECT_GT(frames, 100);
   EXPECT_TRUE(decodedBeforeFirstFrame);
-  EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
+  EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{});
   EXPECT_TRUE(sets.AnnouncerLineList(kLineGreat).decoded) << "kept after the stage";
-  EXPECT_FALSE(SkinSheetReady(SkinSheet::kModifiers)) << "only what the stage draws";
+  EXPECT_FALSE(SkinSheetReady(skin_, SkinSheet::kModifiers)) << "only what the stage draws";
   devices_.sounds = &sounds_;
 }
 

@@ -234,7 +234,7 @@ TEST_F(StageInputsTest, OnlyAViewDecodesTheArrowSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FreeArrowSet();
+    FreeArrowSet(skin_.arrows);
     JoinSingle(0, 0, 3);
     players_[0].modifiers[kModOther] = c.other;
     StageSetup setup = MakeSetup(song);
@@ -245,13 +245,13 @@ TEST_F(StageInputsTest, OnlyAViewDecodesTheArrowSet) {
     auto watched = setup.hooks.chartsLoaded;
     setup.hooks.chartsLoaded = [&](const StagePlay& play) {
       watched(play);
-      loadedAtCharts = LoadedArrowSet();
+      loadedAtCharts = skin_.arrows.type;
     };
     EndAfterFrames(2);
     MovieLibrary movies;
     const VisPluginList plugins{};
     FrameRateCounter frameRate;
-    std::unique_ptr<StageView> view = c.view ? MakeGameStageView({movies, plugins}, frameRate) : nullptr;
+    std::unique_ptr<StageView> view = c.view ? MakeGameStageView(skin_, {movies, plugins}, frameRate) : nullptr;
     int stage = 1;
     PlayStage(stage, 0, -1, setup, devices_, view.get());
     EXPECT_EQ(loadedAtCharts, c.loadedSet);

@@ -18,15 +18,16 @@
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_play.h"
-#include "stage/stage.h"
 #include "gameplay/stage_result.h"
 #include "input/menu_input.h"
 #include "library/song.h"
 #include "platform/clock.h"
 #include "render/arrow_set.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "stage/stage.h"
 
 namespace kv::test {
 
@@ -119,8 +120,8 @@ class StageTest : public ::testing::Test {
     AppWindow window;
     VideoOptions options;
     ASSERT_EQ(Window_Init(window, options), 0);
-    LoadMainFont();
-    LoadImages(0);
+    LoadMainFont(skin_.font, skin_.Name());
+    LoadImages(skin_, 0);
     settings_ = Settings{};
     runTime_ = RunTimeSettings{};
     settings_.SetAutoPlay(true);  // the automatic player
@@ -137,13 +138,14 @@ class StageTest : public ::testing::Test {
     devices_.keys = &keys_;
     devices_.sounds = &sounds_;
     devices_.movieThread = false;
+    devices_.skin = &skin_;
     devices_.openMusic = [this] {
       return std::make_unique<SimulatedStageMusic>(clock_, musicLengthMs_, musicDecodes_, &musicOpened_);
     };
   }
   void TearDown() override {
-    FreeSkinImages();
-    FreeFont();
+    FreeSkinImages(skin_);
+    FreeFont(skin_.font);
     CloseVideo();
     fs::current_path(previous_);
     fs::remove_all(work_);
@@ -200,6 +202,7 @@ class StageTest : public ::testing::Test {
   int musicOpened_ = 0;
   ScriptedStageKeys keys_;
   RecordingSounds sounds_;
+  Skin skin_;  // the test's own skin, loaded in SetUp
   StageDevices devices_;
   Settings settings_;
   RunTimeSettings runTime_;

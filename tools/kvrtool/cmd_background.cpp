@@ -137,7 +137,7 @@ int RunBackground(const std::vector<std::string>& args) {
   kv::PlayerPlay players[2];
   int loadedDifficulty = -1;
   // The settings' defaults: Global GAP 0, Combo Type MAX.
-  const kv::LoadChartOptions chartOptions = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
+  const kv::LoadChartOptions chartOptions = kv::ChartOptionsFrom(kv::Settings{}, kv::kArrowSetNone);
   for (int d = 0; d < kv::kDifficultyCount && loadedDifficulty < 0; ++d) {
     if (difficulty >= 0 && d != difficulty) continue;
     const int chart = kv::ChartIndex(style, d);

@@ -139,7 +139,7 @@ int RunChart(const std::vector<std::string>& args) {
   kv::RandomSource random(seed);
   std::vector<std::string> notes;
   // The settings' defaults: Global GAP 0, Combo Type MAX.
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::Settings{}, kv::LoadedArrowSet());
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(kv::Settings{}, kv::kArrowSetNone);
   options.random = random.Draws();
   const int arrowSet = ArrowSetFor(players, couple ? 2 : 1);
   options.noteArrowSet = arrowSet == kv::kArrowSetNote;

@@ -40,6 +40,7 @@ struct MenuShot {
   bool firstRun = false;
   bool timeLimit = false;
   const kv::SongTable* table = nullptr;  // the shot game's songs
+  kv::Skin* skin = nullptr;              // the shot game's skin
   // The tool's own settings and key map: the defaults.
   kv::Settings settings;
   kv::RunTimeSettings runTime;
@@ -70,6 +71,7 @@ int Saved(const MenuShot& shot, const std::string& extra) {
 }
 
 int ShotTitle(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   std::array<kv::PlayerChoice, 2> players{};
   kv::TitleMenuSetup setup = kv::MakeTitleMenuSetup(*shot.table, shot.settings);
   setup.showScanCounts = shot.firstRun;
@@ -82,15 +84,16 @@ int ShotTitle(MenuShot& shot) {
                  [&] { return screen.Done(); }))
     return 2;
   kv::TitleMenuImages images;
-  kv::LoadTitleMenuImages(images);
-  kv::DrawTitleMenu(screen, images, now);
+  kv::LoadTitleMenuImages(skin, images);
+  kv::DrawTitleMenu(skin, screen, images, now);
   return Saved(shot, ", \"cursor\": " + std::to_string(screen.Cursor()) + ", \"result\": " +
                          std::to_string(static_cast<int>(screen.Result())));
 }
 
 int ShotStyle(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   std::array<kv::PlayerChoice, 2> players = Players(shot);
-  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(kv::AvailableModes(*shot.table), shot.settings);
+  kv::StyleSelectSetup setup = kv::MakeStyleSelectSetup(skin, kv::AvailableModes(*shot.table), shot.settings);
   setup.timeLimitOn = shot.timeLimit;
   kv::StyleSelectScreen screen(setup, players);
   std::uint32_t now = 0;
@@ -98,8 +101,8 @@ int ShotStyle(MenuShot& shot) {
                  [&] { return screen.Result() != 0; }))
     return 2;
   kv::StyleSelectImages images;
-  kv::LoadStyleSelectImages(images, screen.Group());
-  kv::DrawStyleSelect(screen, images, now);
+  kv::LoadStyleSelectImages(skin, images, screen.Group());
+  kv::DrawStyleSelect(skin, screen, images, now);
   const int result = Saved(shot, ", \"group\": " + std::to_string(screen.Group()) + ", \"cursor\": " +
                                      std::to_string(screen.Cursor()) + ", \"result\": " +
                                      std::to_string(screen.Result()));
@@ -108,24 +111,27 @@ int ShotStyle(MenuShot& shot) {
 }
 
 int ShotNotice(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   kv::NoticeImages images;
-  kv::LoadNoticeImages(images);
-  kv::DrawNotice(kv::NoticeLines(shot.newSongs), images, shot.at);
+  kv::LoadNoticeImages(skin, images);
+  kv::DrawNotice(skin, kv::NoticeLines(shot.newSongs), images, shot.at);
   const int result = Saved(shot, "");
   kv::ReleaseNoticeImages(images);
   return result;
 }
 
 int ShotGameOver(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   kv::GameOverImages images;
-  kv::LoadGameOverImages(images);
-  kv::DrawGameOver(shot.at, &images);
+  kv::LoadGameOverImages(skin, images);
+  kv::DrawGameOver(skin, shot.at, &images);
   const int result = Saved(shot, "");
   kv::FreeGameOverImages(images);
   return result;
 }
 
 int ShotCredits(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   kv::CreditsScreen screen(kv::CreditsText());
   std::uint32_t now = 0;
   if (!RunScript(shot, now, [&](std::uint32_t t, std::uint32_t b) { screen.Frame(t, b); },
@@ -133,15 +139,16 @@ int ShotCredits(MenuShot& shot) {
     return 2;
   int seed = 0;
   kv::CreditsImages images;
-  kv::LoadCreditsImages(images, *shot.table,
+  kv::LoadCreditsImages(skin, images, *shot.table,
                         kv::ChooseCreditsPictures(shot.table->Count(), [&] { return seed += 7919; }));
-  kv::DrawCredits(screen, images, "Kelvara (menu-shot)", now);
+  kv::DrawCredits(skin, screen, images, "Kelvara (menu-shot)", now);
   const int result = Saved(shot, ", \"phase\": " + std::to_string(static_cast<int>(screen.Phase())));
   kv::ReleaseCreditsImages(images);
   return result;
 }
 
 int ShotOptions(MenuShot& shot) {
+  kv::Skin& skin = *shot.skin;
   kv::OptionsMenuSetup setup;
   setup.settings = &shot.settings;
   setup.keyMap = &shot.keyMap;
@@ -157,9 +164,9 @@ int ShotOptions(MenuShot& shot) {
                  [&] { return screen.Done(); }))
     return 2;
   kv::Sprite title;
-  kv::LoadPNG("kvr2-title.png", title, 0, 1);
+  kv::LoadPNG(skin.Name(), "kvr2-title.png", title, 0, 1);
   title.SetAlpha(64);
-  kv::OptionsMenuView view(title);
+  kv::OptionsMenuView view(skin, title);
   view.Draw(screen, now);
   return Saved(shot, ", \"page\": " + std::to_string(static_cast<int>(screen.Page())) + ", \"cursor\": " +
                          std::to_string(screen.Cursor()));
@@ -210,6 +217,7 @@ int RunMenuShot(const std::vector<std::string>& args) {
   shot.settings.timeLimit = shot.timeLimit ? 1 : 0;
   game.LoadSkinAndSongs(shot.settings, shot.runTime);
   shot.table = &game.Library().table;
+  shot.skin = &game.Skin();
   return chosen->run(shot);
 }
 

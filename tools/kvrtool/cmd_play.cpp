@@ -231,7 +231,7 @@ int RunPlay(const std::vector<std::string>& args) {
   for (kv::PlayerPlay& p : players) p.footRating = static_cast<std::uint8_t>(feet);
 
   kv::RandomSource random(a.sim.player.seed);
-  kv::LoadChartOptions options = kv::ChartOptionsFrom(a.sim.settings, kv::LoadedArrowSet());
+  kv::LoadChartOptions options = kv::ChartOptionsFrom(a.sim.settings, kv::kArrowSetNone);
   options.random = random.Draws();
   kv::TempoLists tempo;
   if (kv::LoadChartFile(path, players, 2, tempo, options) != 1) {

@@ -25,14 +25,15 @@
 #include "platform/clock.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
 #include "screens/results_screen.h"
 #include "screens/screen_loop.h"
 #include "tools/kvrtool/command.h"
-#include "tools/kvrtool/screen_capture.h"
 #include "tools/kvrtool/json.h"
+#include "tools/kvrtool/screen_capture.h"
 
 namespace {
 
@@ -151,11 +152,12 @@ int RunResultsShot(const std::vector<std::string>& args) {
     return 1;
   }
   kv::BuildSkinList(settings);
-  kv::UseSkin(kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
-  kv::ResetFont();
-  kv::LoadMainFont();
-  kv::LoadImages(0);
-  kv::EnsureAllSkinSheets();  // the pictures show every image
+  kv::Skin skin;
+  kv::UseSkin(skin, kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
+  kv::ResetFont(skin.font);
+  kv::LoadMainFont(skin.font, skin.Name());
+  kv::LoadImages(skin, 0);
+  kv::EnsureAllSkinSheets(skin);  // the pictures show every image
 
   std::array<kv::PlayerChoice, 2> players;
   for (int i = 0; i < 2; ++i) {
@@ -230,6 +232,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
   std::uint32_t last = 0xFFFFFFFFu;
   int saved = 0;
   kv::ScreenDevices devices;
+  devices.skin = &skin;
   devices.clock = &clock;
   devices.waitForFrame = [&clock] { clock.Advance(16); };
   devices.present = [] {};
@@ -265,8 +268,8 @@ int RunResultsShot(const std::vector<std::string>& args) {
       .Value("new_record1", v.players[0].newRecordKind)
       .End()
       .Print();
-  kv::FreeSkinImages();
-  kv::FreeFont();
+  kv::FreeSkinImages(skin);
+  kv::FreeFont(skin.font);
   kv::CloseVideo();
   return saved ? 0 : 1;
 }

@@ -31,6 +31,7 @@ namespace {
 
 struct ShotContext {
   kvrtool::ShotOptions common;
+  kv::Skin* skin = nullptr;  // the shot game's skin
   int panels = 4;
   int stage = 1;
   int sort = -1;                      // -1: the settings' default
@@ -62,9 +63,10 @@ void JoinPlayers(ShotContext& shot) {
 }
 
 int ShotSongSelect(ShotContext& shot) {
+  kv::Skin& skin = *shot.skin;
   JoinPlayers(shot);
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent, skin);
   kv::SongSelectSetup setup;
   setup.players = &shot.setups;
   setup.stage = shot.stage;
@@ -77,7 +79,7 @@ int ShotSongSelect(ShotContext& shot) {
   std::uint32_t now = 0;
   int saved = 0;
   {
-    kv::SongSelectView view(media.get());
+    kv::SongSelectView view(skin, media.get());
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
@@ -93,6 +95,7 @@ int ShotSongSelect(ShotContext& shot) {
 }
 
 int ShotGameOptions(ShotContext& shot) {
+  kv::Skin& skin = *shot.skin;
   JoinPlayers(shot);
   const kv::SongTable& table = shot.library->table;
   if (table.Count() == 0) {
@@ -100,7 +103,7 @@ int ShotGameOptions(ShotContext& shot) {
     return 1;
   }
   kv::ScreenSounds silent;
-  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent);
+  std::unique_ptr<kv::MenuMedia> media = kv::MakeGameMenuMedia(nullptr, silent, skin);
   kv::GameOptionsSetup setup;
   setup.players = &shot.setups;
   setup.song = &table.songs.front();
@@ -111,7 +114,7 @@ int ShotGameOptions(ShotContext& shot) {
   std::uint32_t now = 0;
   int saved = 0;
   {
-    kv::GameOptionsView view;
+    kv::GameOptionsView view(skin);
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
@@ -171,6 +174,7 @@ int RunScreenShot(const std::vector<std::string>& args) {
   game.LoadSkinAndSongs(shot.settings, shot.runTime);
   kv::GameLibrary& library = game.Library();
   shot.library = &library;
+  shot.skin = &game.Skin();
   kv::CreateSongImages(library.images, library.table);
   kv::loadTitleImages(library.images, library.table);
 

@@ -16,8 +16,7 @@
 #include "library/song_scan.h"
 #include "library/song_table.h"
 #include "render/font.h"
-#include "render/skin_config.h"
-#include "render/skin_images.h"
+#include "render/skin.h"
 #include "render/video.h"
 #include "tools/kvrtool/screen_capture.h"
 
@@ -102,8 +101,8 @@ class ShotGame {
     std::error_code ec;
     if (library_) library_->Release();  // the songs' images go before the video
     if (video_) {
-      kv::FreeSkinImages();
-      kv::FreeFont();
+      kv::FreeSkinImages(skin_);
+      kv::FreeFont(skin_.font);
       kv::CloseVideo();
     }
     if (entered_) fs::current_path(previous_, ec);
@@ -149,10 +148,10 @@ class ShotGame {
   // must outlive this ShotGame.
   void LoadSkinAndSongs(kv::Settings& settings, kv::RunTimeSettings& runTime) {
     library_.emplace(settings, runTime, random_);
-    kv::ReadSkinConfig();
-    kv::LoadMainFont();
-    kv::LoadImages(0);
-    kv::EnsureAllSkinSheets();  // the pictures show every image
+    kv::ReadSkinConfig(skin_.record);
+    kv::LoadMainFont(skin_.font, skin_.Name());
+    kv::LoadImages(skin_, 0);
+    kv::EnsureAllSkinSheets(skin_);  // the pictures show every image
     if (!scratch_.empty() && std::filesystem::exists(kv::kSongsFolder)) {
       kv::ScanStatus status;
       status.waitForFrames = false;  // no screen shows the scan here
@@ -166,6 +165,8 @@ class ShotGame {
 
   // The songs LoadSkinAndSongs read, with their collections and records.
   kv::GameLibrary& Library() { return *library_; }
+  // The skin the shot is drawn with (the Default skin).
+  kv::Skin& Skin() { return skin_; }
 
  private:
   std::filesystem::path scratch_;
@@ -173,6 +174,7 @@ class ShotGame {
   bool entered_ = false;
   bool video_ = false;
   kv::AppWindow window_;
+  kv::Skin skin_;
   kv::RandomSource random_;                 // the tool's draws: the same pictures every run
   std::optional<kv::GameLibrary> library_;  // made by LoadSkinAndSongs
 };

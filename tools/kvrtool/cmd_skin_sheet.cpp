@@ -15,6 +15,7 @@
 #include "render/contact_sheet.h"
 #include "render/font.h"
 #include "render/image_loading.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
@@ -70,19 +71,20 @@ int RunSkinSheet(const std::vector<std::string>& all) {
     return 1;
   }
   kv::BuildSkinList(settings);
-  kv::UseSkin(kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
-  kv::ResetFont();
-  const int font = kv::LoadMainFont();
-  kv::LoadImages(0);
-  kv::EnsureAllSkinSheets();  // the pictures show every image
+  kv::Skin shown;
+  kv::UseSkin(shown, kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
+  kv::ResetFont(shown.font);
+  const int font = kv::LoadMainFont(shown.font, shown.Name());
+  kv::LoadImages(shown, 0);
+  kv::EnsureAllSkinSheets(shown);  // the pictures show every image
   kv::ContactSheetReport report;
   kv::WindowEvents events;
-  const int saved = kv::SaveSkinContactSheet(out, report, showMs, &events);
+  const int saved = kv::SaveSkinContactSheet(shown, out, report, showMs, &events);
   Json json;
   json.BeginObject()
       .Value("out", out)
-      .Value("skin", kv::CurrentSkinName())
-      .Value("author", kv::CurrentSkin().author)
+      .Value("skin", shown.Name())
+      .Value("author", shown.record.author)
       .Value("font", font == 1)
       .Value("saved", saved == 1)
       .Value("width", report.width)
@@ -93,8 +95,8 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   json.BeginArray("missing");
   for (const std::string& name : report.missing) json.Item(name);
   json.End().End().Print();
-  kv::FreeSkinImages();
-  kv::FreeFont();
+  kv::FreeSkinImages(shown);
+  kv::FreeFont(shown.font);
   kv::CloseVideo();
   return saved ? 0 : 1;
 }

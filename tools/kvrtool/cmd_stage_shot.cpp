@@ -19,16 +19,17 @@
 #include "common/settings.h"
 #include "gameplay/music_channel.h"
 #include "gameplay/player_play.h"
-#include "stage/stage.h"
-#include "stage/stage_layers.h"
 #include "gameplay/stage_result.h"
-#include "stage/test_play.h"
 #include "platform/clock.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
+#include "render/skin.h"
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/video.h"
+#include "stage/stage.h"
+#include "stage/stage_layers.h"
+#include "stage/test_play.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 #include "tools/kvrtool/screen_capture.h"
@@ -114,9 +115,10 @@ int RunStageShot(const std::vector<std::string>& args) {
     std::fprintf(stderr, "video start failed\n");
     return 1;
   }
-  kv::LoadMainFont();
-  kv::LoadImages(normal ? 0 : 1);
-  kv::EnsureAllSkinSheets();  // the pictures show every image
+  kv::Skin skin;
+  kv::LoadMainFont(skin.font, skin.Name());
+  kv::LoadImages(skin, normal ? 0 : 1);
+  kv::EnsureAllSkinSheets(skin);  // the pictures show every image
 
   kv::Settings settings;
   kv::RunTimeSettings runTime;
@@ -139,6 +141,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   devices.steps = &keys;
   devices.keys = &keys;
   devices.movieThread = false;
+  devices.skin = &skin;
   devices.openMusic = [&] { return std::make_unique<SilentMusic>(clock); };
   bool saved = false;
   devices.afterDraw = [&](std::uint32_t now) {
@@ -161,19 +164,19 @@ int RunStageShot(const std::vector<std::string>& args) {
     song.group = folder.parent_path().filename().string();
     song.folder = folder.filename().string();
   }
-  setup.comboColours = kv::SkinComboColours(kv::CurrentSkin());
+  setup.comboColours = kv::SkinComboColours(skin.record);
   int stage = 1;
   // No plug-in is searched for: a VIS background stays empty in the shot.
   kv::MovieLibrary movies;
   const kv::VisPluginList plugins{};
   kv::FrameRateCounter frameRate;
-  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView({movies, plugins}, frameRate);
+  std::unique_ptr<kv::StageView> view = kv::MakeGameStageView(skin, {movies, plugins}, frameRate);
   kv::PlayStage(stage, 0, -1, setup, devices, view.get());
   const kv::StageReport& report = setup.report;
   std::printf("{\"saved\": %s, \"frames\": %d, \"musicError\": %d, \"out\": %s}\n", saved ? "true" : "false",
               report.frames, report.musicError, kvrtool::Json::Quote(out).c_str());
-  kv::FreeSkinImages();
-  kv::FreeFont();
+  kv::FreeSkinImages(skin);
+  kv::FreeFont(skin.font);
   kv::CloseVideo();
   return saved ? 0 : 1;
 }
