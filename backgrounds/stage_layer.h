@@ -56,8 +56,9 @@ class StageView {
   void StartPlaying(bool threads);
   void StopPlaying();
   // Calls `present` holding every layer's present mutex (each waited for
-  // at most 50 ms; the frame is not presented when one is not had).
-  void Present(const std::function<void()>& present);
+  // at most 50 ms; the frame is not presented when one is not had). False
+  // when the present was skipped.
+  bool Present(const std::function<void()>& present);
   void Unload();
   std::size_t LayerCount() const { return layers_.size(); }
 

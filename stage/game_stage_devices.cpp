@@ -148,6 +148,7 @@ StageDevices GameStageDevices::Devices() {
     ++poll_.stageFrame;
   };
   d.present = [this] { PresentFrame(poll_.input.windowEvents); };
+  d.presentSkipped = [] { GameFrameClock().SignalTick(); };
   d.steps = &steps_;
   d.keys = &keys_;
   d.openMusic = [this] { return std::make_unique<EngineMusic>(audio_); };

@@ -206,7 +206,7 @@ void Stage::Present() {
     d_.waitForFrame();
   }
   if (view_) {
-    view_->Present(d_.present);
+    if (!view_->Present(d_.present) && d_.presentSkipped) d_.presentSkipped();
   } else if (d_.present) {
     d_.present();
   }
