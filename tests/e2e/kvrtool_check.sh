@@ -32,11 +32,13 @@ cp "$source_dir/data/Songs/Kelvara Demo/First Steps/first-steps.ogg" "$game/Song
 
 # check GAMEFOLDER EXPECTED_STATUS: runs the check; its JSON goes to $work/check.json.
 check() {
-  timeout 60 "$kvrtool" check "$game" >"$work/out.txt" 2>"$work/err.txt"
+  timeout 60 "$kvrtool" check "$game" >"$work/check.json" 2>"$work/err.txt"
   local rc=$?
   (( rc == $1 )) || fail "kvrtool check exited with $rc, expected $1"
-  # The scan's progress lines come first; the JSON document ends the output.
-  sed -n '/^{/,$p' "$work/out.txt" >"$work/check.json"
+  # Standard output is the JSON document alone: the scan's lines go to stderr.
+  "$python" -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/check.json" ||
+    fail "kvrtool check's output is not one JSON document: $(head -c 300 "$work/check.json")"
+  grep -q 'Using DB' "$work/err.txt" || fail "the scan's progress lines are not on stderr"
 }
 
 check 1
@@ -48,7 +50,7 @@ for entry in doc["skipped"]:
     assert entry["reason"], entry
     print("%s|%s" % (entry["folder"], entry["reason"].split(" ")[0]))
 PY
-) || fail "the check printed no valid JSON: $(cat "$work/out.txt")"
+) || fail "the check printed no valid JSON: $(cat "$work/check.json")"
 expected="Mine/Bad Song File|the
 Mine/Empty|the
 Mine/No Music|no

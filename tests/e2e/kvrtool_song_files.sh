@@ -36,6 +36,10 @@ run() {
   if ! "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$work/out.json" 2>/dev/null; then
     fail "$name: kvrtool $* printed no JSON"
   fi
+  # Every message to the author ends its line.
+  if [[ -s "$work/err.txt" && $(tail -c 1 "$work/err.txt" | od -An -tx1 | tr -d ' ') != 0a ]]; then
+    fail "$name: kvrtool $* ends its messages without a line break"
+  fi
 }
 
 # A hand-checked song: 120 BPM, 32 eighth notes (8000 ms), one Up freeze.

@@ -2,6 +2,8 @@
 // there against a copy of the song database (so the game's own database is
 // left as it is) and lists every song folder the scan would skip, with the
 // reason. Exit 0 when every folder can be read, 1 when some are skipped.
+// Standard output holds the JSON document only; the scan's own lines go to
+// standard error.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -14,6 +16,7 @@
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/game_folder.h"
 #include "tools/kvrtool/json.h"
+#include "tools/kvrtool/stdout_to_stderr.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ int RunCheck(const std::vector<std::string>& args) {
   kv::ScanStatus status;
   status.waitForFrames = false;
   {
+    const kvrtool::StdoutToStderr quiet;
     const DatabaseCopy database;
     kv::RunSongScan(kv::kSongsFolder, database.Path(), status);
   }
