@@ -1,5 +1,6 @@
 #include "library/song_scan.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "library/folder_prefetch.h"
 #include "library/pack_song_file.h"
 #include "library/song_format.h"
+#include "library/song_pictures.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
 #include "platform/path_resolve.h"
@@ -57,6 +59,20 @@ std::string HeaderRefusal(SongTextStatus read, const SongHeader& header) {
 
 bool IsMusicExtension(const std::string& ext) { return ext == "mp3" || ext == "wav" || ext == "ogg"; }
 bool IsImageExtension(const std::string& ext) { return ext == "png" || ext == "bmp" || ext == "jpg"; }
+
+// A folder that holds a banner.* the record does not name is looked at in
+// full: the name wins over the picture kept before.
+bool NamedBannerIsNew(const DirWalker& walker, const std::string& recordBanner) {
+  for (const DirEntry& entry : walker.Entries()) {
+    const std::string& name = entry.name;
+    if (name == recordBanner || !IsImageExtension(LowerExtension(name))) continue;
+    std::string stem = name.substr(0, name.rfind('.'));
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (stem == "banner") return true;
+  }
+  return false;
+}
+
 
 std::string ParentName(const std::string& path) {
   return std::filesystem::path(path).parent_path().filename().string();
@@ -267,15 +283,15 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   const bool known = databaseTime != std::filesystem::file_time_type::min();
   if (known && databaseTime >= walker.Newest() && FileOpens(record.musicFile) &&
       FolderHasFile(walker, record.songFile) && FolderHasFile(walker, record.bannerFile) &&
-      FolderHasFile(walker, record.backgroundFile)) {
+      FolderHasFile(walker, record.backgroundFile) && !NamedBannerIsNew(walker, record.bannerFile)) {
     return 0;
   }
 
   const Song stored = record;
   Song fresh;
   bool songFileFound = false, songFileRead = false, musicFound = false;
-  std::string songFile, ownMusic, tagMusic, banner, background;
-  std::uint8_t wide = 0;
+  std::string songFile, ownMusic, tagMusic;
+  std::vector<FolderPicture> pictures;
   SongHeader header;
   std::unique_ptr<SongFile> songText;  // read once: the header and the statistics both use it
   const std::string chosen = ChosenSongFile(walker);
@@ -305,13 +321,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       songFileRead = true;
     } else if (IsImageExtension(ext)) {
       int width = 0, height = 0;
-      if (!GetImageFileSize(file, width, height)) continue;
-      switch (ClassifyImage(width, height)) {
-        case kSquareBanner: banner = entry.name; wide = 0; break;
-        case kWideBanner: banner = entry.name; wide = 1; break;
-        case kBackground: background = entry.name; break;
-        default: break;
-      }
+      if (GetImageFileSize(file, width, height)) pictures.push_back({entry.name, width, height});
     } else if (IsMusicExtension(ext)) {
       ownMusic = file;
     } else {
@@ -333,6 +343,13 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
               header.musicFile.empty() ? "" : (", and its song file names '" + header.musicFile + "'").c_str());
     return refuse(reason);
   }
+  // The song file says which pictures are its own; one not read again is
+  // opened for that alone when the folder has pictures to tell apart.
+  if (!songText && !pictures.empty()) songText = OpenSongFile(path + "/" + songFile);
+  const SongPictureChoice chosenPictures = ChooseSongPictures(pictures, songText ? songText->Pictures() : SongFilePictures{});
+  const std::string& banner = chosenPictures.banner;
+  const std::string& background = chosenPictures.background;
+  const std::uint8_t wide = chosenPictures.wideBanner;
   if (songFileRead) {
     const std::string group = ParentName(path);
     FillSongFromHeader(header, group, fresh);

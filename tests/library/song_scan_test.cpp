@@ -322,6 +322,86 @@ TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
   }
 }
 
+// Which pictures become the banner and the background image, by what the
+// folder holds and what its song file names.
+TEST(SongScan, BannerAndBackgroundChoiceFromFolderContents) {
+  struct Picture {
+    const char* name;
+    int width, height;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Picture> pictures;
+    std::string songFile;  // "song.kvr" text, or an "x.sm" name and text after a '|'
+    const char* banner;
+    int wide;
+    const char* background;
+  };
+  const std::string script =
+      "#BACKGROUND:\n1:LAYER:1 FILE:bg-grid.bmp MOVE:1,0\n2:LAYER:2 FILE:\"zz layer.bmp\" POSITION:0,0\n"
+      "SCRIPT:1.2;\n#END;\n";
+  const std::string sm = "|#TITLE:Pack;\n#ARTIST:A;\n#OFFSET:0;\n#BPMS:0=120;\n#MUSIC:music.ogg;\n";
+  const std::string smNotes = "#NOTES:dance-single::Easy:3::\n0100\n0010\n0001\n1000\n;\n";
+  const Case cases[] = {
+      {"by size, the later of a kind", {{"a.bmp", 300, 100}, {"b.bmp", 90, 90}, {"c.bmp", 128, 96}}, "", "b.bmp", 0, "c.bmp"},
+      {"banner.* beats a later wide picture", {{"banner.bmp", 300, 100}, {"zz-layer.bmp", 300, 100}}, "", "banner.bmp", 1, ""},
+      {"banner.* of any size, letter case ignored", {{"a.bmp", 90, 90}, {"Banner.BMP", 128, 96}}, "", "Banner.BMP", 1, ""},
+      {"a square banner.* stays square", {{"banner.bmp", 90, 90}, {"wide.bmp", 300, 100}}, "", "banner.bmp", 0, ""},
+      {"script pictures are never the banner",
+       {{"bg-grid.bmp", 300, 100}, {"own.bmp", 60, 60}, {"zz layer.bmp", 90, 90}}, script, "own.bmp", 0, ""},
+      {"only script pictures: no banner", {{"bg-grid.bmp", 300, 100}, {"zz layer.bmp", 90, 90}}, script, "", 0, ""},
+      {"script pictures still count as a background", {{"bg-grid.bmp", 128, 96}}, script, "", 0, "bg-grid.bmp"},
+      {"the banner tag beats banner.*", {{"art.bmp", 128, 96}, {"banner.bmp", 300, 100}, {"bgpic.bmp", 300, 100}},
+       "x.sm" + sm + "#BANNER:art.bmp;\n#BACKGROUND:bgpic.bmp;\n" + smNotes, "art.bmp", 1, "bgpic.bmp"},
+      {"a background tag's picture is not the banner", {{"a.bmp", 300, 100}, {"z.bmp", 300, 100}},
+       "x.sm" + sm + "#BACKGROUND:Z.bmp;\n" + smNotes, "a.bmp", 1, "z.bmp"},
+      {"a tag naming no file is passed over", {{"b.bmp", 90, 90}}, "x.sm" + sm + "#BANNER:gone.png;\n" + smNotes,
+       "b.bmp", 0, ""},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    const fs::path song = fs::path("Songs/G/S");
+    const std::size_t bar = c.songFile.find('|');
+    if (bar == std::string::npos) {
+      WriteText(song / "song.kvr", SongText("Song") + c.songFile);
+    } else {
+      WriteText(song / c.songFile.substr(0, bar), c.songFile.substr(bar + 1));
+    }
+    WriteText(song / "music.ogg", "x");
+    for (const Picture& p : c.pictures) WriteBmp(song / p.name, p.width, p.height);
+    Song record;
+    std::string whyNot;
+    ASSERT_EQ(processSongFldr(song.string(), record, fs::file_time_type::min(), &whyNot), 1) << c.what << ": " << whyNot;
+    EXPECT_EQ(record.bannerFile, c.banner) << c.what;
+    EXPECT_EQ(record.wideBanner, c.wide) << c.what;
+    EXPECT_EQ(record.backgroundFile, c.background) << c.what;
+  }
+}
+
+// A banner.* added to a known song's folder is taken at the next scan, even
+// when its song file and the picture are older than the database.
+TEST(SongScan, ABannerFileAddedLaterReplacesOnePickedBySize) {
+  TempWorkingFolder folder;
+  WriteText("Songs/G/S/song.kvr", SongText("Song") + "#BACKGROUND:\n1:LAYER:1 FILE:grid.bmp\nSCRIPT:1;\n#END;\n");
+  WriteText("Songs/G/S/music.ogg", "x");
+  WriteBmp("Songs/G/S/art.bmp", 300, 100);
+  WriteBmp("Songs/G/S/bg.bmp", 128, 96);
+  EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
+  ASSERT_EQ(LiveRecords().size(), 1u);
+  EXPECT_EQ(LiveRecords()[0].bannerFile, "art.bmp");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  WriteBmp("Songs/G/S/grid.bmp", 300, 100);  // shown by the script only
+  WriteBmp("Songs/G/S/banner.bmp", 90, 90);
+  for (const char* name : {"song.kvr", "music.ogg", "art.bmp", "bg.bmp", "grid.bmp", "banner.bmp"}) {
+    fs::last_write_time(fs::path("Songs/G/S") / name, old);
+  }
+  EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
+  ASSERT_EQ(LiveRecords().size(), 1u);
+  EXPECT_EQ(LiveRecords()[0].bannerFile, "banner.bmp");
+  EXPECT_EQ(LiveRecords()[0].wideBanner, 0);
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+}
+
 TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
   TempWorkingFolder folder;
   MakeSong("G", "Good", "Fine");
