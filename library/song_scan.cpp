@@ -1,5 +1,6 @@
 #include "library/song_scan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "audio/decoder.h"
 #include "common/log.h"
+#include "common/text.h"
 #include "library/dir_walker.h"
 #include "library/folder_prefetch.h"
 #include "library/pack_song_file.h"
@@ -262,19 +265,70 @@ int ClassifyImage(int width, int height) {
   return kNoImage;
 }
 
-int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
-                    std::string* whyNot) {
-  DirWalker walker;
-  const int count = walker.openDir(path, "*", DirWalker::kFiles);
-  return processListedSongFldr(path, walker, count, record, databaseTime, whyNot);
+std::string ChartPastMusicWarning(double chartEndMs, double musicLengthMs) {
+  const double past = (chartEndMs - musicLengthMs) / 1000.0;
+  if (!(past >= 0.05) || !(musicLengthMs > 0)) return {};
+  return Format("the chart runs %.1f s past the end of its music", past);
 }
 
+std::string FolderMusicFile(const std::string& folderPath, const std::string& musicTag) {
+  DirWalker walker;
+  std::string own;
+  if (walker.openDir(folderPath, "*", DirWalker::kFiles) >= 0) {
+    for (const DirEntry& entry : walker.Entries()) {
+      if (IsMusicExtension(LowerExtension(entry.name))) own = folderPath + "/" + entry.name;
+    }
+  }
+  return !own.empty() ? own : MusicFromTag(folderPath, musicTag);
+}
+
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    std::string* whyNot) {
+  FolderCheck check;
+  check.whyNot = whyNot;
+  return processSongFldr(path, record, databaseTime, check);
+}
+
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    const FolderCheck& check) {
+  DirWalker walker;
+  const int count = walker.openDir(path, "*", DirWalker::kFiles);
+  return processListedSongFldr(path, walker, count, record, databaseTime, check);
+}
+
+namespace {
+
+// Whether the music must be tried: a new song, a music file other than the
+// record's, or one written since the database was.
+bool MusicIsNew(const std::string& music, const Song& stored, bool known, std::filesystem::file_time_type databaseTime) {
+  if (!known || music != stored.musicFile) return true;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(music, error);
+  return error || written > databaseTime;
+}
+
+// The music's header, read; false (after logging the file and the decoder's
+// reason) when it does not open.
+bool MusicOpens(const std::string& folderPath, const std::string& music, double& lengthMs, std::string& whyNot) {
+  const MusicFileCheck tried = CheckMusicFile(music);
+  if (tried.opens) {
+    lengthMs = tried.lengthMs;
+    return true;
+  }
+  LogPrintf("'%s' - the music file '%s' cannot be played: %s\n", folderPath.c_str(), music.c_str(), tried.reason.c_str());
+  whyNot = "the music file " + std::filesystem::path(music).filename().string() + " cannot be played: " + tried.reason;
+  return false;
+}
+
+}  // namespace
+
 int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
-                          std::filesystem::file_time_type databaseTime, std::string* whyNot) {
-  auto refuse = [whyNot](std::string reason) {
-    if (whyNot) *whyNot = std::move(reason);
+                          std::filesystem::file_time_type databaseTime, const FolderCheck& check) {
+  auto refuse = [&check](std::string reason) {
+    if (check.whyNot) *check.whyNot = std::move(reason);
     return -1;
   };
+  if (check.warning) check.warning->clear();
   LogPrintf("processSongFldr('%s')\n", path.c_str());
   if (count < 0) {
     LogPrintf("'%s' - Folder has no files.\n", path.c_str());
@@ -284,6 +338,9 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   if (known && databaseTime >= walker.Newest() && FileOpens(record.musicFile) &&
       FolderHasFile(walker, record.songFile) && FolderHasFile(walker, record.bannerFile) &&
       FolderHasFile(walker, record.backgroundFile) && !NamedBannerIsNew(walker, record.bannerFile)) {
+    double lengthMs = 0.0;
+    std::string whyNot;
+    if (check.everyMusic && !MusicOpens(path, record.musicFile, lengthMs, whyNot)) return refuse(whyNot);
     return 0;
   }
 
@@ -347,6 +404,12 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   // opened for that alone when the folder has pictures to tell apart.
   if (!songText && !pictures.empty()) songText = OpenSongFile(path + "/" + songFile);
   const SongPictureChoice chosenPictures = ChooseSongPictures(pictures, songText ? songText->Pictures() : SongFilePictures{});
+  const std::string music = !ownMusic.empty() ? ownMusic : (songFileRead ? tagMusic : stored.musicFile);
+  double musicLengthMs = 0.0;
+  if (check.everyMusic || MusicIsNew(music, stored, known, databaseTime)) {
+    std::string whyNot;
+    if (!MusicOpens(path, music, musicLengthMs, whyNot)) return refuse(whyNot);
+  }
   const std::string& banner = chosenPictures.banner;
   const std::string& background = chosenPictures.background;
   const std::uint8_t wide = chosenPictures.wideBanner;
@@ -362,7 +425,15 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
     fresh.wideBanner = wide;
     LogWrite(path + "/" + songFile);
     LogWrite("...\n");
-    AnalyseSongFile(*songText, fresh);
+    std::vector<ChartStatistics> charts;
+    AnalyseSongFile(*songText, fresh, &charts);
+    double lastArrowMs = 0.0;
+    for (const ChartStatistics& chart : charts) lastArrowMs = std::max(lastArrowMs, chart.lastArrowMs);
+    const std::string past = ChartPastMusicWarning(header.gap + lastArrowMs, musicLengthMs);
+    if (!past.empty()) {
+      LogPrintf("'%s' - %s\n", path.c_str(), past.c_str());
+      if (check.warning) *check.warning = past;
+    }
     record = fresh;
     return 1;
   }
@@ -382,7 +453,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
 
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status) {
   int added = 0, updated = 0, deleted = 0;
-  std::vector<ScanStatus::SkippedFolder> skipped;
+  std::vector<ScanStatus::SkippedFolder> skipped, warnings;
   SongDatabase db;
   const bool opened = db.open(databaseName);
   if (opened) {
@@ -417,10 +488,12 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
         SetStatusText(status, groupName + "/" + songName, progress, Showing::kAlways);
         Song work;
-        std::string whyNot;
+        std::string whyNot, warning;
+        const FolderCheck check{&whyNot, &warning, status.checkEveryMusic};
         if (processListedSongFldr(songPath, listing.walker, listing.count, work, std::filesystem::file_time_type::min(),
-                                  &whyNot) == 1) {
+                                  check) == 1) {
           LogPrintf("Adding '%s'\n", work.title.c_str());
+          if (!warning.empty()) warnings.push_back({groupName + "/" + songName, warning});
           db.write(work, true);
           pack.Keep(work);
           ++added;
@@ -431,13 +504,15 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       }
       Song work = db.Current();
       const Song reference = work;
-      std::string whyNot;
+      std::string whyNot, warning;
+      const FolderCheck check{&whyNot, &warning, status.checkEveryMusic};
       // A pack song whose texts the side file lacks is read again, as if changed.
       const std::size_t packPlace = pack.Restore(work);
       const auto checkedAgainst =
           packPlace != PackTexts::kNotFound ? db.ReferenceTime() : std::filesystem::file_time_type::min();
       const int result =
-          processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, &whyNot);
+          processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, check);
+      if (!warning.empty()) warnings.push_back({groupName + "/" + songName, warning});
       if (result < 0) {
         skipped.push_back({groupName + "/" + songName, whyNot});
         LogPrintf("Error: %s\n", songPath.c_str());
@@ -473,6 +548,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
     status.updated = updated;
     status.deleted = deleted;
     status.skipped = std::move(skipped);
+    status.warnings = std::move(warnings);
     status.text = "(done)";
   }
   HandOver(status);

@@ -60,7 +60,7 @@ std::string SongText(const std::string& title, int basic = 3) {
 void MakeSong(const std::string& group, const std::string& song, const std::string& title, bool images = true) {
   const fs::path folder = fs::path("Songs") / group / song;
   WriteText(folder / "song.kvr", SongText(title));
-  WriteText(folder / "music.ogg", "not really music");
+  TempWorkingFolder::WriteMusic(folder / "music.ogg");
   if (images) {
     WriteBmp(folder / "banner.bmp", 90, 90);
     WriteBmp(folder / "bg.bmp", 128, 96);
@@ -90,6 +90,12 @@ std::vector<Song> LiveRecords() {
   if (!db.open(kSongDatabaseFile)) return out;
   for (bool more = db.first(); more; more = db.next()) out.push_back(db.Current());
   return out;
+}
+
+// Makes every file of the Songs folder look older than the database.
+void AgeDatabaseFiles() {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  for (const auto& entry : fs::recursive_directory_iterator("Songs")) fs::last_write_time(entry.path(), old);
 }
 
 // Makes the database look older than every file written after it.
@@ -269,7 +275,7 @@ TEST(SongScan, FolderContents) {
   MakeSong("G", "NoImages", "Plain", false);
   WriteText("Songs/G/TwoFiles/a.kvr", SongText("From A"));
   WriteText("Songs/G/TwoFiles/b.kvr", SongText("From B"));
-  WriteText("Songs/G/TwoFiles/tune.mp3", "x");
+  TempWorkingFolder::WriteMusic("Songs/G/TwoFiles/tune.mp3");
   WriteText("Songs/G/NoMusic/song.kvr", SongText("Silent"));
   WriteText("Songs/G/Broken/song.kvr", "#TITLE:Only a title;\n");
   WriteText("Songs/G/Broken/tune.wav", "x");
@@ -287,7 +293,7 @@ TEST(SongScan, FolderContents) {
   EXPECT_TRUE(fs::exists(byFolder["ByTag"].musicFile)) << byFolder["ByTag"].musicFile;
 
   // A folder that gains its music file is added on the next scan.
-  WriteText("Songs/G/NoMusic/tune.ogg", "x");
+  TempWorkingFolder::WriteMusic("Songs/G/NoMusic/tune.ogg");
   EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
 }
 
@@ -367,7 +373,7 @@ TEST(SongScan, BannerAndBackgroundChoiceFromFolderContents) {
     } else {
       WriteText(song / c.songFile.substr(0, bar), c.songFile.substr(bar + 1));
     }
-    WriteText(song / "music.ogg", "x");
+    TempWorkingFolder::WriteMusic(song / "music.ogg");
     for (const Picture& p : c.pictures) WriteBmp(song / p.name, p.width, p.height);
     Song record;
     std::string whyNot;
@@ -383,7 +389,7 @@ TEST(SongScan, BannerAndBackgroundChoiceFromFolderContents) {
 TEST(SongScan, ABannerFileAddedLaterReplacesOnePickedBySize) {
   TempWorkingFolder folder;
   WriteText("Songs/G/S/song.kvr", SongText("Song") + "#BACKGROUND:\n1:LAYER:1 FILE:grid.bmp\nSCRIPT:1;\n#END;\n");
-  WriteText("Songs/G/S/music.ogg", "x");
+  TempWorkingFolder::WriteMusic("Songs/G/S/music.ogg");
   WriteBmp("Songs/G/S/art.bmp", 300, 100);
   WriteBmp("Songs/G/S/bg.bmp", 128, 96);
   EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
@@ -439,6 +445,92 @@ TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
   RunSongScan(kSongsFolder, kSongDatabaseFile, status);
   EXPECT_EQ(status.deleted, 1);
   EXPECT_EQ(status.skipped.size(), std::size(expected) + 1);
+}
+
+// The music of a new song is tried: a file that does not decode refuses
+// the folder with the decoder's reason. An unchanged song's music is not
+// tried again, unless every music is asked for; a changed music file is.
+TEST(SongScan, MusicThatDoesNotOpenRefusesTheFolder) {
+  TempWorkingFolder folder;
+  MakeSong("G", "Good", "Fine");
+  MakeSong("G", "Noise", "Noisy");
+  WriteText("Songs/G/Noise/music.ogg", std::string(3000, '\x5a'));
+  MakeSong("G", "Later", "Spoilt later");
+  int deleted = 0;
+  auto scan = [&deleted](bool everyMusic) {
+    ScanStatus status;
+    status.waitForFrames = false;
+    status.checkEveryMusic = everyMusic;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    deleted = status.deleted;
+    std::vector<std::string> refused;
+    for (const auto& skipped : status.skipped) {
+      EXPECT_NE(skipped.reason.find("the music file music.ogg cannot be played: "), std::string::npos) << skipped.reason;
+      EXPECT_GT(skipped.reason.size(), std::string("the music file music.ogg cannot be played: ").size());
+      refused.push_back(skipped.folder);
+    }
+    return refused;
+  };
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Noise"}));
+  EXPECT_EQ(LiveRecords().size(), 2u);
+  // Spoilt without a change the scan can see: left alone, but not by a check of every music.
+  const auto before = fs::last_write_time("Songs/G/Later/music.ogg");
+  WriteText("Songs/G/Later/music.ogg", "spoilt");
+  fs::last_write_time("Songs/G/Later/music.ogg", before);
+  AgeDatabaseFiles();
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Noise"}));
+  EXPECT_EQ(LiveRecords().size(), 2u);
+  const auto stored = fs::last_write_time(kSongDatabaseFile);
+  fs::copy_file(kSongDatabaseFile, "copy.sng");
+  fs::last_write_time("copy.sng", stored);
+  {
+    ScanStatus status;
+    status.waitForFrames = false;
+    status.checkEveryMusic = true;
+    RunSongScan(kSongsFolder, "copy.sng", status);
+    ASSERT_EQ(status.skipped.size(), 2u);
+    EXPECT_EQ(status.skipped[0].folder, "G/Later");
+    EXPECT_EQ(status.skipped[1].folder, "G/Noise");
+  }
+  // Written again after the database: tried, and refused.
+  WriteText("Songs/G/Later/music.ogg", "spoilt again");
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Later", "G/Noise"}));
+  EXPECT_EQ(deleted, 1) << "the spoilt song's record goes";
+}
+
+TEST(SongScan, AChartThatRunsPastItsMusicIsTakenWithAWarning) {
+  struct Case {
+    int musicMs;
+    const char* gap;
+    int rests;  // eighths of rest after the last arrow
+    const char* warning;
+  } cases[] = {
+      // 40 eighths at 120 BPM: the last arrow at 9750 ms after the first beat
+      {3250, "0", 0, "the chart runs 6.5 s past the end of its music"},
+      {3250, "1500", 0, "the chart runs 8.0 s past the end of its music"},
+      {9750, "0", 0, ""},
+      {9000, "0", 40, "the chart runs 0.8 s past the end of its music"},
+      {10000, "0", 40, ""},  // rests after the last arrow run past nothing
+      {12000, "1500", 0, ""},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    WriteText("Songs/G/Long/song.kvr", "#TITLE:Long;\n#ARTIST:A;\n#GAP:" + std::string(c.gap) +
+                                           ";\n#BPM:120;\n#SINGLE:BASIC:3:" + std::string(40, '2') +
+                                           std::string(static_cast<std::size_t>(c.rests), '0') + ";\n");
+    TempWorkingFolder::WriteMusic("Songs/G/Long/music.ogg", c.musicMs);
+    ScanStatus status;
+    status.waitForFrames = false;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    EXPECT_EQ(status.added, 1) << c.musicMs;
+    if (*c.warning) {
+      ASSERT_EQ(status.warnings.size(), 1u) << c.musicMs;
+      EXPECT_EQ(status.warnings[0].folder, "G/Long");
+      EXPECT_EQ(status.warnings[0].reason, c.warning);
+    } else {
+      EXPECT_TRUE(status.warnings.empty()) << c.musicMs << ": " << status.warnings[0].reason;
+    }
+  }
 }
 
 TEST(SongScan, EmptyOrMissingSongsFolder) {
