@@ -66,7 +66,7 @@ class StageView {
   // the charts are loaded, and says which it is.
   std::function<StageArrows(const PlayerPlay* players, bool testPlay)> loadArrows;
   // One frame of a music error screen (title first, then the lines).
-  std::function<void(int error, const std::vector<std::string>& lines)> drawMusicError;
+  std::function<void(int error, const std::vector<std::string>& lines, const std::string& keyHint)> drawMusicError;
 
  private:
   struct Entry {

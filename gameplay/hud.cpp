@@ -190,7 +190,7 @@ void DrawStartSignals(const HudFrame& f) {
 
 }  // namespace
 
-void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
+void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines, const std::string& keyHint) {
   ClearScreen(0, 0, 0);
   int y = 120;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -217,6 +217,7 @@ void DrawMusicErrorScreen(int error, const std::vector<std::string>& lines) {
     }
     DrawText(size, colour, 320 - TextWidth(size, line) / 2, y, line);
   }
+  if (!keyHint.empty()) DrawText(kSmallFontSize, 0xFFD040, 320 - TextWidth(kSmallFontSize, keyHint) / 2, 420, keyHint);
 }
 
 void LoadHudImages(HudImages& images, int bgBrightnessPercent) {

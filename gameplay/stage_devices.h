@@ -72,6 +72,8 @@ struct StageDevices {
   // sets the FrameClock event again so the next frame does not wait a
   // whole period.
   std::function<void()> presentSkipped;
+  // The keys that leave the music error screen, as the player knows them.
+  std::string errorScreenKeys = "Start or Escape";
   StepInputSource* steps = nullptr;
   StageKeys* keys = nullptr;
   std::function<std::unique_ptr<StageMusic>()> openMusic;
