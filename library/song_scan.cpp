@@ -76,7 +76,6 @@ bool NamedBannerIsNew(const DirWalker& walker, const std::string& recordBanner) 
   return false;
 }
 
-
 std::string ParentName(const std::string& path) {
   return std::filesystem::path(path).parent_path().filename().string();
 }
