@@ -302,14 +302,15 @@ namespace {
 bool MusicIsNew(const std::string& music, const Song& stored, bool known, std::filesystem::file_time_type databaseTime) {
   if (!known || music != stored.musicFile) return true;
   std::error_code error;
-  const auto written = std::filesystem::last_write_time(music, error);
+  const auto written = std::filesystem::last_write_time(ResolvePath(music), error);
   return error || written > databaseTime;
 }
 
-// The music's header, read; false (after logging the file and the decoder's
-// reason) when it does not open.
+// The music's header, read (a shipped song's music from where it is
+// shipped); false (after logging the file and the decoder's reason) when it
+// does not open.
 bool MusicOpens(const std::string& folderPath, const std::string& music, double& lengthMs, std::string& whyNot) {
-  const MusicFileCheck tried = CheckMusicFile(music);
+  const MusicFileCheck tried = CheckMusicFile(ResolvePath(music));
   if (tried.opens) {
     lengthMs = tried.lengthMs;
     return true;
