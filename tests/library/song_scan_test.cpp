@@ -308,9 +308,9 @@ TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.songFile);
     TempWorkingFolder folder;
-    WriteText("Songs/G/Other/tune.ogg", "x");
+    TempWorkingFolder::WriteMusic("Songs/G/Other/tune.ogg");
     WriteText(fs::path("Songs/G/Both") / c.songFile, c.text);
-    WriteText("Songs/G/Both/own.ogg", "x");
+    TempWorkingFolder::WriteMusic("Songs/G/Both/own.ogg");
     EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
     const std::vector<Song> songs = LiveRecords();
     ASSERT_EQ(songs.size(), 1u);
