@@ -49,7 +49,11 @@ void SetWorkingSet(const CommandLine& c) {
       return;
     }
   }
-  LogWrite("Unable to set Working RAM size - using the system's default\n");
+  // "/minRAM:" and "/maxRAM:" have no Linux counterpart that helps a game:
+  // the kernel keeps what is used in memory, and a hard limit would only end
+  // the program. The log says so with the bounds asked for.
+  LogPrintf("Working RAM bounds (%.1fMB - %.1fMB) not applied: Linux keeps in memory what the game uses\n",
+            c.workingSetMinimum / double(kMegabyte), c.workingSetMaximum / double(kMegabyte));
 }
 
 void RaisePriority() {

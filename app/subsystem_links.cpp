@@ -68,7 +68,7 @@ void ClearProfileInUseFlags(GameLibrary& library) {
 SongScan SearchForSongs(GameState& game) {
   ScreenDevices devices = ScreenDevicesOf(game);
   const SearchCounts counts = search(game.search, devices);
-  game.lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped};
+  game.lastScan = SongScan{counts.added, counts.updated, counts.deleted, counts.skipped, counts.firstSkipped};
   return game.lastScan;
 }
 
@@ -217,6 +217,8 @@ TitleChoice TitleMenu(GameState& game, Players& players, int cursorRow) {
     setup.updated = game.lastScan.updated;
     setup.deleted = game.lastScan.deleted;
     setup.skippedFolders = game.lastScan.skipped;
+    setup.firstSkipped = game.lastScan.firstSkipped;
+    setup.logOn = LogEnabled();
     game.lastScanShown = true;
   }
   setup.modes = state.availableModes;

@@ -43,6 +43,7 @@ struct SongScan {
   int updated = 0;
   int deleted = 0;
   int skipped = 0;  // song folders the scan could not read
+  std::string firstSkipped;  // "group/song" of the first of them
 };
 // Runs the Songs folder search with its progress screen (taking over one
 // started ahead).

@@ -40,16 +40,30 @@ AudioFileKind DetectAudioFileKind(const std::uint8_t* head, std::size_t length, 
   return AudioFileKind::kUnknown;
 }
 
-std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source, std::string_view name) {
-  if (!source || source->Size() <= 0) return nullptr;
+std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source, std::string_view name, std::string* whyNot) {
+  auto refuse = [whyNot](const char* reason) -> std::unique_ptr<Decoder> {
+    if (whyNot) *whyNot = reason;
+    return nullptr;
+  };
+  if (!source) return refuse("the file cannot be opened");
+  if (source->Size() <= 0) return refuse("the file is empty");
   std::uint8_t head[16] = {};
   const std::int64_t got = source->Read(head, sizeof head);
-  if (got <= 0 || source->Seek(0, SEEK_SET) != 0) return nullptr;
+  if (got <= 0 || source->Seek(0, SEEK_SET) != 0) return refuse("the file cannot be read");
   const AudioFileKind kind = DetectAudioFileKind(head, static_cast<std::size_t>(got), name);
   // Unknown content still gets a try with libsndfile, which knows more
   // containers than we sniff for.
-  if (kind == AudioFileKind::kVorbis) return OpenVorbisDecoder(std::move(source));
-  return OpenSndfileDecoder(std::move(source));
+  if (kind == AudioFileKind::kVorbis) return OpenVorbisDecoder(std::move(source), whyNot);
+  return OpenSndfileDecoder(std::move(source), whyNot);
+}
+
+MusicFileCheck CheckMusicFile(const std::string& path) {
+  MusicFileCheck check;
+  const std::unique_ptr<Decoder> decoder = OpenDecoder(OpenFileSource(path), path, &check.reason);
+  if (!decoder) return check;
+  check.opens = true;
+  check.lengthMs = static_cast<double>(decoder->Frames()) * 1000.0 / decoder->Rate();
+  return check;
 }
 
 }  // namespace kv

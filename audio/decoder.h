@@ -4,6 +4,7 @@
 // libvorbisfile (libsndfile's Vorbis seeking is not exact).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "audio/byte_source.h"
@@ -36,10 +37,21 @@ enum class AudioFileKind { kUnknown, kVorbis, kSndfile };
 AudioFileKind DetectAudioFileKind(const std::uint8_t* head, std::size_t length, std::string_view name);
 
 // Opens a decoder on `source`; `name` (a path or "") helps when the content
-// does not say what it is. nullptr for anything that does not decode.
-std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source, std::string_view name);
+// does not say what it is. nullptr for anything that does not decode, and
+// then whyNot (when given) holds the decoder's reason.
+std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source, std::string_view name,
+                                     std::string* whyNot = nullptr);
 
-std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source);
-std::unique_ptr<Decoder> OpenVorbisDecoder(std::unique_ptr<ByteSource> source);
+std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source, std::string* whyNot = nullptr);
+std::unique_ptr<Decoder> OpenVorbisDecoder(std::unique_ptr<ByteSource> source, std::string* whyNot = nullptr);
+
+// A music file as its header describes it, read without decoding the music
+// (the folder scan and kvrtool check try every new song's music this way).
+struct MusicFileCheck {
+  bool opens = false;
+  double lengthMs = 0.0;
+  std::string reason;  // why it does not open
+};
+MusicFileCheck CheckMusicFile(const std::string& path);
 
 }  // namespace kv

@@ -99,16 +99,21 @@ class SndfileDecoder final : public Decoder {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source) {
-  if (!source) return nullptr;
+std::unique_ptr<Decoder> OpenSndfileDecoder(std::unique_ptr<ByteSource> source, std::string* whyNot) {
+  auto refuse = [whyNot](std::string reason) -> std::unique_ptr<Decoder> {
+    if (whyNot) *whyNot = std::move(reason);
+    return nullptr;
+  };
+  if (!source) return refuse("the file cannot be opened");
   auto virtualFile = std::make_unique<VirtualFile>();
   virtualFile->source = std::move(source);
   SF_INFO info{};
   SNDFILE* file = sf_open_virtual(&virtualFile->io, SFM_READ, &info, virtualFile->source.get());
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) return refuse(sf_strerror(nullptr));
   if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 192000 || info.frames <= 0) {
     sf_close(file);
-    return nullptr;
+    return refuse(info.frames <= 0 ? "the file holds no sound"
+                                   : "the sample rate " + std::to_string(info.samplerate) + " Hz is not played");
   }
   return std::make_unique<SndfileDecoder>(std::move(virtualFile), file, info);
 }

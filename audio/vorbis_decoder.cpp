@@ -31,13 +31,21 @@ class VorbisDecoder final : public Decoder {
   VorbisDecoder(const VorbisDecoder&) = delete;
   VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
-  bool Open() {
-    if (ov_open_callbacks(source_.get(), &file_, nullptr, 0, kCallbacks) != 0) return false;
+  // Reads the headers; the reason why not is in whyNot when it fails.
+  bool Open(std::string& whyNot) {
+    const int opened = ov_open_callbacks(source_.get(), &file_, nullptr, 0, kCallbacks);
+    if (opened != 0) {
+      whyNot = OpenError(opened);
+      return false;
+    }
     open_ = true;
+    whyNot = "the Ogg file cannot be sought";
     if (ov_seekable(&file_) == 0 || ov_streams(&file_) < 1) return false;
     const vorbis_info* info = ov_info(&file_, -1);
+    whyNot = "the Vorbis stream's layout is not played";
     if (info == nullptr || info->channels < 1 || info->rate < 1000 || info->rate > 192000) return false;
     // Chained files with differing layouts would change format mid-stream.
+    whyNot = "the chained Vorbis streams differ in layout";
     for (long link = 1; link < ov_streams(&file_); ++link) {
       const vorbis_info* other = ov_info(&file_, static_cast<int>(link));
       if (other == nullptr || other->channels != info->channels || other->rate != info->rate) return false;
@@ -46,7 +54,18 @@ class VorbisDecoder final : public Decoder {
     rate_ = static_cast<int>(info->rate);
     channels_ = std::min(fileChannels_, 2);
     frames_ = ov_pcm_total(&file_, -1);
+    whyNot = "the file holds no sound";
     return frames_ > 0;
+  }
+
+  static const char* OpenError(int code) {
+    switch (code) {
+      case OV_ENOTVORBIS: return "the file is not Ogg Vorbis data";
+      case OV_EBADHEADER: return "the Vorbis header is damaged";
+      case OV_EVERSION: return "the Vorbis version is not supported";
+      case OV_EREAD: return "the file cannot be read";
+      default: return "the Ogg Vorbis file cannot be opened";
+    }
   }
 
   std::int64_t Read(std::int16_t* out, std::int64_t frames) override {
@@ -91,10 +110,17 @@ class VorbisDecoder final : public Decoder {
 
 }  // namespace
 
-std::unique_ptr<Decoder> OpenVorbisDecoder(std::unique_ptr<ByteSource> source) {
-  if (!source) return nullptr;
+std::unique_ptr<Decoder> OpenVorbisDecoder(std::unique_ptr<ByteSource> source, std::string* whyNot) {
+  if (!source) {
+    if (whyNot) *whyNot = "the file cannot be opened";
+    return nullptr;
+  }
   auto decoder = std::make_unique<VorbisDecoder>(std::move(source));
-  if (!decoder->Open()) return nullptr;
+  std::string reason;
+  if (!decoder->Open(reason)) {
+    if (whyNot) *whyNot = reason;
+    return nullptr;
+  }
   return decoder;
 }
 

@@ -258,6 +258,27 @@ void ReadRandomList(std::string_view rest, BackgroundScript& script) {
   }
 }
 
+// "#RANDFOLDER:" names a folder in the song's folder, or one named from the
+// game folder as "Movies\Random" is ("Movies\Other"): the song's folder is
+// looked in first, and the game folder when that holds no movies.
+void ReadRandomFolder(std::string_view name, const BackgroundOptions& options, BackgroundImageLoader& loader,
+                      BackgroundScript& script) {
+  std::string path = ScriptFilePath(options.songFolder, name);
+  std::vector<std::string> movies = path.empty() ? std::vector<std::string>{} : loader.ListMovies(path);
+  if (movies.empty() && !path.empty() && name.front() != '.') {
+    const std::string fromGame = ScriptFilePath(options.songFolder, "./" + std::string(name));
+    std::vector<std::string> found = fromGame.empty() ? std::vector<std::string>{} : loader.ListMovies(fromGame);
+    if (!found.empty()) {
+      path = fromGame;
+      movies = std::move(found);
+    }
+  }
+  LogPrintf("RANDOM FOLDER now: %s\n", path.c_str());
+  script.randomFolder = path;
+  script.randomMovies = std::move(movies);
+  if (script.randomMovies.size() > kMaxRandomMovies) script.randomMovies.resize(kMaxRandomMovies);
+}
+
 // Lines outside the section.
 void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, BackgroundImageLoader& loader,
                      MersenneTwister& random, BackgroundScript& script) {
@@ -269,11 +290,7 @@ void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, Ba
     script.randomStart = std::clamp(ToInt(NumberOf(line, "#RANDSTART:", kDefaultRandomStart)), 0, 1000000);
   }
   if (const auto folder = KeywordValue(line, "#RANDFOLDER:")) {
-    const std::string path = ScriptFilePath(options.songFolder, *folder);
-    LogPrintf("RANDOM FOLDER now: %s\n", path.c_str());
-    script.randomFolder = path;
-    script.randomMovies = path.empty() ? std::vector<std::string>{} : loader.ListMovies(path);
-    if (script.randomMovies.size() > kMaxRandomMovies) script.randomMovies.resize(kMaxRandomMovies);
+    ReadRandomFolder(*folder, options, loader, script);
   }
   const std::size_t list = line.find("#RANDLIST:");
   if (list != std::string_view::npos) ReadRandomList(line.substr(list + 10), script);

@@ -37,16 +37,17 @@ void StageView::StopPlaying() {
   for (Entry& e : layers_) e.layer->StopPlaying();
 }
 
-void StageView::Present(const std::function<void()>& present) {
+bool StageView::Present(const std::function<void()>& present) {
   std::vector<std::unique_lock<std::timed_mutex>> held;
   for (Entry& e : layers_) {
     std::timed_mutex* mutex = e.layer->PresentMutex();
     if (mutex == nullptr) continue;
     std::unique_lock lock(*mutex, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(50))) return;
+    if (!lock.try_lock_for(std::chrono::milliseconds(50))) return false;
     held.push_back(std::move(lock));
   }
   if (present) present();
+  return true;
 }
 
 void StageView::Unload() {

@@ -56,8 +56,9 @@ class StageView {
   void StartPlaying(bool threads);
   void StopPlaying();
   // Calls `present` holding every layer's present mutex (each waited for
-  // at most 50 ms; the frame is not presented when one is not had).
-  void Present(const std::function<void()>& present);
+  // at most 50 ms; the frame is not presented when one is not had). False
+  // when the present was skipped.
+  bool Present(const std::function<void()>& present);
   void Unload();
   std::size_t LayerCount() const { return layers_.size(); }
 
@@ -65,7 +66,7 @@ class StageView {
   // the charts are loaded, and says which it is.
   std::function<StageArrows(const PlayerPlay* players, bool testPlay)> loadArrows;
   // One frame of a music error screen (title first, then the lines).
-  std::function<void(int error, const std::vector<std::string>& lines)> drawMusicError;
+  std::function<void(int error, const std::vector<std::string>& lines, const std::string& keyHint)> drawMusicError;
 
  private:
   struct Entry {

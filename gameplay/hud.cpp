@@ -196,7 +196,7 @@ void DrawStartSignals(const HudFrame& f) {
 
 }  // namespace
 
-void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines) {
+void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines, const std::string& keyHint) {
   ClearScreen(0, 0, 0);
   int y = 120;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -222,6 +222,9 @@ void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>&
       y += 25;
     }
     DrawText(skin.font, size, colour, 320 - TextWidth(skin.font, size, line) / 2, y, line);
+  }
+  if (!keyHint.empty()) {
+    DrawText(skin.font, kSmallFontSize, 0xFFD040, 320 - TextWidth(skin.font, kSmallFontSize, keyHint) / 2, 420, keyHint);
   }
 }
 

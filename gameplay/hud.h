@@ -92,7 +92,8 @@ struct HudFrame {
 bool ShowsStartSignals(const HudFrame& f);
 
 // One frame of a music error screen: title (large, red) and lines, centred.
-void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines);
+// The music error screen: its lines, and at the bottom the keys that leave it.
+void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines, const std::string& keyHint);
 
 // Over the background, under the playfield.
 void DrawDangerDisplay(const HudFrame& f);

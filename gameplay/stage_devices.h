@@ -70,6 +70,12 @@ struct StageDevices {
   // stage stamps presses there); waitForFrame when empty.
   std::function<void(const std::function<void()>&)> waitForFrameSampling;
   std::function<void()> present;        // shows the back buffer
+  // A frame whose present was skipped (a background layer kept its lock):
+  // sets the FrameClock event again so the next frame does not wait a
+  // whole period.
+  std::function<void()> presentSkipped;
+  // The keys that leave the music error screen, as the player knows them.
+  std::string errorScreenKeys = "Start or Escape";
   StepInputSource* steps = nullptr;
   StageKeys* keys = nullptr;
   std::function<std::unique_ptr<StageMusic>()> openMusic;

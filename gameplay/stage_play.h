@@ -79,6 +79,8 @@ struct StageReport {
   std::uint32_t endClock = 0;
   std::int64_t goClock = -1;  // stage clock of the go signal; -1: the stage played without it
   std::vector<std::string> errorScreenLines;
+  std::string errorScreenHint;  // the keys that leave the music error screen, and where to
+  std::string musicProblem;     // the music file and why it does not play, as logged
   // For the results screen's "Speed Altered" and "Song Paused" marks.
   int lowestSpeed = 5;
   int highestSpeed = 5;

@@ -181,7 +181,9 @@ void Finish(PlayerPlay& p, std::uint32_t now) {
 void EndConditions(StagePlay& play, std::uint32_t now) {
   if (play.state >= kStageEnding) return;
   const TimingState& timing = play.timing;
-  if (!timing.insideStop && !timing.paused && !play.testPlay &&
+  // Test play ends after its last note as a stage does: a chart that runs
+  // past its music would otherwise leave the author before an empty lane.
+  if (!timing.insideStop && !timing.paused &&
       timing.position > timing.lastNotePosition + kEndPositionLead && (!play.LivesCourse() || timing.musicEnded)) {
     play.state = kStageEnding;
   }
@@ -258,10 +260,9 @@ void SetStageMessage(StageMessage& message, std::string text, std::uint32_t now,
   message.duration = duration;
 }
 
-double StagePlay::MusicTimeMs() const {
-  const double t = timing.musicEnded && music ? music->LengthMs() : CurrentMusicTime(timing);
-  return timing.musicMode ? t : 0.0;
-}
+// The song clock runs on past the music's end (in silence) until the stage
+// ends, and the timer and the lyrics with it.
+double StagePlay::MusicTimeMs() const { return timing.musicMode ? CurrentMusicTime(timing) : 0.0; }
 
 void SetUpStagePlayers(StagePlay& play) {
   StageCarryOver& carry = play.carry;

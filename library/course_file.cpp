@@ -110,8 +110,9 @@ void ReadSongEntry(std::string_view text, Course& course, const CourseSongFinder
   } else if (n > 2) {
     const CourseSongMatch match = findSong ? findSong(f[0], f[1]) : CourseSongMatch{};
     if (match.song < 0) {
-      LogPrintf("- Could not find song %s\\%s\n", f[0].c_str(), f[1].c_str());
-      course.problems.push_back("could not find song " + f[0] + "\\" + f[1]);
+      LogPrintf("- Could not find song %s/%s\n", f[0].c_str(), f[1].c_str());
+      course.problems.push_back("could not find song " + f[0] + "/" + f[1]);
+      ++course.missingSongs;
       return;
     }
     entry.song = match.song;
@@ -161,6 +162,12 @@ void ReadCourseLine(std::string_view line, Course& course, const CourseSongFinde
 std::string Course::KindText() const {
   if (livesCourse) return Format(repeat ? "%d lives, Repeats" : "%d lives", lives);
   return repeat ? "Standard, Repeats" : "Standard";
+}
+
+std::string Course::MissingSongsText() const {
+  if (missingSongs <= 0) return {};
+  const int named = EntryCount() + missingSongs;
+  return Format(named == 1 ? "%d of %d song not found" : "%d of %d songs not found", missingSongs, named);
 }
 
 int CourseDifficultyFromText(std::string_view field) {

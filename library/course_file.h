@@ -45,8 +45,11 @@ struct Course {
   std::array<int, 2> playerRecords{-1, -1};
   std::vector<CourseEntry> entries;
   std::vector<std::string> problems;  // what the reader dropped, for authors
+  int missingSongs = 0;             // song entries naming a song the library lacks
 
   int EntryCount() const { return static_cast<int>(entries.size()); }
+  // "1 of 2 songs not found" for a course that lost entries; "" otherwise.
+  std::string MissingSongsText() const;
   // Text shown for the course's kind on course select.
   std::string KindText() const;
   // "COURSE|name": the course's key in the records files.

@@ -74,6 +74,12 @@ SongTiming KvrSongFile::HeaderTiming() const {
 
 // The statistics look for the chart lines only after the tempo lists, with
 // their "#".
+SongFilePictures KvrSongFile::Pictures() const {
+  SongFilePictures pictures;
+  for (std::string_view name : BackgroundSectionPictures(text_)) pictures.script.emplace_back(name);
+  return pictures;
+}
+
 ChartSteps KvrSongFile::StatisticsChart(const ChartKey& key) const {
   if (!statisticsStart_) statisticsStart_ = KvrStatisticsStart(text_);
   return Steps(FindTag(text_, KvrChartPrefix(key, true), *statisticsStart_));

@@ -21,6 +21,8 @@ class KvrSongFile final : public SongFile {
   ChartSteps PlayChart(const ChartKey& key) const override;
   SongTiming HeaderTiming() const override;
   ChartSteps StatisticsChart(const ChartKey& key) const override;
+  // The background section's pictures (the format has no banner tag).
+  SongFilePictures Pictures() const override;
 
   const std::string& Text() const { return text_; }
 

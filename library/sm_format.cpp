@@ -323,6 +323,13 @@ bool SmSongFile::ReadHeader(SongHeader& header, std::string_view /*path*/, std::
 
 SongTiming SmSongFile::PlayTiming() const { return SmGameTiming(song_.timing); }
 
+SongFilePictures SmSongFile::Pictures() const {
+  SongFilePictures pictures;
+  pictures.banner = std::string(song_.Tag("BANNER"));
+  pictures.background = std::string(song_.Tag("BACKGROUND"));
+  return pictures;
+}
+
 ChartSteps SmSongFile::PlayChart(const ChartKey& key) const {
   const int style = StyleFromWord(key.style);
   const int slot = ChartIndex(style, key.difficulty);

@@ -23,6 +23,8 @@ class SmSongFile final : public SongFile {
   ChartSteps PlayChart(const ChartKey& key) const override;
   SongTiming HeaderTiming() const override { return PlayTiming(); }
   ChartSteps StatisticsChart(const ChartKey& key) const override { return PlayChart(key); }
+  // "#BANNER:" and "#BACKGROUND:".
+  SongFilePictures Pictures() const override;
 
   const SmSong& File() const { return song_; }
   // The chart slot (0..13) of each chart, -1 for one not offered.

@@ -55,6 +55,14 @@ struct ChartSteps {
   std::size_t Arrows(bool twoPads) const { return listed ? CountArrows(events, twoPads) : CountArrows(steps, twoPads); }
 };
 
+// The pictures a song file names: its banner and background tags (where the
+// format has them) and the pictures its background script shows, as written.
+struct SongFilePictures {
+  std::string banner;
+  std::string background;
+  std::vector<std::string> script;
+};
+
 class SongFile {
  public:
   virtual ~SongFile() = default;
@@ -70,6 +78,7 @@ class SongFile {
   // read them, and a chart's steps as the statistics count them.
   virtual SongTiming HeaderTiming() const = 0;
   virtual ChartSteps StatisticsChart(const ChartKey& key) const = 0;
+  virtual SongFilePictures Pictures() const { return {}; }
 };
 
 // True when a format reads files with this name's extension (letter case

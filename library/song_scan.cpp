@@ -1,5 +1,7 @@
 #include "library/song_scan.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -8,11 +10,14 @@
 #include <unordered_map>
 #include <utility>
 
+#include "audio/decoder.h"
 #include "common/log.h"
+#include "common/text.h"
 #include "library/dir_walker.h"
 #include "library/folder_prefetch.h"
 #include "library/pack_song_file.h"
 #include "library/song_format.h"
+#include "library/song_pictures.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
 #include "platform/path_resolve.h"
@@ -57,6 +62,19 @@ std::string HeaderRefusal(SongTextStatus read, const SongHeader& header) {
 
 bool IsMusicExtension(const std::string& ext) { return ext == "mp3" || ext == "wav" || ext == "ogg"; }
 bool IsImageExtension(const std::string& ext) { return ext == "png" || ext == "bmp" || ext == "jpg"; }
+
+// A folder that holds a banner.* the record does not name is looked at in
+// full: the name wins over the picture kept before.
+bool NamedBannerIsNew(const DirWalker& walker, const std::string& recordBanner) {
+  for (const DirEntry& entry : walker.Entries()) {
+    const std::string& name = entry.name;
+    if (name == recordBanner || !IsImageExtension(LowerExtension(name))) continue;
+    std::string stem = name.substr(0, name.rfind('.'));
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (stem == "banner") return true;
+  }
+  return false;
+}
 
 std::string ParentName(const std::string& path) {
   return std::filesystem::path(path).parent_path().filename().string();
@@ -246,19 +264,71 @@ int ClassifyImage(int width, int height) {
   return kNoImage;
 }
 
-int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
-                    std::string* whyNot) {
-  DirWalker walker;
-  const int count = walker.openDir(path, "*", DirWalker::kFiles);
-  return processListedSongFldr(path, walker, count, record, databaseTime, whyNot);
+std::string ChartPastMusicWarning(double chartEndMs, double musicLengthMs) {
+  const double past = (chartEndMs - musicLengthMs) / 1000.0;
+  if (!(past >= 0.05) || !(musicLengthMs > 0)) return {};
+  return Format("the chart runs %.1f s past the end of its music", past);
 }
 
+std::string FolderMusicFile(const std::string& folderPath, const std::string& musicTag) {
+  DirWalker walker;
+  std::string own;
+  if (walker.openDir(folderPath, "*", DirWalker::kFiles) >= 0) {
+    for (const DirEntry& entry : walker.Entries()) {
+      if (IsMusicExtension(LowerExtension(entry.name))) own = folderPath + "/" + entry.name;
+    }
+  }
+  return !own.empty() ? own : MusicFromTag(folderPath, musicTag);
+}
+
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    std::string* whyNot) {
+  FolderCheck check;
+  check.whyNot = whyNot;
+  return processSongFldr(path, record, databaseTime, check);
+}
+
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    const FolderCheck& check) {
+  DirWalker walker;
+  const int count = walker.openDir(path, "*", DirWalker::kFiles);
+  return processListedSongFldr(path, walker, count, record, databaseTime, check);
+}
+
+namespace {
+
+// Whether the music must be tried: a new song, a music file other than the
+// record's, or one written since the database was.
+bool MusicIsNew(const std::string& music, const Song& stored, bool known, std::filesystem::file_time_type databaseTime) {
+  if (!known || music != stored.musicFile) return true;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(ResolvePath(music), error);
+  return error || written > databaseTime;
+}
+
+// The music's header, read (a shipped song's music from where it is
+// shipped); false (after logging the file and the decoder's reason) when it
+// does not open.
+bool MusicOpens(const std::string& folderPath, const std::string& music, double& lengthMs, std::string& whyNot) {
+  const MusicFileCheck tried = CheckMusicFile(ResolvePath(music));
+  if (tried.opens) {
+    lengthMs = tried.lengthMs;
+    return true;
+  }
+  LogPrintf("'%s' - the music file '%s' cannot be played: %s\n", folderPath.c_str(), music.c_str(), tried.reason.c_str());
+  whyNot = "the music file " + std::filesystem::path(music).filename().string() + " cannot be played: " + tried.reason;
+  return false;
+}
+
+}  // namespace
+
 int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
-                          std::filesystem::file_time_type databaseTime, std::string* whyNot) {
-  auto refuse = [whyNot](std::string reason) {
-    if (whyNot) *whyNot = std::move(reason);
+                          std::filesystem::file_time_type databaseTime, const FolderCheck& check) {
+  auto refuse = [&check](std::string reason) {
+    if (check.whyNot) *check.whyNot = std::move(reason);
     return -1;
   };
+  if (check.warning) check.warning->clear();
   LogPrintf("processSongFldr('%s')\n", path.c_str());
   if (count < 0) {
     LogPrintf("'%s' - Folder has no files.\n", path.c_str());
@@ -267,15 +337,18 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
   const bool known = databaseTime != std::filesystem::file_time_type::min();
   if (known && databaseTime >= walker.Newest() && FileOpens(record.musicFile) &&
       FolderHasFile(walker, record.songFile) && FolderHasFile(walker, record.bannerFile) &&
-      FolderHasFile(walker, record.backgroundFile)) {
+      FolderHasFile(walker, record.backgroundFile) && !NamedBannerIsNew(walker, record.bannerFile)) {
+    double lengthMs = 0.0;
+    std::string whyNot;
+    if (check.everyMusic && !MusicOpens(path, record.musicFile, lengthMs, whyNot)) return refuse(whyNot);
     return 0;
   }
 
   const Song stored = record;
   Song fresh;
   bool songFileFound = false, songFileRead = false, musicFound = false;
-  std::string songFile, ownMusic, tagMusic, banner, background;
-  std::uint8_t wide = 0;
+  std::string songFile, ownMusic, tagMusic;
+  std::vector<FolderPicture> pictures;
   SongHeader header;
   std::unique_ptr<SongFile> songText;  // read once: the header and the statistics both use it
   const std::string chosen = ChosenSongFile(walker);
@@ -305,13 +378,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       songFileRead = true;
     } else if (IsImageExtension(ext)) {
       int width = 0, height = 0;
-      if (!GetImageFileSize(file, width, height)) continue;
-      switch (ClassifyImage(width, height)) {
-        case kSquareBanner: banner = entry.name; wide = 0; break;
-        case kWideBanner: banner = entry.name; wide = 1; break;
-        case kBackground: background = entry.name; break;
-        default: break;
-      }
+      if (GetImageFileSize(file, width, height)) pictures.push_back({entry.name, width, height});
     } else if (IsMusicExtension(ext)) {
       ownMusic = file;
     } else {
@@ -333,6 +400,19 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
               header.musicFile.empty() ? "" : (", and its song file names '" + header.musicFile + "'").c_str());
     return refuse(reason);
   }
+  // The song file says which pictures are its own; one not read again is
+  // opened for that alone when the folder has pictures to tell apart.
+  if (!songText && !pictures.empty()) songText = OpenSongFile(path + "/" + songFile);
+  const SongPictureChoice chosenPictures = ChooseSongPictures(pictures, songText ? songText->Pictures() : SongFilePictures{});
+  const std::string music = !ownMusic.empty() ? ownMusic : (songFileRead ? tagMusic : stored.musicFile);
+  double musicLengthMs = 0.0;
+  if (check.everyMusic || MusicIsNew(music, stored, known, databaseTime)) {
+    std::string whyNot;
+    if (!MusicOpens(path, music, musicLengthMs, whyNot)) return refuse(whyNot);
+  }
+  const std::string& banner = chosenPictures.banner;
+  const std::string& background = chosenPictures.background;
+  const std::uint8_t wide = chosenPictures.wideBanner;
   if (songFileRead) {
     const std::string group = ParentName(path);
     FillSongFromHeader(header, group, fresh);
@@ -345,7 +425,15 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
     fresh.wideBanner = wide;
     LogWrite(path + "/" + songFile);
     LogWrite("...\n");
-    AnalyseSongFile(*songText, fresh);
+    std::vector<ChartStatistics> charts;
+    AnalyseSongFile(*songText, fresh, &charts);
+    double lastArrowMs = 0.0;
+    for (const ChartStatistics& chart : charts) lastArrowMs = std::max(lastArrowMs, chart.lastArrowMs);
+    const std::string past = ChartPastMusicWarning(header.gap + lastArrowMs, musicLengthMs);
+    if (!past.empty()) {
+      LogPrintf("'%s' - %s\n", path.c_str(), past.c_str());
+      if (check.warning) *check.warning = past;
+    }
     record = fresh;
     return 1;
   }
@@ -365,7 +453,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
 
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status) {
   int added = 0, updated = 0, deleted = 0;
-  std::vector<ScanStatus::SkippedFolder> skipped;
+  std::vector<ScanStatus::SkippedFolder> skipped, warnings;
   SongDatabase db;
   const bool opened = db.open(databaseName);
   if (opened) {
@@ -400,10 +488,12 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       if (db.AtEnd() || CompareKeys(db.CurrentKey(), key) > 0) {
         SetStatusText(status, groupName + "/" + songName, progress, Showing::kAlways);
         Song work;
-        std::string whyNot;
+        std::string whyNot, warning;
+        const FolderCheck check{&whyNot, &warning, status.checkEveryMusic};
         if (processListedSongFldr(songPath, listing.walker, listing.count, work, std::filesystem::file_time_type::min(),
-                                  &whyNot) == 1) {
+                                  check) == 1) {
           LogPrintf("Adding '%s'\n", work.title.c_str());
+          if (!warning.empty()) warnings.push_back({groupName + "/" + songName, warning});
           db.write(work, true);
           pack.Keep(work);
           ++added;
@@ -414,13 +504,15 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
       }
       Song work = db.Current();
       const Song reference = work;
-      std::string whyNot;
+      std::string whyNot, warning;
+      const FolderCheck check{&whyNot, &warning, status.checkEveryMusic};
       // A pack song whose texts the side file lacks is read again, as if changed.
       const std::size_t packPlace = pack.Restore(work);
       const auto checkedAgainst =
           packPlace != PackTexts::kNotFound ? db.ReferenceTime() : std::filesystem::file_time_type::min();
       const int result =
-          processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, &whyNot);
+          processListedSongFldr(songPath, listing.walker, listing.count, work, checkedAgainst, check);
+      if (!warning.empty()) warnings.push_back({groupName + "/" + songName, warning});
       if (result < 0) {
         skipped.push_back({groupName + "/" + songName, whyNot});
         LogPrintf("Error: %s\n", songPath.c_str());
@@ -456,6 +548,7 @@ void RunSongScan(const std::string& songsFolder, const std::string& databaseName
     status.updated = updated;
     status.deleted = deleted;
     status.skipped = std::move(skipped);
+    status.warnings = std::move(warnings);
     status.text = "(done)";
   }
   HandOver(status);

@@ -28,6 +28,9 @@ struct ScanStatus {
     std::string reason;
   };
   std::vector<SkippedFolder> skipped;
+  // Songs taken with a note for their author (the chart runs past the end
+  // of its music), in scan order.
+  std::vector<SkippedFolder> warnings;
   double progress = 0.0;
   std::atomic<bool> frameDrawn{false};
   std::condition_variable frameChange;  // frameDrawn was set or cleared
@@ -46,6 +49,9 @@ struct ScanStatus {
   // the game loads) waits only where a new song's name must be seen before
   // its file is read; the screen sets this when it takes over.
   std::atomic<bool> onScreen{true};
+  // Set before the scan: the music of every song is tried, not only that
+  // of new and changed songs (kvrtool check).
+  bool checkEveryMusic = false;
 };
 
 inline constexpr const char* kSongsFolder = "Songs";
@@ -55,13 +61,32 @@ inline constexpr const char* kSongsFolder = "Songs";
 // on output. `databaseTime` is the database's last write, or min() for new
 // songs.
 // When it returns -1, `whyNot` (if given) says why, for the player.
+// The music of a new song, and a changed music file, is tried (its header
+// read): a folder whose music does not open is refused. `warning` (if given)
+// gets a note for the author of a song taken, or stays empty.
+struct FolderCheck {
+  std::string* whyNot = nullptr;
+  std::string* warning = nullptr;
+  bool everyMusic = false;  // try the music even of an unchanged song
+};
 int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
                     std::string* whyNot = nullptr);
+int processSongFldr(const std::string& path, Song& record, std::filesystem::file_time_type databaseTime,
+                    const FolderCheck& check);
 
 class DirWalker;
 // The same for a folder already listed (count is openDir's result).
 int processListedSongFldr(const std::string& path, const DirWalker& walker, int count, Song& record,
-                          std::filesystem::file_time_type databaseTime, std::string* whyNot = nullptr);
+                          std::filesystem::file_time_type databaseTime, const FolderCheck& check = {});
+
+// The music a song folder plays: its own music file (the last in name
+// order), else the file the song file's "#FILE:" names; "" for none.
+std::string FolderMusicFile(const std::string& folderPath, const std::string& musicTag);
+
+// How far a chart ending chartEndMs into the music runs past the end of a
+// music musicLengthMs long: "the chart runs 7.0 s past the end of its
+// music", or "" when it ends within it.
+std::string ChartPastMusicWarning(double chartEndMs, double musicLengthMs);
 
 // Runs the whole scan of songsFolder against the database file.
 void RunSongScan(const std::string& songsFolder, const std::string& databaseName, ScanStatus& status);

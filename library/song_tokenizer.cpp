@@ -98,4 +98,21 @@ BackgroundSectionText SplitBackgroundSection(std::string_view text, bool readSec
   return split;
 }
 
+std::vector<std::string_view> BackgroundSectionPictures(std::string_view text) {
+  std::vector<std::string_view> names;
+  for (std::string_view line : SplitBackgroundSection(text, true).definitionLines) {
+    const std::size_t at = line.find("FILE:");
+    if (at == std::string_view::npos) continue;
+    std::string_view value = line.substr(at + 5);
+    if (!value.empty() && value.front() == '"') {
+      value.remove_prefix(1);
+      value = value.substr(0, value.find('"'));
+    } else {
+      value = value.substr(0, value.find_first_of(" ;\r\t"));
+    }
+    if (!value.empty()) names.push_back(value);
+  }
+  return names;
+}
+
 }  // namespace kv

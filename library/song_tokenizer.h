@@ -57,6 +57,11 @@ inline LineTag FindLineTag(std::string_view line, std::string_view tag) {
 // chart's steps).
 inline bool MayHoldTag(std::string_view line) { return line.find(':') != std::string_view::npos; }
 
+// The picture names after "FILE:" on the definition lines of the background
+// section ("#BACKGROUND:" ... "#END;"), as written (a value in double quotes
+// without them), in the order of the text.
+std::vector<std::string_view> BackgroundSectionPictures(std::string_view text);
+
 // Calls lineFunction(line) for every non-empty line of the text, in order.
 template <typename LineFunction>
 void ForEachLine(std::string_view text, LineFunction&& lineFunction) {

@@ -161,6 +161,7 @@ class StepWalk {
   }
 
   double SongLengthMs() const { return secondPad_ ? songLength_ : Time(); }
+  double LastArrowMs() const { return lastArrowMs_; }
 
  private:
   // The time at the clock: whole stretches at one tempo are converted at
@@ -204,6 +205,7 @@ class StepWalk {
     for (int bit = 0; bit < kPanelCount; ++bit) {
       if (!(e.panels & (1 << bit))) continue;
       int column = Column(bit);
+      lastArrowMs_ = std::max(lastArrowMs_, Time());
       if (open_[column] >= 0) {
         (*events_)[static_cast<std::size_t>(open_[column])].durationMs = Time() - openStart_[column];
         open_[column] = -1;
@@ -258,6 +260,7 @@ class StepWalk {
   std::int64_t baseUnits_ = 0;  // where the current tempo's stretch began
   double base_ = 0.0;           // the time there, ms
   double songLength_ = 0.0;     // the first pad's, once the second starts
+  double lastArrowMs_ = 0.0;
   std::size_t changeIndex_ = 0;
   std::size_t stopIndex_ = 0;
   bool secondPad_ = false;
@@ -370,6 +373,7 @@ ChartStatistics AnalyseEvents(StepEvents reader, std::size_t sizeHint, bool twoP
   }
   Tally(events, s);
   s.songLengthMs = SaturateToInt32(walk.SongLengthMs());
+  s.lastArrowMs = walk.LastArrowMs();
   Radar(s);
   s.found = true;
   return s;

@@ -21,6 +21,7 @@ struct ChartStatistics {
   bool found = false;         // true when the analysis ran to its end
   std::array<double, kRadarCount> radar{};
   std::int32_t songLengthMs = 0;
+  double lastArrowMs = 0.0;   // when the last arrow is due (or its freeze ends), from the first beat
   int arrows = 0;
   int jumps = 0;
   int offbeatSteps = 0;

@@ -55,7 +55,7 @@ bool loadTestSong(const std::string& folderArgument, Song& song) {
   song.md5.clear();
   song.sampleStart = 0;
   song.sampleLength = 15000;
-  LogPrintf("%s\\*\n", folderArgument.c_str());
+  LogPrintf("%s/*\n", folderArgument.c_str());
 
   std::error_code ec;
   std::vector<std::string> names;

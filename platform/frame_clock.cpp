@@ -146,14 +146,24 @@ void SimulatedTickSource::Consume() {
   consumed_ = clock_.Milliseconds();
 }
 
-void SimulatedTickSource::WaitAndReset(FrameEvent&) {
+void SimulatedTickSource::WaitAndReset(FrameEvent& event) {
+  if (event.IsSet()) {
+    event.Reset();
+    Consume();
+    return;
+  }
   if (delay_ <= 0) return;
   const std::uint32_t next = NextTick();
   if (next > clock_.Milliseconds()) clock_.Set(next);
   Consume();
 }
 
-bool SimulatedTickSource::WaitAndResetFor(FrameEvent&, int ms) {
+bool SimulatedTickSource::WaitAndResetFor(FrameEvent& event, int ms) {
+  if (event.IsSet()) {
+    event.Reset();
+    Consume();
+    return true;
+  }
   if (delay_ <= 0) {
     clock_.Advance(static_cast<std::uint32_t>(ms));
     return false;
@@ -168,6 +178,8 @@ bool SimulatedTickSource::WaitAndResetFor(FrameEvent&, int ms) {
   clock_.Set(now + static_cast<std::uint32_t>(ms));
   return false;
 }
+
+void FrameClock::SignalTick() { event_.Set(); }
 
 void FrameClock::Stop() {
   if (timerRunning_) ticks_.StopPeriodic();

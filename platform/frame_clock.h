@@ -58,7 +58,8 @@ class TickSource {
 // The periodic timer on a simulated clock (headless stages, tests): its
 // ticks fall at start + k x delay of that clock, and waiting moves the
 // clock on to them. Ticks passed while nobody waited count as one, as with
-// the event of TimerThread.
+// the event of TimerThread. An event set by hand (FrameClock::SignalTick)
+// ends the next wait at once.
 class SimulatedTickSource final : public TickSource {
  public:
   explicit SimulatedTickSource(SimulatedClock& clock) : clock_(clock) {}
@@ -120,6 +121,10 @@ class FrameClock {
   // step (and once when there is nothing to wait for): the stage reads the
   // step panels there, so each press is known to the millisecond.
   void WaitForTick(const std::function<void()>& meanwhile);
+  // Sets the event as a tick would: a frame that did not present (its
+  // present was skipped) lets the next frame's wait end at once instead of
+  // a whole period later.
+  void SignalTick();
   // Kills the timer.
   void Stop();
 

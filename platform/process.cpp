@@ -15,9 +15,17 @@
 namespace kv {
 namespace {
 
-constexpr int kHighProcessNice = -10;
-constexpr int kAboveNormalNice = -5;
-constexpr int kTimeCriticalNice = -15;
+constexpr int kProcessSteps = 10;
+constexpr int kAboveNormalSteps = 5;
+constexpr int kTimeCriticalSteps = 10;
+constexpr int kHighestNice = -20;
+
+// The calling thread's nice value (who = 0 is the calling thread on Linux).
+int CurrentNice() {
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);
+  return errno == 0 ? nice : 0;
+}
 
 bool SetNice(int nice, std::string& detail) {
   // With who = 0 Linux applies this to the calling thread, which is the
@@ -34,10 +42,12 @@ bool SetNice(int nice, std::string& detail) {
 
 bool SetWorkingSetBounds(std::uint64_t, std::uint64_t) { return false; }
 
-bool RaiseProcessPriority(std::string& detail) { return SetNice(kHighProcessNice, detail); }
+int RaisedNice(int current, int steps) { return std::min(current, std::max(kHighestNice, current - steps)); }
+
+bool RaiseProcessPriority(std::string& detail) { return SetNice(RaisedNice(CurrentNice(), kProcessSteps), detail); }
 
 bool SetCurrentThreadPriority(int level, std::string& detail) {
-  if (level == 1) return SetNice(kAboveNormalNice, detail);
+  if (level == 1) return SetNice(RaisedNice(CurrentNice(), kAboveNormalSteps), detail);
   if (level == 2) {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_RR);
@@ -47,7 +57,7 @@ bool SetCurrentThreadPriority(int level, std::string& detail) {
     }
     const std::string refused = std::strerror(errno);
     std::string niceDetail;
-    const bool ok = SetNice(kTimeCriticalNice, niceDetail);
+    const bool ok = SetNice(RaisedNice(CurrentNice(), kTimeCriticalSteps), niceDetail);
     detail = "real-time scheduling refused (" + refused + "), " + niceDetail;
     return ok;
   }

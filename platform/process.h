@@ -15,15 +15,20 @@ inline constexpr std::size_t kCurrentFolderLimit = 512;
 // default is used.
 bool SetWorkingSetBounds(std::uint64_t minimumBytes, std::uint64_t maximumBytes);
 
-// Raises the process's scheduling priority (a lower nice value), which the
-// threads started later inherit. False when the system refuses (normal for
-// a user without CAP_SYS_NICE).
+// Raises the process's scheduling priority by 10 nice steps from where it
+// stands, which the threads started later inherit. False when the system
+// refuses (normal for a user without CAP_SYS_NICE).
 bool RaiseProcessPriority(std::string& detail);
 
-// Main-thread priority for "/priority:": 1 above normal, 2 time critical
-// (real-time scheduling when allowed, else the highest nice value allowed).
-// 0 leaves it alone and returns true.
+// Main-thread priority for "/priority:", raised from where the thread stands
+// (after RaiseProcessPriority): 1 above normal (5 nice steps), 2 time
+// critical (real-time scheduling when allowed, else 10 nice steps). 0 leaves
+// it alone and returns true. Never lowers a priority.
 bool SetCurrentThreadPriority(int level, std::string& detail);
+
+// The nice value `steps` above the current one: lower by steps, held to
+// the system's range, and never above current.
+int RaisedNice(int current, int steps);
 
 // Linux's scheduler has no dynamic priority boost to turn off: returns false
 // with the reason in detail.

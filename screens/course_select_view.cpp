@@ -155,6 +155,9 @@ void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now)
   const Course* course = screen.CurrentCourseRecord();
   if (course) {
     ShadowedText(skin_, kSmallFontSize, 0xFFFFFF, kKindX, kKindY, course->KindText());
+    const std::string missing = course->MissingSongsText();
+    // Above the kind bar: the banner takes the space under it.
+    if (!missing.empty()) ShadowedText(skin_, kSmallFontSize, 0xFF7070, kKindX, kKindY - 25, missing);
     Sprite& banner = banner_.Loaded() ? banner_ : common.defaultBanner;
     banner.SetSize(kBannerW, kBannerH, 0);
     banner.SetPosition(kBannerX, kBannerY);

@@ -162,7 +162,8 @@ SongSearch::~SongSearch() {
 
 SearchCounts SongSearch::Finish() {
   worker_.join();
-  return {status_.added, status_.updated, status_.deleted, static_cast<int>(status_.skipped.size())};
+  return {status_.added, status_.updated, status_.deleted, static_cast<int>(status_.skipped.size()),
+          status_.skipped.empty() ? std::string() : status_.skipped.front().folder};
 }
 
 void StartSearch(StartedSearch& started) {

@@ -19,6 +19,7 @@ struct SearchCounts {
   int updated = 0;
   int deleted = 0;
   int skipped = 0;  // song folders refused (not a change of the database)
+  std::string firstSkipped;  // "group/song" of the first one refused
   bool Changed() const { return added + updated + deleted > 0; }
 };
 

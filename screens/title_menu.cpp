@@ -124,8 +124,12 @@ std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
     return Format("%d Added,  %d Updated,  %d Deleted", setup_.added, setup_.updated, setup_.deleted);
   }
   if (setup_.showScanCounts && setup_.skippedFolders > 0) {
-    return Format("%d song folder%s could not be read; start with /log to see why", setup_.skippedFolders,
-                  setup_.skippedFolders == 1 ? "" : "s");
+    const char* why = setup_.logOn ? "kvr2.log says why" : "start with /log to see why";
+    if (setup_.skippedFolders == 1 && !setup_.firstSkipped.empty()) {
+      return Format("Song folder %s could not be read; %s", setup_.firstSkipped.c_str(), why);
+    }
+    return Format("%d song folder%s could not be read; %s", setup_.skippedFolders,
+                  setup_.skippedFolders == 1 ? "" : "s", why);
   }
   return Format("%d songs available in %d folders.", setup_.songCount, setup_.folderCount);
 }

@@ -43,6 +43,8 @@ struct TitleMenuSetup {
   bool showScanCounts = false;
   int added = 0, updated = 0, deleted = 0;
   int skippedFolders = 0;  // song folders the scan could not read
+  std::string firstSkipped;  // "group/song" of the first of them
+  bool logOn = false;        // the log is written: it is where the reasons are
   int songCount = 0;
   int folderCount = 0;
   AvailableModeSet modes{};

@@ -7,6 +7,7 @@
 #include "stage/game_stage_devices.h"
 #include "stage/stage.h"
 #include "input/input_state.h"
+#include "input/key_codes.h"
 #include "platform/clock.h"
 #include "platform/frame_clock.h"
 #include "platform/window_events.h"
@@ -117,6 +118,29 @@ class EngineTicks final : public TickOutput {
   }
 };
 
+// A key's name for a sentence: the key configuration page's, without its
+// brackets ("(space)"), and Enter for the return key.
+std::string PlainKeyName(std::string name) {
+  if (name == "(ret.)") return "Enter";
+  if (name.size() > 2 && name.front() == '(' && name.back() == ')') name = name.substr(1, name.size() - 2);
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+// "Start (Space, Enter) or Escape": the Start keys of the key map.
+std::string ErrorScreenKeys(const KeyMap& keyMap) {
+  std::string names;
+  for (int player = 0; player < 2; ++player) {
+    const int code = keyMap.For(player, kStart).key1;
+    std::string name;
+    if (code < 1 || !KeyName(code, name)) continue;
+    name = PlainKeyName(name);
+    if (names.find(name) != std::string::npos) continue;
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names.empty() ? "Start or Escape" : "Start (" + names + ") or Escape";
+}
+
 }  // namespace
 
 struct GameStageDevices::Sounds {
@@ -149,6 +173,8 @@ StageDevices GameStageDevices::Devices() {
     ++poll_.stageFrame;
   };
   d.present = [this] { PresentFrame(poll_.input.windowEvents); };
+  d.presentSkipped = [] { GameFrameClock().SignalTick(); };
+  d.errorScreenKeys = ErrorScreenKeys(poll_.keyMap);
   d.steps = &steps_;
   d.keys = &keys_;
   d.openMusic = [this] { return std::make_unique<EngineMusic>(audio_); };

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 
+#include "audio/decoder.h"
 #include "audio/sound_effects.h"
 #include "backgrounds/stage_layer.h"
 #include "common/log.h"
@@ -36,11 +37,31 @@
 namespace kv {
 namespace {
 
+// For the log: the music file and why it does not play.
+std::string MusicProblem(int error, const Song& song) {
+  if (error == 1) return "No music file for '" + song.group + "/" + song.songFile + "': the song file names none that exists";
+  const std::string path = ResolvePath(song.musicFile);
+  const MusicFileCheck check = CheckMusicFile(path);
+  const std::string reason = !check.reason.empty() ? check.reason : "the decoder refused it";
+  return "Cannot play the music file '" + path + "': " + reason;
+}
+
+// Which keys leave the screen, and where the player goes: an MD5 warning is
+// followed by the song, the other errors go back.
+std::string MusicErrorKeyHint(int error, const StagePlay& play, const std::string& keys) {
+  if (error == 2) return "Press " + keys + " to play the song";
+  if (play.testPlay) return "Press " + keys + " to leave test play";
+  if (play.demo) return "Press " + keys + " to return to the title";
+  if (play.courseMode == 1) return "Press " + keys + " to go on with the course";
+  return "Press " + keys + " to return to song select";
+}
+
 // The three music error screens.
-void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, StageDevices& d, StageView* view) {
+void RunMusicErrorScreen(int error, const std::vector<std::string>& lines, const std::string& hint, StageDevices& d,
+                         StageView* view) {
   const std::uint32_t start = d.clock->Milliseconds();
   for (;;) {
-    if (view && view->drawMusicError) view->drawMusicError(error, lines);
+    if (view && view->drawMusicError) view->drawMusicError(error, lines, hint);
     // MenuButtons polls the devices itself; a second poll in the frame would
     // end a short tap before it was read.
     const std::uint32_t buttons = d.keys ? d.keys->MenuButtons(d.clock->Milliseconds() - start) : kMenuEscape;
@@ -164,11 +185,17 @@ int Stage::SetUpMusic() {
       }
     }
   }
-  play_.setup.report.musicError = musicError;
+  StageReport& report = play_.setup.report;
+  report.musicError = musicError;
+  if (musicError == 1 || musicError == 3) {
+    report.musicProblem = MusicProblem(musicError, song);
+    LogPrintf("%s\n", report.musicProblem.c_str());
+  }
   if (musicError != 0) {
     const std::vector<std::string> lines = MusicErrorLines(musicError, song, play_.digest);
-    play_.setup.report.errorScreenLines = lines;
-    RunMusicErrorScreen(musicError, lines, d_, view_);
+    report.errorScreenLines = lines;
+    report.errorScreenHint = MusicErrorKeyHint(musicError, play_, d_.errorScreenKeys);
+    RunMusicErrorScreen(musicError, lines, report.errorScreenHint, d_, view_);
   }
   return 1;
 }
@@ -208,7 +235,7 @@ void Stage::Present() {
     d_.waitForFrame();
   }
   if (view_) {
-    view_->Present(d_.present);
+    if (!view_->Present(d_.present) && d_.presentSkipped) d_.presentSkipped();
   } else if (d_.present) {
     d_.present();
   }

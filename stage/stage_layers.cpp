@@ -177,8 +177,8 @@ std::unique_ptr<StageView> MakeGameStageView(Skin& skin, const BackgroundService
   view->loadArrows = [&skin](const PlayerPlay* players, bool testPlay) {
     return LoadStageArrows(skin, players, testPlay);
   };
-  view->drawMusicError = [&skin](int error, const std::vector<std::string>& lines) {
-    DrawMusicErrorScreen(skin, error, lines);
+  view->drawMusicError = [&skin](int error, const std::vector<std::string>& lines, const std::string& keyHint) {
+    DrawMusicErrorScreen(skin, error, lines, keyHint);
   };
   return view;
 }

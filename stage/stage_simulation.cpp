@@ -33,23 +33,25 @@ constexpr PanelKey kColumnKeys[kMaxColumns] = {{0, kLeft},  {0, kDown},    {0, k
                                                {0, kUpLeft}, {0, kUpRight}, {1, kLeft}, {1, kDown},
                                                {1, kUp},    {1, kRight}};
 
-// A stream that plays silence for as long as the stage wants.
+// A stream that plays silence for lengthMs, or for as long as the stage
+// wants when that is negative.
 class SilentStageMusic final : public StageMusic {
  public:
-  SilentStageMusic(const Clock& clock, int rate) : clock_(clock), rate_(rate) {}
+  SilentStageMusic(const Clock& clock, int rate, double lengthMs) : clock_(clock), rate_(rate), lengthMs_(lengthMs) {}
   int Open(std::vector<std::uint8_t>&&) override {
-    channel_ = std::make_unique<SimulatedMusicChannel>(clock_, rate_, -1.0);
+    channel_ = std::make_unique<SimulatedMusicChannel>(clock_, rate_, lengthMs_);
     return 1;
   }
   MusicChannel* Channel() override { return channel_.get(); }
   int Play() override { return channel_ ? 1 : 0; }
   void Stop() override { stopped_ = true; }
   bool Active() const override { return channel_ && !stopped_; }
-  double LengthMs() const override { return 0.0; }
+  double LengthMs() const override { return std::max(0.0, lengthMs_); }
 
  private:
   const Clock& clock_;
   int rate_;
+  double lengthMs_;
   std::unique_ptr<SimulatedMusicChannel> channel_;
   bool stopped_ = false;
 };
@@ -365,6 +367,7 @@ int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& li
   setup.results = result.results;
   setup.settings = &settings;
   setup.runTime = &runTime;
+  if (options.testPlay) setup.testPlayMode = TestPlayMode::FromStart;
   setup.loadCharts = [&lists, players](PlayerPlay* stagePlayers, TempoLists& out) {
     // The charts are in the caller's players already.
     for (int i = 0; i < 2; ++i) {
@@ -415,7 +418,8 @@ int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& li
     return 1;
   };
   const int rate = static_cast<int>(options.musicRate);
-  devices.openMusic = [&clock, rate] { return std::make_unique<SilentStageMusic>(clock, rate); };
+  const double musicLength = options.musicLengthMs;
+  devices.openMusic = [&clock, rate, musicLength] { return std::make_unique<SilentStageMusic>(clock, rate, musicLength); };
   devices.movieThread = false;
   devices.afterDraw = [&](std::uint32_t) {
     if (play == nullptr) return true;
@@ -428,6 +432,7 @@ int RunPlaySimulation(PlayerPlay* players, int playerCount, const TempoLists& li
       if (play->state >= kStageEnding) {
         endSeen = true;
         result.endMusicTime = CurrentMusicTime(play->timing);
+        result.endTimerMs = play->MusicTimeMs();
       }
     }
     return CurrentMusicTime(play->timing) < giveUpMusicTime;

@@ -42,6 +42,8 @@ struct PlaySimulationOptions {
   bool stampPresses = true;
   std::uint32_t musicRate = 48000;
   bool assistTick = false;     // the assist tick on ("/tick:1")
+  double musicLengthMs = -1.0; // the music ends after this long; negative: it plays as long as the stage
+  bool testPlay = false;       // test play's rules, from the start
   // System keys pressed at stage-clock times (kSysF1.., kSysPause).
   struct KeyPress {
     std::uint32_t clockMs = 0;
@@ -102,6 +104,7 @@ struct PlaySimulationResult {
   StageResult results[2];
   int frames = 0;                  // frames until the stage began to end
   double endMusicTime = 0.0;       // music ms when it began to end
+  double endTimerMs = 0.0;         // the test-play timer's time when it began to end
 };
 
 // Plays the stage for the joined players of the two records, whose charts

@@ -59,7 +59,7 @@ FlowCalls QuitAtTitle() {
 
 const std::vector<std::string> kStartupLines = {
     "Starting log...",
-    "Unable to set Working RAM size - using the system's default",
+    "Working RAM bounds (64.0MB - 128.0MB) not applied: Linux keeps in memory what the game uses",
     "Process priority *",
     "Loading settings...",
     "STARTING KVR...",

@@ -260,5 +260,35 @@ TEST(DecoderKind, MoreThanTwoChannelsKeepTheFirstTwo) {
   std::filesystem::remove_all(folder);
 }
 
+// The header check the scan makes of a song's music: its length from the
+// header, or the decoder's reason for refusing it.
+TEST(MusicFileCheck, LengthOrTheDecodersReason) {
+  const auto folder = test::ScratchFolder("music-check");
+  ASSERT_TRUE(test::WriteWav(folder / "two-seconds.wav", 22050, 2, test::TestSignal(44100, 2)));
+  ASSERT_TRUE(test::EncodeOgg(folder / "two-seconds.wav", folder / "two-seconds.ogg"));
+  std::vector<std::uint8_t> noise(5000);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+  test::WriteBytes(folder / "noise.ogg", noise);
+  test::WriteBytes(folder / "noise.mp3", noise);
+  std::vector<std::uint8_t> brokenOgg = {'O', 'g', 'g', 'S'};
+  brokenOgg.insert(brokenOgg.end(), noise.begin(), noise.end());
+  test::WriteBytes(folder / "broken.ogg", brokenOgg);
+  test::WriteBytes(folder / "empty.wav", {});
+  struct Case {
+    const char* name;
+    bool opens;
+    double lengthMs;
+  } cases[] = {{"two-seconds.wav", true, 2000.0}, {"two-seconds.ogg", true, 2000.0}, {"noise.ogg", false, 0},
+               {"noise.mp3", false, 0},           {"broken.ogg", false, 0},         {"empty.wav", false, 0},
+               {"missing.wav", false, 0}};
+  for (const Case& c : cases) {
+    const MusicFileCheck check = CheckMusicFile((folder / c.name).string());
+    EXPECT_EQ(check.opens, c.opens) << c.name;
+    EXPECT_NEAR(check.lengthMs, c.lengthMs, 1.0) << c.name;
+    EXPECT_EQ(check.reason.empty(), c.opens) << c.name << ": " << check.reason;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backgrounds/stage_layer.h"
@@ -137,6 +138,25 @@ TEST(StageViewPresent, PresentsHoldingEveryLayersMutex) {
   // Without a present function nothing happens, and nothing stays held.
   view.Present({});
   EXPECT_TRUE(FreeElsewhere(background));
+}
+
+TEST(StageViewPresent, SaysWhenALayerKeepsItsMutex) {
+  std::timed_mutex background;
+  StageView view;
+  view.Add(StageLayerSlot::Background, std::make_unique<LockingLayer>(&background));
+  int presented = 0;
+  EXPECT_TRUE(view.Present([&] { ++presented; }));
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    std::lock_guard lock(background);
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  EXPECT_FALSE(view.Present([&] { ++presented; })) << "skipped: the caller signals the frame clock";
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(presented, 1);
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ class FakeLoader final : public BackgroundImageLoader {
     offsets.push_back(startOffset);
     return path.find("missing") == std::string::npos;
   }
-  std::vector<std::string> ListMovies(const std::string&) override { return movies; }
+  std::vector<std::string> ListMovies(const std::string& folder) override {
+    if (moviesByFolder.empty()) return movies;
+    const auto found = moviesByFolder.find(folder);
+    return found == moviesByFolder.end() ? std::vector<std::string>{} : found->second;
+  }
+  std::map<std::string, std::vector<std::string>> moviesByFolder;  // when set: only these folders hold movies
   std::vector<int> qualities;
   std::vector<std::int64_t> offsets;
   std::vector<std::string> paths;
@@ -284,6 +289,36 @@ TEST(BackgroundScriptReader, SetUpFromTheSongFile) {
       EXPECT_EQ(KindOf(s.definitions[1]), kBackgroundPicture) << c.path;
       EXPECT_EQ(s.definitions[1].file, "a.png") << c.path;
     }
+  }
+}
+
+// A folder is the song's own when it holds movies there, else the one of
+// that name in the game folder.
+TEST(BackgroundScriptReader, RandomFolderFromTheSongFolderOrTheGameFolder) {
+  FakeLoader loader;
+  loader.moviesByFolder = {{"Songs/G/S/clips", {"c.avi"}}, {"./Movies/Other", {"o1.avi", "o2.avi"}},
+                           {"Songs/G/S/Movies/Mine", {"m.avi"}}, {"./Movies/Mine", {"not-this.avi"}}};
+  BackgroundOptions o;
+  o.songFolder = "Songs/G/S";
+  o.randomAnimations = kRandomOff;
+  struct Case {
+    const char* text;
+    std::vector<std::string> movies;
+    const char* folder;
+  } cases[] = {
+      {"#RANDFOLDER:clips;\n", {"c.avi"}, "Songs/G/S/clips"},
+      {"#RANDFOLDER:Movies\\Other;\n", {"o1.avi", "o2.avi"}, "./Movies/Other"},
+      {"#RANDFOLDER:Movies/Other;\n", {"o1.avi", "o2.avi"}, "./Movies/Other"},
+      {"#RANDFOLDER:.\\Movies\\Other;\n", {"o1.avi", "o2.avi"}, "./Movies/Other"},
+      {"#RANDFOLDER:Movies\\Mine;\n", {"m.avi"}, "Songs/G/S/Movies/Mine"},
+      {"#RANDFOLDER:Movies\\None;\n", {}, "Songs/G/S/Movies/None"},
+      {"#RANDFOLDER:..\\Movies\\Other;\n", {}, ""},
+  };
+  for (const Case& c : cases) {
+    BackgroundScript s;
+    ReadBackgroundScript(c.text, o, loader, s);
+    EXPECT_EQ(s.randomMovies, c.movies) << c.text;
+    EXPECT_EQ(s.randomFolder, c.folder) << c.text;
   }
 }
 

@@ -44,6 +44,9 @@ def bmp(w, h):
     return (b"BM" + struct.pack("<IHHI", size, 0, 0, 54) +
             struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, row * h, 2835, 2835, 0, 0) + b"\x40" * (row * h))
 banner, background = bmp(90, 90), bmp(128, 96)
+# A tenth of a second of silence as a WAV: the scan reads every new song's music header.
+music = (b"RIFF" + struct.pack("<I", 36 + 1600) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16) +
+         b"data" + struct.pack("<I", 1600) + b"\0" * 1600)
 steps = "2468" * 64
 for g in range(4):
     for s in range(40):
@@ -53,7 +56,7 @@ for g in range(4):
             f.write("#TITLE:G%d S%02d v0;\n#ARTIST:A;\n#GAP:100;\n#BPM:120;\n#SINGLE:BASIC:3:%s;\n#SINGLE:MANIAC:7:%s;\n"
                     % (g, s, steps, steps))
         with open(os.path.join(folder, "music.ogg"), "wb") as f:
-            f.write(b"not really music")
+            f.write(music)
         for name, data in (("banner.bmp", banner), ("bg.bmp", background)):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)

@@ -58,7 +58,7 @@ if len(all_["bonus courses"]) != 2:
 hand = by_stem.get("hand")
 if hand is None or len(hand["entries"]) != 1 or hand["entries"][0]["song"]["title"] != "Night Pulse":
     faults.append("hand-made course: %s" % hand)
-elif "could not find song Kelvara Demo\\Frist Steps" not in hand["problems"]:
+elif "could not find song Kelvara Demo/Frist Steps" not in hand["problems"]:
     faults.append("hand-made course does not name the missing song: %s" % hand["problems"])
 elif hand["name"] != "Hand Made":
     faults.append("hand-made course name read as %r" % hand["name"])

@@ -36,6 +36,10 @@ run() {
   if ! "$python" -c 'import json,sys; json.load(open(sys.argv[1]))' "$work/out.json" 2>/dev/null; then
     fail "$name: kvrtool $* printed no JSON"
   fi
+  # Every message to the author ends its line.
+  if [[ -s "$work/err.txt" && $(tail -c 1 "$work/err.txt" | od -An -tx1 | tr -d ' ') != 0a ]]; then
+    fail "$name: kvrtool $* ends its messages without a line break"
+  fi
 }
 
 # A hand-checked song: 120 BPM, 32 eighth notes (8000 ms), one Up freeze.
@@ -56,6 +60,23 @@ basic = d["charts"][0]
 assert basic["songLengthMs"] == 8000 and basic["arrows"] == 32, basic
 assert abs(basic["radar"][0] - 32 * 0.15625 * 90000 / 8000) < 1e-9, basic
 PY
+# With 1.85 s of music beside it, the last arrow (7750 ms after the 100 ms
+# GAP) is 6 s past the music's end: stats warns.
+"$python" - "$work/Grp/Song/short.wav" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"\0\0" * 14800)
+PY
+run stats-music stats "$work/Grp/Song/Check.KVR"
+"$python" - "$work/out.json" <<'PY' || fail "stats: the chart past its music"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["musicOpens"] and d["musicLengthMs"] == 1850, d
+assert d["warnings"] == ["#SINGLE:BASIC:4: the chart runs 6.0 s past the end of its music"], d
+PY
+grep -q "#SINGLE:BASIC:4: the chart runs 6.0 s past the end of its music" "$work/err.txt" || fail "stats: no warning on stderr"
+rm "$work/Grp/Song/short.wav"
 run chart chart "$work/Grp/Song/Check.KVR" SINGLE MANIAC --mod freeze=ON
 "$python" - "$work/out.json" <<'PY' || fail "chart notes"
 import json, sys

@@ -120,6 +120,10 @@ for key, want in wanted.items():
         problems.append(f"{key}: {settings.get(key)!r}, wanted {want!r}")
 if keymap["Player 1"]["Up"]["key1"] != 23 or keymap["Player 1"]["Down"]["key1"] != 31:
     problems.append(f"player 1 keys: {keymap['Player 1']}")
+if keymap["Player 1"]["Up"]["key1Name"] != "I" or keymap["Player 1"]["Down"]["key1Name"] != "S":
+    problems.append(f"player 1 key names: {keymap['Player 1']}")
+if settings.get("Auto Play") not in ("ON", "OFF"):
+    problems.append(f"Auto Play: {settings.get('Auto Play')!r}, wanted ON or OFF")
 
 # The page through a real HTML parser: the texts the players see, per cell.
 class Page(html.parser.HTMLParser):

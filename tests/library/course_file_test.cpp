@@ -176,16 +176,19 @@ TEST(CourseFile, DroppedEntriesAndEmptyCourses) {
     int result;
     int entries;
     int problems;
+    const char* missingText;  // what course select shows of the lost entries
   };
   const Case cases[] = {
       {"a missing song is dropped, the rest kept",
-       "#COURSE:T;\n#SONG:Demo:Nihgt Run:BASIC;\n#SONG:Demo:first:BASIC;\n", 1, 1, 1},
-      {"a wrong group is dropped", "#COURSE:T;\n#SONG:Other:first:BASIC;\n", 0, 0, 1},
-      {"a fixed entry needs a difficulty field", "#COURSE:T;\n#SONG:Demo:first;\n", 0, 0, 1},
-      {"a random entry needs a level field", "#COURSE:T;\n#SONG:*;\n", 0, 0, 1},
-      {"no song lines", "#COURSE:T;\n#LIVES:3;\n", 0, 0, 0},
-      {"empty file", "", 0, 0, 0},
-      {"binary junk", std::string("\x01\xff#SONG:\x00:", 11), 0, 0, 1},
+       "#COURSE:T;\n#SONG:Demo:Nihgt Run:BASIC;\n#SONG:Demo:first:BASIC;\n", 1, 1, 1, "1 of 2 songs not found"},
+      {"two missing of three", "#COURSE:T;\n#SONG:Demo:a:BASIC;\n#SONG:*:3;\n#SONG:Demo:b:BASIC;\n", 1, 1, 2,
+       "2 of 3 songs not found"},
+      {"a wrong group is dropped", "#COURSE:T;\n#SONG:Other:first:BASIC;\n", 0, 0, 1, "1 of 1 song not found"},
+      {"a fixed entry needs a difficulty field", "#COURSE:T;\n#SONG:Demo:first;\n", 0, 0, 1, ""},
+      {"a random entry needs a level field", "#COURSE:T;\n#SONG:*;\n", 0, 0, 1, ""},
+      {"no song lines", "#COURSE:T;\n#LIVES:3;\n", 0, 0, 0, ""},
+      {"empty file", "", 0, 0, 0, ""},
+      {"binary junk", std::string("\x01\xff#SONG:\x00:", 11), 0, 0, 1, ""},
   };
   for (const Case& c : cases) {
     int result = -1;
@@ -193,6 +196,7 @@ TEST(CourseFile, DroppedEntriesAndEmptyCourses) {
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(course.EntryCount(), c.entries) << c.name;
     EXPECT_EQ(static_cast<int>(course.problems.size()), c.problems) << c.name;
+    EXPECT_EQ(course.MissingSongsText(), c.missingText) << c.name;
   }
 }
 
@@ -225,7 +229,7 @@ TEST(CourseFile, LoaderLogsAndSkips) {
   LogDisable();
   LogSetFolder(".");
   const std::string text = log.str();
-  for (const char* line : {"Analysing CRS file: Courses/typo.crs\n", "- Could not find song Demo\\Nihgt Run\n",
+  for (const char* line : {"Analysing CRS file: Courses/typo.crs\n", "- Could not find song Demo/Nihgt Run\n",
                            "Analysing CRS file: Courses/empty.crs\n", "- No songs found for this course - ignoring.\n",
                            "Analysing bonus song file: bonus-1.crs\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;

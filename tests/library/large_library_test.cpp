@@ -47,7 +47,7 @@ void MakeLibrary() {
         << "#TITLE:" << TitleOf(i) << ";\n#ARTIST:" << Numbered("Artist ", i) << ";\n#GENRE:"
         << Numbered("Genre-", i % kGenres) << ";\n#GAP:100;\n#BPM:" << 100 + i % 100 << ";\n#SINGLE:BASIC:" << 1 + i % 9
         << ":2468;\n";
-    std::ofstream(folder / "music.ogg", std::ios::binary) << "not really music";
+    kv::testing::TempWorkingFolder::WriteMusic(folder / "music.ogg");
   }
 }
 

@@ -132,7 +132,7 @@ std::string PackSong(const std::string& title, const std::string& extraTags) {
 
 void MakePackSong(const std::string& folder, const std::string& file, const std::string& text) {
   WriteText(fs::path("Songs/Pack") / folder / file, text);
-  WriteText(fs::path("Songs/Pack") / folder / "music.ogg", "not really music");
+  TempWorkingFolder::WriteMusic(fs::path("Songs/Pack") / folder / "music.ogg");
 }
 
 void Scan() {
@@ -160,7 +160,7 @@ class PackSideFileScan : public ::testing::Test {
     MakePackSong("Love", "love.sm", PackSong("\xe6\x84\x9b", "#SUBTITLE:(Long);#TITLETRANSLIT:Ai;#DISPLAYBPM:*;"));
     MakePackSong("Hidden", "hidden.ssc", PackSong("Hidden", "#SELECTABLE:NO;"));
     WriteText("Songs/Own/Kvr/song.kvr", "#TITLE:Own;\n#ARTIST:Me;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:3:2468;\n");
-    WriteText("Songs/Own/Kvr/music.ogg", "not really music");
+    TempWorkingFolder::WriteMusic("Songs/Own/Kvr/music.ogg");
     Scan();
   }
   // Changes a pack song's file without the scan seeing a newer time.

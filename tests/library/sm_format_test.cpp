@@ -154,7 +154,13 @@ TEST(SmScan, AFolderPlaysItsPreferredSongFile) {
     testing::TempWorkingFolder temp;
     const std::string folder = "Songs/Pack/Song";
     std::filesystem::create_directories(folder);
-    for (const auto& [name, text] : c.files) Write(folder + "/" + name, text);
+    for (const auto& [name, text] : c.files) {
+      if (std::string_view(name).ends_with(".ogg")) {
+        testing::TempWorkingFolder::WriteMusic(folder + "/" + name);  // the scan reads the music's header
+      } else {
+        Write(folder + "/" + name, text);
+      }
+    }
     Song record;
     std::string whyNot;
     EXPECT_EQ(processSongFldr(folder, record, std::filesystem::file_time_type::min(), &whyNot), c.result) << whyNot;

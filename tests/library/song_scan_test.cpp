@@ -60,7 +60,7 @@ std::string SongText(const std::string& title, int basic = 3) {
 void MakeSong(const std::string& group, const std::string& song, const std::string& title, bool images = true) {
   const fs::path folder = fs::path("Songs") / group / song;
   WriteText(folder / "song.kvr", SongText(title));
-  WriteText(folder / "music.ogg", "not really music");
+  TempWorkingFolder::WriteMusic(folder / "music.ogg");
   if (images) {
     WriteBmp(folder / "banner.bmp", 90, 90);
     WriteBmp(folder / "bg.bmp", 128, 96);
@@ -90,6 +90,12 @@ std::vector<Song> LiveRecords() {
   if (!db.open(kSongDatabaseFile)) return out;
   for (bool more = db.first(); more; more = db.next()) out.push_back(db.Current());
   return out;
+}
+
+// Makes every file of the Songs folder look older than the database.
+void AgeDatabaseFiles() {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  for (const auto& entry : fs::recursive_directory_iterator("Songs")) fs::last_write_time(entry.path(), old);
 }
 
 // Makes the database look older than every file written after it.
@@ -269,7 +275,7 @@ TEST(SongScan, FolderContents) {
   MakeSong("G", "NoImages", "Plain", false);
   WriteText("Songs/G/TwoFiles/a.kvr", SongText("From A"));
   WriteText("Songs/G/TwoFiles/b.kvr", SongText("From B"));
-  WriteText("Songs/G/TwoFiles/tune.mp3", "x");
+  TempWorkingFolder::WriteMusic("Songs/G/TwoFiles/tune.mp3");
   WriteText("Songs/G/NoMusic/song.kvr", SongText("Silent"));
   WriteText("Songs/G/Broken/song.kvr", "#TITLE:Only a title;\n");
   WriteText("Songs/G/Broken/tune.wav", "x");
@@ -287,7 +293,7 @@ TEST(SongScan, FolderContents) {
   EXPECT_TRUE(fs::exists(byFolder["ByTag"].musicFile)) << byFolder["ByTag"].musicFile;
 
   // A folder that gains its music file is added on the next scan.
-  WriteText("Songs/G/NoMusic/tune.ogg", "x");
+  TempWorkingFolder::WriteMusic("Songs/G/NoMusic/tune.ogg");
   EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
 }
 
@@ -302,9 +308,9 @@ TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.songFile);
     TempWorkingFolder folder;
-    WriteText("Songs/G/Other/tune.ogg", "x");
+    TempWorkingFolder::WriteMusic("Songs/G/Other/tune.ogg");
     WriteText(fs::path("Songs/G/Both") / c.songFile, c.text);
-    WriteText("Songs/G/Both/own.ogg", "x");
+    TempWorkingFolder::WriteMusic("Songs/G/Both/own.ogg");
     EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
     const std::vector<Song> songs = LiveRecords();
     ASSERT_EQ(songs.size(), 1u);
@@ -320,6 +326,86 @@ TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
       EXPECT_EQ(fs::path(again[0].musicFile).filename(), "tune.ogg");
     }
   }
+}
+
+// Which pictures become the banner and the background image, by what the
+// folder holds and what its song file names.
+TEST(SongScan, BannerAndBackgroundChoiceFromFolderContents) {
+  struct Picture {
+    const char* name;
+    int width, height;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Picture> pictures;
+    std::string songFile;  // "song.kvr" text, or an "x.sm" name and text after a '|'
+    const char* banner;
+    int wide;
+    const char* background;
+  };
+  const std::string script =
+      "#BACKGROUND:\n1:LAYER:1 FILE:bg-grid.bmp MOVE:1,0\n2:LAYER:2 FILE:\"zz layer.bmp\" POSITION:0,0\n"
+      "SCRIPT:1.2;\n#END;\n";
+  const std::string sm = "|#TITLE:Pack;\n#ARTIST:A;\n#OFFSET:0;\n#BPMS:0=120;\n#MUSIC:music.ogg;\n";
+  const std::string smNotes = "#NOTES:dance-single::Easy:3::\n0100\n0010\n0001\n1000\n;\n";
+  const Case cases[] = {
+      {"by size, the later of a kind", {{"a.bmp", 300, 100}, {"b.bmp", 90, 90}, {"c.bmp", 128, 96}}, "", "b.bmp", 0, "c.bmp"},
+      {"banner.* beats a later wide picture", {{"banner.bmp", 300, 100}, {"zz-layer.bmp", 300, 100}}, "", "banner.bmp", 1, ""},
+      {"banner.* of any size, letter case ignored", {{"a.bmp", 90, 90}, {"Banner.BMP", 128, 96}}, "", "Banner.BMP", 1, ""},
+      {"a square banner.* stays square", {{"banner.bmp", 90, 90}, {"wide.bmp", 300, 100}}, "", "banner.bmp", 0, ""},
+      {"script pictures are never the banner",
+       {{"bg-grid.bmp", 300, 100}, {"own.bmp", 60, 60}, {"zz layer.bmp", 90, 90}}, script, "own.bmp", 0, ""},
+      {"only script pictures: no banner", {{"bg-grid.bmp", 300, 100}, {"zz layer.bmp", 90, 90}}, script, "", 0, ""},
+      {"script pictures still count as a background", {{"bg-grid.bmp", 128, 96}}, script, "", 0, "bg-grid.bmp"},
+      {"the banner tag beats banner.*", {{"art.bmp", 128, 96}, {"banner.bmp", 300, 100}, {"bgpic.bmp", 300, 100}},
+       "x.sm" + sm + "#BANNER:art.bmp;\n#BACKGROUND:bgpic.bmp;\n" + smNotes, "art.bmp", 1, "bgpic.bmp"},
+      {"a background tag's picture is not the banner", {{"a.bmp", 300, 100}, {"z.bmp", 300, 100}},
+       "x.sm" + sm + "#BACKGROUND:Z.bmp;\n" + smNotes, "a.bmp", 1, "z.bmp"},
+      {"a tag naming no file is passed over", {{"b.bmp", 90, 90}}, "x.sm" + sm + "#BANNER:gone.png;\n" + smNotes,
+       "b.bmp", 0, ""},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    const fs::path song = fs::path("Songs/G/S");
+    const std::size_t bar = c.songFile.find('|');
+    if (bar == std::string::npos) {
+      WriteText(song / "song.kvr", SongText("Song") + c.songFile);
+    } else {
+      WriteText(song / c.songFile.substr(0, bar), c.songFile.substr(bar + 1));
+    }
+    TempWorkingFolder::WriteMusic(song / "music.ogg");
+    for (const Picture& p : c.pictures) WriteBmp(song / p.name, p.width, p.height);
+    Song record;
+    std::string whyNot;
+    ASSERT_EQ(processSongFldr(song.string(), record, fs::file_time_type::min(), &whyNot), 1) << c.what << ": " << whyNot;
+    EXPECT_EQ(record.bannerFile, c.banner) << c.what;
+    EXPECT_EQ(record.wideBanner, c.wide) << c.what;
+    EXPECT_EQ(record.backgroundFile, c.background) << c.what;
+  }
+}
+
+// A banner.* added to a known song's folder is taken at the next scan, even
+// when its song file and the picture are older than the database.
+TEST(SongScan, ABannerFileAddedLaterReplacesOnePickedBySize) {
+  TempWorkingFolder folder;
+  WriteText("Songs/G/S/song.kvr", SongText("Song") + "#BACKGROUND:\n1:LAYER:1 FILE:grid.bmp\nSCRIPT:1;\n#END;\n");
+  TempWorkingFolder::WriteMusic("Songs/G/S/music.ogg");
+  WriteBmp("Songs/G/S/art.bmp", 300, 100);
+  WriteBmp("Songs/G/S/bg.bmp", 128, 96);
+  EXPECT_EQ(Scan(), (Counts{1, 0, 0}));
+  ASSERT_EQ(LiveRecords().size(), 1u);
+  EXPECT_EQ(LiveRecords()[0].bannerFile, "art.bmp");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  WriteBmp("Songs/G/S/grid.bmp", 300, 100);  // shown by the script only
+  WriteBmp("Songs/G/S/banner.bmp", 90, 90);
+  for (const char* name : {"song.kvr", "music.ogg", "art.bmp", "bg.bmp", "grid.bmp", "banner.bmp"}) {
+    fs::last_write_time(fs::path("Songs/G/S") / name, old);
+  }
+  EXPECT_EQ(Scan(), (Counts{0, 1, 0}));
+  ASSERT_EQ(LiveRecords().size(), 1u);
+  EXPECT_EQ(LiveRecords()[0].bannerFile, "banner.bmp");
+  EXPECT_EQ(LiveRecords()[0].wideBanner, 0);
+  EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
 }
 
 TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
@@ -359,6 +445,92 @@ TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {
   RunSongScan(kSongsFolder, kSongDatabaseFile, status);
   EXPECT_EQ(status.deleted, 1);
   EXPECT_EQ(status.skipped.size(), std::size(expected) + 1);
+}
+
+// The music of a new song is tried: a file that does not decode refuses
+// the folder with the decoder's reason. An unchanged song's music is not
+// tried again, unless every music is asked for; a changed music file is.
+TEST(SongScan, MusicThatDoesNotOpenRefusesTheFolder) {
+  TempWorkingFolder folder;
+  MakeSong("G", "Good", "Fine");
+  MakeSong("G", "Noise", "Noisy");
+  WriteText("Songs/G/Noise/music.ogg", std::string(3000, '\x5a'));
+  MakeSong("G", "Later", "Spoilt later");
+  int deleted = 0;
+  auto scan = [&deleted](bool everyMusic) {
+    ScanStatus status;
+    status.waitForFrames = false;
+    status.checkEveryMusic = everyMusic;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    deleted = status.deleted;
+    std::vector<std::string> refused;
+    for (const auto& skipped : status.skipped) {
+      EXPECT_NE(skipped.reason.find("the music file music.ogg cannot be played: "), std::string::npos) << skipped.reason;
+      EXPECT_GT(skipped.reason.size(), std::string("the music file music.ogg cannot be played: ").size());
+      refused.push_back(skipped.folder);
+    }
+    return refused;
+  };
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Noise"}));
+  EXPECT_EQ(LiveRecords().size(), 2u);
+  // Spoilt without a change the scan can see: left alone, but not by a check of every music.
+  const auto before = fs::last_write_time("Songs/G/Later/music.ogg");
+  WriteText("Songs/G/Later/music.ogg", "spoilt");
+  fs::last_write_time("Songs/G/Later/music.ogg", before);
+  AgeDatabaseFiles();
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Noise"}));
+  EXPECT_EQ(LiveRecords().size(), 2u);
+  const auto stored = fs::last_write_time(kSongDatabaseFile);
+  fs::copy_file(kSongDatabaseFile, "copy.sng");
+  fs::last_write_time("copy.sng", stored);
+  {
+    ScanStatus status;
+    status.waitForFrames = false;
+    status.checkEveryMusic = true;
+    RunSongScan(kSongsFolder, "copy.sng", status);
+    ASSERT_EQ(status.skipped.size(), 2u);
+    EXPECT_EQ(status.skipped[0].folder, "G/Later");
+    EXPECT_EQ(status.skipped[1].folder, "G/Noise");
+  }
+  // Written again after the database: tried, and refused.
+  WriteText("Songs/G/Later/music.ogg", "spoilt again");
+  EXPECT_EQ(scan(false), (std::vector<std::string>{"G/Later", "G/Noise"}));
+  EXPECT_EQ(deleted, 1) << "the spoilt song's record goes";
+}
+
+TEST(SongScan, AChartThatRunsPastItsMusicIsTakenWithAWarning) {
+  struct Case {
+    int musicMs;
+    const char* gap;
+    int rests;  // eighths of rest after the last arrow
+    const char* warning;
+  } cases[] = {
+      // 40 eighths at 120 BPM: the last arrow at 9750 ms after the first beat
+      {3250, "0", 0, "the chart runs 6.5 s past the end of its music"},
+      {3250, "1500", 0, "the chart runs 8.0 s past the end of its music"},
+      {9750, "0", 0, ""},
+      {9000, "0", 40, "the chart runs 0.8 s past the end of its music"},
+      {10000, "0", 40, ""},  // rests after the last arrow run past nothing
+      {12000, "1500", 0, ""},
+  };
+  for (const Case& c : cases) {
+    TempWorkingFolder folder;
+    WriteText("Songs/G/Long/song.kvr", "#TITLE:Long;\n#ARTIST:A;\n#GAP:" + std::string(c.gap) +
+                                           ";\n#BPM:120;\n#SINGLE:BASIC:3:" + std::string(40, '2') +
+                                           std::string(static_cast<std::size_t>(c.rests), '0') + ";\n");
+    TempWorkingFolder::WriteMusic("Songs/G/Long/music.ogg", c.musicMs);
+    ScanStatus status;
+    status.waitForFrames = false;
+    RunSongScan(kSongsFolder, kSongDatabaseFile, status);
+    EXPECT_EQ(status.added, 1) << c.musicMs;
+    if (*c.warning) {
+      ASSERT_EQ(status.warnings.size(), 1u) << c.musicMs;
+      EXPECT_EQ(status.warnings[0].folder, "G/Long");
+      EXPECT_EQ(status.warnings[0].reason, c.warning);
+    } else {
+      EXPECT_TRUE(status.warnings.empty()) << c.musicMs << ": " << status.warnings[0].reason;
+    }
+  }
 }
 
 TEST(SongScan, EmptyOrMissingSongsFolder) {

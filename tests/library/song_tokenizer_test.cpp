@@ -182,5 +182,20 @@ TEST(SongTokenizerTest, BackgroundSectionSplit) {
   }
 }
 
+TEST(SongTokenizerTest, BackgroundSectionPictures) {
+  struct Case {
+    const char* text;
+    std::vector<std::string_view> names;
+  } cases[] = {
+      {"#TITLE:x;\n1:LAYER:1 FILE:before.png\n#BACKGROUND:\n1:LAYER:1 FILE:a.png MOVE:1,0\n"
+       "2:LAYER:2 FILE:\"with space.png\" SIZE:2\n3:MOVIE:clip.avi\n#END;\n4:LAYER:1 FILE:after.png\n",
+       {"a.png", "with space.png"}},
+      {"#BACKGROUND:\n1:LAYER:1 FILE:sub\\b.bmp;\nSCRIPT:1;\n", {"sub\\b.bmp"}},
+      {"#BACKGROUND:\n1:LAYER:1 FILE:\nSCRIPT:FILE:1;\n#END;", {}},
+      {"1:LAYER:1 FILE:a.png\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BackgroundSectionPictures(c.text), c.names) << c.text;
+}
+
 }  // namespace
 }  // namespace kv

@@ -212,6 +212,35 @@ TEST(FrameClock, SimulatedTickSourceSkipsMissedTicksInsteadOfBunching) {
   EXPECT_EQ(clock.Milliseconds(), 50u);
 }
 
+// A frame that skipped its present signals the clock: the next frame, fast
+// as it is, does not wait for the next tick.
+TEST(FrameClock, SignalledTickEndsTheNextWaitAtOnce) {
+  for (const bool sampling : {false, true}) {
+    SimulatedClock clock(1000);
+    SimulatedTickSource ticks(clock);
+    FrameClock frameClock(clock, ticks);
+    frameClock.SetFramesPerSecond(50);  // 20 ms
+    ASSERT_EQ(frameClock.Start(), 1);
+    auto wait = [&] {
+      if (sampling) {
+        frameClock.WaitForTick([] {});
+      } else {
+        frameClock.WaitForTick();
+      }
+    };
+    wait();  // the first frame is released at once
+    wait();
+    EXPECT_EQ(clock.Milliseconds(), 1020u) << sampling;
+    clock.Advance(5);
+    frameClock.SignalTick();
+    wait();
+    EXPECT_EQ(clock.Milliseconds(), 1025u) << "the signalled tick is taken at once, sampling " << sampling;
+    clock.Advance(5);
+    wait();
+    EXPECT_EQ(clock.Milliseconds(), 1040u) << "then the pace goes on, sampling " << sampling;
+  }
+}
+
 TEST(TimerThread, SetsTheEventRepeatedlyAndStops) {
   TimerThread timer;
   FrameEvent event;

@@ -47,6 +47,14 @@ TEST(Process, ListDirectorySortedWithKinds) {
   std::filesystem::remove_all(folder);
 }
 
+// Priorities go up from where the process stands, never down.
+TEST(Process, RaisedNiceCountsFromTheCurrentValue) {
+  struct Case {
+    int current, steps, raised;
+  } cases[] = {{0, 10, -10}, {-10, 5, -15}, {5, 10, -5}, {-18, 5, -20}, {-20, 5, -20}, {19, 0, 19}, {3, -4, 3}};
+  for (const Case& c : cases) EXPECT_EQ(RaisedNice(c.current, c.steps), c.raised) << c.current << " - " << c.steps;
+}
+
 TEST(Process, PriorityCallsReportWhatHappened) {
   std::string detail;
   EXPECT_FALSE(SetWorkingSetBounds(64u << 20, 128u << 20));

@@ -83,7 +83,7 @@ TEST(SearchScreen, EveryNewSongIsShownAndTheScanIsNotHeldToTheFrameClock) {
     const auto path = std::filesystem::path("Songs/Group") / name;
     std::filesystem::create_directories(path);
     std::ofstream(path / "a.kvr") << "#TITLE:" << name << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
-    std::ofstream(path / "a.ogg") << "x";
+    testing::TempWorkingFolder::WriteMusic(path / "a.ogg");
     expected.push_back("Group/" + name);
   }
   ScanStatus status;
@@ -121,7 +121,7 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
     const auto path = std::filesystem::path("Songs/Group") / song;
     std::filesystem::create_directories(path);
     std::ofstream(path / "a.kvr") << "#TITLE:" << song << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
-    std::ofstream(path / "a.ogg") << "x";
+    testing::TempWorkingFolder::WriteMusic(path / "a.ogg");
   }
   AppWindow window;
   OpenAppWindow(true, false);
@@ -150,7 +150,7 @@ void WriteSong(const std::string& group, const std::string& name) {
   const auto path = std::filesystem::path("Songs") / group / name;
   std::filesystem::create_directories(path);
   std::ofstream(path / "a.kvr") << "#TITLE:" << name << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
-  std::ofstream(path / "a.ogg") << "x";
+  testing::TempWorkingFolder::WriteMusic(path / "a.ogg");
 }
 
 // A scan whose screen is not up yet goes on through every change but a new

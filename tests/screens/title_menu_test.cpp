@@ -240,6 +240,8 @@ TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {
     int skipped;
     std::uint32_t t;
     const char* line;
+    const char* first = "";  // the first folder refused, when the screen knows it
+    bool logOn = false;
   };
   const Case cases[] = {
       {true, 2, 0, "0 Added,  0 Updated,  0 Deleted"},
@@ -249,12 +251,18 @@ TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {
       {true, 2, 5000, ""},
       {true, 0, 2000, "12 songs available in 3 folders."},
       {false, 2, 2000, "12 songs available in 3 folders."},  // told once, on the first title
+      // With the log on, the log is named as the place of the reasons, not the switch.
+      {true, 2, 2000, "2 song folders could not be read; kvr2.log says why", "Mine/Bad", true},
+      {true, 1, 2000, "Song folder Mine/Bad could not be read; kvr2.log says why", "Mine/Bad", true},
+      {true, 1, 2000, "Song folder Mine/Bad could not be read; start with /log to see why", "Mine/Bad", false},
   };
   std::array<PlayerChoice, 2> players{};
   for (const Case& c : cases) {
     TitleMenuSetup setup = MenuSetup();
     setup.showScanCounts = c.firstScreen;
     setup.skippedFolders = c.skipped;
+    setup.firstSkipped = c.first;
+    setup.logOn = c.logOn;
     const TitleMenuScreen screen(setup, 0, players);
     EXPECT_EQ(screen.StatusLineAt(c.t), c.line) << c.skipped << " at " << c.t;
   }

@@ -56,7 +56,7 @@ void Check(const Case& c) {
   const fs::path song = fs::path("Songs/Pack/Song");
   fs::create_directories(song);
   std::ofstream(song / c.file, std::ios::binary) << c.text;
-  if (c.music) std::ofstream(song / "music.ogg", std::ios::binary) << "not really music";
+  if (c.music) testing::TempWorkingFolder::WriteMusic(song / "music.ogg");  // the scan reads its header
   LogSetFolder(folder.Path().string());
   LogStart(0);
   Song record;

@@ -234,6 +234,31 @@ TEST(PlayRules, NonstopCourseAndPowerDeath) {
   }
 }
 
+// A chart that runs on past the end of its music: the song clock goes on in
+// silence, every note comes and is played, and the stage (test play too)
+// ends after the last note.
+TEST(PlayRules, AChartLongerThanItsMusicIsPlayedToItsLastNote) {
+  std::vector<HandNote> notes;
+  for (int i = 0; i < 40; ++i) notes.push_back({8.0 + 2 * i, i % 4});  // the last at 10750 ms
+  constexpr double kLastDue = 86 * 125.0;
+  struct Case {
+    bool testPlay;
+    double musicLengthMs;
+  } cases[] = {{false, 3000}, {true, 3000}, {false, -1}, {true, -1}};
+  for (const Case& c : cases) {
+    Stage s(notes, Tempo(120));
+    s.options.testPlay = c.testPlay;
+    s.options.musicLengthMs = c.musicLengthMs;
+    s.Run();
+    const std::string what = std::string(c.testPlay ? "test play" : "game") + ", music " + std::to_string(c.musicLengthMs);
+    EXPECT_EQ(s.result.presses.size(), notes.size()) << what;
+    for (const PressRecord& press : s.result.presses) EXPECT_EQ(press.arrowGrade, kPerfect) << what;
+    EXPECT_GT(s.result.endMusicTime, kLastDue) << what << ": the stage ends after its last note";
+    EXPECT_LT(s.result.endMusicTime, kLastDue + 3000) << what << ": and soon after it";
+    EXPECT_NEAR(s.result.endTimerMs, s.result.endMusicTime, 20) << what << ": the timer runs on with the song";
+  }
+}
+
 TEST(PlayRules, TwoPlayersShareTheTempo) {
   Stage s(FourLeftDown(), Tempo(97, 0, {{10, 130}}), true);
   s.options.player.offsetMs = -20;

@@ -1,5 +1,6 @@
 // The whole stage, headless: dummy drivers, simulated clock and music.
 #include <algorithm>
+#include <fstream>
 
 #include "common/md5.h"
 #include "common/random_source.h"
@@ -64,16 +65,21 @@ struct MusicErrorCase {
   bool decodes;
   int error;
   const char* title;
+  const char* problem;    // what the log says of the music
 };
 
 TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndSkipsTheSong) {
   const MusicErrorCase cases[] = {
-      {"no music file", "", true, 1, "No MP3/WAV/OGG file"},
-      {"file missing", "Songs/Group/First Steps/gone.ogg", true, 3, "Problem Opening Music file"},
-      {"cannot decode", "keep", false, 3, "Problem Opening Music file"},
+      {"no music file", "", true, 1, "No MP3/WAV/OGG file", "No music file for '"},
+      {"file missing", "Songs/Group/First Steps/gone.ogg", true, 3, "Problem Opening Music file",
+       "Cannot play the music file 'Songs/Group/First Steps/gone.ogg': the file cannot be opened"},
+      {"cannot decode", "keep", false, 3, "Problem Opening Music file", "': the decoder refused it"},
+      {"random bytes", "Songs/Group/First Steps/noise.ogg", false, 3, "Problem Opening Music file",
+       "Cannot play the music file 'Songs/Group/First Steps/noise.ogg': the file is not Ogg Vorbis data"},
   };
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
+  std::ofstream("Songs/Group/First Steps/noise.ogg", std::ios::binary) << std::string(4000, '\x3c');
   const std::string music = song.musicFile;
   for (const MusicErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +98,8 @@ TEST_F(StageTest, MusicThatCannotBePlayedShowsItsScreenAndSkipsTheSong) {
     EXPECT_EQ(report.musicError, c.error);
     ASSERT_FALSE(report.errorScreenLines.empty());
     EXPECT_EQ(report.errorScreenLines[0], c.title);
+    EXPECT_EQ(report.errorScreenHint, "Press Start or Escape to return to song select");
+    EXPECT_NE(report.musicProblem.find(c.problem), std::string::npos) << report.musicProblem;
     EXPECT_EQ(report.frames, 0);
     EXPECT_GE(keys_.menuReads, 1);
     EXPECT_TRUE(Has(sounds_.effects, kSfxStart));  // Start closed the screen
@@ -110,6 +118,8 @@ TEST_F(StageTest, Md5MismatchWarnsAndThenPlays) {
   const StageReport& report = setup.report;
   EXPECT_EQ(report.musicError, 2);
   ASSERT_EQ(report.errorScreenLines.size(), 7u);
+  EXPECT_EQ(report.errorScreenHint, "Press Start or Escape to play the song");
+  EXPECT_TRUE(report.musicProblem.empty());
   EXPECT_EQ(report.errorScreenLines[0], "MD5 checksum mismatch");
   EXPECT_EQ(report.errorScreenLines.back(), Md5OfFile(song.musicFile));
   EXPECT_EQ(report.musicDigest, Md5OfFile(song.musicFile));

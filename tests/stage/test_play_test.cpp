@@ -89,13 +89,14 @@ TEST_F(TestPlayTest, SetsUpTheChosenSideStyleAndSwitches) {
   }
 }
 
-TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
+TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageEndsAfterItsLastNote) {
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
   TestPlayOptions o;
   o.path = SongPath();
-  // Run 1: F1 on frame 100. Run 2: F12 twice, then Escape long after the
-  // song's last note (the song is about a minute long).
+  // Run 1: F1 on frame 100. Run 2: F12 twice; it ends by itself after the
+  // song's last note (59.4 s into the music), before an Escape planned long
+  // after it.
   keys_.PressOnFrame(100, kSysF1);
   keys_.PressOnFrame(300, kSysF12);
   keys_.PressOnFrame(320, kSysF12);
@@ -113,8 +114,9 @@ TEST_F(TestPlayTest, RestartKeysPlayAgainAndTheStageNeverEndsByItself) {
   EXPECT_EQ(stages, 2);
   EXPECT_EQ(ticksSeen, 1);
   EXPECT_EQ(runTime_.assistTick, 0);  // the second F12 turned it off again
-  EXPECT_EQ(report.giveUp, 1);
-  EXPECT_GE(report.frames, 6000 - 100);
+  EXPECT_EQ(report.giveUp, 0) << "ended by itself, not by the Escape";
+  EXPECT_GT(report.frames * 16, 59400) << "after the last note";
+  EXPECT_LT(report.frames, 6000 - 100) << "before the Escape";
   // Test play never fills results.
   EXPECT_EQ(results_[0].Count(kPerfect), 0);
 }

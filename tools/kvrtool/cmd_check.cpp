@@ -1,7 +1,11 @@
 // kvrtool check GAMEFOLDER: runs the game's folder scan over the Songs folder
-// there against a copy of the song database (so the game's own database is
-// left as it is) and lists every song folder the scan would skip, with the
-// reason. Exit 0 when every folder can be read, 1 when some are skipped.
+// there against an empty song database of its own (so every song is read and
+// its music tried, and the game's own database is left as it is) and lists
+// every song folder the scan would skip, with the reason, and every song it
+// takes with a warning. Exit 0 when every folder can be read, 1 when some
+// are skipped.
+// Standard output holds the JSON document only; the scan's own lines go to
+// standard error.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -14,31 +18,31 @@
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/game_folder.h"
 #include "tools/kvrtool/json.h"
+#include "tools/kvrtool/stdout_to_stderr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A private copy of the database, removed at the end.
-class DatabaseCopy {
+// A private folder for the scan's database and pack side file, removed at
+// the end.
+class ScratchDatabase {
  public:
-  DatabaseCopy() {
+  ScratchDatabase() {
     std::error_code error;
-    path_ = fs::temp_directory_path(error) / ("kvrtool-check-" + std::to_string(std::random_device{}()) + ".sng");
-    if (fs::exists(kv::kSongDatabaseFile, error)) {
-      fs::copy_file(kv::kSongDatabaseFile, path_, fs::copy_options::overwrite_existing, error);
-    }
+    folder_ = fs::temp_directory_path(error) / ("kvrtool-check-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_, error);
   }
-  ~DatabaseCopy() {
+  ~ScratchDatabase() {
     std::error_code error;
-    fs::remove(path_, error);
+    fs::remove_all(folder_, error);
   }
-  DatabaseCopy(const DatabaseCopy&) = delete;
-  DatabaseCopy& operator=(const DatabaseCopy&) = delete;
-  std::string Path() const { return path_.string(); }
+  ScratchDatabase(const ScratchDatabase&) = delete;
+  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+  std::string Path() const { return (folder_ / kv::kSongDatabaseFile).string(); }
 
  private:
-  fs::path path_;
+  fs::path folder_;
 };
 
 int RunCheck(const std::vector<std::string>& args) {
@@ -55,8 +59,10 @@ int RunCheck(const std::vector<std::string>& args) {
   }
   kv::ScanStatus status;
   status.waitForFrames = false;
+  status.checkEveryMusic = true;
   {
-    const DatabaseCopy database;
+    const kvrtool::StdoutToStderr quiet;
+    const ScratchDatabase database;
     kv::RunSongScan(kv::kSongsFolder, database.Path(), status);
   }
   kvrtool::Json json;
@@ -65,6 +71,12 @@ int RunCheck(const std::vector<std::string>& args) {
   json.BeginArray("skipped");
   for (const kv::ScanStatus::SkippedFolder& skipped : status.skipped) {
     json.BeginObject().Value("folder", skipped.folder).Value("reason", skipped.reason).End();
+  }
+  json.End();
+  json.Value("warningCount", static_cast<int>(status.warnings.size()));
+  json.BeginArray("warnings");
+  for (const kv::ScanStatus::SkippedFolder& warned : status.warnings) {
+    json.BeginObject().Value("folder", warned.folder).Value("warning", warned.reason).End();
   }
   json.End();
   json.End();

@@ -1,12 +1,14 @@
 // kvrtool keymap [kvr2.inp]: loads the key map with the game's own load
 // rules (missing or wrongly sized file: the defaults) and prints every
-// player's controls as JSON: keys, joystick and button (-1 = none).
+// player's controls as JSON: keys (the codes and the names the options menu
+// shows), joystick and button (-1 = none).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/settings_file.h"
 #include "common/keymap.h"
+#include "input/key_codes.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 
@@ -19,9 +21,19 @@ std::string JsonText(const std::string& text) {
   return kvrtool::Json::Quote(text);
 }
 
+// A key's name as the key configuration page writes it; "" for no key.
+std::string KeyNameText(int code) {
+  if (code < 1) return "";
+  std::string name;
+  kv::KeyName(code, name);
+  return name;
+}
+
 void PrintBinding(const char* name, const kv::KeyBinding& b, bool last) {
-  std::printf("    \"%s\": {\"key1\": %d, \"key2\": %d, \"joystick\": %d, \"button\": %d, \"source\": %d}%s\n", name,
-              b.key1, b.key2, b.joystick, b.button, b.source, last ? "" : ",");
+  std::printf("    \"%s\": {\"key1\": %d, \"key1Name\": %s, \"key2\": %d, \"key2Name\": %s, \"joystick\": %d, "
+              "\"button\": %d, \"source\": %d}%s\n",
+              name, b.key1, JsonText(KeyNameText(b.key1)).c_str(), b.key2, JsonText(KeyNameText(b.key2)).c_str(),
+              b.joystick, b.button, b.source, last ? "" : ",");
 }
 
 int RunKeyMap(const std::vector<std::string>& args) {

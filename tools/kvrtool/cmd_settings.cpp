@@ -49,7 +49,7 @@ int RunSettings(const std::vector<std::string>& args) {
   std::printf("  \"AVI Quality\": %d,\n", s.aviQuality);
   std::printf("  \"Max Stage\": %d,\n", s.maxStage);
   std::printf("  \"Combo Type\": %d,\n", s.comboType);
-  std::printf("  \"Auto Play\": %d,\n", s.autoPlay);
+  std::printf("  \"Auto Play\": \"%s\",\n", s.AutoPlayOn() ? "ON" : "OFF");
   std::printf("  \"assist tick\": %d,\n", stored.assistTick);
   std::printf("  \"Default Difficulty\": %d,\n", s.defaultDifficulty);
   std::printf("  \"Default Sort Method\": %d,\n", s.defaultSortMethod);

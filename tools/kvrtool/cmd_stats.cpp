@@ -1,5 +1,7 @@
 // kvrtool stats FILE: the step statistics of every rated chart (radar
-// values, song length and the figures of the log report), as JSON.
+// values, song length and the figures of the log report), as JSON, with the
+// music the folder scan would play and a warning for each chart that runs
+// past the end of it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "library/song.h"
+#include "audio/decoder.h"
 #include "library/song_format.h"
+#include "library/song_scan.h"
 #include "library/step_statistics.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/song_json.h"
@@ -34,6 +38,14 @@ int RunStats(const std::vector<std::string>& args) {
   kv::Song song;
   const std::filesystem::path file(path);
   kv::FillSongFromHeader(header, file.parent_path().parent_path().filename().string(), song);
+
+  const std::string music = kv::FolderMusicFile(file.parent_path().string(), header.musicFile);
+  const kv::MusicFileCheck musicCheck = music.empty() ? kv::MusicFileCheck{} : kv::CheckMusicFile(music);
+  if (!music.empty() && !musicCheck.opens) {
+    std::fprintf(stderr, "%s: the music file %s cannot be played: %s\n", path.c_str(), music.c_str(),
+                 musicCheck.reason.c_str());
+  }
+  std::string warnings = "[";
 
   std::string charts = "[";
   if (readable) {
@@ -63,6 +75,13 @@ int RunStats(const std::vector<std::string>& args) {
       c += ",\"offbeatSteps\":" + std::to_string(s.offbeatSteps);
       c += ",\"offbeatWeight\":" + JsonNumber(s.offbeatWeight);
       c += ",\"freezeSeconds\":" + JsonNumber(s.freezeMs / 1000.0);
+      c += ",\"lastArrowMs\":" + JsonNumber(s.lastArrowMs);
+      const std::string past =
+          musicCheck.opens && found ? kv::ChartPastMusicWarning(header.gap + s.lastArrowMs, musicCheck.lengthMs) : "";
+      if (!past.empty()) {
+        std::fprintf(stderr, "%s: %s %s\n", path.c_str(), chartName.c_str(), past.c_str());
+        warnings += (warnings.size() > 1 ? "," : "") + JsonString(chartName + " " + past);
+      }
       charts += (first ? "\n" : ",\n") + c + "}";
       first = false;
     }
@@ -75,6 +94,10 @@ int RunStats(const std::vector<std::string>& args) {
   out += ",\"accepted\":" + JsonBool(accepted);
   out += ",\"title\":" + JsonString(song.title);
   out += ",\"songLengthMs\":" + std::to_string(song.songLength);
+  out += ",\"musicFile\":" + JsonString(music);
+  out += ",\"musicOpens\":" + JsonBool(musicCheck.opens);
+  out += ",\"musicLengthMs\":" + JsonNumber(musicCheck.lengthMs);
+  out += ",\"warnings\":" + warnings + "]";
   out += ",\"charts\":" + charts + "}\n";
   std::fputs(out.c_str(), stdout);
   return readable ? 0 : 1;
