@@ -157,8 +157,11 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   common.stages.SetColour(StageHeaderTint(screen.Stage(), maxStage));
   DrawStageHeader(screen.Stage(), 40, 105, -1, maxStage, common.stages);
 
-  const std::string& caption = screen.List().caption;
-  ShadowText(kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(kCaptionSize, caption), 439, caption);
+  // The roulette's hint takes the caption's place while it asks for Start.
+  const std::string hint = screen.RouletteHint();
+  const std::string& caption = hint.empty() ? screen.List().caption : hint;
+  const int captionColour = hint.empty() ? 0x808080 : 0xFFFF30;
+  ShadowText(kCaptionSize, captionColour, 0x000000, 630 - TextWidth(kCaptionSize, caption), 439, caption);
 
   DrawModifierBars(screen, now);
   DrawScrollBar(screen);

@@ -77,7 +77,17 @@ void TitleMenuScreen::Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEv
     idleStart_ = t;
   }
   if (buttons & (kPlayer1Decide | kPlayer2Decide)) Decide(t, (buttons & kPlayer1Decide) != 0, events);
-  if (buttons & kMenuEscape) result_ = TitleChoice::kQuit;
+  if (buttons & kMenuEscape) Escape(t, buttons);
+}
+
+void TitleMenuScreen::Escape(std::uint32_t t, std::uint32_t buttons) {
+  // A closed window or a quit signal does not wait for a second Escape.
+  if ((buttons & kMenuQuitRequest) || MessageAt(t) == kTitleQuitQuestion) {
+    result_ = TitleChoice::kQuit;
+    return;
+  }
+  idleStart_ = t;
+  StartMessage(t, kTitleQuitQuestion);
 }
 
 void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events) {

@@ -35,6 +35,8 @@ inline constexpr std::uint32_t kAttractIdleMs = 15001;
 inline constexpr std::uint32_t kTitleStatusMs = 5000;
 inline constexpr std::uint32_t kTitleScanCountsMs = 1500;
 inline constexpr const char* kTitleNoCoursesMessage = "No courses available";
+// One Escape asks; a second one while the question shows quits.
+inline constexpr const char* kTitleQuitQuestion = "Press Escape again to quit";
 inline constexpr const char* kTitleCreditLine = "KELVARA - a dance step game for Linux desktops";
 
 // Everything the title screen shows or decides on besides its own state.
@@ -96,6 +98,7 @@ class TitleMenuScreen {
   void Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEvents& events);
   void Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events);
   void StartMessage(std::uint32_t t, const char* text);
+  void Escape(std::uint32_t t, std::uint32_t buttons);
 
   TitleMenuSetup setup_;
   std::array<PlayerChoice, 2>& players_;

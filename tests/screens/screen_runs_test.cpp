@@ -92,7 +92,8 @@ TEST_F(ScreenRuns, TitleMenuAnswersTheChoiceWithItsSounds) {
       {"down, then player 2 decides on NONSTOP MODE", {{1, kMenuDown}, {3, kMenuStart << kP2}}, TitleChoice::kNonstop,
        2, {loop, Effect(kSfxSelect), Effect(kSfxStart), fade}},
       {"Start on ARCADE MODE", {{2, kMenuStart}}, TitleChoice::kArcade, 1, {loop, Effect(kSfxStart), fade}},
-      {"Escape quits", {{1, kMenuEscape}}, TitleChoice::kQuit, 0, {loop, fade}},
+      {"a second Escape quits", {{1, kMenuEscape}, {3, kMenuEscape}}, TitleChoice::kQuit, 0, {loop, fade}},
+      {"a closed window quits at once", {{1, kMenuEscape | kMenuQuitRequest}}, TitleChoice::kQuit, 0, {loop, fade}},
   };
   for (const Case& c : cases) {
     script_ = c.script;
