@@ -10,6 +10,7 @@ namespace kv {
 namespace {
 constexpr int kTileMsPerPixel = 40;
 constexpr int kTitleSize = 40;
+constexpr int kNoticeSkipHintY = 440;  // under the count of new songs
 // The tile is the loud danger pattern; dimmed, the page stays readable over it.
 constexpr int kTileAlpha = 72;
 }  // namespace
@@ -51,6 +52,8 @@ void DrawNotice(const std::vector<NoticeLine>& lines, NoticeImages& images, std:
                line.y, line.text);
     }
   }
+  DrawText(kSmallFontSize, 0x808080, 320 - TextWidth(kSmallFontSize, kNoticeSkipHint) / 2, kNoticeSkipHintY,
+           kNoticeSkipHint);
   const int alpha = NoticeOverlayAlpha(t);
   if (alpha > 0 && images.overlay.Loaded()) {
     images.overlay.SetAlpha(alpha);
