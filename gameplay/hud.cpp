@@ -486,6 +486,14 @@ void DrawMessage(const StageMessage& message, bool testPlay) {
   DrawText(17, kWhite, 2, 2, message.text);
 }
 
+void DrawPauseSign() {
+  constexpr int kSignSize = 40;
+  constexpr int kSignY = 190;
+  DrawTextOutlined(kSignSize, 0x000000, static_cast<int>(kWhite), 320 - TextWidth(kSignSize, kPausedSign) / 2, kSignY,
+                   kPausedSign, 255);
+  DrawTextOutlined(17, 0x000000, 0xFFD040, 320 - TextWidth(17, kPausedKeys) / 2, kSignY + 56, kPausedKeys, 255);
+}
+
 void DrawAutoPlaySign(bool receptorsAtBottom) {
   constexpr const char* kSign = "AUTO PLAY";
   const int w = TextWidth(17, kSign);
@@ -577,6 +585,7 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
+  if (t.paused) DrawPauseSign();
   if (f.showFps && f.frameRate) DrawFrameRate(*f.frameRate, f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(*f.message, f.testPlay);
 }
