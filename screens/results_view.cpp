@@ -104,11 +104,20 @@ void DrawDigits(std::string_view text, int row, int right, int y, double glyph, 
 }
 
 void DrawBanner(ResultsBanner& banner, int alpha) {
-  if (banner.picture.Loaded()) {
-    banner.picture.SetPosition(kBannerX, kBannerY);
-    banner.picture.SetSize(kBannerW, kBannerH, 0);
-    banner.picture.SetAlpha(alpha);
-    banner.picture.Draw();
+  Sprite& picture = banner.picture;
+  if (picture.Loaded() && banner.keepShape && picture.ImageWidth() > 0) {
+    const int height = std::max(1, kBannerW * picture.ImageHeight() / picture.ImageWidth());
+    picture.SetPosition(kBannerX, kBannerY + (kBannerH - height) / 2);
+    picture.SetSize(kBannerW, height, 0);
+    picture.SetAlpha(alpha);
+    picture.DrawClipped(kBannerX, kBannerY, kBannerX + kBannerW, kBannerY + kBannerH);
+    return;
+  }
+  if (picture.Loaded()) {
+    picture.SetPosition(kBannerX, kBannerY);
+    picture.SetSize(kBannerW, kBannerH, 0);
+    picture.SetAlpha(alpha);
+    picture.Draw();
     return;
   }
   Sprite& fallback = CommonImages().defaultBanner;
@@ -408,14 +417,25 @@ ResultsBanner SongBanner(const Song& song) {
   banner.title = ShownTitleLine(song, MainFontGlyphs());
   banner.artist = ShownArtist(song, MainFontGlyphs());
   if (song.bannerFile.empty()) return banner;
-  const std::string path = "Songs/" + song.group + "/" + song.folder + "/" + song.bannerFile;
-  if (!banner.picture.Load(path, 1, 1)) banner.useDefault = true;
+  auto path = [&song](const std::string& file) { return "Songs/" + song.group + "/" + song.folder + "/" + file; };
+  // Loaded as song select loads it, without a colour key: a banner without
+  // its own alpha keeps every pixel. Song select shows a song with a square
+  // banner by its background picture, and so does this screen.
+  if (!song.wideBanner && !song.backgroundFile.empty() && banner.picture.Load(path(song.backgroundFile), 0, 1)) {
+    banner.keepShape = true;
+    return banner;
+  }
+  if (!banner.picture.Load(path(song.bannerFile), 0, 1)) {
+    banner.useDefault = true;
+    return banner;
+  }
+  banner.keepShape = banner.picture.ImageWidth() < 2 * banner.picture.ImageHeight();
   return banner;
 }
 
 ResultsBanner CourseBanner(const std::string& courseName) {
   ResultsBanner banner;
-  if (!banner.picture.Load("Courses/" + courseName + ".png", 1, 1)) banner.title = courseName;
+  if (!banner.picture.Load("Courses/" + courseName + ".png", 0, 1)) banner.title = courseName;
   return banner;
 }
 

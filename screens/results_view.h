@@ -16,6 +16,10 @@ namespace kv {
 struct ResultsBanner {
   Sprite picture;
   bool useDefault = false;  // the banner failed to load: the skin's default banner
+  // A picture not of a banner's shape (a square banner's song shown by its
+  // background, or the square banner itself): drawn at the banner's width in
+  // its own proportions, its middle band showing through the banner's place.
+  bool keepShape = false;
   std::string title;        // drawn when there is no picture
   std::string artist;
 };
