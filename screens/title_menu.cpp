@@ -82,7 +82,8 @@ void TitleMenuScreen::Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEv
 
 void TitleMenuScreen::Escape(std::uint32_t t, std::uint32_t buttons) {
   // A closed window or a quit signal does not wait for a second Escape.
-  if ((buttons & kMenuQuitRequest) || MessageAt(t) == kTitleQuitQuestion) {
+  quitRequested_ = (buttons & kMenuQuitRequest) != 0;
+  if (quitRequested_ || MessageAt(t) == kTitleQuitQuestion) {
     result_ = TitleChoice::kQuit;
     return;
   }
@@ -199,7 +200,11 @@ TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const
   TitleMenuRun run(screen, images, hooks, devices);
   TitleMenuDraw view{images};
   RunScreenLoop(run, view, devices);
-  SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
+  if (screen.QuitRequested()) {
+    SoundsOf(devices).StopEffect(kSfxTitleLoop);
+  } else {
+    SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
+  }
   return screen.Result();
 }
 

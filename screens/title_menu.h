@@ -83,6 +83,9 @@ class TitleMenuScreen {
   int Cursor() const { return cursor_; }
   TitleChoice Result() const { return result_; }
   bool Done() const { return result_ != TitleChoice::kNone; }
+  // The program was asked to end (a closed window, a quit signal): the
+  // title music stops without its fade.
+  bool QuitRequested() const { return quitRequested_; }
   int AttractStep() const { return attractStep_; }
   std::uint32_t IdleStart() const { return idleStart_; }
   // The message running at t, or empty.
@@ -107,6 +110,7 @@ class TitleMenuScreen {
   std::uint32_t idleStart_ = 0;
   int attractStep_ = 0;
   MenuMessage message_;
+  bool quitRequested_ = false;
 };
 
 // The screens the title runs from its RECORDS and OPTIONS entries, given
