@@ -138,7 +138,8 @@ std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
     return Format("%d song folder%s could not be read; start with /log to see why", setup_.skippedFolders,
                   setup_.skippedFolders == 1 ? "" : "s");
   }
-  return Format("%d songs available in %d folders.", setup_.songCount, setup_.folderCount);
+  return Format("%d song%s available in %d folder%s.", setup_.songCount, setup_.songCount == 1 ? "" : "s",
+                setup_.folderCount, setup_.folderCount == 1 ? "" : "s");
 }
 
 // ---- In the screen loop --------------------------------------------------------

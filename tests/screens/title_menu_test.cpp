@@ -269,6 +269,26 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   EXPECT_FALSE(later.ShowsVersionAt(5000));
 }
 
+TEST(TitleMenu, StatusLineCountsInSingularAndPlural) {
+  struct Case {
+    int songs, folders;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 0, "0 songs available in 0 folders."},   {1, 1, "1 song available in 1 folder."},
+      {3, 1, "3 songs available in 1 folder."},    {1, 2, "1 song available in 2 folders."},
+      {250, 12, "250 songs available in 12 folders."},
+  };
+  std::array<PlayerChoice, 2> players{};
+  for (const Case& c : cases) {
+    TitleMenuSetup setup = MenuSetup();
+    setup.songCount = c.songs;
+    setup.folderCount = c.folders;
+    const TitleMenuScreen screen(setup, 0, players);
+    EXPECT_EQ(screen.StatusLineAt(0), c.line) << c.songs << " in " << c.folders;
+  }
+}
+
 TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {
   struct Case {
     bool firstScreen;
