@@ -62,6 +62,12 @@ std::vector<int> OptionsRowY(const OptionsMenuScreen& screen) {
 }
 
 OptionsMenuView::OptionsMenuView(Sprite& titlePicture) : title_(titlePicture) {
+  if (shade_.Create(8, 8, kCreateRgb24)) {
+    shade_.SetColour(0x000000);
+    shade_.SetSize(kOptionsShadeW, kOptionsShadeH, 0);
+    shade_.SetPosition(kOptionsShadeX, kOptionsShadeY);
+    shade_.SetAlpha(kOptionsShadeAlpha);
+  }
   for (std::size_t i = 0; i < bars_.size(); ++i) {
     if (bars_[i].Create(8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
   }
@@ -70,6 +76,7 @@ OptionsMenuView::OptionsMenuView(Sprite& titlePicture) : title_(titlePicture) {
 void OptionsMenuView::Draw(const OptionsMenuScreen& screen, std::uint32_t now) {
   ClearScreen(0, 0, 0);
   title_.Draw();
+  shade_.Draw();
   DrawText(kLargeFontSize, 0x000000, 32, 57, "OPTIONS MENU");
   DrawText(kLargeFontSize, 0xFFFFFF, 30, 55, "OPTIONS MENU");
   DrawItems(screen);
