@@ -25,6 +25,7 @@ constexpr int kArtistSize = 14;
 constexpr int kFolderNameSize = 28;
 constexpr int kCaptionSize = 17;
 constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
+constexpr std::uint32_t kGroupPlateColour = 0x283C78;
 
 void ShadowText(int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1, int dy = 1) {
   DrawText(size, shadow, x + dx, y + dy, text);
@@ -113,10 +114,16 @@ void SongSelectImages::Load() {
   LoadPNG("banner-roulette.png", roulette, 0, 1);
   roulette.SetSize(kBannerW, kBannerH, 0);
   roulette.SetPosition(kBannerX, kBannerY);
+  if (groupPlate.Create(8, 8, kCreateRgb24)) {
+    groupPlate.SetColour(kGroupPlateColour);
+    groupPlate.SetSize(kBannerW, kBannerH, 0);
+    groupPlate.SetPosition(kBannerX, kBannerY);
+  }
 }
 
 void SongSelectImages::Free() {
-  for (Sprite* s : {&background, &plate, &highlight, &bpms, &difficulties, &folder, &letterFolder, &best, &roulette}) {
+  for (Sprite* s :
+       {&background, &plate, &highlight, &bpms, &difficulties, &folder, &letterFolder, &best, &roulette, &groupPlate}) {
     s->Free();
   }
   for (Sprite& s : slider) s.Free();
@@ -178,6 +185,22 @@ void DrawSongPlate(const SongWheel& w, SongSelectImages& images, const Song& son
 void DrawFolderPlate(const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha);
 
+// A folder without a banner picture: a plate of its own with the folder's
+// name (a genre's up to its line break), fitted to the banner's width.
+void DrawGroupPlate(const SongWheel& w, SongSelectImages& images) {
+  if (w.position.collection < 0 || w.position.collection >= w.list->Count()) return;
+  const std::string& full = w.list->collections[static_cast<std::size_t>(w.position.collection)].name;
+  const std::string name = full.substr(0, full.find('\n'));
+  if (images.groupPlate.Loaded()) images.groupPlate.Draw();
+  constexpr int kMargin = 10;
+  constexpr int kMaxWidth = kBannerW - 2 * kMargin;
+  const int width = std::min(TextWidth(kLargeFontSize, name), kMaxWidth);
+  const int x = kBannerX + (kBannerW - width) / 2;
+  const int y = kBannerY + (kBannerH - kLargeFontSize) / 2;
+  DrawTitle(kLargeFontSize, 0x000000, x + 2, y + 2, kLargeFontSize, kMaxWidth, name, 255);
+  DrawTitle(kLargeFontSize, 0xFFFFFF, x, y, kLargeFontSize, kMaxWidth, name, 255);
+}
+
 void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
   const Song* song = w.CurrentSong();
   if (song == nullptr) {
@@ -186,7 +209,10 @@ void DrawBigBanner(const SongWheel& w, SongSelectImages& images, std::uint32_t n
       return;
     }
     Sprite* banner = w.collectionBanner;
-    if (banner == nullptr) return;
+    if (banner == nullptr) {
+      DrawGroupPlate(w, images);
+      return;
+    }
     if (w.sortMethod == kSortTitle || w.sortMethod == kSortArtist) {
       DrawScrollingBanner(*banner, now);
       return;
