@@ -448,6 +448,25 @@ void FreeResultsImages(ResultsImages& images) {
   images.banners.clear();
 }
 
+// A course's facts in the player's panel, a row where each radar bar stands:
+// the label at the panel's left, the value right-aligned to its edge.
+void DrawCourseFacts(const ResultsFrame& f, int i) {
+  constexpr int kPanelLeft[2] = {20, 497};
+  constexpr int kPanelRight[2] = {146, 623};
+  constexpr std::uint32_t kLabelColour[2] = {0x80E0FF, 0xFF90D0};
+  const std::vector<CourseFact> facts = CourseFacts(f.songsPlayed, f.players[i]);
+  int y = kRadarY - 14;
+  DrawText(kSmallFontSize, 0x000000, kPanelLeft[i] + 1, y + 1, "COURSE");
+  DrawText(kSmallFontSize, static_cast<int>(kLabelColour[i]), kPanelLeft[i], y, "COURSE");
+  for (const CourseFact& fact : facts) {
+    y += 2 * kRadarStep;
+    DrawText(kSmallFontSize, static_cast<int>(kLabelColour[i]), kPanelLeft[i], y, fact.label);
+    const int right = kPanelRight[i];
+    const int width = std::min(TextWidth(kSmallFontSize, fact.value), right - kPanelLeft[i] - 60);
+    DrawTitle(kSmallFontSize, 0xFFFFFF, right - width, y, kSmallFontSize, right - kPanelLeft[i] - 60, fact.value, 255);
+  }
+}
+
 void DrawResultsFrame(const ResultsFrame& f) {
   const std::uint32_t t = f.tally->T(f.elapsedMs);
   if (f.images->background.Loaded()) {
@@ -460,6 +479,8 @@ void DrawResultsFrame(const ResultsFrame& f) {
     if (f.mode == 0) {
       DrawRadar(f, i, t);
       DrawPlayerExtras(f, i);
+    } else {
+      DrawCourseFacts(f, i);
     }
     DrawTally(f, i, t);
     DrawScores(f, i, t);

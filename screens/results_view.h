@@ -51,6 +51,7 @@ struct ResultsFrame {
   bool finalTally = false;
   bool livesCourse = false;
   bool coursePercentShown = false;        // lives course with a dance-point total
+  int songsPlayed = 0;                    // in a course
   const std::vector<Profile>* profiles = nullptr;  // the players' profiles (null: none)
 };
 

@@ -109,7 +109,7 @@ class ResultsViewTest : public ::testing::Test {
   }
 
   // Runs the screen and calls look at each listed screen time.
-  void Run(int stage, const std::map<std::uint32_t, std::function<void()>>& looks) {
+  void Run(int stage, const std::map<std::uint32_t, std::function<void()>>& looks, int mode = 0) {
     auto pending = looks;
     devices_.afterDraw = [&pending](std::uint32_t elapsed) {
       while (!pending.empty() && pending.begin()->first <= elapsed) {
@@ -119,7 +119,7 @@ class ResultsViewTest : public ::testing::Test {
       return !pending.empty();
     };
     ClearLateSkinSheetLoads();
-    ShowResults(results_.data(), 0, stage, setup_, devices_);
+    ShowResults(results_.data(), mode, stage, setup_, devices_);
     EXPECT_TRUE(pending.empty());
     // The screen decodes its images as it starts: none is loaded in a frame.
     EXPECT_EQ(LateSkinSheetLoads(), std::vector<std::string>{});
@@ -279,6 +279,26 @@ TEST_F(ResultsViewTest, BannerShowsAsSongSelectShowsIt) {
     EXPECT_EQ(shown, 254 * 38 + 5 * 41) << c.name;
     EXPECT_EQ(others, 0) << c.name;
   }
+}
+
+TEST_F(ResultsViewTest, CourseResultsFillThePlayersPanels) {
+  RecordEntry courseEntry;
+  setup_.course.name = "Marathon";
+  setup_.course.systemEntry = &courseEntry;
+  players_[0].styleName = players_[1].styleName = "SINGLE";
+  // The panels where a song's radar stands: x 12..152 and 489..629, y 152..303.
+  auto text = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  int left = -1, right = -1, below = -1;
+  Run(3, {{1500, [&] {
+             left = CountPixels(14, 152, 150, 303, text);
+             right = CountPixels(491, 152, 627, 303, text);
+             // Between the panels' bottom and the score panels: nothing of them.
+             below = CountPixels(14, 305, 150, 318, text) + CountPixels(491, 305, 627, 318, text);
+           }}},
+      1);
+  EXPECT_GT(left, 150) << "player 1's panel holds the course's facts";
+  EXPECT_GT(right, 150) << "player 2's panel holds the course's facts";
+  EXPECT_EQ(below, 0);
 }
 
 TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
