@@ -144,7 +144,7 @@ int Lyrics::CurrentAt(double t) {
   return current_;
 }
 
-LyricsLook LyricsLookAt(double elapsed, int lineCount, int y) {
+LyricsLook LyricsLookAt(double elapsed, int lineCount, int y, LyricsGrowth growth) {
   LyricsLook look;
   if (elapsed >= 255.0) {
     look.size = 27;
@@ -153,7 +153,12 @@ LyricsLook LyricsLookAt(double elapsed, int lineCount, int y) {
     look.size = static_cast<int>(std::floor(elapsed * 0.10526315789473684));
     look.alpha = look.size;
   }
-  look.top = static_cast<int>(std::floor(y - look.size * lineCount * 0.5));
+  const int oneLineTop = static_cast<int>(std::floor(y - look.size * 0.5));
+  switch (growth) {
+    case LyricsGrowth::kUpward: look.top = oneLineTop - look.size * std::max(0, lineCount - 1); break;
+    case LyricsGrowth::kDownward: look.top = oneLineTop; break;
+    case LyricsGrowth::kCentred: look.top = static_cast<int>(std::floor(y - look.size * lineCount * 0.5)); break;
+  }
   return look;
 }
 
@@ -181,13 +186,13 @@ int LoadLyrics(Lyrics& lyrics, const std::string& group, const std::string& fold
   return 1;
 }
 
-void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y) {
+void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y, LyricsGrowth growth) {
   const int current = lyrics.CurrentAt(t);
   if (current < 0) return;
   const LyricLine& line = lyrics.Lines()[static_cast<std::size_t>(current)];
   const double elapsed = t - line.time;
   if (elapsed < 0) return;
-  const LyricsLook look = LyricsLookAt(elapsed, line.lineCount, y);
+  const LyricsLook look = LyricsLookAt(elapsed, line.lineCount, y, growth);
   int top = look.top;
   int colourIndex = 0;
   for (std::string_view piece : LyricPieces(line.text)) {

@@ -49,7 +49,12 @@ struct LyricsLook {
   int alpha = 0;
   int top = 0;
 };
-LyricsLook LyricsLookAt(double elapsed, int lineCount, int y);
+// Which way a lyric of several lines grows from its first line's place on
+// y: near the bottom of the stage upward, near the top downward, so that it
+// keeps clear of the AUTO PLAY sign beyond it; in the middle centred on y.
+// A one-line lyric is centred on y whichever way.
+enum class LyricsGrowth { kCentred, kUpward, kDownward };
+LyricsLook LyricsLookAt(double elapsed, int lineCount, int y, LyricsGrowth growth = LyricsGrowth::kCentred);
 // The display pieces of a text ("|" separated, empty pieces skipped).
 std::vector<std::string_view> LyricPieces(std::string_view text);
 
@@ -57,8 +62,8 @@ std::vector<std::string_view> LyricPieces(std::string_view text);
 // with "lrc" (or <group>/<folder>/... in test play); 1 when read.
 int LoadLyrics(Lyrics& lyrics, const std::string& group, const std::string& folder, const std::string& stepFile,
                int bgBrightness, bool testPlay);
-// Draws the current line at music time t (ms), centred on y.
-void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y);
+// Draws the current line at music time t (ms) on y, growing as given.
+void DrawLyrics(Font& font, Lyrics& lyrics, double t, int y, LyricsGrowth growth = LyricsGrowth::kCentred);
 void FreeLyrics(Lyrics& lyrics);
 
 }  // namespace kv

@@ -23,7 +23,7 @@ class LyricsLayer final : public StageLayer {
   void Draw(const StagePlay& play) override {
     if (!loaded_ || !play.settings.displayLyrics || !play.timing.musicMode) return;
     const double t = play.MusicTimeMs();
-    if (t > 0) DrawLyrics(play.skin->font, lyrics_, t, y_);
+    if (t > 0) DrawLyrics(play.skin->font, lyrics_, t, y_, LyricsGrowthOn(y_));
   }
   void Unload() override {
     if (loaded_) FreeLyrics(lyrics_);
@@ -48,6 +48,11 @@ int LyricsY(const PlayerPlay* players) {
   }
   if (reverse == 0) return 370;
   return reverse == joined ? 105 : 230;
+}
+
+LyricsGrowth LyricsGrowthOn(int lyricsY) {
+  if (lyricsY == 370) return LyricsGrowth::kUpward;
+  return lyricsY == 105 ? LyricsGrowth::kDownward : LyricsGrowth::kCentred;
 }
 
 std::unique_ptr<StageLayer> MakeLyricsLayer() { return std::make_unique<LyricsLayer>(); }

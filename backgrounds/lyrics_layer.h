@@ -11,6 +11,9 @@ struct PlayerPlay;
 
 // 370 when no joined player scrolls in reverse, 105 when all do, 230 mixed.
 int LyricsY(const PlayerPlay* players);
+enum class LyricsGrowth;
+// Upward on 370, downward on 105, centred on 230.
+LyricsGrowth LyricsGrowthOn(int lyricsY);
 std::unique_ptr<StageLayer> MakeLyricsLayer();
 
 }  // namespace kv

@@ -498,6 +498,15 @@ void DrawMessage(Skin& skin, const StageMessage& message, bool testPlay) {
   DrawText(skin.font, 17, kWhite, 2, 2, message.text);
 }
 
+void DrawPauseSign(Skin& skin) {
+  constexpr int kSignSize = 40;
+  constexpr int kSignY = 190;
+  DrawTextOutlined(skin.font, kSignSize, 0x000000, static_cast<int>(kWhite),
+                   320 - TextWidth(skin.font, kSignSize, kPausedSign) / 2, kSignY, kPausedSign, 255);
+  DrawTextOutlined(skin.font, 17, 0x000000, 0xFFD040, 320 - TextWidth(skin.font, 17, kPausedKeys) / 2, kSignY + 56,
+                   kPausedKeys, 255);
+}
+
 void DrawAutoPlaySign(Skin& skin, bool receptorsAtBottom) {
   constexpr const char* kSign = "AUTO PLAY";
   const int w = TextWidth(skin.font, 17, kSign);
@@ -593,6 +602,7 @@ void DrawOverlays(const HudFrame& f) {
     f.images->dim.SetPosition(0, 0);
     f.images->dim.Draw();
   }
+  if (t.paused) DrawPauseSign(skin);
   if (f.showFps && f.frameRate) DrawFrameRate(skin, *f.frameRate, f.now, f.testPlay);
   if (f.message != nullptr && f.now - f.message->time < f.message->duration) DrawMessage(skin, *f.message, f.testPlay);
 }

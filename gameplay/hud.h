@@ -114,6 +114,11 @@ void DrawMessage(Skin& skin, const StageMessage& message, bool testPlay = false)
 // "AUTO PLAY", centred just above the bottom bar (below the top bar when the
 // receptors are at the bottom), while the machine plays.
 void DrawAutoPlaySign(Skin& skin, bool receptorsAtBottom);
+// Over the dimmed stage while it is paused: "PAUSED" and the keys that
+// resume it or leave, centred.
+inline constexpr const char* kPausedSign = "PAUSED";
+inline constexpr const char* kPausedKeys = "Pause: resume      Escape: leave";
+void DrawPauseSign(Skin& skin);
 
 // Gauge geometry of a shown life s (0..1700).
 struct GaugeGeometry {

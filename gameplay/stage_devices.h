@@ -27,7 +27,8 @@ class StageKeys {
   // Reads the devices once per frame.
   virtual void Poll() {}
   virtual bool HasFocus() const { return true; }
-  // The window was asked to close (or a quit signal came).
+  // The window's close button or a quit signal asked the program to end
+  // (read with or without the input focus).
   virtual bool QuitRequested() const { return false; }
   // Once per press of a system key (kSysEscape, kSysF1.., kSysPause).
   virtual bool Pressed(int systemKey) = 0;

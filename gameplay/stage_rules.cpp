@@ -117,9 +117,27 @@ void GiveUp(StagePlay& play, std::uint32_t now) {
   }
 }
 
+// The program is about to end (a quit request, or Escape in test play, which
+// closes the program): the stage ends on this frame, with no fade to wait for.
+void EndAtOnce(StagePlay& play, std::uint32_t now) {
+  GiveUp(play, now);
+  play.state = kStageFinished;
+}
+
 void CheckEscape(StagePlay& play, const StageDevices& d, std::uint32_t now) {
-  if (d.keys == nullptr || !d.keys->HasFocus()) return;
-  if (d.keys->Pressed(kSysEscape)) GiveUp(play, now);
+  if (d.keys == nullptr) return;
+  if (d.keys->QuitRequested()) {
+    EndAtOnce(play, now);
+    return;
+  }
+  if (!d.keys->HasFocus()) return;
+  if (d.keys->Pressed(kSysEscape)) {
+    if (play.testPlay) {
+      EndAtOnce(play, now);
+      return;
+    }
+    GiveUp(play, now);
+  }
   if (!play.demo) return;
   const std::uint32_t buttons = d.keys->MenuButtons(now);
   const std::uint32_t confirm = kMenuStart | kMenuUpRight | (kMenuStart | kMenuUpRight) << kMenuPlayer2Shift;

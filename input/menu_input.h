@@ -18,6 +18,10 @@ inline constexpr std::uint32_t kMenuStart = 0x40;
 inline constexpr std::uint32_t kMenuSelect = 0x80;
 inline constexpr int kMenuPlayer2Shift = 8;
 inline constexpr std::uint32_t kMenuEscape = 0x10000;
+// Comes with Escape when the window's close button or a quit signal asked
+// the program to end: a screen that asks for a second Escape before it quits
+// quits at once on this.
+inline constexpr std::uint32_t kMenuQuitRequest = 0x20000;
 
 // Read modes: 0 joined players, repeating; 1 both players whether joined or
 // not (title, options, style select); 2 like 0 but Up/Down only on fresh

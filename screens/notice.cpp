@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "input/menu_input.h"
 #include "screens/notice_view.h"
 #include "screens/screen_loop.h"
 
@@ -46,31 +47,29 @@ std::vector<NoticeLine> NoticeLines(int newSongCount) {
 
 int NoticeOverlayAlpha(std::uint32_t t) {
   double a = 255.0;
-  if (t < 1000) {
+  if (t < kNoticeFadeMs) {
     a = t * 0.255;
-  } else if (t >= 11000) {
+  } else if (t >= kNoticeMs - kNoticeFadeMs) {
     a = t >= kNoticeMs ? 0.0 : (kNoticeMs - t) * 0.255;
   }
   return 255 - std::clamp(static_cast<int>(a), 0, 255);
 }
 
+void NoticePage::Frame(std::uint32_t t, std::uint32_t buttons) {
+  t_ = t;
+  constexpr std::uint32_t kEitherStart = kMenuStart | (kMenuStart << kMenuPlayer2Shift);
+  const std::uint32_t page = PageTime();
+  const std::uint32_t fadeOut = kNoticeMs - kNoticeFadeMs;
+  if ((buttons & kEitherStart) && page >= kNoticeFadeMs && page < fadeOut) skipped_ += fadeOut - page;
+}
+
 namespace {
-
-// The page in the loop: input is read and dropped, the notice cannot be skipped.
-class NoticeRun {
- public:
-  void Frame(std::uint32_t t, std::uint32_t /*buttons*/) { t_ = t; }
-  bool Done() const { return NoticeDone(t_); }
-
- private:
-  std::uint32_t t_ = 0;
-};
 
 struct NoticeDraw {
   Skin& skin;
   const std::vector<NoticeLine>& lines;
   NoticeImages& images;
-  void Draw(const NoticeRun&, std::uint32_t t) { DrawNotice(skin, lines, images, t); }
+  void Draw(const NoticePage& page, std::uint32_t) { DrawNotice(skin, lines, images, page.PageTime()); }
 };
 
 }  // namespace
@@ -80,7 +79,7 @@ int ShowNotice(int newSongCount, ScreenDevices& devices) {
   NoticeImages images;
   LoadNoticeImages(skin, images);
   const std::vector<NoticeLine> lines = NoticeLines(newSongCount);
-  NoticeRun run;
+  NoticePage run;
   NoticeDraw view{skin, lines, images};
   // The notice page has no frame-rate count.
   ScreenDevices noticeDevices = devices;

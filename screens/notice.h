@@ -12,6 +12,8 @@ namespace kv {
 struct ScreenDevices;
 
 inline constexpr std::uint32_t kNoticeMs = 12000;
+inline constexpr std::uint32_t kNoticeFadeMs = 1000;
+inline constexpr const char* kNoticeSkipHint = "Press START to continue";
 inline constexpr const char* kNoticeTitle = "W A R N I N G";
 inline constexpr int kNoticeParagraphLines = 7;
 extern const char* const kNoticeParagraph[kNoticeParagraphLines];
@@ -37,8 +39,21 @@ std::string NewSongCountText(int newSongCount);
 int NoticeOverlayAlpha(std::uint32_t t);
 inline bool NoticeDone(std::uint32_t t) { return t >= kNoticeMs; }
 
-// The screen in the screen loop: ignores input and returns 1 after twelve
-// seconds.
+// The page's own time: it runs with the screen's, and Start of either player,
+// once the text has faded in, moves it on to the fade-out.
+class NoticePage {
+ public:
+  void Frame(std::uint32_t t, std::uint32_t buttons);
+  std::uint32_t PageTime() const { return t_ + skipped_; }
+  bool Done() const { return NoticeDone(PageTime()); }
+
+ private:
+  std::uint32_t t_ = 0;
+  std::uint32_t skipped_ = 0;  // ms the page jumped ahead
+};
+
+// The screen in the screen loop: returns 1 after twelve seconds, or after
+// the fade-out that Start began.
 int ShowNotice(int newSongCount, ScreenDevices& devices);
 
 }  // namespace kv

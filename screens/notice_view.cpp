@@ -11,6 +11,7 @@ namespace kv {
 namespace {
 constexpr int kTileMsPerPixel = 40;
 constexpr int kTitleSize = 40;
+constexpr int kNoticeSkipHintY = 440;  // under the count of new songs
 // The tile is the loud danger pattern; dimmed, the page stays readable over it.
 constexpr int kTileAlpha = 72;
 }  // namespace
@@ -52,6 +53,8 @@ void DrawNotice(Skin& skin, const std::vector<NoticeLine>& lines, NoticeImages& 
       DrawText(skin.font, kSmallFontSize, static_cast<int>(line.colour), x, line.y, line.text);
     }
   }
+  DrawText(skin.font, kSmallFontSize, 0x808080, 320 - TextWidth(skin.font, kSmallFontSize, kNoticeSkipHint) / 2,
+           kNoticeSkipHintY, kNoticeSkipHint);
   const int alpha = NoticeOverlayAlpha(t);
   if (alpha > 0 && images.overlay.Loaded()) {
     images.overlay.SetAlpha(alpha);

@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "input/key_codes.h"
 #include "input/menu_input.h"
+#include "library/chart_index.h"
 
 namespace kv {
 namespace {
@@ -59,7 +60,9 @@ std::vector<OptionValue> MakeOptionValues() {
       {"Default Sort Method", nullptr, ValueForm::kNames,
        {"All Music", "All Music (Separated)", "Difficulty", "Title", "Artist", "BPM", "Player's Best"}, 0, 6, 1, 0,
        KV_BYTE_FIELD(defaultSortMethod)},
-      {"Default Difficulty", nullptr, ValueForm::kNames, {"LIGHT", "STANDARD", "HEAVY"}, 0, 2, 1, 0,
+      // Named as song select's difficulty frames name them.
+      {"Default Difficulty", nullptr, ValueForm::kNames, {kDifficultyWords[0], kDifficultyWords[1], kDifficultyWords[2]},
+       0, 2, 1, 0,
        KV_BYTE_FIELD(defaultDifficulty)},
       {"Attract/Demo", nullptr, ValueForm::kNames, kOffOn, 0, 1, 1, 1, KV_BYTE_FIELD(attractDemo)},
       {"Show FPS", nullptr, ValueForm::kNames, kOnOff, 0, 1, 1, 1, KV_BYTE_FIELD(showFps)},
@@ -245,6 +248,10 @@ void OptionsMenuScreen::Open(OptionsPage page, int cursor) {
 
 OptionsFrameEvents OptionsMenuScreen::Frame(std::uint32_t now, std::uint32_t buttons) {
   now_ = now;
+  if (messageStartsNextFrame_) {
+    messageUntil_ = now + kPlayersBestMessageMs;
+    messageStartsNextFrame_ = false;
+  }
   OptionsFrameEvents events;
   if (done_) return events;
   if (learning_) {
@@ -333,6 +340,9 @@ void OptionsMenuScreen::Choose(std::uint32_t now, OptionsFrameEvents& events) {
     case OptionsItemKind::kResetSongs:
       events.sounds.push_back(kSfxStart);
       if (setup_.resetSongList) setup_.resetSongList();
+      message_ = kSongListResetMessage;
+      messageUntil_ = 0;
+      messageStartsNextFrame_ = true;
       break;
     case OptionsItemKind::kResetBest:
       events.sounds.push_back(kSfxStart);

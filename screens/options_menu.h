@@ -114,6 +114,7 @@ inline constexpr std::uint32_t kLearnPauseMs = 250;
 inline constexpr std::uint32_t kPlayersBestMessageMs = 5000;
 inline constexpr int kListRows = 14;  // visible rows of the skin and sound-set lists
 inline constexpr const char* kPlayersBestMessage = "Player's Best Reset";
+inline constexpr const char* kSongListResetMessage = "Songlist Reset";
 
 // The timing edit's rows: the four windows and "DEFAULT".
 inline constexpr int kTimingRows = 5;
@@ -227,6 +228,9 @@ class OptionsMenuScreen {
 
   std::string message_;
   std::uint32_t messageUntil_ = 0;
+  // The message's time starts with the next frame: the reset it tells of ran
+  // its own screens in between.
+  bool messageStartsNextFrame_ = false;
   std::uint32_t now_ = 0;
 };
 

@@ -18,6 +18,11 @@ inline constexpr int kOptionsLineHeight = 22;
 inline constexpr int kOptionsValueX = 280;
 inline constexpr int kOptionsHintY = 444;
 inline constexpr std::uint32_t kOptionsYellow = 0xFFFF30;
+// The title picture's logo, tag line and menu panel stand where the rows
+// are: a dark shade over it from the heading down to the hints keeps every
+// label and value readable.
+inline constexpr int kOptionsShadeX = 12, kOptionsShadeY = 40, kOptionsShadeW = 616, kOptionsShadeH = 400;
+inline constexpr int kOptionsShadeAlpha = 232;
 
 // The y of each item's label, -1 for items scrolled out of a list; headings
 // take a line of their own above their entry.
@@ -41,6 +46,7 @@ class OptionsMenuView {
   void DrawHints(const OptionsMenuScreen& screen, std::uint32_t now);
 
   Sprite& title_;
+  Sprite shade_;  // dark, under the heading, the rows and their values
   std::array<Sprite, 4> bars_;
 };
 

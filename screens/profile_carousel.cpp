@@ -69,4 +69,23 @@ std::vector<CarouselPicture> CarouselLayout(int centreX, int scroll, int centreY
   return pictures;
 }
 
+std::vector<CarouselPicture> ShownCarouselPictures(const std::vector<CarouselPicture>& layout, int centreX,
+                                                   bool sliding) {
+  auto distance = [centreX](const CarouselPicture& p) { return std::abs(p.x + p.side / 2 - centreX); };
+  std::vector<CarouselPicture> shown;
+  for (const CarouselPicture& p : layout) {
+    if (!sliding && (p.x < centreX - kCarouselClipHalfWidth || p.x + p.side > centreX + kCarouselClipHalfWidth)) {
+      continue;
+    }
+    bool nearest = true;
+    for (const CarouselPicture& other : layout) {
+      if (&other == &p || other.cursor != p.cursor) continue;
+      // Ties go to the one further left, so that exactly one of them stays.
+      if (distance(other) < distance(p) || (distance(other) == distance(p) && other.x < p.x)) nearest = false;
+    }
+    if (nearest) shown.push_back(p);
+  }
+  return shown;
+}
+
 }  // namespace kv

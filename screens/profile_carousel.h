@@ -58,5 +58,12 @@ struct CarouselPicture {
 // less a third of its distance, at least 32) and brighter ((85 - distance)
 // x 3, at least 92).
 std::vector<CarouselPicture> CarouselLayout(int centreX, int scroll, int centreY, int cursor, int count);
+// The pictures of a layout that are drawn: each entry once, where it stands
+// nearest the centre (a short list would repeat its few pictures across the
+// carousel), and, at rest, only the pictures wholly inside the clip around
+// centreX (a sliver of one at an edge looks cut off). While the pictures
+// slide the clip cuts them as they come and go.
+std::vector<CarouselPicture> ShownCarouselPictures(const std::vector<CarouselPicture>& layout, int centreX,
+                                                   bool sliding);
 
 }  // namespace kv

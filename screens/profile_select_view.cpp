@@ -119,7 +119,8 @@ void DrawProfileCarousel(int centreX, int scroll, int centreY, int cursor, bool 
     DrawPicture(pictures.ForCursor(cursor), centreX - half, centreY - half, kCarouselPictureSide, 255, 0, kScreenWidth);
     return;
   }
-  for (const CarouselPicture& at : CarouselLayout(centreX, scroll, centreY, cursor, count)) {
+  const std::vector<CarouselPicture> layout = CarouselLayout(centreX, scroll, centreY, cursor, count);
+  for (const CarouselPicture& at : ShownCarouselPictures(layout, centreX, scroll != 0)) {
     const int brightness = dimmed && dimmed(at.cursor) ? kDimmedBrightness : at.brightness;
     DrawPicture(pictures.ForCursor(at.cursor), at.x, at.y, at.side, brightness, centreX - kCarouselClipHalfWidth,
                 centreX + kCarouselClipHalfWidth);

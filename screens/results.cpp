@@ -398,6 +398,13 @@ std::string StatusLine(const PlayConditions& conditions) {
   return "";
 }
 
+std::vector<CourseFact> CourseFacts(int songsPlayed, const PlayerChoice& player) {
+  std::vector<CourseFact> facts;
+  facts.push_back({"SONGS", std::to_string(std::max(0, songsPlayed))});
+  if (!player.styleName.empty()) facts.push_back({"STYLE", player.styleName});
+  return facts;
+}
+
 std::string TimeSurvivedText(std::int32_t ms) {
   ms = std::max(0, ms);
   const int minutes = ms / 60000;

@@ -173,6 +173,14 @@ std::string StatusLine(const PlayConditions& conditions);
 // Lives courses: "%02d:%02d:%03d" less its last digit under an hour, else
 // "%d:%02d:%02d".
 std::string TimeSurvivedText(std::int32_t ms);
+// What a course's results show in a player's panel (where a song's radar
+// stands): label and value rows, the songs played and the style (a lives
+// course's time survived stands in the score's place already).
+struct CourseFact {
+  std::string label;
+  std::string value;
+};
+std::vector<CourseFact> CourseFacts(int songsPlayed, const PlayerChoice& player);
 AnnouncerChoice ChooseAnnouncer(const ResultsVerdict& verdict, bool finalTally, int* line);
 
 // Whether the screen is followed by the Final Tally.

@@ -166,6 +166,7 @@ ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, Result
   frame.finalTally = IsFinalTally(context);
   frame.livesCourse = context.mode == 1 && context.course.livesCourse;
   frame.coursePercentShown = frame.livesCourse && context.course.dancePointTotal > 0;
+  frame.songsPlayed = context.stage;
   frame.profiles = setup.profiles;
   ResultsRun run(tally, announcer, sounds, report);
   ResultsDraw view{skin, frame};

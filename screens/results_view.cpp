@@ -106,11 +106,20 @@ void DrawDigits(Skin& skin, std::string_view text, int row, int right, int y, do
 }
 
 void DrawBanner(Skin& skin, ResultsBanner& banner, int alpha) {
-  if (banner.picture.Loaded()) {
-    banner.picture.SetPosition(kBannerX, kBannerY);
-    banner.picture.SetSize(kBannerW, kBannerH, 0);
-    banner.picture.SetAlpha(alpha);
-    banner.picture.Draw();
+  Sprite& picture = banner.picture;
+  if (picture.Loaded() && banner.keepShape && picture.ImageWidth() > 0) {
+    const int height = std::max(1, kBannerW * picture.ImageHeight() / picture.ImageWidth());
+    picture.SetPosition(kBannerX, kBannerY + (kBannerH - height) / 2);
+    picture.SetSize(kBannerW, height, 0);
+    picture.SetAlpha(alpha);
+    picture.DrawClipped(kBannerX, kBannerY, kBannerX + kBannerW, kBannerY + kBannerH);
+    return;
+  }
+  if (picture.Loaded()) {
+    picture.SetPosition(kBannerX, kBannerY);
+    picture.SetSize(kBannerW, kBannerH, 0);
+    picture.SetAlpha(alpha);
+    picture.Draw();
     return;
   }
   Sprite& fallback = skin.images.defaultBanner;
@@ -410,14 +419,25 @@ ResultsBanner SongBanner(Skin& skin, const Song& song) {
   banner.title = ShownTitleLine(song, FontGlyphs(skin.font));
   banner.artist = ShownArtist(song, FontGlyphs(skin.font));
   if (song.bannerFile.empty()) return banner;
-  const std::string path = "Songs/" + song.group + "/" + song.folder + "/" + song.bannerFile;
-  if (!banner.picture.Load(path, 1, 1)) banner.useDefault = true;
+  auto path = [&song](const std::string& file) { return "Songs/" + song.group + "/" + song.folder + "/" + file; };
+  // Loaded as song select loads it, without a colour key: a banner without
+  // its own alpha keeps every pixel. Song select shows a song with a square
+  // banner by its background picture, and so does this screen.
+  if (!song.wideBanner && !song.backgroundFile.empty() && banner.picture.Load(path(song.backgroundFile), 0, 1)) {
+    banner.keepShape = true;
+    return banner;
+  }
+  if (!banner.picture.Load(path(song.bannerFile), 0, 1)) {
+    banner.useDefault = true;
+    return banner;
+  }
+  banner.keepShape = banner.picture.ImageWidth() < 2 * banner.picture.ImageHeight();
   return banner;
 }
 
 ResultsBanner CourseBanner(const std::string& courseName) {
   ResultsBanner banner;
-  if (!banner.picture.Load("Courses/" + courseName + ".png", 1, 1)) banner.title = courseName;
+  if (!banner.picture.Load("Courses/" + courseName + ".png", 0, 1)) banner.title = courseName;
   return banner;
 }
 
@@ -428,6 +448,27 @@ void FreeResultsImages(ResultsImages& images) {
     for (Sprite& s : row) s.Free();
   }
   images.banners.clear();
+}
+
+// A course's facts in the player's panel, a row where each radar bar stands:
+// the label at the panel's left, the value right-aligned to its edge.
+void DrawCourseFacts(Skin& skin, const ResultsFrame& f, int i) {
+  Font& font = skin.font;
+  constexpr int kPanelLeft[2] = {20, 497};
+  constexpr int kPanelRight[2] = {146, 623};
+  constexpr std::uint32_t kLabelColour[2] = {0x80E0FF, 0xFF90D0};
+  const std::vector<CourseFact> facts = CourseFacts(f.songsPlayed, f.players[i]);
+  int y = kRadarY - 14;
+  DrawText(font, kSmallFontSize, 0x000000, kPanelLeft[i] + 1, y + 1, "COURSE");
+  DrawText(font, kSmallFontSize, static_cast<int>(kLabelColour[i]), kPanelLeft[i], y, "COURSE");
+  for (const CourseFact& fact : facts) {
+    y += 2 * kRadarStep;
+    DrawText(font, kSmallFontSize, static_cast<int>(kLabelColour[i]), kPanelLeft[i], y, fact.label);
+    const int right = kPanelRight[i];
+    const int width = std::min(TextWidth(font, kSmallFontSize, fact.value), right - kPanelLeft[i] - 60);
+    DrawTitle(font, kSmallFontSize, 0xFFFFFF, right - width, y, kSmallFontSize, right - kPanelLeft[i] - 60, fact.value,
+              255);
+  }
 }
 
 void DrawResultsFrame(Skin& skin, const ResultsFrame& f) {
@@ -442,6 +483,8 @@ void DrawResultsFrame(Skin& skin, const ResultsFrame& f) {
     if (f.mode == 0) {
       DrawRadar(skin, f, i, t);
       DrawPlayerExtras(skin, f, i);
+    } else {
+      DrawCourseFacts(skin, f, i);
     }
     DrawTally(skin, f, i, t);
     DrawScores(skin, f, i, t);

@@ -18,6 +18,10 @@ struct Skin;
 struct ResultsBanner {
   Sprite picture;
   bool useDefault = false;  // the banner failed to load: the skin's default banner
+  // A picture not of a banner's shape (a square banner's song shown by its
+  // background, or the square banner itself): drawn at the banner's width in
+  // its own proportions, its middle band showing through the banner's place.
+  bool keepShape = false;
   std::string title;        // drawn when there is no picture
   std::string artist;
 };
@@ -49,6 +53,7 @@ struct ResultsFrame {
   bool finalTally = false;
   bool livesCourse = false;
   bool coursePercentShown = false;        // lives course with a dance-point total
+  int songsPlayed = 0;                    // in a course
   const std::vector<Profile>* profiles = nullptr;  // the players' profiles (null: none)
 };
 

@@ -70,7 +70,8 @@ struct ScreenDevices {
   // Who the menu buttons are read for; the menus set it as players join
   // and pick a style. Null with scripted buttons.
   MenuPlayers* menuPlayers = nullptr;
-  // The window's close button or a quit signal: read as Escape.
+  // The window's close button or a quit signal: read as Escape (with
+  // kMenuQuitRequest).
   std::function<bool()> quitRequested;
   // Waits ms with the last frame still shown (the pause after a choice).
   std::function<void(std::uint32_t ms)> pause;
@@ -187,7 +188,7 @@ void RunScreenLoop(Screen& screen, View& view, ScreenDevices& devices) {
     if (devices.waitForFrame) devices.waitForFrame();
     if (devices.present) devices.present();
     if (devices.quitRequested && devices.quitRequested()) {
-      buttons = kMenuEscape;
+      buttons = kMenuEscape | kMenuQuitRequest;
       keys = 0;
       continue;
     }

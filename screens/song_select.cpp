@@ -650,6 +650,12 @@ void SongSelectScreen::JumpToRandomSong() {
   currentSong_ = SongAt(list, Position());
 }
 
+std::string SongSelectScreen::RouletteHint() const {
+  if (state_ == WheelState::kRoulette && phase_ == RoulettePhase::kSpinning) return kRouletteStopHint;
+  if (state_ == WheelState::kIdle && phase_ == RoulettePhase::kStopped) return kRoulettePlayHint;
+  return {};
+}
+
 void SongSelectScreen::RouletteFrame(std::uint32_t now, std::uint32_t buttons) {
   const double elapsed = static_cast<double>(now - lastFrame_);
   if (phase_ == RoulettePhase::kSpinning) movePeriod_ = std::max(kRouletteFastest, movePeriod_ - elapsed * rouletteRate_);

@@ -32,6 +32,10 @@ inline constexpr double kRouletteSlowest = 150.0;
 inline constexpr double kRouletteFastest = 5.0;
 inline constexpr int kPreviewRestartDelay = 128;
 inline constexpr std::int64_t kPlayCounterStep = 32;
+// The roulette's two Starts, told on screen: one stops the spin, the next
+// plays the song it stopped on.
+inline constexpr const char* kRouletteStopHint = "Press START to stop the roulette";
+inline constexpr const char* kRoulettePlayHint = "Press START to play this song";
 
 // A place on the wheel: a collection and an item (-1 its folder plate).
 struct WheelPosition {
@@ -134,6 +138,9 @@ class SongSelectScreen {
   std::uint32_t BpmCycleStart() const { return bpmCycleStart_; }
   const std::string& Message() const { return message_; }
   bool MessageShown(std::uint32_t now) const { return !message_.empty() && now < messageUntil_; }
+  // What Start does now in the roulette (kRouletteStopHint or
+  // kRoulettePlayHint), or empty while it brakes and outside it.
+  std::string RouletteHint() const;
   int SortMethod() const;
   bool MovingOrSpinning() const;
   // Raised whenever the players' radars need drawing again.

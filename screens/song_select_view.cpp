@@ -26,6 +26,7 @@ constexpr int kArtistSize = 14;
 constexpr int kFolderNameSize = 28;
 constexpr int kCaptionSize = 17;
 constexpr int kBannerX = 30, kBannerY = 127, kBannerW = 254, kBannerH = 79;
+constexpr std::uint32_t kGroupPlateColour = 0x283C78;
 
 void ShadowText(Skin& skin, int size, int colour, int shadow, int x, int y, std::string_view text, int dx = 1,
                 int dy = 1) {
@@ -115,10 +116,16 @@ void SongSelectImages::Load(Skin& skin) {
   LoadPNG(skin.Name(), "banner-roulette.png", roulette, 0, 1);
   roulette.SetSize(kBannerW, kBannerH, 0);
   roulette.SetPosition(kBannerX, kBannerY);
+  if (groupPlate.Create(8, 8, kCreateRgb24)) {
+    groupPlate.SetColour(kGroupPlateColour);
+    groupPlate.SetSize(kBannerW, kBannerH, 0);
+    groupPlate.SetPosition(kBannerX, kBannerY);
+  }
 }
 
 void SongSelectImages::Free() {
-  for (Sprite* s : {&background, &plate, &highlight, &bpms, &difficulties, &folder, &letterFolder, &best, &roulette}) {
+  for (Sprite* s :
+       {&background, &plate, &highlight, &bpms, &difficulties, &folder, &letterFolder, &best, &roulette, &groupPlate}) {
     s->Free();
   }
   for (Sprite& s : slider) s.Free();
@@ -159,8 +166,12 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
   common.stages.SetColour(StageHeaderTint(skin_, screen.Stage(), maxStage));
   DrawStageHeader(screen.Stage(), 40, 105, -1, maxStage, common.stages);
 
-  const std::string& caption = screen.List().caption;
-  ShadowText(skin_, kCaptionSize, 0x808080, 0x000000, 630 - TextWidth(skin_.font, kCaptionSize, caption), 439, caption);
+  // The roulette's hint takes the caption's place while it asks for Start.
+  const std::string hint = screen.RouletteHint();
+  const std::string& caption = hint.empty() ? screen.List().caption : hint;
+  const int captionColour = hint.empty() ? 0x808080 : 0xFFFF30;
+  ShadowText(skin_, kCaptionSize, captionColour, 0x000000, 630 - TextWidth(skin_.font, kCaptionSize, caption), 439,
+             caption);
 
   DrawModifierBars(screen, now);
   DrawScrollBar(screen);
@@ -178,6 +189,22 @@ void DrawSongPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, con
 void DrawFolderPlate(Skin& skin, const SongWheel& w, SongSelectImages& images, const Collection& c, int x, int y,
                      std::uint32_t now, int alpha);
 
+// A folder without a banner picture: a plate of its own with the folder's
+// name (a genre's up to its line break), fitted to the banner's width.
+void DrawGroupPlate(Skin& skin, const SongWheel& w, SongSelectImages& images) {
+  if (w.position.collection < 0 || w.position.collection >= w.list->Count()) return;
+  const std::string& full = w.list->collections[static_cast<std::size_t>(w.position.collection)].name;
+  const std::string name = full.substr(0, full.find('\n'));
+  if (images.groupPlate.Loaded()) images.groupPlate.Draw();
+  constexpr int kMargin = 10;
+  constexpr int kMaxWidth = kBannerW - 2 * kMargin;
+  const int width = std::min(TextWidth(skin.font, kLargeFontSize, name), kMaxWidth);
+  const int x = kBannerX + (kBannerW - width) / 2;
+  const int y = kBannerY + (kBannerH - kLargeFontSize) / 2;
+  DrawTitle(skin.font, kLargeFontSize, 0x000000, x + 2, y + 2, kLargeFontSize, kMaxWidth, name, 255);
+  DrawTitle(skin.font, kLargeFontSize, 0xFFFFFF, x, y, kLargeFontSize, kMaxWidth, name, 255);
+}
+
 void DrawBigBanner(Skin& skin, const SongWheel& w, SongSelectImages& images, std::uint32_t now) {
   const Song* song = w.CurrentSong();
   if (song == nullptr) {
@@ -186,7 +213,10 @@ void DrawBigBanner(Skin& skin, const SongWheel& w, SongSelectImages& images, std
       return;
     }
     Sprite* banner = w.collectionBanner;
-    if (banner == nullptr) return;
+    if (banner == nullptr) {
+      DrawGroupPlate(skin, w, images);
+      return;
+    }
     if (w.sortMethod == kSortTitle || w.sortMethod == kSortArtist) {
       DrawScrollingBanner(*banner, now);
       return;

@@ -49,6 +49,7 @@ struct SongSelectImages {
   Sprite best;            // kvr2-best.png
   std::array<Sprite, 4> slider;  // kvr2-slider.png: top cap, track, bottom cap, thumb
   Sprite roulette;        // banner-roulette.png, 254 x 79
+  Sprite groupPlate;      // made here: the ground of a folder's plate when it has no banner
   void Load(Skin& skin);
   void Free();
 };

@@ -77,7 +77,18 @@ void TitleMenuScreen::Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEv
     idleStart_ = t;
   }
   if (buttons & (kPlayer1Decide | kPlayer2Decide)) Decide(t, (buttons & kPlayer1Decide) != 0, events);
-  if (buttons & kMenuEscape) result_ = TitleChoice::kQuit;
+  if (buttons & kMenuEscape) Escape(t, buttons);
+}
+
+void TitleMenuScreen::Escape(std::uint32_t t, std::uint32_t buttons) {
+  // A closed window or a quit signal does not wait for a second Escape.
+  quitRequested_ = (buttons & kMenuQuitRequest) != 0;
+  if (quitRequested_ || MessageAt(t) == kTitleQuitQuestion) {
+    result_ = TitleChoice::kQuit;
+    return;
+  }
+  idleStart_ = t;
+  StartMessage(t, kTitleQuitQuestion);
 }
 
 void TitleMenuScreen::Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events) {
@@ -131,7 +142,8 @@ std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
     return Format("%d song folder%s could not be read; %s", setup_.skippedFolders,
                   setup_.skippedFolders == 1 ? "" : "s", why);
   }
-  return Format("%d songs available in %d folders.", setup_.songCount, setup_.folderCount);
+  return Format("%d song%s available in %d folder%s.", setup_.songCount, setup_.songCount == 1 ? "" : "s",
+                setup_.folderCount, setup_.folderCount == 1 ? "" : "s");
 }
 
 // ---- In the screen loop --------------------------------------------------------
@@ -195,7 +207,11 @@ TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const
   TitleMenuRun run(screen, images, hooks, devices);
   TitleMenuDraw view{skin, images};
   RunScreenLoop(run, view, devices);
-  SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
+  if (screen.QuitRequested()) {
+    SoundsOf(devices).StopEffect(kSfxTitleLoop);
+  } else {
+    SoundsOf(devices).FadeOutEffect(kSfxTitleLoop, kTitleFadeMs);
+  }
   return screen.Result();
 }
 

@@ -35,6 +35,8 @@ inline constexpr std::uint32_t kAttractIdleMs = 15001;
 inline constexpr std::uint32_t kTitleStatusMs = 5000;
 inline constexpr std::uint32_t kTitleScanCountsMs = 1500;
 inline constexpr const char* kTitleNoCoursesMessage = "No courses available";
+// One Escape asks; a second one while the question shows quits.
+inline constexpr const char* kTitleQuitQuestion = "Press Escape again to quit";
 inline constexpr const char* kTitleCreditLine = "KELVARA - a dance step game for Linux desktops";
 
 // Everything the title screen shows or decides on besides its own state.
@@ -83,6 +85,9 @@ class TitleMenuScreen {
   int Cursor() const { return cursor_; }
   TitleChoice Result() const { return result_; }
   bool Done() const { return result_ != TitleChoice::kNone; }
+  // The program was asked to end (a closed window, a quit signal): the
+  // title music stops without its fade.
+  bool QuitRequested() const { return quitRequested_; }
   int AttractStep() const { return attractStep_; }
   std::uint32_t IdleStart() const { return idleStart_; }
   // The message running at t, or empty.
@@ -98,6 +103,7 @@ class TitleMenuScreen {
   void Input(std::uint32_t t, std::uint32_t buttons, TitleFrameEvents& events);
   void Decide(std::uint32_t t, bool byPlayer1, TitleFrameEvents& events);
   void StartMessage(std::uint32_t t, const char* text);
+  void Escape(std::uint32_t t, std::uint32_t buttons);
 
   TitleMenuSetup setup_;
   std::array<PlayerChoice, 2>& players_;
@@ -106,6 +112,7 @@ class TitleMenuScreen {
   std::uint32_t idleStart_ = 0;
   int attractStep_ = 0;
   MenuMessage message_;
+  bool quitRequested_ = false;
 };
 
 // The screens the title runs from its RECORDS and OPTIONS entries, given

@@ -5,7 +5,8 @@
 
 100 glyphs for the character codes 32..131 in cells 51 pixels apart, ten per
 row; each picture is 51 x 50, white with a soft black outline, so that the
-game's tint colours the letter and leaves the outline dark. The .def file
+game's tint colours the letter and leaves the outline dark. The capital I
+gets serifs, so that it is not read as a lower-case l. The .def file
 holds the advance widths at the design size of 50, comma separated.
 """
 import os
@@ -26,6 +27,12 @@ SS = 4              # oversampling
 # Codes 127..131 are never reached by 8-bit text that ends at 128, but the
 # file holds 100 glyphs; they get a note and the four arrows.
 EXTRA = {127: "\u266a", 128: "\u2190", 129: "\u2193", 130: "\u2191", 131: "\u2192"}
+# The capital I of a sans face is a bare bar, the same as a lower-case l:
+# it gets bars across its top and bottom, each reaching this many pixels
+# (at the design size) beyond the stem on either side.
+SERIFED = "I"
+SERIF_REACH = 4.0
+SERIF_HEIGHT = 0.22  # of the cap height
 
 
 def char_of(code):
@@ -45,10 +52,26 @@ def pick_size():
     raise SystemExit("no font size fits")
 
 
+def add_serifs(im):
+    """Bars across the top and bottom of the glyph's stem (oversampled image)."""
+    ink = np.asarray(im) > 127
+    cols = np.flatnonzero(ink.any(axis=0))
+    rows = np.flatnonzero(ink.any(axis=1))
+    left, right, top, bottom = cols[0], cols[-1] + 1, rows[0], rows[-1] + 1
+    reach = int(round(SERIF_REACH * SS))
+    bar = int(round((bottom - top) * SERIF_HEIGHT))
+    draw = ImageDraw.Draw(im)
+    draw.rectangle([left - reach, top, right + reach - 1, top + bar - 1], fill=255)
+    draw.rectangle([left - reach, bottom - bar, right + reach - 1, bottom - 1], fill=255)
+
+
 def glyph(ch, size, y_off):
     f = ImageFont.truetype(FONT, size * SS)
     im = Image.new("L", (CELL * SS, HEIGHT * SS), 0)
-    ImageDraw.Draw(im).text((MARGIN * SS, y_off * SS), ch, font=f, fill=255)
+    shift = SERIF_REACH if ch in SERIFED else 0.0  # the serifs stay inside the cell
+    ImageDraw.Draw(im).text(((MARGIN + shift) * SS, y_off * SS), ch, font=f, fill=255)
+    if ch in SERIFED:
+        add_serifs(im)
     im = im.resize((CELL, HEIGHT), Image.BOX)
     g = np.asarray(im, np.float32) / 255.0
     # Soft outline: the glyph grown by the outline radius, then blurred a little.
@@ -76,7 +99,8 @@ def main():
         if k:
             sheet.paste(glyph(ch, size, y_off), (CELL * (k % 10), CELL * (k // 10)))
         # One pixel more than the font's advance keeps outlines of neighbours apart.
-        widths.append(int(round(f.getlength(ch))) + 1)
+        serifs = 2 * SERIF_REACH if ch in SERIFED else 0.0
+        widths.append(int(round(f.getlength(ch) + serifs)) + 1)
     sheet.save(os.path.join(OUT, "font-Main.png"), optimize=True)
     lines = [",".join(str(w) for w in widths[i:i + 10]) for i in range(0, 100, 10)]
     with open(os.path.join(OUT, "font-Main.def"), "w", newline="\n") as out:

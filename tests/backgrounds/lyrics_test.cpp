@@ -1,6 +1,7 @@
 // The lyrics file: time tags, offsets, colour lines, display lines, the
 // current line moving forward and the grow-in look.
 #include "backgrounds/lyrics.h"
+#include "backgrounds/lyrics_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST(LyricsCurrentLine, MovesForwardOnly) {
   for (const Step& s : steps) EXPECT_EQ(l.CurrentAt(s.t), s.current) << s.t;
   Lyrics empty;
   EXPECT_EQ(empty.CurrentAt(1000), -1);
+}
+
+TEST(LyricsLook, SeveralLinesGrowAwayFromTheNearEdge) {
+  struct Case {
+    const char* name;
+    int lines;
+    int y;
+    int top;
+  } cases[] = {
+      // Full size 27: one line stands from 356 on 370 whichever way it grows.
+      {"one line at the bottom", 1, 370, 356},
+      {"two lines at the bottom: the second where one line stands", 2, 370, 329},
+      {"three lines at the bottom", 3, 370, 302},
+      {"one line at the top", 1, 105, 91},
+      {"two lines at the top: the first where one line stands", 2, 105, 91},
+      {"two lines in the middle: centred", 2, 230, 203},
+  };
+  for (const Case& c : cases) {
+    const LyricsLook look = LyricsLookAt(1000, c.lines, c.y, LyricsGrowthOn(c.y));
+    EXPECT_EQ(look.top, c.top) << c.name;
+  }
 }
 
 TEST(LyricsLook, GrowsInOver255Ms) {

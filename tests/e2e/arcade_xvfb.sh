@@ -3,7 +3,7 @@
 # driven by key presses: title -> ARCADE MODE -> SINGLE -> profile select
 # (No User/System) -> a demo song ->
 # its stage (Auto Play ON in kvr2.cfg) -> results -> game over and credits
-# -> title -> Escape quits with exit status 0, and kvr2.rec holds the song's
+# -> title -> Escape twice quits with exit status 0, and kvr2.rec holds the song's
 # entry.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/arcade.
 # Usage: arcade_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
@@ -57,7 +57,8 @@ e2e_shot 07-credits
 e2e_wait_log "Loading 'kvr2-title.png'" 2 60   # back at the title after the credits
 sleep 2
 e2e_shot 08-title-again
-e2e_press Escape                              # Escape on the title quits
+e2e_press Escape                              # Escape on the title asks,
+e2e_press Escape                              # and a second one quits
 e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 
 # Auto Play plays are never recorded as results (the results screen's

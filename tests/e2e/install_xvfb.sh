@@ -95,7 +95,8 @@ e2e_press space                               # leave the results
 e2e_wait_log "Loading 'kvr2-credits.png'" 1 20
 e2e_wait_log "Loading 'kvr2-title.png'" 2 60   # back at the title after the credits
 sleep 1
-e2e_press Escape                              # Escape on the title quits
+e2e_press Escape                              # Escape on the title asks,
+e2e_press Escape                              # and a second one quits
 e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 
 [[ -s "$game/kvr2.cfg" && -s "$game/kvr2.sng" ]] || e2e_fail "no kvr2.cfg or kvr2.sng in $game"

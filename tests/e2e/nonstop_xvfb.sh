@@ -3,7 +3,7 @@
 # driven by key presses: title -> NONSTOP MODE -> SINGLE -> profile select
 # (No User/System) -> course select (the wheel stops at its last course) ->
 # the two-song demo course "Warm Up" -> both songs played with Auto Play ON
-# -> course results -> credits -> title -> Escape quits with exit status 0.
+# -> course results -> credits -> title -> Escape twice quits with exit status 0.
 # Screenshots of every screen are kept in BUILD_DIR/e2e-artifacts/nonstop.
 # Usage: nonstop_xvfb.sh BUILD_DIR SOURCE_DIR. Skips (exit 77) without Xvfb,
 # xdotool or ImageMagick. Ends within about 5 minutes and stops what it started.
@@ -63,7 +63,8 @@ e2e_shot 08-credits
 e2e_wait_log "Loading 'kvr2-title.png'" 2 60   # back at the title after the credits
 sleep 2
 e2e_shot 09-title-again
-e2e_press Escape                              # Escape on the title quits
+e2e_press Escape                              # Escape on the title asks,
+e2e_press Escape                              # and a second one quits
 e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 [[ $(grep -cF "DoMainGame()..." "$log") == 2 ]] || e2e_fail "the course did not play exactly its two songs"
 grep -qF "Night Pulse" "$log" || e2e_fail "the second song of the course was not played"

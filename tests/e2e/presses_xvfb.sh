@@ -35,6 +35,8 @@ e2e_wait_log "Starting main game..." 1 10 "the first tap on song select was lost
 sleep 1
 e2e_tap Escape                                # give up
 e2e_wait_log "Loading 'kvr2-title.png'" 2 20 "Escape on the stage was lost"
-e2e_tap Escape                                # quit from the title
+e2e_tap Escape                                # the title asks before it quits,
+sleep 0.3
+e2e_tap Escape                                # and quits on the second
 e2e_expect_exit "Escape on the title was lost"
 echo "PASS: six single taps, each taken at once, in ${SECONDS}s"

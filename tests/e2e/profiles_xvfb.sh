@@ -166,7 +166,8 @@ e2e_press Escape                              # back to the collections
 e2e_press Escape                              # leave the records screen
 e2e_wait_log "Records reset and saved to Profiles/Alice/kvr2-user.rec" 1 10
 sleep 1
-e2e_press Escape                              # Escape on the title quits
+e2e_press Escape                              # Escape on the title asks,
+e2e_press Escape                              # and a second one quits
 e2e_expect_exit "kelvara did not quit within 10 s of Escape"
 
 subs=$(records_of "$user_rec" | song_subs)

@@ -42,7 +42,7 @@ e2e_press s; e2e_press d                # Plug-in to Use: (RANDOM) -> the first 
 shot 1-options
 grep -q "3 visuals..." "$log" || e2e_flag "the log does not list the three plug-ins"
 e2e_press Escape; e2e_press Escape; sleep 0.3
-e2e_press Escape
+e2e_press Escape; e2e_press Escape  # the title quits on a second Escape
 e2e_wait_exit || e2e_fail "the program did not end within 10 s"
 (( e2e_exit_status == 0 )) || e2e_flag "the menu run exited with $e2e_exit_status"
 # Settings offset 15 Number to Use, 20 Plug-in to Use (little-endian).

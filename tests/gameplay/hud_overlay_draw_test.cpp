@@ -152,6 +152,41 @@ TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) 
   }
 }
 
+TEST_F(HudOverlayDrawTest, PauseShowsItsSignAndKeysInTheMiddleOnly) {
+  SDL_Surface* screen = ScreenSurface();
+  struct Case {
+    const char* name;
+    bool testPlay, autoPlay;
+  };
+  const Case cases[] = {{"a game", false, false}, {"test play", true, false}, {"auto play", false, true}};
+  // The sign and its key line, centred over the middle of the stage.
+  const Box sign{100, 180, 540, 280};
+  for (const Case& c : cases) {
+    HudFrame f = Frame(c.testPlay);
+    f.autoPlay = c.autoPlay;
+    const std::vector<std::uint32_t> running = Overlays(f);
+    timing_.paused = true;
+    const std::vector<std::uint32_t> paused = Overlays(f);
+    timing_.paused = false;
+    int inside = 0, outside = 0;
+    Changed(running, paused, sign, inside, outside);
+    EXPECT_GT(inside, 400) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+    // White "PAUSED" above, the yellow key line below it.
+    int white = 0, yellow = 0;
+    for (int y = sign.y0; y < sign.y1; ++y) {
+      for (int x = sign.x0; x < sign.x1; ++x) {
+        Uint8 r, g, b;
+        SDL_GetRGB(paused[static_cast<std::size_t>(y * 640 + x)], screen->format, &r, &g, &b);
+        if (r > 200 && g > 200 && b > 200 && y < 240) ++white;
+        if (r > 200 && g > 150 && b < 120 && y >= 240) ++yellow;
+      }
+    }
+    EXPECT_GT(white, 200) << c.name;
+    EXPECT_GT(yellow, 100) << c.name;
+  }
+}
+
 struct ModifierCase {
   const char* name;
   const char* player1;

@@ -399,5 +399,41 @@ TEST(DefaultSkin, SheetsHaveTheSizeTheirCutsNeed) {
   std::printf("data/Skins/Default: %d of %zu sheets present\n", present, AllSheets().size());
 }
 
+// A glyph of the shipped font, row by row: how many of its pixels in each
+// row of its cell are the letter's white (the outline is dark).
+std::vector<int> LetterRowWidths(FIBITMAP* sheet, char letter) {
+  const int k = letter - 32;
+  const int cellX = 51 * (k % 10), cellY = 51 * (k / 10);
+  const int height = static_cast<int>(FreeImage_GetHeight(sheet));
+  std::vector<int> widths;
+  for (int y = cellY; y < cellY + 50; ++y) {
+    int n = 0;
+    for (int x = cellX; x < cellX + 51; ++x) {
+      RGBQUAD c;
+      FreeImage_GetPixelColor(sheet, static_cast<unsigned>(x), static_cast<unsigned>(height - 1 - y), &c);
+      n += c.rgbReserved > 160 && c.rgbRed > 200 ? 1 : 0;
+    }
+    if (n > 0) widths.push_back(n);
+  }
+  return widths;
+}
+
+TEST(DefaultSkin, CapitalILooksUnlikeALowerCaseL) {
+  const fs::path png = fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default/font-Main.png";
+  BitmapPtr sheet = DecodeImage(png.string());
+  ASSERT_TRUE(sheet) << png;
+  struct Case {
+    char letter;
+    bool barsAcross;  // its top and bottom rows reach well beyond its stem
+  };
+  for (const Case& c : {Case{'I', true}, Case{'l', false}, Case{'|', false}}) {
+    const std::vector<int> rows = LetterRowWidths(sheet.get(), c.letter);
+    ASSERT_GT(rows.size(), 20u) << c.letter;
+    const int stem = rows[rows.size() / 2];
+    const int ends = std::min(rows[1], rows[rows.size() - 2]);
+    EXPECT_EQ(ends >= 2 * stem, c.barsAcross) << c.letter << ": stem " << stem << ", ends " << ends;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/menu_input.h"
 #include "screens/notice.h"
 #include "screens/notice_view.h"
 
@@ -51,6 +52,37 @@ TEST(Notice, OverlayFadesOutThenIn) {
   for (const Case& c : cases) EXPECT_EQ(NoticeOverlayAlpha(c.t), c.alpha) << c.t;
   EXPECT_FALSE(NoticeDone(11999));
   EXPECT_TRUE(NoticeDone(12000));
+}
+
+TEST(Notice, StartSkipsToTheFadeOutOnceTheTextHasFadedIn) {
+  struct Case {
+    const char* name;
+    std::uint32_t pressAt;   // ms of the screen when Start is pressed
+    std::uint32_t buttons;
+    std::uint32_t doneAt;    // ms of the screen when the page ends
+  };
+  constexpr std::uint32_t kP2Start = kMenuStart << kMenuPlayer2Shift;
+  const Case cases[] = {
+      {"no key: twelve seconds", 5000, 0, 12000},
+      {"Start while it fades in does nothing", 500, kMenuStart, 12000},
+      {"Start once faded in: a second of fade-out", 1000, kMenuStart, 2000},
+      {"Start in the middle", 6000, kMenuStart, 7000},
+      {"player 2's Start", 3000, kP2Start, 4000},
+      {"Start during the fade-out does not shorten it", 11500, kMenuStart, 12000},
+      {"other keys do not skip", 6000, kMenuEscape | kMenuDown | kMenuSelect, 12000},
+  };
+  for (const Case& c : cases) {
+    NoticePage page;
+    std::uint32_t t = 0;
+    for (; t <= 20000 && !page.Done(); t += 10) {
+      page.Frame(t, t == c.pressAt ? c.buttons : 0u);
+      if (t == c.pressAt && c.buttons == kMenuStart && c.doneAt < kNoticeMs) {
+        // The fade-out starts at once, from full view.
+        EXPECT_EQ(NoticeOverlayAlpha(page.PageTime()), 0) << c.name;
+      }
+    }
+    EXPECT_EQ(t - 10, c.doneAt) << c.name;
+  }
 }
 
 TEST(Notice, TilesMoveAndWrap) {

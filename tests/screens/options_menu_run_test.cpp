@@ -53,8 +53,8 @@ TEST_F(OptionsMenuRun, FromTheTitleAndBackWithTheVolumeChanged) {
   int applied = 0, alphaDuring = -1, alphaAfterSkin = -1;
   const std::uint32_t d = kMenuDown, s = kMenuStart, r = kMenuRight, e = kMenuEscape;
   // OPTIONS; Sound Options, Volume up three times (90 -> 100), back; the
-  // skin page, "Default" chosen again, back; leave; Escape quits the title.
-  script_ = {d, d, d, s, d, s, d, d, d, r, r, r, e, 0, d, d, d, d, d, s, s, e, e, 0, e};
+  // skin page, "Default" chosen again, back; leave; Escape twice quits the title.
+  script_ = {d, d, d, s, d, s, d, d, d, r, r, r, e, 0, d, d, d, d, d, s, s, e, e, 0, e, e};
   TitleMenuHooks hooks;
   hooks.optionsMenu = [&](Sprite& title) {
     OptionsMenuSetup setup;

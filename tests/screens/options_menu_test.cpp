@@ -127,6 +127,19 @@ TEST(OptionsMenuValues, MaxStageShowsUnlimitedAndTheDefaultIsMarked) {
   EXPECT_EQ(menu.screen->Display(gap).defaultIndex, -1);
 }
 
+TEST(OptionsMenuValues, DefaultDifficultyUsesTheWordsOfSongSelect) {
+  Menu menu;
+  const OptionValue& difficulty =
+      OptionValues()[static_cast<std::size_t>(OptionValueIndex("Default Difficulty"))];
+  const char* const words[] = {"BASIC", "ANOTHER", "MANIAC"};
+  for (int value = 0; value < 3; ++value) {
+    menu.settings.defaultDifficulty = static_cast<std::uint8_t>(value);
+    const auto shown = menu.screen->Display(difficulty);
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"BASIC", "ANOTHER", "MANIAC"})) << value;
+    EXPECT_EQ(shown.texts[static_cast<std::size_t>(shown.current)], words[value]) << value;
+  }
+}
+
 TEST(OptionsMenuValues, VolumeAppliesAtOnceAndPlaysTheSample) {
   Menu menu;
   menu.OpenPage(OptionsPage::kSound);
@@ -474,11 +487,18 @@ TEST(OptionsMenuSkins, LongListsScrollToKeepTheCursorInside) {
 
 // ---- Actions ------------------------------------------------------------------------
 
-TEST(OptionsMenuActions, ResetsRunTheirActionsAndTheBestShowsItsMessage) {
+TEST(OptionsMenuActions, ResetsRunTheirActionsAndSayTheyAreDone) {
   Menu menu;
   menu.CursorTo("Reset Songlist");
   menu.Press(kMenuStart);
   EXPECT_EQ(menu.songListResets, 1);
+  // The reset's scan takes its time: the message runs from the menu's next frame.
+  menu.now += 30000;
+  menu.Press(0);
+  const std::uint32_t reloaded = menu.now;
+  EXPECT_EQ(menu.screen->MessageAt(reloaded), kSongListResetMessage);
+  EXPECT_EQ(menu.screen->MessageAt(reloaded + kPlayersBestMessageMs - 1), kSongListResetMessage);
+  EXPECT_EQ(menu.screen->MessageAt(reloaded + kPlayersBestMessageMs), "");
   menu.CursorTo("Reset Player's Best");
   menu.Press(kMenuStart);
   const std::uint32_t shown = menu.now;

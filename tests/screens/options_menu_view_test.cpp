@@ -5,6 +5,7 @@
 #include "input/menu_input.h"
 #include "render/font.h"
 #include "screens/options_menu.h"
+#include "tests/screens/title_view_support.h"
 
 namespace kv {
 namespace {
@@ -53,6 +54,51 @@ TEST(OptionsMenuLayout, RowsNeverOverlapOrReachTheHints) {
       EXPECT_EQ(shown, kListRows + 1);
       EXPECT_GE(rows[static_cast<std::size_t>(screen.Cursor())], 0) << "the cursor row is shown";
     }
+  }
+}
+
+class OptionsMenuDrawn : public title_view_test::ViewTest {};
+
+// Behind the rows the title picture (here all magenta, dimmed as the menu
+// dims it) is shaded dark: no label or value stands on its logo, tag line or
+// panel outline. The rows' own colours are white, yellow, grey and blue.
+TEST_F(OptionsMenuDrawn, TheTitlePictureIsShadedBehindEveryPage) {
+  Start(true);
+  Settings settings;
+  KeyMap keys;
+  OptionsMenuSetup setup;
+  setup.settings = &settings;
+  setup.keyMap = &keys;
+  setup.skins = {"Default"};
+  setup.soundSets = {"Default"};
+  OptionsMenuScreen screen(setup);
+  Sprite title;
+  ASSERT_TRUE(title.Create(640, 480, kCreateRgb24));
+  title.SetColour(0xFF00FF);
+  title.SetAlpha(64);
+  OptionsMenuView view(skin_, title);
+  std::uint32_t t = 0;
+  // Main list, Sound, Background, Keyboard, Gamepad, System, Skin, Sound sets
+  // (the Game page's timing bars are red on purpose).
+  for (int page : {0, 2, 3, 4, 5, 6, 7, 8}) {
+    while (screen.Page() != OptionsPage::kMain) screen.Frame(t += 16, kMenuEscape);
+    while (screen.Cursor() != 0) screen.Frame(t += 16, kMenuUp);
+    if (page > 0) {
+      for (int i = 0; i < page - 1; ++i) screen.Frame(t += 16, kMenuDown);
+      screen.Frame(t += 16, kMenuStart);
+      ASSERT_EQ(static_cast<int>(screen.Page()), page);
+    }
+    view.Draw(screen, t);
+    int picture = 0;
+    for (int y = kOptionsShadeY; y < kOptionsShadeY + kOptionsShadeH; ++y) {
+      for (int x = kOptionsShadeX; x < kOptionsShadeX + kOptionsShadeW; ++x) {
+        const title_view_test::Rgb p = title_view_test::Pixel(x, y);
+        picture += p.r - p.g > 24 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(picture, 0) << "page " << page;
+    // Outside the shade the dimmed picture still shows.
+    EXPECT_GT(title_view_test::Pixel(4, 20).r - title_view_test::Pixel(4, 20).g, 40) << "page " << page;
   }
 }
 

@@ -159,6 +159,49 @@ TEST(ProfileCarousel, LayoutCentresTheCursorLargestAndBrightest) {
   EXPECT_EQ(slid.front().x, centreX - 232);
 }
 
+TEST(ProfileCarousel, ShowsEachPictureOnceAndNoneCutAtRest) {
+  const int centreX = 320, centreY = 240;
+  struct Case {
+    const char* name;
+    int count;          // profiles; entries are count + 1
+    int cursor, scroll;
+    std::size_t shown;  // 0: as many as fit (a long list)
+  };
+  const Case cases[] = {
+      {"no profiles: No User/System alone", 0, 0, 0, 1},
+      {"one profile", 1, 1, 0, 2},
+      {"two profiles", 2, 0, 0, 3},
+      {"three profiles", 3, 2, 0, 4},
+      {"a long list at rest", 20, 7, 0, 0},
+      {"a long list sliding", 20, 7, -20, 0},
+      {"a short list sliding", 1, 0, 25, 2},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CarouselPicture> layout = CarouselLayout(centreX, c.scroll, centreY, c.cursor, c.count);
+    const std::vector<CarouselPicture> shown = ShownCarouselPictures(layout, centreX, c.scroll != 0);
+    if (c.shown > 0) {
+      EXPECT_EQ(shown.size(), c.shown) << c.name;
+    } else {
+      EXPECT_GE(shown.size(), 5u) << c.name;
+    }
+    std::vector<int> cursors;
+    for (const CarouselPicture& p : shown) {
+      EXPECT_EQ(std::count(cursors.begin(), cursors.end(), p.cursor), 0) << c.name << ": " << p.cursor << " twice";
+      cursors.push_back(p.cursor);
+      if (c.scroll == 0) {
+        EXPECT_GE(p.x, centreX - kCarouselClipHalfWidth) << c.name;
+        EXPECT_LE(p.x + p.side, centreX + kCarouselClipHalfWidth) << c.name;
+      }
+    }
+    // The cursor's picture stays, in the middle when at rest.
+    const auto centre = std::find_if(shown.begin(), shown.end(), [&](const CarouselPicture& p) { return p.cursor == c.cursor; });
+    ASSERT_NE(centre, shown.end()) << c.name;
+    if (c.scroll == 0) {
+      EXPECT_EQ(centre->x, centreX - 32) << c.name;
+    }
+  }
+}
+
 TEST(ProfileSelect, ChoosingAProfileOrNoneEndsThePlayersTurn) {
   struct Case {
     const char* what;

@@ -212,6 +212,27 @@ TEST(ResultsGrades, MinesHitShownOnlyForAChartWithMines) {
   }
 }
 
+TEST(ResultsGrades, CourseFactsForThePlayersPanel) {
+  struct Case {
+    int songs;
+    const char* style;
+    std::vector<std::string> rows;  // "LABEL=value"
+  };
+  const Case cases[] = {
+      {3, "SINGLE", {"SONGS=3", "STYLE=SINGLE"}},
+      {1, "DOUBLE", {"SONGS=1", "STYLE=DOUBLE"}},
+      {0, "", {"SONGS=0"}},
+      {-2, "SOLO", {"SONGS=0", "STYLE=SOLO"}},
+  };
+  for (const Case& c : cases) {
+    PlayerChoice player;
+    player.styleName = c.style;
+    std::vector<std::string> rows;
+    for (const CourseFact& f : CourseFacts(c.songs, player)) rows.push_back(f.label + "=" + f.value);
+    EXPECT_EQ(rows, c.rows) << c.songs << " " << c.style;
+  }
+}
+
 TEST(ResultsGrades, StageTextAndStatusLine) {
   struct Case {
     int stage, maxStage;

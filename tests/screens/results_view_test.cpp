@@ -111,7 +111,7 @@ class ResultsViewTest : public ::testing::Test {
   }
 
   // Runs the screen and calls look at each listed screen time.
-  void Run(int stage, const std::map<std::uint32_t, std::function<void()>>& looks) {
+  void Run(int stage, const std::map<std::uint32_t, std::function<void()>>& looks, int mode = 0) {
     auto pending = looks;
     devices_.afterDraw = [&pending](std::uint32_t elapsed) {
       while (!pending.empty() && pending.begin()->first <= elapsed) {
@@ -121,7 +121,7 @@ class ResultsViewTest : public ::testing::Test {
       return !pending.empty();
     };
     ClearLateSkinSheetLoads(skin_);
-    ShowResults(results_.data(), 0, stage, setup_, devices_);
+    ShowResults(results_.data(), mode, stage, setup_, devices_);
     EXPECT_TRUE(pending.empty());
     // The screen decodes its images as it starts: none is loaded in a frame.
     EXPECT_EQ(LateSkinSheetLoads(skin_), std::vector<std::string>{});
@@ -216,6 +216,93 @@ TEST_F(ResultsViewTest, NothingCoversTheSongsBanner) {
   }
 }
 
+
+// A picture in three bands, without alpha: a quarter of its height top,
+// half middle, a quarter bottom.
+void WriteBands(const fs::path& file, int width, int height, std::uint32_t top, std::uint32_t middle,
+                std::uint32_t bottom) {
+  fs::create_directories(file.parent_path());
+  SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  ASSERT_NE(picture, nullptr);
+  auto fill = [picture](int y, int h, std::uint32_t rgb) {
+    SDL_Rect band{0, static_cast<Sint16>(y), static_cast<Uint16>(picture->w), static_cast<Uint16>(h)};
+    SDL_FillRect(picture, &band, SDL_MapRGB(picture->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  };
+  fill(0, height / 4, top);
+  fill(height / 4, height * 3 / 4 - height / 4, middle);
+  fill(height * 3 / 4, height - height * 3 / 4, bottom);
+  EXPECT_EQ(SDL_SaveBMP(picture, file.string().c_str()), 0);
+  SDL_FreeSurface(picture);
+}
+
+TEST_F(ResultsViewTest, BannerShowsAsSongSelectShowsIt) {
+  constexpr std::uint32_t kRed = 0xE02020, kGreen = 0x20C040, kBlue = 0x2040E0;
+  struct Case {
+    const char* name;
+    int bannerW, bannerH;
+    std::uint32_t bannerTop, bannerMiddle, bannerBottom;
+    bool wide;          // as the scan classed it
+    bool background;    // the song has a background picture (bands red, green, blue)
+    std::uint32_t shown;  // the one colour the banner's place shows
+  };
+  const Case cases[] = {
+      // Without alpha, its bottom-left colour everywhere: no pixel is keyed out.
+      {"wide banner, one colour", 254, 79, kBlue, kBlue, kBlue, true, false, kBlue},
+      {"wide banner, the scan's class wins over a background", 254, 79, kGreen, kGreen, kGreen, true, true, kGreen},
+      // The background at the banner's width in its proportions: its middle band.
+      {"square banner: the song's background", 128, 128, kBlue, kBlue, kBlue, false, true, kGreen},
+      // No background: the square banner itself, not squashed.
+      {"square banner without a background", 128, 128, kRed, kGreen, kBlue, false, false, kGreen},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work_ / "Songs");
+    song_.group = "Group";
+    song_.folder = "Song";
+    song_.bannerFile = "banner.bmp";
+    song_.wideBanner = c.wide ? 1 : 0;
+    song_.backgroundFile = c.background ? "bg.bmp" : "";
+    WriteBands(work_ / "Songs/Group/Song/banner.bmp", c.bannerW, c.bannerH, c.bannerTop, c.bannerMiddle, c.bannerBottom);
+    if (c.background) WriteBands(work_ / "Songs/Group/Song/bg.bmp", 640, 480, kRed, kGreen, kBlue);
+    auto is = [](std::uint32_t rgb) {
+      return [rgb](Rgb p) {
+        return std::abs(p.r - static_cast<int>(rgb >> 16)) < 8 && std::abs(p.g - static_cast<int>((rgb >> 8) & 0xFF)) < 8 &&
+               std::abs(p.b - static_cast<int>(rgb & 0xFF)) < 8;
+      };
+    };
+    int shown = -1, others = -1;
+    // Below the difficulty frames and the stage text, the banner's place
+    // from x 193 to 447, y 101 to 139, and its left and right edges above.
+    Run(1, {{1500, [&] {
+               shown = CountPixels(193, 101, 447, 139, is(c.shown)) + CountPixels(193, 60, 198, 101, is(c.shown));
+               others = 0;
+               for (std::uint32_t other : {kRed, kGreen, kBlue}) {
+                 if (other != c.shown) others += CountPixels(193, 60, 447, 139, is(other));
+               }
+             }}});
+    EXPECT_EQ(shown, 254 * 38 + 5 * 41) << c.name;
+    EXPECT_EQ(others, 0) << c.name;
+  }
+}
+
+TEST_F(ResultsViewTest, CourseResultsFillThePlayersPanels) {
+  RecordEntry courseEntry;
+  setup_.course.name = "Marathon";
+  setup_.course.systemEntry = &courseEntry;
+  players_[0].styleName = players_[1].styleName = "SINGLE";
+  // The panels where a song's radar stands: x 12..152 and 489..629, y 152..303.
+  auto text = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  int left = -1, right = -1, below = -1;
+  Run(3, {{1500, [&] {
+             left = CountPixels(14, 152, 150, 303, text);
+             right = CountPixels(491, 152, 627, 303, text);
+             // Between the panels' bottom and the score panels: nothing of them.
+             below = CountPixels(14, 305, 150, 318, text) + CountPixels(491, 305, 627, 318, text);
+           }}},
+      1);
+  EXPECT_GT(left, 150) << "player 1's panel holds the course's facts";
+  EXPECT_GT(right, 150) << "player 2's panel holds the course's facts";
+  EXPECT_EQ(below, 0);
+}
 
 TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
   // A one-colour 64 x 64 picture for player 1's profile, shown at 40 x 40.

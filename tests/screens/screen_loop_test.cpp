@@ -147,7 +147,8 @@ TEST(ScreenLoop, QuitRequestIsReadAsEscape) {
   KeyedScreen keyed{4};
   LoggingView view;
   RunScreenLoop(screen, view, h.devices);
-  EXPECT_EQ(screen.buttons, (std::vector<std::uint32_t>{0, 1, kMenuEscape, kMenuEscape}));
+  constexpr std::uint32_t kQuit = kMenuEscape | kMenuQuitRequest;
+  EXPECT_EQ(screen.buttons, (std::vector<std::uint32_t>{0, 1, kQuit, kQuit}));
   EXPECT_EQ(h.reads, 1);  // no read once the quit is asked for
   asked = 0;
   RunScreenLoop(keyed, view, h.devices);

@@ -89,11 +89,14 @@ TEST_F(ScreenRuns, TitleMenuAnswersTheChoiceWithItsSounds) {
     std::vector<std::string> sounds;
   };
   const std::string loop = Effect(kSfxTitleLoop), fade = "fade " + std::to_string(kSfxTitleLoop) + " 1000";
+  const std::string stop = "stop " + std::to_string(kSfxTitleLoop);
   const Case cases[] = {
       {"down, then player 2 decides on NONSTOP MODE", {{1, kMenuDown}, {3, kMenuStart << kP2}}, TitleChoice::kNonstop,
        2, {loop, Effect(kSfxSelect), Effect(kSfxStart), fade}},
       {"Start on ARCADE MODE", {{2, kMenuStart}}, TitleChoice::kArcade, 1, {loop, Effect(kSfxStart), fade}},
-      {"Escape quits", {{1, kMenuEscape}}, TitleChoice::kQuit, 0, {loop, fade}},
+      {"a second Escape quits", {{1, kMenuEscape}, {3, kMenuEscape}}, TitleChoice::kQuit, 0, {loop, fade}},
+      // The program is ending: no second to wait for the fade.
+      {"a closed window quits at once", {{1, kMenuEscape | kMenuQuitRequest}}, TitleChoice::kQuit, 0, {loop, stop}},
   };
   for (const Case& c : cases) {
     script_ = c.script;

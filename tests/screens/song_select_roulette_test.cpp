@@ -61,6 +61,27 @@ TEST_F(Roulette, SpinsBrakesStopsOnASongAndLocksTheWheel) {
   EXPECT_EQ(screen->State(), WheelState::kChosen);
 }
 
+TEST_F(Roulette, TellsWhatEachStartDoes) {
+  Library();
+  Start();
+  EXPECT_EQ(screen->RouletteHint(), "");
+  MoveTo("<plate ROULETTE>");
+  EXPECT_EQ(screen->RouletteHint(), "");
+  Frame(kMenuStart);
+  EXPECT_EQ(screen->RouletteHint(), kRouletteStopHint);
+  for (int i = 0; i < 50; ++i) Frame();
+  EXPECT_EQ(screen->RouletteHint(), kRouletteStopHint);
+  Frame(kMenuStart);
+  ASSERT_EQ(screen->Phase(), RoulettePhase::kBraking);
+  EXPECT_EQ(screen->RouletteHint(), "");
+  RunRoulette();
+  ASSERT_EQ(screen->Phase(), RoulettePhase::kStopped);
+  EXPECT_EQ(screen->RouletteHint(), kRoulettePlayHint);
+  Press(kMenuStart);
+  EXPECT_EQ(screen->State(), WheelState::kChosen);
+  EXPECT_EQ(screen->RouletteHint(), "");
+}
+
 TEST_F(Roulette, EscapeLeavesTheSpin) {
   Library();
   Start();

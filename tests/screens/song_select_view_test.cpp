@@ -168,6 +168,44 @@ TEST_F(DrawnFrames, EverySortAndTheRouletteDraw) {
   EXPECT_EQ(screen->State(), WheelState::kRoulette);
 }
 
+TEST_F(DrawnFrames, AFolderWithoutABannerShowsAPlateWithItsName) {
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  const Case cases[] = {{"a short name", "Beta"},
+                        {"a name wider than the banner is fitted", "A Very Long Folder Name Of Many Songs To Fit"}};
+  // The banner's place: 254 x 79 at (30, 127).
+  constexpr int kX = 30, kY = 127, kW = 254, kH = 79;
+  for (const Case& c : cases) {
+    table = SongTable{};
+    records.entries.clear();
+    AddSong("Alpha", "Apple", SingleFeet(1, 3, 5));
+    AddSong(c.folder, "Banana", SingleFeet(2, 4, 6));
+    Join(0);
+    runTime.currentSortMethod = kSortAllMusicSeparated;
+    Start();
+    const std::string plate = std::string("<plate ") + c.folder + ">";
+    for (int i = 0; i < 20 && Current() != plate; ++i) Press(kMenuRight);
+    ASSERT_EQ(Current(), plate) << c.name;
+    SongSelectView view(skin_, &media);
+    view.Draw(*screen, now);
+    int ground = 0, white = 0, outsideMargin = 0;
+    for (int y = kY; y < kY + kH; ++y) {
+      for (int x = kX; x < kX + kW; ++x) {
+        const std::uint32_t p = ScreenPixel(x, y);
+        const bool isWhite = (p >> 16) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230;
+        white += isWhite ? 1 : 0;
+        if (isWhite && (x < kX + 6 || x >= kX + kW - 6)) ++outsideMargin;
+        ground += (p & 0xFF) > 100 && (p >> 16) < 60 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(ground, kW * kH / 2) << c.name << ": the plate fills the banner's place";
+    EXPECT_GT(white, 150) << c.name << ": the folder's name is written on it";
+    EXPECT_EQ(outsideMargin, 0) << c.name << ": the name keeps off the plate's edges";
+  }
+}
+
 TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
   // Enough songs that plates stand half out of the wheel at both ends.
   const char* titles[] = {"Apple", "Banana", "Cherry", "Date", "Elder", "Fig", "Grape", "Hazel", "Iris", "Juniper",

@@ -100,7 +100,10 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
       {"RECORDS runs its screen", 2, kMenuStart, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kRecords},
       {"OPTIONS runs its menu", 3, kMenuStart << kP2, all, true, TitleChoice::kNone, false, false, "", TitleRequest::kOptions},
       {"QUIT GAME", 4, kMenuStart, all, true, TitleChoice::kQuit, false, false, "", TitleRequest::kNone},
-      {"Escape quits from any row", 1, kMenuEscape, all, true, TitleChoice::kQuit, false, false, "", TitleRequest::kNone},
+      {"Escape asks before quitting", 1, kMenuEscape, all, true, TitleChoice::kNone, false, false, kTitleQuitQuestion,
+       TitleRequest::kNone},
+      {"a closed window quits from any row", 1, kMenuEscape | kMenuQuitRequest, all, true, TitleChoice::kQuit, false,
+       false, "", TitleRequest::kNone},
   };
   for (const Case& c : cases) {
     Harness h(MenuSetup(c.modes, c.courses), c.row);
@@ -116,6 +119,38 @@ TEST(TitleMenu, DecisionsJoinTheDeciderOrRefuse) {
     const bool wantsStart =
         c.result == TitleChoice::kArcade || c.result == TitleChoice::kNonstop || c.request != TitleRequest::kNone;
     EXPECT_EQ(started, wantsStart) << c.name;
+  }
+}
+
+TEST(TitleMenu, SecondEscapeWhileTheQuestionShowsQuits) {
+  struct Case {
+    const char* name;
+    std::uint32_t gapMs;     // from the first Escape to the second
+    std::uint32_t between;   // a button pressed once in the gap, 0 for none
+    TitleChoice result;
+    const char* message;     // shown after the second Escape
+  };
+  const Case cases[] = {
+      {"at once", kFrameMs, 0, TitleChoice::kQuit, ""},
+      {"just inside two seconds", 1999, 0, TitleChoice::kQuit, ""},
+      {"after two seconds the question starts anew", 2000, 0, TitleChoice::kNone, kTitleQuitQuestion},
+      {"long after", 9000, 0, TitleChoice::kNone, kTitleQuitQuestion},
+      {"a cursor move in between keeps the question", 1000, kMenuDown, TitleChoice::kQuit, ""},
+      {"a refused choice replaces the question", 1000, kMenuStart, TitleChoice::kNone, kTitleQuitQuestion},
+  };
+  for (const Case& c : cases) {
+    Harness h(MenuSetup({false, false, false}, false));
+    h.Press(kMenuEscape);
+    const std::uint32_t first = h.t;
+    EXPECT_EQ(h.screen.MessageAt(h.t), kTitleQuitQuestion) << c.name;
+    if (c.between != 0) h.Press(c.between);
+    while (h.t + kFrameMs < first + c.gapMs) h.Press(0);
+    h.t = first + c.gapMs - kFrameMs;
+    h.Press(kMenuEscape);
+    EXPECT_EQ(h.screen.Result(), c.result) << c.name;
+    if (c.result == TitleChoice::kNone) {
+      EXPECT_EQ(h.screen.MessageAt(h.t), c.message) << c.name;
+    }
   }
 }
 
@@ -232,6 +267,26 @@ TEST(TitleMenu, StatusLineShowsScanCountsOnTheFirstScreenOnly) {
   for (const Case& c : cases) EXPECT_EQ(c.screen->StatusLineAt(c.t), c.line) << c.t;
   EXPECT_TRUE(later.ShowsVersionAt(4999));
   EXPECT_FALSE(later.ShowsVersionAt(5000));
+}
+
+TEST(TitleMenu, StatusLineCountsInSingularAndPlural) {
+  struct Case {
+    int songs, folders;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 0, "0 songs available in 0 folders."},   {1, 1, "1 song available in 1 folder."},
+      {3, 1, "3 songs available in 1 folder."},    {1, 2, "1 song available in 2 folders."},
+      {250, 12, "250 songs available in 12 folders."},
+  };
+  std::array<PlayerChoice, 2> players{};
+  for (const Case& c : cases) {
+    TitleMenuSetup setup = MenuSetup();
+    setup.songCount = c.songs;
+    setup.folderCount = c.folders;
+    const TitleMenuScreen screen(setup, 0, players);
+    EXPECT_EQ(screen.StatusLineAt(0), c.line) << c.songs << " in " << c.folders;
+  }
 }
 
 TEST(TitleMenu, StatusLineTellsOfSongFoldersTheScanSkipped) {

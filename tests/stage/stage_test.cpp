@@ -159,6 +159,53 @@ TEST_F(StageTest, EscapeGivesUp) {
   }
 }
 
+TEST_F(StageTest, QuitRequestAndEscapeInTestPlayEndTheStageOnTheirFrame) {
+  Song song;
+  ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";
+  struct Case {
+    const char* name;
+    int stage;          // 0 the demo
+    bool testPlay;
+    bool quit;          // a quit request, else Escape
+    bool focus;
+    std::uint32_t fadeMs;  // from the frame of the key or request to the stage's end
+  };
+  const Case cases[] = {
+      {"a quit request in a game", 1, false, true, true, 0},
+      {"a quit request in the demo", 0, false, true, true, 0},
+      {"a quit request in the demo without the focus", 0, false, true, false, 0},
+      {"a quit request in test play", 1, true, true, true, 0},
+      {"Escape in test play: the program ends with it", 1, true, false, true, 0},
+      {"Escape in a game gives up with its fade", 1, false, false, true, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinSingle(0, 0, 3);
+    keys_ = ScriptedStageKeys{};
+    keys_.focus = c.focus;
+    keys_.menuButtons = 0;  // Start would end the demo
+    const int frame = 300;
+    if (c.quit) keys_.quitFrame = frame;
+    else keys_.PressOnFrame(frame, kSysEscape);
+    // Test play never ends by itself: a stage that missed the request stops
+    // a few seconds later, its end then far too late.
+    devices_.afterDraw = [&](std::uint32_t) { return keys_.Frame() < frame + 1000; };
+    StageSetup setup = MakeSetup(song);
+    if (c.testPlay) {
+      song.group = work_.string() + "/Songs/Group";  // test play reads the chart from the folder's own path
+      setup.testPlayMode = TestPlayMode::FromStart;
+    }
+    const StageEnd end = PlayStage(c.stage, 0, -1, setup, devices_);
+    if (c.testPlay) song.group = "Group";
+    devices_.afterDraw = nullptr;
+    EXPECT_EQ(end.kind, StageEndKind::kGaveUp);
+    EXPECT_EQ(setup.report.giveUp, 1);
+    const std::uint32_t at = frame * frameMs_;
+    EXPECT_GE(setup.report.endClock, at + c.fadeMs);
+    EXPECT_LE(setup.report.endClock, at + c.fadeMs + 2 * frameMs_);
+  }
+}
+
 TEST_F(StageTest, SpeedAndPauseKeysAreMarkedForTheResults) {
   Song song;
   ASSERT_TRUE(CopyDemoSong("First Steps", song)) << "a demo song of data/Songs is missing";

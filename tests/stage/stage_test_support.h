@@ -67,6 +67,8 @@ class SimulatedStageMusic final : public StageMusic {
 class ScriptedStageKeys final : public StageKeys, public StepInputSource {
  public:
   void Poll() override {}
+  bool HasFocus() const override { return focus; }
+  bool QuitRequested() const override { return quitFrame >= 0 && frame_ >= quitFrame; }
   bool Pressed(int key) override {
     auto it = presses_.find(frame_);
     return it != presses_.end() && it->second.count(key) && consumed_[frame_].insert(key).second;
@@ -87,6 +89,8 @@ class ScriptedStageKeys final : public StageKeys, public StepInputSource {
 
   std::uint32_t menuButtons = kMenuStart;  // closes error screens at once
   int menuReads = 0;
+  bool focus = true;
+  int quitFrame = -1;  // the program is asked to end from this frame on
 
  private:
   int frame_ = 0;

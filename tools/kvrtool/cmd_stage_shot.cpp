@@ -57,18 +57,32 @@ class SilentMusic final : public kv::StageMusic {
   std::unique_ptr<kv::SimulatedMusicChannel> channel_;
 };
 
+// No keys, except the Pause key once at --pause MS (of the simulated clock's
+// time since the stage began).
 class NoKeys final : public kv::StageKeys, public kv::StepInputSource {
  public:
-  bool Pressed(int) override { return false; }
+  NoKeys(const kv::Clock& clock, std::int64_t pauseAt) : clock_(clock), start_(clock.Milliseconds()), pauseAt_(pauseAt) {}
+  bool Pressed(int key) override {
+    if (key != kv::kSysPause || paused_ || pauseAt_ < 0) return false;
+    paused_ = static_cast<std::int64_t>(clock_.Milliseconds() - start_) >= pauseAt_;
+    return paused_;
+  }
   std::uint32_t MenuButtons(std::uint32_t) override { return 0x40; }  // closes an error screen
   bool IsDown(int, kv::Control) const override { return false; }
+
+ private:
+  const kv::Clock& clock_;
+  std::uint32_t start_;
+  std::int64_t pauseAt_;
+  bool paused_ = false;
 };
 
 
 int Usage() {
   std::fprintf(stderr,
                "usage: kvrtool stage-shot SONGFOLDER OUT.png --at MS [--game DIR] [--style 0|1|2] [--level 0..3]\n"
-               "       [--p2] [--scroll 0..8] [--reverse] [--dark] [--appear 0..3] [--boost] [--miss] [--normal] [--startat MS]\n");
+               "       [--p2] [--scroll 0..8] [--reverse] [--dark] [--appear 0..3] [--boost] [--miss] [--normal] [--startat MS]\n"
+               "       [--pause MS]\n");
   return 2;
 }
 
@@ -81,6 +95,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   std::string game = ".";
   bool reverse = false, boost = false, autoPlay = true, normal = false;
   int appear = 0;
+  std::int64_t pauseAt = -1;
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool more = i + 1 < args.size();
@@ -96,6 +111,7 @@ int RunStageShot(const std::vector<std::string>& args) {
     else if (a == "--boost") boost = true;
     else if (a == "--miss") autoPlay = false;
     else if (a == "--normal") normal = true;
+    else if (a == "--pause" && more) pauseAt = std::atoll(args[++i].c_str());
     else if (a == "--startat" && more) {
       options.startAtGiven = true;
       options.startAtMs = std::atoi(args[++i].c_str());
@@ -134,7 +150,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   }
 
   kv::SimulatedClock clock(1000);
-  NoKeys keys;
+  NoKeys keys(clock, pauseAt);
   kv::StageDevices devices;
   devices.clock = &clock;
   devices.waitForFrame = [&] { clock.Advance(16); };
