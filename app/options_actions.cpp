@@ -21,6 +21,7 @@
 #include "library/song_table.h"
 #include "render/skin_config.h"
 #include "screens/screen_loop.h"
+#include "screens/title_menu.h"
 
 namespace kv {
 namespace {
@@ -52,7 +53,7 @@ void RecountModesAndCourses(RunState& state, Settings& settings, GameLibrary& li
 
 }  // namespace
 
-void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
+std::string ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   RunState& state = game.run;
   Settings& settings = game.settings;
   releaseSongImages(game.library.images, game.library.table);
@@ -72,6 +73,7 @@ void ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players) {
   LogWrite("Generating 'kvr2-songlist.html'...\n");
   subsystem::WriteSongList(game);
   ResetPlayerChoices(players, settings.defaultDifficulty);
+  return SkippedFoldersText(game.lastScan.skipped, game.lastScan.firstSkipped, LogEnabled());
 }
 
 void ResetPlayersBest(RecordsSet& records) {
@@ -90,7 +92,7 @@ OptionsMenuSetup GameOptionsMenuSetup(GameState& state, std::array<PlayerChoice,
   const VisPluginList& plugins = state.backgrounds.plugins;
   for (int i = 0; i < plugins.Count(); ++i) setup.plugins.push_back(plugins.Name(i));
   setup.apply = [&state](const Settings& before) { ApplySettings(before, state.settings, SettingsReloadsOf(state)); };
-  setup.resetSongList = [&state, &players] { ResetSongList(state, players); };
+  setup.resetSongList = [&state, &players] { return ResetSongList(state, players); };
   setup.resetPlayersBest = [&state] { ResetPlayersBest(state.library.systemRecords); };
   // Called when "Sort By" changed: kept for the shutdown to write back.
   setup.rebuildCollections = [&state] {

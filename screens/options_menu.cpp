@@ -339,8 +339,10 @@ void OptionsMenuScreen::Choose(std::uint32_t now, OptionsFrameEvents& events) {
       break;
     case OptionsItemKind::kResetSongs:
       events.sounds.push_back(kSfxStart);
-      if (setup_.resetSongList) setup_.resetSongList();
-      message_ = kSongListResetMessage;
+      {
+        const std::string problems = setup_.resetSongList ? setup_.resetSongList() : std::string();
+        message_ = problems.empty() ? kSongListResetMessage : problems;
+      }
       messageUntil_ = 0;
       messageStartsNextFrame_ = true;
       break;

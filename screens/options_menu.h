@@ -100,7 +100,9 @@ struct OptionsMenuSetup {
   // The settings now in effect against the record before a change: reloads
   // what differs (skin, sound sets, volume).
   std::function<void(const Settings& before)> apply;
-  std::function<void()> resetSongList;
+  // Rescans the songs; returns what the scan could not read (empty when it
+  // read every folder), which the menu shows in place of its message.
+  std::function<std::string()> resetSongList;
   std::function<void()> resetPlayersBest;
   std::function<void()> rebuildCollections;  // "Sort By" changed
   std::function<LearnInput()> readLearnInput;

@@ -129,18 +129,20 @@ void TitleMenuScreen::StartMessage(std::uint32_t t, const char* text) { message_
 
 std::string TitleMenuScreen::MessageAt(std::uint32_t t) const { return message_.At(t); }
 
+std::string SkippedFoldersText(int skipped, const std::string& firstSkipped, bool logOn) {
+  if (skipped <= 0) return {};
+  const char* why = logOn ? "kvr2.log says why" : "start with /log to see why";
+  if (skipped == 1 && !firstSkipped.empty()) return Format("Song folder %s could not be read; %s", firstSkipped.c_str(), why);
+  return Format("%d song folder%s could not be read; %s", skipped, skipped == 1 ? "" : "s", why);
+}
+
 std::string TitleMenuScreen::StatusLineAt(std::uint32_t t) const {
   if (t >= kTitleStatusMs) return {};
   if (setup_.showScanCounts && t < kTitleScanCountsMs) {
     return Format("%d Added,  %d Updated,  %d Deleted", setup_.added, setup_.updated, setup_.deleted);
   }
   if (setup_.showScanCounts && setup_.skippedFolders > 0) {
-    const char* why = setup_.logOn ? "kvr2.log says why" : "start with /log to see why";
-    if (setup_.skippedFolders == 1 && !setup_.firstSkipped.empty()) {
-      return Format("Song folder %s could not be read; %s", setup_.firstSkipped.c_str(), why);
-    }
-    return Format("%d song folder%s could not be read; %s", setup_.skippedFolders,
-                  setup_.skippedFolders == 1 ? "" : "s", why);
+    return SkippedFoldersText(setup_.skippedFolders, setup_.firstSkipped, setup_.logOn);
   }
   return Format("%d song%s available in %d folder%s.", setup_.songCount, setup_.songCount == 1 ? "" : "s",
                 setup_.folderCount, setup_.folderCount == 1 ? "" : "s");

@@ -39,6 +39,11 @@ inline constexpr const char* kTitleNoCoursesMessage = "No courses available";
 inline constexpr const char* kTitleQuitQuestion = "Press Escape again to quit";
 inline constexpr const char* kTitleCreditLine = "KELVARA - a dance step game for Linux desktops";
 
+// What a scan that could not read some song folders says: the folder when
+// it is one, else the count, and where the reasons are (the log, or how to
+// turn it on). Empty when every folder was read.
+std::string SkippedFoldersText(int skipped, const std::string& firstSkipped, bool logOn);
+
 // Everything the title screen shows or decides on besides its own state.
 struct TitleMenuSetup {
   // The folder scan's counts, shown by the first title screen of a run only.

@@ -9,6 +9,7 @@
 #include "audio/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/menu_input.h"
+#include "screens/title_menu.h"
 
 namespace kv {
 namespace {
@@ -21,6 +22,7 @@ struct Menu {
   KeyMap keys = DefaultKeyMap();
   std::vector<Settings> applied;  // the "before" record of each apply
   int rebuilds = 0, songListResets = 0, bestResets = 0;
+  std::string scanProblems;       // what the reset's scan could not read
   LearnInput held;                // what key learning reads this frame
   std::uint32_t now = 0;
   std::unique_ptr<OptionsMenuScreen> screen;
@@ -35,7 +37,10 @@ struct Menu {
     setup.plugins = std::move(plugins);
     setup.apply = [this](const Settings& before) { applied.push_back(before); };
     setup.rebuildCollections = [this] { ++rebuilds; };
-    setup.resetSongList = [this] { ++songListResets; };
+    setup.resetSongList = [this] {
+      ++songListResets;
+      return scanProblems;
+    };
     setup.resetPlayersBest = [this] { ++bestResets; };
     setup.readLearnInput = [this] { return held; };
     screen = std::make_unique<OptionsMenuScreen>(setup);
@@ -506,6 +511,16 @@ TEST(OptionsMenuActions, ResetsRunTheirActionsAndSayTheyAreDone) {
   EXPECT_EQ(menu.screen->MessageAt(shown + kPlayersBestMessageMs - 1), kPlayersBestMessage);
   EXPECT_EQ(menu.screen->MessageAt(shown + kPlayersBestMessageMs), "");
   EXPECT_FALSE(menu.screen->Done());
+}
+
+// A reset whose scan could not read a folder says so in place of "Songlist Reset".
+TEST(OptionsMenuActions, ResetSongListSaysWhatItsScanCouldNotRead) {
+  Menu menu;
+  menu.scanProblems = SkippedFoldersText(1, "Mine/Bad", true);
+  menu.CursorTo("Reset Songlist");
+  menu.Press(kMenuStart);
+  menu.Press(0);
+  EXPECT_EQ(menu.screen->MessageAt(menu.now), "Song folder Mine/Bad could not be read; kvr2.log says why");
 }
 
 TEST(OptionsMenuHints, FollowThePageAndEntry) {
