@@ -35,7 +35,7 @@ std::string MeanOffsetText(const PressOffsets& offsets) {
 
 std::string SpreadText(const PressOffsets& offsets) {
   if (offsets.count == 0) return {};
-  return "spread " + std::to_string(std::lround(offsets.StandardDeviation())) + " ms";
+  return "spread (SD) " + std::to_string(std::lround(offsets.StandardDeviation())) + " ms";
 }
 
 }  // namespace kv

@@ -24,7 +24,7 @@ struct PressOffsets {
 // "early 12 ms", "late 8 ms" or "on time" for the mean rounded to whole ms;
 // empty without presses.
 std::string MeanOffsetText(const PressOffsets& offsets);
-// "spread 9 ms" (the standard deviation, rounded); empty without presses.
+// "spread (SD) 9 ms" (the standard deviation, rounded); empty without presses.
 std::string SpreadText(const PressOffsets& offsets);
 
 }  // namespace kv

@@ -28,14 +28,14 @@ PressOffsets Gather(const std::vector<double>& offsets) {
 TEST(PressOffsets, MeanSpreadAndWords) {
   const OffsetCase cases[] = {
       {"no presses", {}, 0.0, 0.0, "", ""},
-      {"one late press", {8.0}, 8.0, 0.0, "late 8 ms", "spread 0 ms"},
-      {"one early press", {-12.0}, -12.0, 0.0, "early 12 ms", "spread 0 ms"},
-      {"steady late", {30.0, 30.0, 30.0, 30.0}, 30.0, 0.0, "late 30 ms", "spread 0 ms"},
-      {"even around zero", {-10.0, 10.0}, 0.0, 10.0, "on time", "spread 10 ms"},
-      {"early with spread", {-20.0, -10.0, -30.0, -20.0}, -20.0, 7.0710678, "early 20 ms", "spread 7 ms"},
-      {"mean rounds to zero", {0.4, -0.2, 0.6}, 0.2666667, 0.3399346, "on time", "spread 0 ms"},
-      {"mean rounds away", {12.5, 12.5}, 12.5, 0.0, "late 13 ms", "spread 0 ms"},
-      {"mixed", {2.0, 4.0, 4.0, 4.0, 5.0, 5.0, 7.0, 9.0}, 5.0, 2.0, "late 5 ms", "spread 2 ms"},
+      {"one late press", {8.0}, 8.0, 0.0, "late 8 ms", "spread (SD) 0 ms"},
+      {"one early press", {-12.0}, -12.0, 0.0, "early 12 ms", "spread (SD) 0 ms"},
+      {"steady late", {30.0, 30.0, 30.0, 30.0}, 30.0, 0.0, "late 30 ms", "spread (SD) 0 ms"},
+      {"even around zero", {-10.0, 10.0}, 0.0, 10.0, "on time", "spread (SD) 10 ms"},
+      {"early with spread", {-20.0, -10.0, -30.0, -20.0}, -20.0, 7.0710678, "early 20 ms", "spread (SD) 7 ms"},
+      {"mean rounds to zero", {0.4, -0.2, 0.6}, 0.2666667, 0.3399346, "on time", "spread (SD) 0 ms"},
+      {"mean rounds away", {12.5, 12.5}, 12.5, 0.0, "late 13 ms", "spread (SD) 0 ms"},
+      {"mixed", {2.0, 4.0, 4.0, 4.0, 5.0, 5.0, 7.0, 9.0}, 5.0, 2.0, "late 5 ms", "spread (SD) 2 ms"},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
