@@ -157,6 +157,8 @@ void HitNote(PlayerPlay& p, int index, double offset, int firstScanned, StageJud
   Note& n = notes[static_cast<std::size_t>(index)];
   const int grade = GradeForOffset(offset, judge.windows);
   n.grade = static_cast<std::uint8_t>(grade);
+  // `offset` is the note's time minus the press's: the read-out counts late as positive.
+  p.pressOffsets.Add(-offset);
   if (judge.observer) judge.observer->OnArrowGraded(p, index, offset, grade);
   ArmFreeze(p, n, true);
   for (int k = firstScanned; k < index; ++k) {
@@ -254,6 +256,7 @@ void ResetPlayState(PlayerPlay& p, bool resetCarried, bool resetTotal) {
   if (resetTotal) p.totalScore = 0.0;
   p.counts = {};
   p.minesHit = 0;
+  p.pressOffsets = {};
   p.lastGrade = -1;
   p.lastGradeTime = 0;
   // -1: the first note of the chart may be hit too.

@@ -10,6 +10,7 @@
 
 #include "gameplay/chart.h"
 #include "gameplay/player_choice.h"
+#include "gameplay/press_offsets.h"
 
 namespace kv {
 
@@ -68,6 +69,7 @@ struct PlayerPlay : private PlayerChoice {
   std::array<std::int32_t, 6> counts{};
   std::int32_t batteryLives = 0;
   std::int32_t minesHit = 0;
+  PressOffsets pressOffsets;         // this stage's judged presses
   std::array<std::uint8_t, 10> held{};
   std::array<std::int32_t, 10> pressAge{};  // per column: ms from this frame's press to the frame
   std::int32_t pressCounter = 0;

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gameplay/press_offsets.h"
+
 namespace kv {
 
 inline constexpr int kStageResultWords = 36;
 
 struct StageResult {
   std::array<std::int32_t, kStageResultWords> words{};
+  // Not one of the words: the judged presses' offsets, for the read-out.
+  PressOffsets pressOffsets;
 
   // Words 0..4: judgement counts (Perfect first).
   std::int32_t& Count(int grade) { return words[grade]; }

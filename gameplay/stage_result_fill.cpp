@@ -13,6 +13,7 @@ void ClearStageResultCounts(StageResult& result) {
   result.MaxCombo() = 0;
   result.MinesHit() = 0;
   result.ChartMines() = 0;
+  result.pressOffsets = {};
 }
 
 namespace {
@@ -33,6 +34,8 @@ void FillStageResult(PlayerPlay& p, StageResult& r, const StageResultRules& rule
   }
   r.MaxCombo() = rules.course ? std::max(r.MaxCombo(), p.maxCombo) : p.maxCombo;
   r.MinesHit() = rules.course ? r.MinesHit() + p.minesHit : p.minesHit;
+  if (!rules.course) r.pressOffsets = {};
+  r.pressOffsets.Merge(p.pressOffsets);
   r.ChartMines() = rules.course ? r.ChartMines() + MinesOf(p.chart) : MinesOf(p.chart);
   r.LifeLeft() = p.playerState == 1 ? p.life : 0;
   const double score = RoundedScore(p.scoreText, rules.course ? 0 : p.footRating);

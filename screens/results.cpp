@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/text.h"
+#include "gameplay/press_offsets.h"
 #include "input/menu_input.h"
 #include "library/chart_index.h"
 #include "library/profiles.h"
@@ -66,6 +67,7 @@ void FillTexts(PlayerVerdict& pv, const StageResult& r, const ResultsContext& co
   }
   pv.maxComboText = Format("%4d", r.MaxCombo());
   if (r.ChartMines() > 0) pv.minesText = Format("%d", r.MinesHit());
+  if (r.pressOffsets.count > 0) pv.offsetText = MeanOffsetText(r.pressOffsets) + ", " + SpreadText(r.pressOffsets);
   if (context.mode == 1 && context.course.livesCourse) {
     pv.scoreText = TimeSurvivedText(r.CourseTimeSurvived());
     if (context.course.dancePointTotal > 0) pv.coursePercentText = Format("%.1f%%", r.CoursePercentage());

@@ -132,6 +132,7 @@ struct PlayerVerdict {
   std::array<std::string, 6> percentTexts;  // "%5.1f/"
   std::string maxComboText;      // "%4d"
   std::string minesText;         // mines hit, "%d"; empty when the chart had no mines
+  std::string offsetText;        // "late 8 ms, spread (SD) 9 ms"; empty without judged presses
   std::string scoreText;         // "%9.0f", or the time survived in lives courses
   std::string totalText;
   std::string coursePercentText; // "%.1f%%" (lives courses with a dance-point total)

@@ -48,6 +48,8 @@ constexpr int kMinesLabelSize = 15;
 constexpr int kMinesLabelGap = 5;
 constexpr std::uint32_t kMinesColour = 0xFF5A3C;
 
+constexpr int kOffsetsY = 443;
+
 // 0..255..0 over 512 ms.
 int Triangle(std::uint32_t ms) {
   const int c = static_cast<int>(ms % 512);
@@ -369,6 +371,11 @@ void DrawTexts(Skin& skin, const ResultsFrame& f, std::uint32_t t) {
     if (!v.players[i].active) continue;
     const int x = i == 0 ? 60 : 580 - TextWidth(skin.font, 14, v.players[i].deviceLabel);
     DrawTextAlpha(skin.font, 14, 0xFFFFFF, x, 463, v.players[i].deviceLabel, 96);
+    // The press offsets read-out: the line above the device's, below the
+    // modifier icons and beside the profile picture.
+    const std::string& offsets = v.players[i].offsetText;
+    const int offsetsX = i == 0 ? 60 : 580 - TextWidth(skin.font, 14, offsets);
+    if (!offsets.empty()) DrawTextAlpha(skin.font, 14, 0xFFFFFF, offsetsX, kOffsetsY, offsets, 224);
   }
   if (!v.statusLine.empty()) DrawCentred(skin, 14, 0xFFFFFF, 320, 463, v.statusLine, 176);
   if (!v.stageText.empty()) DrawStageText(skin, v.stageText, v.stageTextColour);

@@ -282,6 +282,9 @@ StageEnd Stage::Leave() {
       PlayerPlay& player = p.players[i];
       if (!player.joined) continue;
       FillStageResult(player, p.setup.results[i], rules);
+      const PressOffsets& presses = player.pressOffsets;
+      LogPrintf("player %d presses: %d, mean %+.1f ms (late positive), standard deviation %.1f ms\n", i + 1,
+                presses.count, presses.Mean(), presses.StandardDeviation());
       if (player.playerState == 1 || player.playerState == 3) anyAlive = true;
     }
     dead = anyAlive ? 0 : 1;

@@ -70,5 +70,38 @@ TEST(StageResultFill, ClearingTheCountsClearsTheMines) {
   EXPECT_EQ(r.SongIndex(), 3);  // only the counts go
 }
 
+TEST(StageResultFill, PressOffsetsReplacedAtEachStageAddedOverACourse) {
+  struct Case {
+    const char* name;
+    bool course;
+    std::vector<double> before;  // the result's presses as the last stage left them
+    std::vector<double> stage;   // this stage's presses
+    int count;
+    double mean;
+  };
+  const Case cases[] = {
+      {"a normal stage's own presses", false, {}, {10.0, 20.0}, 2, 15.0},
+      {"a normal stage replaces the last stage's", false, {-50.0, -50.0}, {6.0}, 1, 6.0},
+      {"a course adds the song's to the songs before", true, {-30.0}, {10.0, 20.0}, 3, 0.0},
+      {"a course song without presses keeps the sum", true, {-8.0, -4.0}, {}, 2, -6.0},
+  };
+  for (const Case& c : cases) {
+    PlayerPlay p;
+    for (double o : c.stage) p.pressOffsets.Add(o);
+    StageResult r;
+    for (double o : c.before) r.pressOffsets.Add(o);
+    StageResultRules rules;
+    rules.course = c.course;
+    rules.stage = 2;
+    FillStageResult(p, r, rules);
+    EXPECT_EQ(r.pressOffsets.count, c.count) << c.name;
+    EXPECT_NEAR(r.pressOffsets.Mean(), c.mean, 1e-9) << c.name;
+  }
+  StageResult cleared;
+  cleared.pressOffsets.Add(12.0);
+  ClearStageResultCounts(cleared);
+  EXPECT_EQ(cleared.pressOffsets.count, 0);
+}
+
 }  // namespace
 }  // namespace kv

@@ -2,6 +2,8 @@
 // achievement flags and the tally texts (the mines hit among them).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "screens/results.h"
 #include "tests/screens/results_test_support.h"
 
@@ -230,6 +232,32 @@ TEST(ResultsGrades, CourseFactsForThePlayersPanel) {
     std::vector<std::string> rows;
     for (const CourseFact& f : CourseFacts(c.songs, player)) rows.push_back(f.label + "=" + f.value);
     EXPECT_EQ(rows, c.rows) << c.songs << " " << c.style;
+  }
+}
+
+TEST(ResultsGrades, PressOffsetsReadOutPerPlayer) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<double> offsets;  // press minus note, late positive
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no judged presses", 0, {}, ""},
+      {"steadily late", 0, {8.0, 8.0, 8.0}, "late 8 ms, spread (SD) 0 ms"},
+      {"early and scattered", 0, {-30.0, 2.0, -12.0, -24.0}, "early 16 ms, spread (SD) 12 ms"},
+      {"on the beat on average", 0, {-5.0, 5.0}, "on time, spread (SD) 5 ms"},
+      {"a course's songs together", 1, {20.0, -4.0}, "late 8 ms, spread (SD) 12 ms"},
+  };
+  for (const Case& c : cases) {
+    StageResult r = MakeResult({150, 30, 15, 3, 2}, 0, 123, 500, 300, 400);
+    for (double o : c.offsets) r.pressOffsets.Add(o);
+    const StageResult none = MakeResult({150, 30, 15, 3, 2}, 0, 123, 500, 300, 400);
+    ResultsCourse course;
+    course.name = "Course";
+    const Graded g = Grade(r, none, c.mode, 1, course);
+    EXPECT_EQ(g.verdict.players[0].offsetText, c.text) << c.name;
+    EXPECT_EQ(g.verdict.players[1].offsetText, "") << c.name;
   }
 }
 

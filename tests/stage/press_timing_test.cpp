@@ -79,5 +79,43 @@ TEST(PressTiming, WithoutStampsThePressWaitsForTheNextFrame) {
   }
 }
 
+TEST(PressTiming, TheStageResultReadsOutThePressesOffsets) {
+  // Presses sent at a known offset (late positive) come back as the
+  // result's mean with no spread, at any frame rate.
+  for (double offset : {-40.0, -12.0, 0.0, 8.0, 30.0}) {
+    for (int fps : {60, 144}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << " at " << fps << " fps");
+      PressStage s(fps, offset, true);
+      s.Run();
+      const PressOffsets& readOut = s.result.results[0].pressOffsets;
+      EXPECT_EQ(readOut.count, 4);
+      EXPECT_NEAR(readOut.Mean(), offset, 1.0);
+      EXPECT_LT(readOut.StandardDeviation(), 1.0);
+    }
+  }
+}
+
+TEST(PressTiming, TheReadOutsSpreadIsThatOfThePressesSent) {
+  // Presses scattered by a seeded jitter: the read-out matches the offsets
+  // the presses were actually judged at, and misses add nothing.
+  PressStage s(144, 10.0, true);
+  s.options.player.jitterMs = 25.0;
+  s.options.player.seed = 7;
+  s.options.player.missNotes = {2};
+  s.Run();
+  ASSERT_EQ(s.result.presses.size(), 3u);
+  double sum = 0.0, squares = 0.0;
+  for (const PressRecord& p : s.result.presses) {
+    sum += -p.offset;
+    squares += p.offset * p.offset;
+  }
+  const double mean = sum / 3.0;
+  const PressOffsets& readOut = s.result.results[0].pressOffsets;
+  EXPECT_EQ(readOut.count, 3);
+  EXPECT_NEAR(readOut.Mean(), mean, 1e-6);
+  EXPECT_NEAR(readOut.StandardDeviation(), std::sqrt(squares / 3.0 - mean * mean), 1e-6);
+  EXPECT_GT(readOut.StandardDeviation(), 1.0);
+}
+
 }  // namespace
 }  // namespace kv

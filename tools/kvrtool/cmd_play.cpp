@@ -18,6 +18,7 @@
 #include "gameplay/judge.h"
 #include "stage/stage_simulation.h"
 #include "gameplay/player_play.h"
+#include "gameplay/press_offsets.h"
 #include "library/song_format.h"
 #include "library/song_header.h"
 #include "stage/chart_options.h"
@@ -44,7 +45,8 @@ int Usage() {
                "  --settings FILE     a kvr2.cfg (windows, Global GAP, Difficulty, Combo Type, Auto Play)\n"
                "  --stage N           stage number (0: the demo), --max-stage N, --course (nonstop rules)\n"
                "  --quantize          presses wait for the next frame instead of getting their own\n"
-               "Times are ms of music time; a press's offset is note - press (positive: early).\n");
+               "Times are ms of music time; a press's offset is note - press (positive: early).\n"
+               "A result's pressOffsets read out its judged presses as press - note (positive: late).\n");
   return 2;
 }
 
@@ -135,6 +137,10 @@ std::string ResultJson(kv::StageResult r) {
   o += ",\"freezeArrows\":" + std::to_string(r.ChartFreezes());
   o += ",\"jumpNotes\":" + std::to_string(r.ChartJumps());
   o += ",\"minesHit\":" + std::to_string(r.MinesHit());
+  o += ",\"pressOffsets\":{\"count\":" + std::to_string(r.pressOffsets.count) +
+       ",\"mean\":" + JsonNumber(r.pressOffsets.Mean()) +
+       ",\"standardDeviation\":" + JsonNumber(r.pressOffsets.StandardDeviation()) +
+       ",\"text\":" + JsonString(kv::MeanOffsetText(r.pressOffsets)) + "}";
   o += ",\"words\":[";
   for (int i = 0; i < kv::kStageResultWords; ++i) o += (i ? "," : "") + std::to_string(r.words[static_cast<std::size_t>(i)]);
   return o + "]}";

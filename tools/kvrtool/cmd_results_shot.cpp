@@ -173,6 +173,9 @@ int RunResultsShot(const std::vector<std::string>& args) {
   std::array<kv::StageResult, 2> results = {
       Play({312, 40, 6, 1, 2}, 12, 205, o.fail ? 0 : 720, 700, 736, 28415250),
       Play({250, 80, 20, 5, 8}, 10, 96, o.fail ? 0 : 410, 560, 736, 19774000)};
+  // Player 1 a little late and steady, player 2 early and scattered.
+  for (double offset : {9.0, 14.0, 12.0, 13.0}) results[0].pressOffsets.Add(offset);
+  for (double offset : {-30.0, 2.0, -12.0, -24.0}) results[1].pressOffsets.Add(offset);
   for (int i = 0; i < 2; ++i) {
     if (o.minesHit[i] < 0) continue;
     results[i].ChartMines() = std::max(40, o.minesHit[i]);
