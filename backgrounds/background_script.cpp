@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "library/song_tokenizer.h"
+#include "platform/content_reach.h"
 #include "platform/path_resolve.h"
 #include "render/skin_config.h"
 
@@ -313,33 +314,19 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
   return out;
 }
 
-namespace {
-// A content path that is absolute or climbs out of its folder: "" then.
-std::string RelativeContentPath(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
-    return "";
-  }
-  const std::string path = ContentPath(name);
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    if (path.compare(start, end - start, "..") == 0) return "";
-    start = end + 1;
-  }
-  return path;
-}
-}  // namespace
 
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
   const std::string path = RelativeContentPath(name);
   if (path.empty()) return "";
-  if (name.front() == '.') return ResolvePath(path);
-  return ResolvePath(songFolder + "/" + path);
+  const std::string resolved = name.front() == '.' ? ResolvePath(path) : ResolvePath(songFolder + "/" + path);
+  return ContentRefused(resolved, ContentKind::kFileOrFolder, "background file") ? std::string() : resolved;
 }
 
 std::string FileInFolder(const std::string& folder, std::string_view name) {
   const std::string path = RelativeContentPath(name);
-  return path.empty() || folder.empty() ? std::string() : ResolvePath(folder + "/" + path);
+  if (path.empty() || folder.empty()) return {};
+  const std::string resolved = ResolvePath(folder + "/" + path);
+  return ContentRefused(resolved, ContentKind::kFile, "background file") ? std::string() : resolved;
 }
 
 void ResetDefinitions(BackgroundScript& script) {

@@ -120,9 +120,11 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that
-// climb out ("..") or are absolute give "".
+// climb out ("..") or are absolute give "", and so does a path refused by
+// ContentRefusal (platform/content_reach.h; the reason is logged).
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name);
-// A "#RANDLIST:" name inside its folder ("" when it climbs out or is absolute).
+// A "#RANDLIST:" name inside its folder ("" when it climbs out, is absolute or
+// is refused as ScriptFilePath's are).
 std::string FileInFolder(const std::string& folder, std::string_view name);
 
 // A comma-separated list: hexadecimal when a piece holds A-F, a-f or x,

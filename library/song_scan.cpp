@@ -15,6 +15,7 @@
 #include "library/song_format.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
+#include "platform/content_reach.h"
 #include "platform/path_resolve.h"
 #include "render/sprite.h"
 
@@ -23,11 +24,9 @@ namespace {
 
 enum ImageKind { kNoImage = 0, kSquareBanner = 1, kWideBanner = 2, kBackground = 3 };
 
-bool FileOpens(const std::string& path) {
-  if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
-}
+// A regular file inside the game folder: a pipe or a link out of it is
+// never opened (opening a pipe would stall the scan).
+bool FileOpens(const std::string& path) { return !path.empty() && ContentRefusal(path, ContentKind::kFile).empty(); }
 
 bool FolderHasFile(const DirWalker& walker, const std::string& name) {
   if (name.empty()) return false;
@@ -82,10 +81,15 @@ std::string ChosenSongFile(const DirWalker& walker) {
 
 std::string MusicFromTag(const std::string& folderPath, const std::string& tag) {
   if (tag.empty()) return {};
-  const std::string inFolder = ResolvePath(folderPath + "/" + ContentPath(tag));
+  const std::string relative = RelativeContentPath(tag);
+  if (relative.empty()) {
+    LogPrintf("Refused music file '%s': outside the game folder\n", tag.c_str());
+    return {};
+  }
+  const std::string inFolder = ResolvePath(folderPath + "/" + relative);
   if (FileOpens(inFolder)) return inFolder;
-  const std::string fromGame = ResolvePath(tag);
-  if (FileOpens(fromGame)) return fromGame;
+  const std::string fromGame = ResolvePath(relative);
+  if (ContentMayOpen(fromGame, ContentKind::kFile, "music file")) return fromGame;
   return {};
 }
 
@@ -296,6 +300,10 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       std::vector<std::string> notes;
       const bool logNotes = IsPackSongFile(entry.name) && LogEnabled();
       SongTextStatus read = SongTextStatus::kOk;
+      if (const std::string why = ContentRefusal(file, ContentKind::kFile); !why.empty()) {
+        LogPrintf("Refused song file '%s': %s\n", file.c_str(), why.c_str());
+        return refuse("the song file " + entry.name + " cannot be read: " + why);
+      }
       if (!ReadSongHeader(file, songText, header, logNotes ? &notes : nullptr, &read)) {
         const std::string reason = HeaderRefusal(read, header);
         LogPrintf("Error parsing '%s': %s\n", file.c_str(), reason.c_str());
@@ -304,6 +312,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       for (const std::string& note : notes) LogPrintf("'%s' - %s\n", file.c_str(), note.c_str());
       songFileRead = true;
     } else if (IsImageExtension(ext)) {
+      if (!ContentMayOpen(file, ContentKind::kFile, "picture")) continue;
       int width = 0, height = 0;
       if (!GetImageFileSize(file, width, height)) continue;
       switch (ClassifyImage(width, height)) {
@@ -313,7 +322,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
         default: break;
       }
     } else if (IsMusicExtension(ext)) {
-      ownMusic = file;
+      if (ContentMayOpen(file, ContentKind::kFile, "music file")) ownMusic = file;
     } else {
       std::printf("Ignoring file: '%s'\n", entry.name.c_str());
     }

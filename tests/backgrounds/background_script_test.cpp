@@ -2,6 +2,8 @@
 // their keywords, and the random background made when a song has none.
 #include "backgrounds/background_script.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -220,6 +222,36 @@ TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
                {"a/../../p.png", false}, {"/etc/p.png", false}, {"..\\up\\p.png", false}, {"C:\\p.png", false}};
   for (const Case& c : cases) EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
   EXPECT_EQ(ScriptFilePath("Songs/G/S", "sub\\pic.png"), "Songs/G/S/sub/pic.png");
+}
+
+// Links and special files in a song folder: a link may point anywhere inside
+// the game folder, nothing outside it is read, and a pipe is never opened.
+TEST(BackgroundScriptReader, LinksOutOfTheGameFolderAndSpecialFilesAreRefused) {
+  namespace fs = std::filesystem;
+  kv::testing::TempWorkingFolder folder;
+  const fs::path outside = folder.Path().string() + "_outside";
+  fs::create_directories(outside / "clips");
+  std::ofstream(outside / "m.avi") << "x";
+  fs::create_directories("Songs/G/S");
+  fs::create_directories("Songs/G/T/clips");
+  std::ofstream("Songs/G/T/m.avi") << "x";
+  std::ofstream("Songs/G/S/plain.avi") << "x";
+  fs::create_symlink(outside / "m.avi", "Songs/G/S/out.avi");
+  fs::create_symlink(outside / "clips", "Songs/G/S/outclips");
+  fs::create_symlink("../T/m.avi", "Songs/G/S/in.avi");
+  fs::create_symlink("../T/clips", "Songs/G/S/inclips");
+  ASSERT_EQ(::mkfifo("Songs/G/S/pipe.avi", 0600), 0);
+  struct Case {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"plain.avi", true},  {"in.avi", true},    {"inclips", true},   {"out.avi", false},
+               {"outclips", false},  {"pipe.avi", false}, {"missing.avi", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
+    EXPECT_EQ(!FileInFolder("Songs/G/S", c.name).empty(), c.accepted && std::string(c.name).find("clips") == std::string::npos)
+        << c.name;
+  }
+  fs::remove_all(outside);
 }
 
 TEST(BackgroundScriptReader, RandomMovieListsFromFoldersAndNames) {

@@ -1,0 +1,35 @@
+#pragma once
+// What a song, script or skin names may only be read from inside the game
+// folder (or the shipped folders of an installed game): a song folder shared
+// by someone else must not reach the player's other files through "../", an
+// absolute name or a symbolic link, and must not stall a load by naming a
+// pipe or a device that never gives an end of file.
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct ShippedFolders;
+
+// The name with "\" as "/"; "" when it is absolute (also "C:..." and a
+// leading "\") or any of its components is "..".
+std::string RelativeContentPath(std::string_view name);
+
+enum class ContentKind { kFile, kFolder, kFileOrFolder };
+
+// Why the path may not be opened as that kind, or "" when it may: "not
+// found", "outside the game folder" (its real path, links followed, lies
+// outside the working folder and the shipped folders), "not a regular file"
+// (a pipe, a device, a socket, or a folder where a file is wanted), "not a
+// folder".
+std::string ContentRefusal(const std::string& path, ContentKind kind);
+std::string ContentRefusal(const std::string& path, ContentKind kind, const ShippedFolders& shipped);
+
+// ContentRefusal of the program's own folders; a refusal is logged as
+// "Refused <what> '<path>': <reason>" and gives false.
+bool ContentMayOpen(const std::string& path, ContentKind kind, std::string_view what);
+// The same for a path that may be missing: true (and logged) only when it is
+// there and refused; a missing one is left to its opener to tell.
+bool ContentRefused(const std::string& path, ContentKind kind, std::string_view what);
+
+}  // namespace kv
