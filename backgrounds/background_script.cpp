@@ -192,7 +192,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     d.layer = static_cast<std::uint8_t>(std::clamp(ToInt(NumberOf(line, "LAYER:", 0.0)), 0, 3));
     const std::string name(KeywordValue(line, "FILE:").value_or(""));
     d.file = name;
-    const std::string path = ScriptFilePath(options.songFolder, name);
+    const std::string path = ScriptFilePath(options.songFolder, name, options.namedFolder);
     const bool key = d.layer > 0;
     int loaded = 0;
     if (KeywordValue(line, "ANIMATE:")) {
@@ -221,7 +221,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     d.keepTime = Holds(line, "KEEPTIME");
     // A negative start holds the first frame that long.
     const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), -1e9, 1e9);
-    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie), startAt, options, loader, d)) {
+    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie, options.namedFolder), startAt, options, loader, d)) {
       LogPrintf("Background %c: cannot play the movie '%s'\n", line[line.find(':') - 1], d.file.c_str());
       return;
     }
@@ -231,7 +231,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.file = name;
       LogPrintf("Loading %s...\n", name.c_str());
       if (options.svpQuality != 0) {
-        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name), options, loader, d)) {
+        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name, options.namedFolder), options, loader, d)) {
           script.active = true;
           return;
         }
@@ -270,7 +270,7 @@ void ReadOutsideLine(std::string_view line, const BackgroundOptions& options, Ba
     script.randomStart = std::clamp(ToInt(NumberOf(line, "#RANDSTART:", kDefaultRandomStart)), 0, 1000000);
   }
   if (const auto folder = KeywordValue(line, "#RANDFOLDER:")) {
-    const std::string path = ScriptFilePath(options.songFolder, *folder);
+    const std::string path = ScriptFilePath(options.songFolder, *folder, options.namedFolder);
     LogPrintf("RANDOM FOLDER now: %s\n", path.c_str());
     script.randomFolder = path;
     script.randomMovies = path.empty() ? std::vector<std::string>{} : loader.ListMovies(path);
@@ -315,18 +315,18 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
 }
 
 
-std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name, const std::string& namedFolder) {
   const std::string path = RelativeContentPath(name);
   if (path.empty()) return "";
   const std::string resolved = name.front() == '.' ? ResolvePath(path) : ResolvePath(songFolder + "/" + path);
-  return ContentRefused(resolved, ContentKind::kFileOrFolder, "background file") ? std::string() : resolved;
+  return ContentRefused(resolved, ContentKind::kFileOrFolder, "background file", namedFolder) ? std::string() : resolved;
 }
 
-std::string FileInFolder(const std::string& folder, std::string_view name) {
+std::string FileInFolder(const std::string& folder, std::string_view name, const std::string& namedFolder) {
   const std::string path = RelativeContentPath(name);
   if (path.empty() || folder.empty()) return {};
   const std::string resolved = ResolvePath(folder + "/" + path);
-  return ContentRefused(resolved, ContentKind::kFile, "background file") ? std::string() : resolved;
+  return ContentRefused(resolved, ContentKind::kFile, "background file", namedFolder) ? std::string() : resolved;
 }
 
 void ResetDefinitions(BackgroundScript& script) {
@@ -495,7 +495,8 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
       // "#RANDLIST:" names stay inside the folder.
-      const std::string path = FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)]);
+      const std::string path =
+          FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)], options.namedFolder);
       if (options.aviQuality != 0 && LoadMovieDefinition(path, 0.0, options, loader, d)) {
         script.active = true;
       } else {

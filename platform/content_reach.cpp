@@ -67,11 +67,13 @@ std::string RelativeContentPath(std::string_view name) {
   return path;
 }
 
-std::string ContentRefusal(const std::string& path, ContentKind kind, const ShippedFolders& shipped) {
+std::string ContentRefusal(const std::string& path, ContentKind kind, const ShippedFolders& shipped,
+                           const std::string& namedFolder) {
   std::error_code error;
   const fs::path real = fs::canonical(path, error);
   if (error) return kNotFound;
-  if (!Inside(real, ".") && !Inside(real, shipped.content) && !Inside(real, shipped.plugins)) {
+  if (!Inside(real, ".") && !Inside(real, shipped.content) && !Inside(real, shipped.plugins) &&
+      !Inside(real, namedFolder)) {
     return "outside the game folder";
   }
   struct stat info {};
@@ -79,8 +81,14 @@ std::string ContentRefusal(const std::string& path, ContentKind kind, const Ship
   return KindRefusal(info, kind);
 }
 
-std::string ContentRefusal(const std::string& path, ContentKind kind) {
-  return ContentRefusal(path, kind, ProgramShippedFolders());
+std::string FileKindRefusal(const std::string& path, ContentKind kind) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return kNotFound;
+  return KindRefusal(info, kind);
+}
+
+std::string ContentRefusal(const std::string& path, ContentKind kind, const std::string& namedFolder) {
+  return ContentRefusal(path, kind, ProgramShippedFolders(), namedFolder);
 }
 
 bool ContentMayOpen(const std::string& path, ContentKind kind, std::string_view what) {
@@ -90,8 +98,9 @@ bool ContentMayOpen(const std::string& path, ContentKind kind, std::string_view 
   return false;
 }
 
-bool ContentRefused(const std::string& path, ContentKind kind, std::string_view what) {
-  const std::string reason = ContentRefusal(path, kind);
+bool ContentRefused(const std::string& path, ContentKind kind, std::string_view what,
+                    const std::string& namedFolder) {
+  const std::string reason = ContentRefusal(path, kind, namedFolder);
   if (reason.empty() || reason == kNotFound) return false;
   LogRefusal(path, what, reason);
   return true;

@@ -22,14 +22,22 @@ enum class ContentKind { kFile, kFolder, kFileOrFolder };
 // outside the working folder and the shipped folders), "not a regular file"
 // (a pipe, a device, a socket, or a folder where a file is wanted), "not a
 // folder".
-std::string ContentRefusal(const std::string& path, ContentKind kind);
-std::string ContentRefusal(const std::string& path, ContentKind kind, const ShippedFolders& shipped);
+// namedFolder, when given, is one more folder whose files count as inside:
+// the song folder a person named to kvrtool from elsewhere.
+std::string ContentRefusal(const std::string& path, ContentKind kind, const std::string& namedFolder = {});
+std::string ContentRefusal(const std::string& path, ContentKind kind, const ShippedFolders& shipped,
+                           const std::string& namedFolder = {});
+
+// The kind check alone, for a path a person named (kvrtool's files, a song
+// given for test play): "not found", "not a regular file", "not a folder".
+std::string FileKindRefusal(const std::string& path, ContentKind kind);
 
 // ContentRefusal of the program's own folders; a refusal is logged as
 // "Refused <what> '<path>': <reason>" and gives false.
 bool ContentMayOpen(const std::string& path, ContentKind kind, std::string_view what);
 // The same for a path that may be missing: true (and logged) only when it is
 // there and refused; a missing one is left to its opener to tell.
-bool ContentRefused(const std::string& path, ContentKind kind, std::string_view what);
+bool ContentRefused(const std::string& path, ContentKind kind, std::string_view what,
+                    const std::string& namedFolder = {});
 
 }  // namespace kv
