@@ -211,7 +211,8 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.content = std::move(content);
     }
     if (!loaded) {
-      LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
+      // A line that only sets the layer has no file to tell about.
+      if (!name.empty()) LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
       d.content.reset();
       return;
     }
@@ -317,7 +318,12 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
 
 std::string ScriptFilePath(const std::string& songFolder, std::string_view name, const std::string& namedFolder) {
   const std::string path = RelativeContentPath(name);
-  if (path.empty()) return "";
+  if (path.empty()) {
+    if (!name.empty()) {
+      LogPrintf("Refused background file '%.*s': outside the game folder\n", static_cast<int>(name.size()), name.data());
+    }
+    return "";
+  }
   const std::string resolved = name.front() == '.' ? ResolvePath(path) : ResolvePath(songFolder + "/" + path);
   return ContentRefused(resolved, ContentKind::kFileOrFolder, "background file", namedFolder) ? std::string() : resolved;
 }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "common/log.h"
 #include "tests/library/temp_folder.h"
 
 namespace kv {
@@ -252,6 +254,42 @@ TEST(BackgroundScriptReader, LinksOutOfTheGameFolderAndSpecialFilesAreRefused) {
         << c.name;
   }
   fs::remove_all(outside);
+}
+
+// What the log says about each definition line: a refused name says why, a
+// line that only sets a layer says nothing.
+TEST(BackgroundScriptReader, RefusedNamesAreLoggedWithTheirReasonAndLayerLinesLogNothing) {
+  namespace fs = std::filesystem;
+  kv::testing::TempWorkingFolder folder;
+  fs::create_directories("Songs/G/S");
+  ASSERT_EQ(::mkfifo("Songs/G/S/pipe.avi", 0600), 0);
+  const struct Case {
+    const char* line;
+    const char* logged;  // "" when the line must log nothing
+  } cases[] = {
+      {"1:LAYER:1 FILE:../up.png", "Refused background file '../up.png': outside the game folder"},
+      {"1:LAYER:1 FILE:/etc/p.png", "Refused background file '/etc/p.png': outside the game folder"},
+      {"1:MOVIE:pipe.avi", "Refused background file 'Songs/G/S/pipe.avi': not a regular file"},
+      {"1:LAYER:2", ""},
+      {"1:LAYER:2\n1:OFF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogSetFolder(folder.Path().string());
+    LogStart(0);
+    Read(Section(c.line));
+    LogDisable();
+    LogSetFolder("");
+    std::ifstream in(folder.Path() / kLogFileName);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    log = log.substr(log.find('\n') + 1);  // after "Starting log..."
+    if (*c.logged == '\0') {
+      EXPECT_EQ(log.find("Refused"), std::string::npos) << log;
+      EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+  }
 }
 
 TEST(BackgroundScriptReader, RandomMovieListsFromFoldersAndNames) {
