@@ -72,8 +72,9 @@ bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsyste
 
 // The title-menu hub; returns when the title menu answers quit.
 void RunMainFlow(GameState& state, const FlowCalls& calls = FlowCalls{});
-// Plays the "/test:" song folder; returns when it is done or refused.
-void RunTestPlay(GameState& state, const FlowCalls& calls = FlowCalls{});
+// Plays the "/test:" song folder; returns when it is done or refused: false
+// when it was refused or its stage could not start (each told in a message).
+bool RunTestPlay(GameState& state, const FlowCalls& calls = FlowCalls{});
 // After quitting the main flow: saves kvr2.cfg and kvr2.inp, then releases
 // everything. Returns 1.
 int ShutDownNormal(GameState& state);

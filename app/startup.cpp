@@ -302,8 +302,10 @@ int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameSt
     return 0;
   }
   if (state.run.commandLine.testPlay) {
-    RunTestPlay(state, calls);
-    return ShutDownCommon(state);
+    // A song that could not be played ends the run with a failure status.
+    const bool played = RunTestPlay(state, calls);
+    const int shutDown = ShutDownCommon(state);
+    return played ? shutDown : 0;
   }
   LogWrite("Loading song title images...\n");
   loadTitleImages(state.library.images, state.library.table);
