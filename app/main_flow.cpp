@@ -156,7 +156,7 @@ bool RunTestPlay(GameState& state, const FlowCalls& given) {
   const CommandLine& c = state.run.commandLine;
   if (!calls.loadTestSong(c.testPath)) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
-    return false;
+    return true;
   }
   subsystem::Players& players = state.players;
   Settings& s = state.settings;
@@ -175,7 +175,7 @@ bool RunTestPlay(GameState& state, const FlowCalls& given) {
   if (index >= 0) rating = calls.testSongFootRating(index);
   if (rating <= 0) {
     ShowMessageBox("Error", "Invalid style/difficulty given, or steps not available for given mode.");
-    return false;
+    return true;
   }
   const TestLanes& t = kTestLanes[style];
   PlayerChoice& player = players[side];

@@ -17,6 +17,7 @@
 #include "input/keyboard.h"
 #include "library/chart_index.h"
 #include "library/game_library.h"
+#include "library/profile_folder.h"
 #include "library/profiles.h"
 #include "library/song_images.h"
 #include "library/song_table.h"
@@ -208,6 +209,7 @@ void LoadContent(GameState& game) {
   UseSkin(FieldText(game.settings.skinName, kSettingsNameWidth));
   game.sounds.List();
   LogWrite("Loading user profiles...\n");
+  RemoveProfileLeftovers();
   LoadProfiles(game.library.profiles);
   LogWrite("Loading sound effects...\n");
   game.sounds.Load();

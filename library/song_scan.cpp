@@ -17,6 +17,7 @@
 #include "library/step_statistics.h"
 #include "platform/content_reach.h"
 #include "platform/path_resolve.h"
+#include "platform/shipped_content.h"
 #include "render/sprite.h"
 
 namespace kv {
@@ -24,9 +25,27 @@ namespace {
 
 enum ImageKind { kNoImage = 0, kSquareBanner = 1, kWideBanner = 2, kBackground = 3 };
 
-// A regular file inside the game folder: a pipe or a link out of it is
-// never opened (opening a pipe would stall the scan).
-bool FileOpens(const std::string& path) { return !path.empty() && ContentRefusal(path, ContentKind::kFile).empty(); }
+// Why a file of a song folder may not be read ("" when it may): a pipe or
+// a link out of the game folder is never opened (a pipe would stall the
+// scan). A relative path missing from the game folder is looked for in the
+// shipped folders, where an installed game's own songs are.
+std::string FileRefusal(const std::string& path) {
+  std::string why = ContentRefusal(path, ContentKind::kFile);
+  if (why == "not found") {
+    const std::string shipped = ShippedPath(ProgramShippedFolders(), path);
+    if (!shipped.empty()) why = ContentRefusal(shipped, ContentKind::kFile);
+  }
+  return why;
+}
+
+bool FileOpens(const std::string& path) { return !path.empty() && FileRefusal(path).empty(); }
+
+// FileRefusal, logged.
+bool FileMayOpen(const std::string& path, const char* what) {
+  const std::string why = FileRefusal(path);
+  if (!why.empty()) LogPrintf("Refused %s '%s': %s\n", what, path.c_str(), why.c_str());
+  return why.empty();
+}
 
 bool FolderHasFile(const DirWalker& walker, const std::string& name) {
   if (name.empty()) return false;
@@ -89,7 +108,7 @@ std::string MusicFromTag(const std::string& folderPath, const std::string& tag) 
   const std::string inFolder = ResolvePath(folderPath + "/" + relative);
   if (FileOpens(inFolder)) return inFolder;
   const std::string fromGame = ResolvePath(relative);
-  if (ContentMayOpen(fromGame, ContentKind::kFile, "music file")) return fromGame;
+  if (FileMayOpen(fromGame, "music file")) return fromGame;
   return {};
 }
 
@@ -300,7 +319,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       std::vector<std::string> notes;
       const bool logNotes = IsPackSongFile(entry.name) && LogEnabled();
       SongTextStatus read = SongTextStatus::kOk;
-      if (const std::string why = ContentRefusal(file, ContentKind::kFile); !why.empty()) {
+      if (const std::string why = FileRefusal(file); !why.empty()) {
         LogPrintf("Refused song file '%s': %s\n", file.c_str(), why.c_str());
         return refuse("the song file " + entry.name + " cannot be read: " + why);
       }
@@ -312,7 +331,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       for (const std::string& note : notes) LogPrintf("'%s' - %s\n", file.c_str(), note.c_str());
       songFileRead = true;
     } else if (IsImageExtension(ext)) {
-      if (!ContentMayOpen(file, ContentKind::kFile, "picture")) continue;
+      if (!FileMayOpen(file, "picture")) continue;
       int width = 0, height = 0;
       if (!GetImageFileSize(file, width, height)) continue;
       switch (ClassifyImage(width, height)) {
@@ -322,7 +341,7 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
         default: break;
       }
     } else if (IsMusicExtension(ext)) {
-      if (ContentMayOpen(file, ContentKind::kFile, "music file")) ownMusic = file;
+      if (FileMayOpen(file, "music file")) ownMusic = file;
     } else {
       std::printf("Ignoring file: '%s'\n", entry.name.c_str());
     }

@@ -55,6 +55,8 @@ std::string KindRefusal(const struct stat& info, ContentKind kind) {
 
 }  // namespace
 
+bool RealPathInside(const std::string& real, const std::string& folder) { return Inside(fs::path(real), folder); }
+
 std::string RelativeContentPath(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\' || IsLetterDrive(name)) return "";
   const std::string path = ContentPath(name);

@@ -15,6 +15,10 @@ struct ShippedFolders;
 // leading "\") or any of its components is "..".
 std::string RelativeContentPath(std::string_view name);
 
+// True when the real path (links already followed) lies in the folder or is
+// it; the folder's own real path is taken. False for "" and a missing folder.
+bool RealPathInside(const std::string& real, const std::string& folder);
+
 enum class ContentKind { kFile, kFolder, kFileOrFolder };
 
 // Why the path may not be opened as that kind, or "" when it may: "not

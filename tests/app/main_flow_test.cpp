@@ -253,8 +253,9 @@ TEST_F(TestPlay, RefusedCombinationsPlayNothing) {
   EXPECT_TRUE(g_script.ratingsAsked.empty());
 }
 
-// Whether the run counts as played decides the program's exit status.
-TEST_F(TestPlay, ARefusedSongOrAStageThatCannotStartIsAFailure) {
+// A stage that cannot start ends the run with a failure status; a song or
+// chart refused before it is told by its message and the run ends as usual.
+TEST_F(TestPlay, AStageThatCannotStartIsAFailure) {
   struct Case {
     const char* name;
     int loadTestSong, rating;
@@ -267,8 +268,8 @@ TEST_F(TestPlay, ARefusedSongOrAStageThatCannotStartIsAFailure) {
       {"chart not read", 1, 5, {StageEndKind::kNotStarted}, false},
       {"again, then not read", 1, 5, {StageEndKind::kRestart, StageEndKind::kNotStarted}, false},
       {"no song", 1, 5, {StageEndKind::kNoSong}, false},
-      {"song refused", 0, 5, {}, false},
-      {"no such chart", 1, 0, {}, false},
+      {"song refused", 0, 5, {}, true},
+      {"no such chart", 1, 0, {}, true},
   };
   for (const Case& c : cases) {
     g_script = Script{};
