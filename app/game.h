@@ -72,8 +72,11 @@ bool FollowCourseSong(StageEnd end, int& stage, int courseLength, const subsyste
 
 // The title-menu hub; returns when the title menu answers quit.
 void RunMainFlow(GameState& state, const FlowCalls& calls = FlowCalls{});
-// Plays the "/test:" song folder; returns when it is done or refused.
-void RunTestPlay(GameState& state, const FlowCalls& calls = FlowCalls{});
+// Plays the "/test:" song folder; returns when it is done or refused. False
+// when the song's stage could not start (its steps or music not loaded),
+// which the run's exit status tells; a song or chart refused before the
+// stage is told by its message and the run ends as usual.
+bool RunTestPlay(GameState& state, const FlowCalls& calls = FlowCalls{});
 // After quitting the main flow: saves kvr2.cfg and kvr2.inp, then releases
 // everything. Returns 1.
 int ShutDownNormal(GameState& state);

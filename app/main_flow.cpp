@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/players.h"
@@ -149,12 +151,12 @@ void RunMainFlow(GameState& state, const FlowCalls& given) {
   }
 }
 
-void RunTestPlay(GameState& state, const FlowCalls& given) {
+bool RunTestPlay(GameState& state, const FlowCalls& given) {
   const FlowCalls calls = FlowCallsFor(state, given);
   const CommandLine& c = state.run.commandLine;
   if (!calls.loadTestSong(c.testPath)) {
     ShowMessageBox("'" + c.testPath + "'", "File not found/Syntax incorrect...");
-    return;
+    return true;
   }
   subsystem::Players& players = state.players;
   Settings& s = state.settings;
@@ -173,7 +175,7 @@ void RunTestPlay(GameState& state, const FlowCalls& given) {
   if (index >= 0) rating = calls.testSongFootRating(index);
   if (rating <= 0) {
     ShowMessageBox("Error", "Invalid style/difficulty given, or steps not available for given mode.");
-    return;
+    return true;
   }
   const TestLanes& t = kTestLanes[style];
   PlayerChoice& player = players[side];
@@ -200,8 +202,16 @@ void RunTestPlay(GameState& state, const FlowCalls& given) {
   calls.setTestPlayMode(c.startAtGiven ? 3 : 1);
   SongPlace place;
   place.game = GameKind::kTestPlay;
+  bool played = true;
   for (;;) {
-    const NextStep next = FollowSong(calls.playStage(players, 1), place, players, calls);
+    StageEnd end = calls.playStage(players, 1);
+    if (end.kind == StageEndKind::kNotStarted || end.kind == StageEndKind::kNoSong) {
+      // The chart loader has logged what it could not read.
+      ShowMessageBox("'" + c.testPath + "'",
+                     "The song cannot be played: its steps or music could not be loaded (the log tells why).");
+      played = false;
+    }
+    const NextStep next = FollowSong(std::move(end), place, players, calls);
     if (next.goesTo == AfterSongGoesTo::kPlayAgain) {
       calls.setTestPlayMode(1);
     } else if (next.goesTo == AfterSongGoesTo::kPlayAgainFromStartTime) {
@@ -211,6 +221,7 @@ void RunTestPlay(GameState& state, const FlowCalls& given) {
     }
   }
   calls.setTestPlayMode(0);
+  return played;
 }
 
 }  // namespace kv

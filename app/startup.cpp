@@ -17,6 +17,7 @@
 #include "input/keyboard.h"
 #include "library/chart_index.h"
 #include "library/game_library.h"
+#include "library/profile_folder.h"
 #include "library/profiles.h"
 #include "library/song_images.h"
 #include "library/song_table.h"
@@ -214,6 +215,7 @@ void LoadContent(GameState& game) {
   UseSkin(skin, FieldText(game.settings.skinName, kSettingsNameWidth));
   game.sounds.List();
   LogWrite("Loading user profiles...\n");
+  RemoveProfileLeftovers();
   LoadProfiles(game.library.profiles);
   LogWrite("Loading sound effects...\n");
   game.sounds.Load();
@@ -308,8 +310,10 @@ int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameSt
     return 0;
   }
   if (state.run.commandLine.testPlay) {
-    RunTestPlay(state, calls);
-    return ShutDownCommon(state);
+    // A song that could not be played ends the run with a failure status.
+    const bool played = RunTestPlay(state, calls);
+    const int shutDown = ShutDownCommon(state);
+    return played ? shutDown : 0;
   }
   LogWrite("Loading song title images...\n");
   loadTitleImages(state.library.images, state.library.table);

@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "library/song_tokenizer.h"
+#include "platform/content_reach.h"
 #include "platform/path_resolve.h"
 #include "render/skin_config.h"
 
@@ -191,7 +192,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     d.layer = static_cast<std::uint8_t>(std::clamp(ToInt(NumberOf(line, "LAYER:", 0.0)), 0, 3));
     const std::string name(KeywordValue(line, "FILE:").value_or(""));
     d.file = name;
-    const std::string path = ScriptFilePath(options.songFolder, name);
+    const std::string path = ScriptFilePath(options.songFolder, name, options.namedFolder);
     const bool key = d.layer > 0;
     int loaded = 0;
     if (KeywordValue(line, "ANIMATE:")) {
@@ -210,7 +211,8 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.content = std::move(content);
     }
     if (!loaded) {
-      LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
+      // A line that only sets the layer has no file to tell about.
+      if (!name.empty()) LogPrintf("Background %c: cannot load '%s'\n", line[line.find(':') - 1], name.c_str());
       d.content.reset();
       return;
     }
@@ -220,7 +222,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
     d.keepTime = Holds(line, "KEEPTIME");
     // A negative start holds the first frame that long.
     const double startAt = std::clamp(NumberOf(line, "STARTAT:", 0.0), -1e9, 1e9);
-    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie), startAt, options, loader, d)) {
+    if (!LoadMovieDefinition(ScriptFilePath(options.songFolder, *movie, options.namedFolder), startAt, options, loader, d)) {
       LogPrintf("Background %c: cannot play the movie '%s'\n", line[line.find(':') - 1], d.file.c_str());
       return;
     }
@@ -230,7 +232,7 @@ void ReadDefinition(std::string_view line, int id, const BackgroundOptions& opti
       d.file = name;
       LogPrintf("Loading %s...\n", name.c_str());
       if (options.svpQuality != 0) {
-        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name), options, loader, d)) {
+        if (LoadPluginDefinition(ScriptFilePath(options.songFolder, name, options.namedFolder), options, loader, d)) {
           script.active = true;
           return;
         }
@@ -263,10 +265,10 @@ void ReadRandomList(std::string_view rest, BackgroundScript& script) {
 // looked in first, and the game folder when that holds no movies.
 void ReadRandomFolder(std::string_view name, const BackgroundOptions& options, BackgroundImageLoader& loader,
                       BackgroundScript& script) {
-  std::string path = ScriptFilePath(options.songFolder, name);
+  std::string path = ScriptFilePath(options.songFolder, name, options.namedFolder);
   std::vector<std::string> movies = path.empty() ? std::vector<std::string>{} : loader.ListMovies(path);
   if (movies.empty() && !path.empty() && name.front() != '.') {
-    const std::string fromGame = ScriptFilePath(options.songFolder, "./" + std::string(name));
+    const std::string fromGame = ScriptFilePath(options.songFolder, "./" + std::string(name), options.namedFolder);
     std::vector<std::string> found = fromGame.empty() ? std::vector<std::string>{} : loader.ListMovies(fromGame);
     if (!found.empty()) {
       path = fromGame;
@@ -330,33 +332,24 @@ std::vector<double> ReadScriptNumbers(std::string_view value, std::size_t limit)
   return out;
 }
 
-namespace {
-// A content path that is absolute or climbs out of its folder: "" then.
-std::string RelativeContentPath(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
+
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name, const std::string& namedFolder) {
+  const std::string path = RelativeContentPath(name);
+  if (path.empty()) {
+    if (!name.empty()) {
+      LogPrintf("Refused background file '%.*s': outside the game folder\n", static_cast<int>(name.size()), name.data());
+    }
     return "";
   }
-  const std::string path = ContentPath(name);
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    if (path.compare(start, end - start, "..") == 0) return "";
-    start = end + 1;
-  }
-  return path;
-}
-}  // namespace
-
-std::string ScriptFilePath(const std::string& songFolder, std::string_view name) {
-  const std::string path = RelativeContentPath(name);
-  if (path.empty()) return "";
-  if (name.front() == '.') return ResolvePath(path);
-  return ResolvePath(songFolder + "/" + path);
+  const std::string resolved = name.front() == '.' ? ResolvePath(path) : ResolvePath(songFolder + "/" + path);
+  return ContentRefused(resolved, ContentKind::kFileOrFolder, "background file", namedFolder) ? std::string() : resolved;
 }
 
-std::string FileInFolder(const std::string& folder, std::string_view name) {
+std::string FileInFolder(const std::string& folder, std::string_view name, const std::string& namedFolder) {
   const std::string path = RelativeContentPath(name);
-  return path.empty() || folder.empty() ? std::string() : ResolvePath(folder + "/" + path);
+  if (path.empty() || folder.empty()) return {};
+  const std::string resolved = ResolvePath(folder + "/" + path);
+  return ContentRefused(resolved, ContentKind::kFile, "background file", namedFolder) ? std::string() : resolved;
 }
 
 void ResetDefinitions(BackgroundScript& script) {
@@ -525,7 +518,8 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
       d.file = script.randomFolder + "/" + script.randomMovies[static_cast<std::size_t>(pick.index)];
       LogPrintf("(%d) Loading AVI %s...\n", k + 1, d.file.c_str());
       // "#RANDLIST:" names stay inside the folder.
-      const std::string path = FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)]);
+      const std::string path =
+          FileInFolder(script.randomFolder, script.randomMovies[static_cast<std::size_t>(pick.index)], options.namedFolder);
       if (options.aviQuality != 0 && LoadMovieDefinition(path, 0.0, options, loader, d)) {
         script.active = true;
       } else {

@@ -37,6 +37,7 @@ struct BackgroundOptions {
   double lastNotePosition = 0.0;  // sixteenths: the latest last note of the players
   std::uint32_t seed = 0;         // the generator's seed before any "#RANDSEED:"
   std::string songFolder;         // where the script's file names are looked for
+  std::string namedFolder;        // a song folder named from outside the game folder (kvrtool): its files may open
   int pluginCount = 0;            // installed visualization plug-ins
   std::vector<std::string> pluginPaths;  // their paths, by list index (random picks)
 };
@@ -120,10 +121,12 @@ void GenerateRandomBackground(const BackgroundOptions& options, MersenneTwister&
 
 // A script's file name as a path: a name starting with "." is taken from the
 // game folder as written, any other inside the song's folder. Names that
-// climb out ("..") or are absolute give "".
-std::string ScriptFilePath(const std::string& songFolder, std::string_view name);
-// A "#RANDLIST:" name inside its folder ("" when it climbs out or is absolute).
-std::string FileInFolder(const std::string& folder, std::string_view name);
+// climb out ("..") or are absolute give "", and so does a path refused by
+// ContentRefusal (platform/content_reach.h; the reason is logged).
+std::string ScriptFilePath(const std::string& songFolder, std::string_view name, const std::string& namedFolder = {});
+// A "#RANDLIST:" name inside its folder ("" when it climbs out, is absolute or
+// is refused as ScriptFilePath's are).
+std::string FileInFolder(const std::string& folder, std::string_view name, const std::string& namedFolder = {});
 
 // A comma-separated list: hexadecimal when a piece holds A-F, a-f or x,
 // else a decimal number (fractions kept, since MULT and MOVE need them).

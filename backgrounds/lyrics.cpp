@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "common/text.h"
 #include "gameplay/chart_loader.h"
+#include "platform/content_reach.h"
 #include "platform/path_resolve.h"
 #include "render/font.h"
 
@@ -178,7 +179,10 @@ int LoadLyrics(Lyrics& lyrics, const std::string& group, const std::string& fold
   lyrics.Free();
   const std::string path = ChartFilePath(group, folder, LyricsFileName(stepFile), testPlay);
   LogPrintf("Reading lyrics file '%s'...\n", path.c_str());
-  std::ifstream in(ResolvePath(path), std::ios::binary);
+  const std::string resolved = ResolvePath(path);
+  // Most songs have no lyrics: only a file that is there but refused is told.
+  if (ContentRefused(resolved, ContentKind::kFile, "lyrics file")) return 0;
+  std::ifstream in(resolved, std::ios::binary);
   if (!in) return 0;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (text.empty()) return 0;

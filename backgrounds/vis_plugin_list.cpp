@@ -9,6 +9,7 @@
 #include "backgrounds/vis_plugin.h"
 #include "common/log.h"
 #include "platform/child_process.h"
+#include "platform/content_reach.h"
 #include "platform/process.h"
 #include "platform/shipped_content.h"
 
@@ -159,7 +160,36 @@ void VisPluginList::AddIfPlugin(const std::string& path) {
   list_.push_back(std::move(entry));
 }
 
+bool VisPluginList::MaySearch(const std::string& folder) {
+  std::error_code error;
+  const std::string real = fs::canonical(folder, error).string();
+  if (error) return true;  // the listing below says it cannot be read
+  const bool inside = std::any_of(roots_.begin(), roots_.end(), [&](const std::string& r) { return RealPathInside(real, r); });
+  if (!inside) {
+    LogPrintf("Not searching '%s': outside the Vis folders\n", folder.c_str());
+    return false;
+  }
+  if (std::find(visited_.begin(), visited_.end(), real) != visited_.end()) {
+    LogPrintf("Not searching '%s': searched already\n", folder.c_str());
+    return false;
+  }
+  visited_.push_back(real);
+  return true;
+}
+
+bool VisPluginList::MayLoad(const std::string& path) const {
+  std::error_code error;
+  const std::string real = fs::canonical(path, error).string();
+  if (error) return false;
+  const bool inside = std::any_of(roots_.begin(), roots_.end(), [&](const std::string& r) { return RealPathInside(real, r); });
+  const char* why = !inside ? "outside the Vis folders" : RealPathInside(real, "Songs") ? "inside a song folder" : nullptr;
+  if (why == nullptr) return true;
+  LogPrintf("Not loading '%s': %s\n", path.c_str(), why);
+  return false;
+}
+
 void VisPluginList::SearchFolder(const std::string& folder, const std::vector<std::string>& passOver) {
+  if (!MaySearch(folder)) return;
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) {
@@ -179,7 +209,7 @@ void VisPluginList::SearchFolder(const std::string& folder, const std::vector<st
     if (isFolder) {
       if (name[0] == '.' || (name.size() > 1 && name[1] == '.')) continue;
       SearchFolder(path);
-    } else if (EndsWithSvp(name)) {
+    } else if (EndsWithSvp(name) && MayLoad(path)) {
       AddIfPlugin(path);
     }
   }
@@ -193,6 +223,9 @@ int VisPluginList::Scan(const std::string& folder, const std::string& shippedFol
   list_.clear();
   skipped_.clear();
   programFolder_ = CurrentFolder();
+  roots_ = {folder};
+  if (!shippedFolder.empty()) roots_.push_back(shippedFolder);
+  visited_.clear();
   LogWrite("Searching for visualizations...\n");
   SearchFolder(folder);
   // The bundled plug-ins of an installed game come second; a plug-in folder

@@ -61,8 +61,16 @@ class VisPluginList {
   void SearchFolder(const std::string& folder, const std::vector<std::string>& passOver = {});
   void AddIfPlugin(const std::string& path);
 
+  // Whether the search may go into a folder or load a file found in it: a
+  // link may lead back to a folder already searched, out of the Vis
+  // folders, or into a song folder.
+  bool MaySearch(const std::string& folder);
+  bool MayLoad(const std::string& path) const;
+
   std::vector<VisPluginEntry> list_;
   std::vector<VisPluginSkipped> skipped_;
+  std::vector<std::string> roots_;    // the Vis folders searched
+  std::vector<std::string> visited_;  // real paths of the folders searched
   std::string programFolder_;
 };
 

@@ -20,7 +20,9 @@
 #include "library/song_pictures.h"
 #include "library/song_database.h"
 #include "library/step_statistics.h"
+#include "platform/content_reach.h"
 #include "platform/path_resolve.h"
+#include "platform/shipped_content.h"
 #include "render/sprite.h"
 
 namespace kv {
@@ -28,10 +30,26 @@ namespace {
 
 enum ImageKind { kNoImage = 0, kSquareBanner = 1, kWideBanner = 2, kBackground = 3 };
 
-bool FileOpens(const std::string& path) {
-  if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
+// Why a file of a song folder may not be read ("" when it may): a pipe or
+// a link out of the game folder is never opened (a pipe would stall the
+// scan). A relative path missing from the game folder is looked for in the
+// shipped folders, where an installed game's own songs are.
+std::string FileRefusal(const std::string& path) {
+  std::string why = ContentRefusal(path, ContentKind::kFile);
+  if (why == "not found") {
+    const std::string shipped = ShippedPath(ProgramShippedFolders(), path);
+    if (!shipped.empty()) why = ContentRefusal(shipped, ContentKind::kFile);
+  }
+  return why;
+}
+
+bool FileOpens(const std::string& path) { return !path.empty() && FileRefusal(path).empty(); }
+
+// FileRefusal, logged.
+bool FileMayOpen(const std::string& path, const char* what) {
+  const std::string why = FileRefusal(path);
+  if (!why.empty()) LogPrintf("Refused %s '%s': %s\n", what, path.c_str(), why.c_str());
+  return why.empty();
 }
 
 bool FolderHasFile(const DirWalker& walker, const std::string& name) {
@@ -100,10 +118,15 @@ std::string ChosenSongFile(const DirWalker& walker) {
 
 std::string MusicFromTag(const std::string& folderPath, const std::string& tag) {
   if (tag.empty()) return {};
-  const std::string inFolder = ResolvePath(folderPath + "/" + ContentPath(tag));
+  const std::string relative = RelativeContentPath(tag);
+  if (relative.empty()) {
+    LogPrintf("Refused music file '%s': outside the game folder\n", tag.c_str());
+    return {};
+  }
+  const std::string inFolder = ResolvePath(folderPath + "/" + relative);
   if (FileOpens(inFolder)) return inFolder;
-  const std::string fromGame = ResolvePath(tag);
-  if (FileOpens(fromGame)) return fromGame;
+  const std::string fromGame = ResolvePath(relative);
+  if (FileMayOpen(fromGame, "music file")) return fromGame;
   return {};
 }
 
@@ -369,6 +392,10 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       std::vector<std::string> notes;
       const bool logNotes = IsPackSongFile(entry.name) && LogEnabled();
       SongTextStatus read = SongTextStatus::kOk;
+      if (const std::string why = FileRefusal(file); !why.empty()) {
+        LogPrintf("Refused song file '%s': %s\n", file.c_str(), why.c_str());
+        return refuse("the song file " + entry.name + " cannot be read: " + why);
+      }
       if (!ReadSongHeader(file, songText, header, logNotes ? &notes : nullptr, &read)) {
         const std::string reason = HeaderRefusal(read, header);
         LogPrintf("Error parsing '%s': %s\n", file.c_str(), reason.c_str());
@@ -377,10 +404,11 @@ int processListedSongFldr(const std::string& path, const DirWalker& walker, int 
       for (const std::string& note : notes) LogPrintf("'%s' - %s\n", file.c_str(), note.c_str());
       songFileRead = true;
     } else if (IsImageExtension(ext)) {
+      if (!FileMayOpen(file, "picture")) continue;
       int width = 0, height = 0;
       if (GetImageFileSize(file, width, height)) pictures.push_back({entry.name, width, height});
     } else if (IsMusicExtension(ext)) {
-      ownMusic = file;
+      if (FileMayOpen(file, "music file")) ownMusic = file;
     } else {
       std::printf("Ignoring file: '%s'\n", entry.name.c_str());
     }

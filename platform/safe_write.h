@@ -9,7 +9,12 @@
 
 namespace kv {
 
-// Returns true when the file now holds exactly these bytes.
+// Puts a folder's entries on disk (after a rename in it, so that the new
+// name survives a crash). "" is the working folder.
+bool SyncFolder(const std::string& folder);
+
+// Returns true when the file now holds exactly these bytes; its folder is
+// synced after the rename.
 bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Moves an unreadable file out of the way (to path + ".bad", replacing an

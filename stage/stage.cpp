@@ -24,6 +24,7 @@
 #include "input/menu_input.h"
 #include "library/song.h"
 #include "platform/clock.h"
+#include "platform/content_reach.h"
 #include "platform/message_box.h"
 #include "platform/path_resolve.h"
 #include "platform/window_events.h"
@@ -367,6 +368,11 @@ ComboColours SkinComboColours(const SkinRecord& skin) {
 
 int ReadMusicImage(const std::string& path, std::vector<std::uint8_t>& image) {
   image.clear();
+  // A pipe or a device would never give the end of the file.
+  if (const std::string why = FileKindRefusal(path, ContentKind::kFile); !why.empty()) {
+    LogPrintf("Refused music file '%s': %s\n", path.c_str(), why.c_str());
+    return -1;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   in.seekg(0, std::ios::end);

@@ -199,9 +199,9 @@ TEST_F(MainFlow, EveryTitleMenuStartsFromResetSetups) {
 
 class TestPlay : public MainFlow {
  protected:
-  void Play(std::vector<std::string> args) {
+  bool Play(std::vector<std::string> args) {
     state_.run.commandLine = ParseCommandLine(args);
-    RunTestPlay(state_, ScriptedCalls());
+    return RunTestPlay(state_, ScriptedCalls());
   }
 };
 
@@ -251,6 +251,33 @@ TEST_F(TestPlay, RefusedCombinationsPlayNothing) {
   g_script.loadTestSong = 0;
   Play({"/test:x"});
   EXPECT_TRUE(g_script.ratingsAsked.empty());
+}
+
+// A stage that cannot start ends the run with a failure status; a song or
+// chart refused before it is told by its message and the run ends as usual.
+TEST_F(TestPlay, AStageThatCannotStartIsAFailure) {
+  struct Case {
+    const char* name;
+    int loadTestSong, rating;
+    std::vector<StageEndKind> ends;
+    bool played;
+  } cases[] = {
+      {"played", 1, 5, {StageEndKind::kPlayed}, true},
+      {"given up", 1, 5, {StageEndKind::kGaveUp}, true},
+      {"again, then given up", 1, 5, {StageEndKind::kRestart, StageEndKind::kGaveUp}, true},
+      {"chart not read", 1, 5, {StageEndKind::kNotStarted}, false},
+      {"again, then not read", 1, 5, {StageEndKind::kRestart, StageEndKind::kNotStarted}, false},
+      {"no song", 1, 5, {StageEndKind::kNoSong}, false},
+      {"song refused", 0, 5, {}, true},
+      {"no such chart", 1, 0, {}, true},
+  };
+  for (const Case& c : cases) {
+    g_script = Script{};
+    g_script.loadTestSong = c.loadTestSong;
+    g_script.rating = c.rating;
+    g_script.stageEnds.assign(c.ends.begin(), c.ends.end());
+    EXPECT_EQ(Play({"/test:x"}), c.played) << c.name;
+  }
 }
 
 TEST_F(TestPlay, ReplaysFollowTheStageResult) {

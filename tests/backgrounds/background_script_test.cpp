@@ -2,13 +2,17 @@
 // their keywords, and the random background made when a song has none.
 #include "backgrounds/background_script.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "common/log.h"
 #include "tests/library/temp_folder.h"
 
 namespace kv {
@@ -225,6 +229,72 @@ TEST(BackgroundScriptReader, FileNamesStayInsideTheGameFolder) {
                {"a/../../p.png", false}, {"/etc/p.png", false}, {"..\\up\\p.png", false}, {"C:\\p.png", false}};
   for (const Case& c : cases) EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
   EXPECT_EQ(ScriptFilePath("Songs/G/S", "sub\\pic.png"), "Songs/G/S/sub/pic.png");
+}
+
+// Links and special files in a song folder: a link may point anywhere inside
+// the game folder, nothing outside it is read, and a pipe is never opened.
+TEST(BackgroundScriptReader, LinksOutOfTheGameFolderAndSpecialFilesAreRefused) {
+  namespace fs = std::filesystem;
+  kv::testing::TempWorkingFolder folder;
+  const fs::path outside = folder.Path().string() + "_outside";
+  fs::create_directories(outside / "clips");
+  std::ofstream(outside / "m.avi") << "x";
+  fs::create_directories("Songs/G/S");
+  fs::create_directories("Songs/G/T/clips");
+  std::ofstream("Songs/G/T/m.avi") << "x";
+  std::ofstream("Songs/G/S/plain.avi") << "x";
+  fs::create_symlink(outside / "m.avi", "Songs/G/S/out.avi");
+  fs::create_symlink(outside / "clips", "Songs/G/S/outclips");
+  fs::create_symlink("../T/m.avi", "Songs/G/S/in.avi");
+  fs::create_symlink("../T/clips", "Songs/G/S/inclips");
+  ASSERT_EQ(::mkfifo("Songs/G/S/pipe.avi", 0600), 0);
+  struct Case {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"plain.avi", true},  {"in.avi", true},    {"inclips", true},   {"out.avi", false},
+               {"outclips", false},  {"pipe.avi", false}, {"missing.avi", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(!ScriptFilePath("Songs/G/S", c.name).empty(), c.accepted) << c.name;
+    EXPECT_EQ(!FileInFolder("Songs/G/S", c.name).empty(), c.accepted && std::string(c.name).find("clips") == std::string::npos)
+        << c.name;
+  }
+  fs::remove_all(outside);
+}
+
+// What the log says about each definition line: a refused name says why, a
+// line that only sets a layer says nothing.
+TEST(BackgroundScriptReader, RefusedNamesAreLoggedWithTheirReasonAndLayerLinesLogNothing) {
+  namespace fs = std::filesystem;
+  kv::testing::TempWorkingFolder folder;
+  fs::create_directories("Songs/G/S");
+  ASSERT_EQ(::mkfifo("Songs/G/S/pipe.avi", 0600), 0);
+  const struct Case {
+    const char* line;
+    const char* logged;  // "" when the line must log nothing
+  } cases[] = {
+      {"1:LAYER:1 FILE:../up.png", "Refused background file '../up.png': outside the game folder"},
+      {"1:LAYER:1 FILE:/etc/p.png", "Refused background file '/etc/p.png': outside the game folder"},
+      {"1:MOVIE:pipe.avi", "Refused background file 'Songs/G/S/pipe.avi': not a regular file"},
+      {"1:LAYER:2", ""},
+      {"1:LAYER:2\n1:OFF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogSetFolder(folder.Path().string());
+    LogStart(0);
+    Read(Section(c.line));
+    LogDisable();
+    LogSetFolder("");
+    std::ifstream in(folder.Path() / kLogFileName);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    log = log.substr(log.find('\n') + 1);  // after "Starting log..."
+    if (*c.logged == '\0') {
+      EXPECT_EQ(log.find("Refused"), std::string::npos) << log;
+      EXPECT_EQ(log.find("cannot"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+  }
 }
 
 TEST(BackgroundScriptReader, RandomMovieListsFromFoldersAndNames) {

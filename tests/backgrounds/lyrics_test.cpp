@@ -3,7 +3,13 @@
 #include "backgrounds/lyrics.h"
 #include "backgrounds/lyrics_layer.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/library/temp_folder.h"
 
 namespace kv {
 namespace {
@@ -81,6 +87,39 @@ TEST(LyricsFile, NameTakesLrcForTheLastThreeCharacters) {
       {"kvr", "lrc"},
   };
   for (const Case& c : cases) EXPECT_EQ(LyricsFileName(c.songFile), c.lyricsFile) << c.songFile;
+}
+
+// The song's lyrics file is read only when it is a regular file inside the
+// game folder: a pipe would never end, a link out reads the player's files.
+TEST(LyricsFile, OnlyARegularFileInsideTheGameFolderIsRead) {
+  namespace fs = std::filesystem;
+  enum Kind { kPlain, kLinkInside, kLinkOutside, kPipe };
+  const struct Case {
+    const char* name;
+    Kind kind;
+    int loaded;
+  } cases[] = {{"plain", kPlain, 1}, {"link inside", kLinkInside, 1}, {"link outside", kLinkOutside, 0}, {"pipe", kPipe, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::testing::TempWorkingFolder folder;
+    const fs::path outside = folder.Path().string() + "_outside";
+    fs::create_directories(outside);
+    fs::create_directories("Songs/G/S");
+    const std::string text = "[0:05]words\n";
+    std::ofstream(outside / "l.lrc") << text;
+    std::ofstream("Songs/G/other.lrc") << text;
+    const fs::path lrc = "Songs/G/S/song.lrc";
+    switch (c.kind) {
+      case kPlain: std::ofstream(lrc) << text; break;
+      case kLinkInside: fs::create_symlink("../other.lrc", lrc); break;
+      case kLinkOutside: fs::create_symlink(outside / "l.lrc", lrc); break;
+      case kPipe: ASSERT_EQ(::mkfifo(lrc.c_str(), 0600), 0); break;
+    }
+    Lyrics lyrics;
+    EXPECT_EQ(LoadLyrics(lyrics, "G", "S", "song.kvr", 100, false), c.loaded);
+    EXPECT_EQ(lyrics.Lines().size(), static_cast<std::size_t>(c.loaded));
+    fs::remove_all(outside);
+  }
 }
 
 TEST(LyricsCurrentLine, MovesForwardOnly) {

@@ -180,6 +180,7 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   }
   BackgroundOptions options;
   options.songFolder = folder_.string();
+  options.namedFolder = folder_.string();  // a song folder outside the working folder
   BackgroundScript script;
   const VisPluginList plugins{};
   VisFrame frame;

@@ -86,6 +86,7 @@ TEST_F(MovieModule, WithoutAModuleMoviesFailWithTheReasonAndTheGameGoesOn) {
 
     BackgroundOptions options;
     options.songFolder = folder_.string();
+    options.namedFolder = folder_.string();  // a song folder outside the working folder
     BackgroundScript script;
     const VisPluginList plugins{};
     VisFrame frame;

@@ -182,6 +182,35 @@ TEST_F(VisTest, SearchListsWorkingPluginsSortedByNameAndLeavesBrokenOnesOut) {
   EXPECT_EQ(log.find("a.folder"), std::string::npos);
 }
 
+// Links in Vis: one that stays inside and leads somewhere new is followed;
+// one back to a searched folder, out of Vis, or to a plug-in that came in a
+// song folder is not.
+TEST_F(VisTest, SearchFollowsNoLinkOutOfVisOrBackToASearchedFolder) {
+  Install("alpha", "A");
+  Install("beta", ".store");
+  fs::create_directories(work_ / "Songs/G/S");
+  fs::copy_file(TestPlugin("good"), work_ / "Songs/G/S/good.svp");
+  fs::create_directories(work_ / "Vis/B");
+  fs::create_symlink("..", work_ / "Vis/loop");
+  fs::create_symlink("A", work_ / "Vis/again");
+  fs::create_symlink(".store", work_ / "Vis/Beta");
+  fs::create_symlink("../Songs/G/S", work_ / "Vis/song");
+  fs::create_symlink("../../Songs/G/S/good.svp", work_ / "Vis/B/linked.svp");
+
+  EXPECT_EQ(plugins_.Scan(), 2);
+  std::vector<std::string> paths;
+  for (int i = 0; i < plugins_.Count(); ++i) paths.push_back(plugins_.Path(i));
+  EXPECT_EQ(paths, (std::vector<std::string>{"Vis/A/alpha.svp", "Vis/Beta/beta.svp"}));
+  const std::string log = Log();
+  for (const char* line : {"Not searching 'Vis/loop': outside the Vis folders\n",
+                           "Not searching 'Vis/again': searched already\n",
+                           "Not searching 'Vis/song': outside the Vis folders\n",
+                           "Not loading 'Vis/B/linked.svp': outside the Vis folders\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\nin:\n" << log;
+  }
+  EXPECT_EQ(log.find("Songs/G/S/good.svp"), std::string::npos) << log;
+}
+
 TEST_F(VisTest, SearchWithoutAVisFolderSaysSoAndFindsNone) {
   fs::remove_all(work_ / "Vis");
   EXPECT_EQ(plugins_.Scan(), 0);

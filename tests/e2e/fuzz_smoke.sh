@@ -53,6 +53,14 @@ status=0
 for target in $targets; do
   corpus="$fuzz_dir/corpus-$target"
   mkdir -p "$corpus"
+  # The target's seeds kept in the repository, read as a second corpus
+  # folder: new inputs go to the build folder's, the seeds stay as they are.
+  seeds="$source_dir/tests/fuzz/corpus/${target#fuzz_}"
+  if ! compgen -G "$seeds/*" >/dev/null; then
+    echo "FAIL: $target has no seed corpus in tests/fuzz/corpus/${target#fuzz_}"
+    status=1
+    continue
+  fi
   # A target's own dictionary (tests/fuzz/<name>.dict), else the song file
   # tokens for the readers of song files, else none.
   name=${target#fuzz_}
@@ -63,7 +71,7 @@ for target in $targets; do
     dict=(-dict="$source_dir/tests/fuzz/song_file.dict")
   fi
   if ASAN_OPTIONS=detect_leaks=0 "$fuzz_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-       -timeout=10 -artifact_prefix="$fuzz_dir/$target-" "${dict[@]}" "$corpus" >"$fuzz_dir/$target.log" 2>&1; then
+       -timeout=10 -artifact_prefix="$fuzz_dir/$target-" "${dict[@]}" "$corpus" "$seeds" >"$fuzz_dir/$target.log" 2>&1; then
     echo "ok: $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$fuzz_dir/$target.log" | tail -1)"
   else
     echo "FAIL: $target (see $fuzz_dir/$target.log)"

@@ -100,6 +100,21 @@ timeout 20 "$kvrtool" lyrics "$song/song.lrc" >"$work/out.json" || fail "lyrics 
 check lyric_lines '[(l["ms"], l["lineCount"]) for l in d["lines"]] == [(10250, 1), (61750, 2)]'
 check lyric_colours 'd["lines"][0]["colours"][:3] == ["0xFF0000", "0x00FF00", "0xFFFFFF"]'
 
+# Special files and links out of the game folder: refused, never waited on
+# (timeout is only a guard against a hang).
+mkfifo "$song/pipe.avi" "$work/pipe.lrc"
+mkdir -p "$work/elsewhere"
+cp "$song/tunnel.avi" "$work/elsewhere/far.avi"
+ln -s "$work/elsewhere/far.avi" "$song/far.avi"
+printf '#TITLE:P;\n#BPM:120;\n#SINGLE:BASIC:1:8080;\n#BACKGROUND:\n1:MOVIE:pipe.avi\n2:MOVIE:far.avi\n3:MOVIE:tunnel.avi\nSCRIPT:123;\n#END;\n' \
+  >"$song/pipe.kvr"
+(cd "$work/game" && timeout 20 "$kvrtool" background "Songs/G/Song/pipe.kvr") >"$work/out.json" 2>"$work/err.txt"
+rc=$?; ((rc >= 124)) && fail "background with a pipe as its movie ended with $rc"
+check refused_movies '[(x["id"], x["kind"]) for x in d["definitions"]] == [(1, "none"), (2, "none"), (3, "movie")]'
+timeout 20 "$kvrtool" lyrics "$work/pipe.lrc" >"$work/out.json" 2>"$work/err.txt"
+rc=$?; ((rc == 1)) || fail "lyrics of a pipe ended with $rc, not 1"
+grep -q "not a regular file" "$work/err.txt" || fail "lyrics of a pipe: no reason given: $(cat "$work/err.txt")"
+
 # Malformed files: end by themselves, with JSON.
 head -c 3000 /dev/urandom >"$work/noise.kvr"
 printf '#BACKGROUND:\nSCRIPT:((((([[[[<<<<' >"$work/open.kvr"

@@ -1,5 +1,6 @@
 #include "library/song_scan.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -279,7 +280,7 @@ TEST(SongScan, FolderContents) {
   WriteText("Songs/G/NoMusic/song.kvr", SongText("Silent"));
   WriteText("Songs/G/Broken/song.kvr", "#TITLE:Only a title;\n");
   WriteText("Songs/G/Broken/tune.wav", "x");
-  WriteText("Songs/G/ByTag/song.kvr", SongText("Tagged") + "#FILE:..\\NoImages\\music.ogg;\n");
+  WriteText("Songs/G/ByTag/song.kvr", SongText("Tagged") + "#FILE:Songs\\G\\NoImages\\music.ogg;\n");
   fs::create_directories("Songs/G/Empty");
   WriteText("Songs/loose-file.txt", "not a group");
   WriteBmp("Songs/G/NoImages/low.bmp", 600, 50);
@@ -302,7 +303,7 @@ TEST(SongScan, AFolderPlaysItsOwnMusicBeforeTheOneItsSongFileNames) {
     const char* songFile;
     std::string text;
   } cases[] = {
-      {"song.kvr", SongText("Both") + "#FILE:..\\Other\\tune.ogg;\n"},
+      {"song.kvr", SongText("Both") + "#FILE:Songs\\G\\Other\\tune.ogg;\n"},
       {"song.sm", "#TITLE:Both;#BPMS:0=120;#MUSIC:../Other/tune.ogg;#NOTES:dance-single::Easy:2::1000\n;"},
   };
   for (const Case& c : cases) {
@@ -406,6 +407,62 @@ TEST(SongScan, ABannerFileAddedLaterReplacesOnePickedBySize) {
   EXPECT_EQ(LiveRecords()[0].bannerFile, "banner.bmp");
   EXPECT_EQ(LiveRecords()[0].wideBanner, 0);
   EXPECT_EQ(Scan(), (Counts{0, 0, 0}));
+}
+
+TEST(SongScan, FilesASongNamesOrLinksStayInsideTheGameFolder) {
+  enum Setup { kTag, kMusicLink, kSongLink, kMusicPipe };
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string target;  // "@" stands for a file outside the game folder
+    std::size_t songs;
+  } cases[] = {
+      {"a tag that climbs out", kTag, "..\\Other\\tune.ogg", 0},
+      {"a tag naming an outside file", kTag, "@", 0},
+      {"a tag from the game folder", kTag, "Songs\\G\\Other\\tune.ogg", 1},
+      {"music linked outside", kMusicLink, "@", 0},
+      {"music linked inside", kMusicLink, "../Other/tune.ogg", 1},
+      {"song file linked outside", kSongLink, "@", 0},
+      {"music that is a pipe", kMusicPipe, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkingFolder folder;
+    const fs::path outside = folder.Path().string() + "_outside";
+    fs::create_directories(outside);
+    TempWorkingFolder::WriteMusic(outside / "tune.ogg");
+    WriteText(outside / "song.kvr", SongText("Outside"));
+    TempWorkingFolder::WriteMusic("Songs/G/Other/tune.ogg");
+    WriteText("Songs/G/Other/song.kvr", SongText("Other"));
+    const std::string target = c.target == "@" ? (outside / "tune.ogg").string() : c.target;
+    switch (c.setup) {
+      case kTag:
+        WriteText("Songs/G/Named/song.kvr", SongText("Named") + "#FILE:" + target + ";\n");
+        break;
+      case kMusicLink:
+        WriteText("Songs/G/Named/song.kvr", SongText("Named"));
+        fs::create_symlink(target, "Songs/G/Named/tune.ogg");
+        break;
+      case kSongLink:
+        TempWorkingFolder::WriteMusic("Songs/G/Named/tune.ogg");
+        fs::create_symlink(outside / "song.kvr", "Songs/G/Named/song.kvr");
+        break;
+      case kMusicPipe:
+        WriteText("Songs/G/Named/song.kvr", SongText("Named"));
+        ASSERT_EQ(::mkfifo("Songs/G/Named/tune.ogg", 0600), 0);
+        break;
+    }
+    Scan();
+    std::size_t named = 0;
+    for (const Song& song : LiveRecords()) {
+      if (song.folder != "Named") continue;
+      ++named;
+      EXPECT_TRUE(fs::canonical(song.musicFile).string().rfind(fs::canonical(folder.Path()).string(), 0) == 0)
+          << song.musicFile;
+    }
+    EXPECT_EQ(named, c.songs);
+    fs::remove_all(outside);
+  }
 }
 
 TEST(SongScan, SkippedFoldersAreListedWithTheirReason) {

@@ -157,6 +157,8 @@ int RunBackground(const std::vector<std::string>& args) {
   options.seed = seed;
   options.songFolder = std::filesystem::path(path).parent_path().string();
   if (options.songFolder.empty()) options.songFolder = ".";
+  // The song named here may lie outside the current folder: its own files open.
+  options.namedFolder = options.songFolder;
   SizeLoader loader;
   kv::BackgroundScript script;
   kv::ResetDefinitions(script);

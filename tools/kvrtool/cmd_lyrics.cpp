@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backgrounds/lyrics.h"
+#include "platform/content_reach.h"
 #include "tools/kvrtool/command.h"
 #include "tools/kvrtool/json.h"
 
@@ -21,6 +22,10 @@ int RunLyrics(const std::vector<std::string>& args) {
   }
   const std::string& path = args[0];
   const int brightness = args.size() == 3 ? std::atoi(args[2].c_str()) : 100;
+  if (const std::string why = kv::FileKindRefusal(path, kv::ContentKind::kFile); !why.empty()) {
+    std::fprintf(stderr, "%s: cannot be opened: %s\n", path.c_str(), why.c_str());
+    return 1;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot be opened\n", path.c_str());
