@@ -87,14 +87,7 @@ SmNotes ReadSmNotes(std::string_view noteData, int columns) {
   if (!std::is_sorted(result.notes.begin(), result.notes.end(), before)) {
     std::stable_sort(result.notes.begin(), result.notes.end(), before);
   }
-  result.measures = tally.measures;
-  result.rows = tally.rows;
-  result.rowsOfWrongWidth = tally.rowsOfWrongWidth;
-  result.holdsWithoutEnd = tally.holdsWithoutEnd;
-  result.endsWithoutHold = tally.endsWithoutHold;
-  result.notesLeftOut = tally.notesLeftOut;
-  result.hasRolls = tally.hasRolls;
-  result.hasLifts = tally.hasLifts;
+  static_cast<SmNoteTally&>(result) = tally;
   return result;
 }
 

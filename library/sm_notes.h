@@ -190,16 +190,9 @@ struct SmNote {
   SmNoteKind kind = SmNoteKind::kTap;
 };
 
-struct SmNotes {
+// The notes of a chart with what the walk over them found.
+struct SmNotes : SmNoteTally {
   std::vector<SmNote> notes;   // by beat, then column
-  int measures = 0;
-  int rows = 0;
-  int rowsOfWrongWidth = 0;    // read as far as their characters go
-  int holdsWithoutEnd = 0;     // played as taps
-  int endsWithoutHold = 0;     // ignored
-  std::int64_t notesLeftOut = 0;  // beyond kMaxSmNotes
-  bool hasRolls = false;
-  bool hasLifts = false;
 };
 
 // Decodes note data for a chart of `columns` columns.
