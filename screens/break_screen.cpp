@@ -51,7 +51,7 @@ int BreakScreen::CoverAlpha(std::uint32_t now) const {
 
 int ShowBreak(ScreenDevices& devices) {
   BreakScreen screen;
-  BreakScreenView view(*devices.skin, devices.draw);
+  BreakScreenView view(SkinOf(devices), devices.draw);
   RunScreenLoop(screen, view, devices);
   return 1;
 }

@@ -165,7 +165,7 @@ struct CourseSelectDraw {
 }  // namespace
 
 int SelectCourse(const CourseSelectSetup& setup, int& chosen, ScreenDevices& devices) {
-  CourseSelectView view(*devices.skin, devices.draw);
+  CourseSelectView view(SkinOf(devices), devices.draw);
   LogWrite("Setting up courses...\n");
   CourseSelectScreen screen(setup);
   LogWrite("Load song images...\n");

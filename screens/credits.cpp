@@ -219,7 +219,7 @@ int ShowCredits(SongTable& table, const std::string& versionText, const CreditsR
     LogWrite("Credits: no sound engine to play the music on\n");
     return 0;
   }
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   AudioLibrary& audio = *devices.audio;
   const AudioStream music = OpenCreditsMusic(audio, table, random);
   if (!music) {

@@ -169,7 +169,7 @@ bool GameOptionsScreen::TimeLimitOn() const { return setup_.settings != nullptr 
 
 int GameOptions(std::array<PlayerChoice, 2>& players, const Song& song, Settings& settings, RunTimeSettings& runTime,
                 int& musicSpeed, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   std::unique_ptr<MenuMedia> media = MakeGameMenuMedia(devices.audio, SoundsOf(devices), skin);
   GameOptionsSetup setup;
   setup.players = &players;

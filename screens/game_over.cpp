@@ -44,7 +44,7 @@ struct GameOverDraw {
 }  // namespace
 
 int ShowGameOver(int failed, ScreenDevices& devices, const std::function<int()>& rollCredits) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   if (failed == 0) return rollCredits ? rollCredits() : 0;
   ScreenSounds& sounds = SoundsOf(devices);
   sounds.Announcer(kLineOverFail);

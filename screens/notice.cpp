@@ -75,7 +75,7 @@ struct NoticeDraw {
 }  // namespace
 
 int ShowNotice(int newSongCount, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   NoticeImages images;
   LoadNoticeImages(skin, images);
   const std::vector<NoticeLine> lines = NoticeLines(newSongCount);

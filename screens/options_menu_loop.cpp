@@ -22,7 +22,7 @@ struct OptionsMenuRun {
     devices.showFrameRate = screen.Values().ShowFpsOn();
     if (screen.TakeTitlePictureStale()) {
       titlePicture.Free();
-      LoadPNG(devices.skin->Name(), "kvr2-title.png", titlePicture, 0, 1);
+      LoadPNG(SkinOf(devices).Name(), "kvr2-title.png", titlePicture, 0, 1);
       titlePicture.SetAlpha(kDimmedTitleAlpha);
     }
     return events;
@@ -42,7 +42,7 @@ int OptionsMenu(Sprite& titlePicture, const OptionsMenuSetup& setup, ScreenDevic
   titlePicture.SetAlpha(kDimmedTitleAlpha);
   {
     OptionsMenuRun run{screen, titlePicture, devices};
-    OptionsMenuDraw draw{OptionsMenuView(*devices.skin, titlePicture)};
+    OptionsMenuDraw draw{OptionsMenuView(SkinOf(devices), titlePicture)};
     RunScreenLoop(run, draw, devices);
   }
   titlePicture.SetAlpha(255);

@@ -191,7 +191,7 @@ struct ProfileSelectDraw {
 
 int SelectProfiles(int mode, std::array<PlayerChoice, 2>& players, ProfilePictures& pictures, const AttachRecords& attach,
                    Settings& settings, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   std::vector<Profile>& profiles = pictures.Table();
   ProfileSelectScreen screen(MakeProfileSelectSetup(skin, mode, settings), players, profiles);
   ProfileSelectImages images;

@@ -67,7 +67,7 @@ struct RecordsScreenDraw {
 
 void ShowRecords(Sprite& titlePicture, GameLibrary& library, ProfilePictures& pictures, Settings& settings,
                  RunTimeSettings& runTime, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   LogWrite("Starting Records screen\n");
   RecordsScreenSetup setup;
   setup.chooseProfile = settings.userProfiles != 0;

@@ -142,7 +142,7 @@ struct ResultsDraw {
 // One screen: returns the verdict; the loop ends on Start, Escape or the time limit.
 ResultsVerdict RunScreen(StageResult results[2], ResultsContext& context, ResultsSetup& setup, ResultsReport& report,
                          ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   const KeyMap keys = setup.keys ? *setup.keys : DefaultKeyMap();
   ResultsVerdict verdict = EvaluateResults(results, context, keys);
   ResultsImages images;
@@ -253,7 +253,7 @@ ResultsSetup GameResultsSetup(Skin& skin, const StageSetup& stage, GameLibrary& 
 
 int ShowGameResults(const StageSetup& stageSetup, int mode, int stage, GameLibrary& library, ResultsReport& report,
                     const KeyMap& keys, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   ResultsSetup setup = GameResultsSetup(skin, stageSetup, library, keys);
   setup.report = &report;
   if (devices.random) setup.random = devices.random->Draws();

@@ -60,6 +60,14 @@ void NoteButtons(std::uint32_t buttons) {
 }
 }  // namespace screen_loop
 
+Skin& SkinOf(ScreenDevices& devices) {
+  if (devices.skin == nullptr) {
+    if (!devices.emptySkin) devices.emptySkin = std::make_shared<Skin>();
+    devices.skin = devices.emptySkin.get();
+  }
+  return *devices.skin;
+}
+
 ScreenSounds& SoundsOf(const ScreenDevices& devices) {
   static ScreenSounds silent;
   return devices.sounds ? *devices.sounds : silent;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -79,6 +80,7 @@ struct ScreenDevices {
   AudioLibrary* audio = nullptr;       // the engine music and previews play on; null: none
   RandomSource* random = nullptr;      // the game's random numbers; null: the screens' own choices
   Skin* skin = nullptr;                // what the views draw with; null only when nothing is drawn
+  std::shared_ptr<Skin> emptySkin;     // made by SkinOf for devices that have no skin
   bool showFrameRate = false;          // "Show FPS" ON: the menu frames-per-second count
   bool songWheelShading = true;        // false with "/noshade": song select's wheel unshaded
   bool draw = true;                    // false: headless, the view is not called
@@ -118,6 +120,10 @@ void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, con
 
 // The devices' sounds, or a silent set when they have none.
 ScreenSounds& SoundsOf(const ScreenDevices& devices);
+// The skin the views are made with: the devices' own, or for headless
+// devices without one an empty skin they keep (nothing is loaded into it
+// unless something draws).
+Skin& SkinOf(ScreenDevices& devices);
 
 namespace screen_loop {
 

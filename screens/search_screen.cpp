@@ -185,7 +185,7 @@ SearchCounts search(StartedSearch& started, ScreenDevices& devices) {
   if (status.state < 0) return search->Finish();
   SearchScreen screen(status);
   {
-    SearchView view(devices.skin->font);
+    SearchView view(SkinOf(devices).font);
     // The scan takes no input; presenting a frame lets a waiting scan go on.
     ScreenDevices searchDevices = devices;
     searchDevices.readButtons = nullptr;

@@ -43,7 +43,7 @@ Song* SelectedSong(GameLibrary& library, const Settings& settings) {
 int SelectSong(std::array<PlayerChoice, 2>& players, int stage, GameLibrary& library,
                const SongOptionsScreen& optionsScreen, int& musicSpeed, const SettingsRecords& records,
                ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   LogWrite("SelectSong()...\n");
   RoulettePhase phase = RoulettePhase::kSpinning;
   if (stage == 1) SoundsOf(devices).Effect(kSfxSelectSong);

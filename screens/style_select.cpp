@@ -202,7 +202,7 @@ struct StyleSelectDraw {
 
 int StyleSelect(std::array<PlayerChoice, 2>& players, const StyleSelectSetup& setup, int* playerCount,
                 ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   StyleSelectScreen screen(setup, players);
   StyleSelectImages images;
   LoadStyleSelectImages(skin, images, screen.Group());

@@ -170,7 +170,7 @@ class TitleMenuRun {
     if (events.request == TitleRequest::kRecords && hooks_.recordsScreen) {
       hooks_.recordsScreen(images_.title);
     } else if (events.request == TitleRequest::kOptions && hooks_.optionsMenu) {
-      if (hooks_.optionsMenu(images_.title)) ReloadTitleSelector(*devices_.skin, images_);
+      if (hooks_.optionsMenu(images_.title)) ReloadTitleSelector(SkinOf(devices_), images_);
     }
     // The subscreen's time counts as the title's: the idle time starts anew.
     screen_.ReturnedFromSubscreen(t + (Clock() - entered));
@@ -200,7 +200,7 @@ constexpr std::uint32_t kTitleFadeMs = 1000;
 
 TitleChoice TitleMenu(std::array<PlayerChoice, 2>& players, int cursorRow, const TitleMenuSetup& setup,
                       const TitleMenuHooks& hooks, ScreenDevices& devices) {
-  Skin& skin = *devices.skin;
+  Skin& skin = SkinOf(devices);
   if (setup.runTime != nullptr) setup.runTime->currentSortMethod = 0;
   TitleMenuImages images;
   LoadTitleMenuImages(skin, images);
