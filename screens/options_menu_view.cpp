@@ -70,12 +70,12 @@ OptionsMenuView::OptionsMenuView(Skin& skin, Sprite& titlePicture) : skin_(skin)
     shade_.SetAlpha(kOptionsShadeAlpha);
   }
   for (std::size_t i = 0; i < bars_.size(); ++i) {
-    if (bars_[i].Create(8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
+    if (bars_[i].Create(skin.video, 8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
   }
 }
 
 void OptionsMenuView::Draw(const OptionsMenuScreen& screen, std::uint32_t now) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin_.video, 0, 0, 0);
   title_.Draw();
   shade_.Draw();
   DrawText(skin_.font, kLargeFontSize, 0x000000, 32, 57, "OPTIONS MENU");
