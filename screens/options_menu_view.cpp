@@ -63,7 +63,7 @@ std::vector<int> OptionsRowY(const OptionsMenuScreen& screen) {
 }
 
 OptionsMenuView::OptionsMenuView(Skin& skin, Sprite& titlePicture) : skin_(skin), title_(titlePicture) {
-  if (shade_.Create(8, 8, kCreateRgb24)) {
+  if (shade_.Create(skin.video, 8, 8, kCreateRgb24)) {
     shade_.SetColour(0x000000);
     shade_.SetSize(kOptionsShadeW, kOptionsShadeH, 0);
     shade_.SetPosition(kOptionsShadeX, kOptionsShadeY);

@@ -116,7 +116,7 @@ void SongSelectImages::Load(Skin& skin) {
   LoadPNG(skin.video, skin.Name(), "banner-roulette.png", roulette, 0, 1);
   roulette.SetSize(kBannerW, kBannerH, 0);
   roulette.SetPosition(kBannerX, kBannerY);
-  if (groupPlate.Create(8, 8, kCreateRgb24)) {
+  if (groupPlate.Create(skin.video, 8, 8, kCreateRgb24)) {
     groupPlate.SetColour(kGroupPlateColour);
     groupPlate.SetSize(kBannerW, kBannerH, 0);
     groupPlate.SetPosition(kBannerX, kBannerY);

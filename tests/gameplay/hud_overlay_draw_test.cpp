@@ -153,7 +153,7 @@ TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) 
 }
 
 TEST_F(HudOverlayDrawTest, PauseShowsItsSignAndKeysInTheMiddleOnly) {
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = ScreenSurface(video_);
   struct Case {
     const char* name;
     bool testPlay, autoPlay;

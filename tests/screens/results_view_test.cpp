@@ -275,10 +275,10 @@ TEST_F(ResultsViewTest, BannerShowsAsSongSelectShowsIt) {
     // Below the difficulty frames and the stage text, the banner's place
     // from x 193 to 447, y 101 to 139, and its left and right edges above.
     Run(1, {{1500, [&] {
-               shown = CountPixels(193, 101, 447, 139, is(c.shown)) + CountPixels(193, 60, 198, 101, is(c.shown));
+               shown = CountPixels(video_, 193, 101, 447, 139, is(c.shown)) + CountPixels(video_, 193, 60, 198, 101, is(c.shown));
                others = 0;
                for (std::uint32_t other : {kRed, kGreen, kBlue}) {
-                 if (other != c.shown) others += CountPixels(193, 60, 447, 139, is(other));
+                 if (other != c.shown) others += CountPixels(video_, 193, 60, 447, 139, is(other));
                }
              }}});
     EXPECT_EQ(shown, 254 * 38 + 5 * 41) << c.name;
@@ -295,10 +295,10 @@ TEST_F(ResultsViewTest, CourseResultsFillThePlayersPanels) {
   auto text = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   int left = -1, right = -1, below = -1;
   Run(3, {{1500, [&] {
-             left = CountPixels(14, 152, 150, 303, text);
-             right = CountPixels(491, 152, 627, 303, text);
+             left = CountPixels(video_, 14, 152, 150, 303, text);
+             right = CountPixels(video_, 491, 152, 627, 303, text);
              // Between the panels' bottom and the score panels: nothing of them.
-             below = CountPixels(14, 305, 150, 318, text) + CountPixels(491, 305, 627, 318, text);
+             below = CountPixels(video_, 14, 305, 150, 318, text) + CountPixels(video_, 491, 305, 627, 318, text);
            }}},
       1);
   EXPECT_GT(left, 150) << "player 1's panel holds the course's facts";
