@@ -28,7 +28,7 @@ void ReloadSkin(Skin& skin, const Settings& settings, bool testPlay) {
   FreeSkinImages(skin);
   FreeFont(skin.font);
   UseSkin(skin, FieldText(settings.skinName, kSettingsNameWidth));
-  subsystem::LoadMainFont(skin.font, "Skins/" + skin.Name(), "Skins/Default");
+  subsystem::LoadMainFont(skin.video, skin.font, "Skins/" + skin.Name(), "Skins/Default");
   MarkArrowSetNotLoaded(skin.arrows);
   LoadImages(skin, testPlay ? 1 : 0);
 }

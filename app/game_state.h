@@ -49,6 +49,10 @@ struct GameState {
   // holds it.
   RandomSource random;  // seeded at start-up; the stage reseeds it with its start time
 
+  // The window: opened by start-up, closed at shutdown after everything
+  // that draws on it; made before the skin, whose images are drawn on it.
+  Video video;
+
   // The skin: its record, common images, step arrows and font. Start-up
   // reads and loads it, shutdown frees its images; made before the profiles'
   // pictures, which fall back to its default picture.
@@ -57,7 +61,7 @@ struct GameState {
   // The song library: song table, collections, courses, records, profiles
   // and the song search.
   GameLibrary library{settings, runTime, random};
-  ProfilePictures profilePictures{library.profiles, skin.images.defaultProfilePicture};
+  ProfilePictures profilePictures{library.profiles, skin.images.defaultProfilePicture, &video};
   ResultsReport resultsReport;  // what the last results screen decided
   // Declared last of the library's part so that it goes first: letting go of
   // it joins a scan still running.
@@ -73,7 +77,7 @@ struct GameState {
   GameBackgrounds backgrounds;  // the plug-ins, searched at start-up, and the movie library
   SoundSets sounds{audio, settings, random};  // the chosen sets, loaded at start-up, freed at shutdown
   SoundSetScreenSounds screenSounds{sounds};
-  GameStageDevices stageDevices{audio, input, random, sounds, keyMap, systemBindings, skin};
+  GameStageDevices stageDevices{audio, input, random, sounds, keyMap, systemBindings, skin, video};
   GameStage stage;      // the stages' set-up and results, kept from stage to stage
   std::array<PlayerChoice, 2> players{};  // the two players' setups, one record each for the run
   subsystem::SongScan lastScan;          // the scan's counts, shown by the run's first title screen
@@ -87,7 +91,8 @@ struct GameState {
 // The devices every menu screen runs on.
 inline ScreenDevices ScreenDevicesOf(GameState& game) {
   ScreenDevices devices =
-      GameScreenDevices(game.Records(), game.input, game.random, game.audio, game.screenSounds, game.skin);
+      GameScreenDevices(game.Records(), game.input, game.random, game.audio, game.screenSounds, game.skin,
+                        game.video);
   devices.songWheelShading = game.run.commandLine.shading;
   return devices;
 }

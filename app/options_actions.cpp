@@ -64,7 +64,7 @@ std::string ResetSongList(GameState& game, std::array<PlayerChoice, 2>& players)
   if (folders > 0) settings.folderIndex = ((settings.folderIndex % folders) + folders) % folders;
   LogWrite("CreateSongImages()...\n");
   CreateSongImages(game.library.images, game.library.table);
-  loadTitleImages(game.library.images, game.library.table);
+  loadTitleImages(&game.video, game.library.images, game.library.table);
   LogWrite("Checking Courses...\n");
   subsystem::LoadCourses(game);
   state.newSongsFound = game.library.table.newSongCount > 0;

@@ -40,7 +40,7 @@ int ShutDownCommon(GameState& state) {
   state.sounds.Free();
   FreeFont(state.skin.font);
   state.audio.AudioFree();
-  CloseVideo();
+  CloseVideo(state.video);
   return 1;
 }
 

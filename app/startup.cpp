@@ -78,12 +78,12 @@ void ApplyThreadPriority(const CommandLine& c) {
   }
 }
 
-int StartSound(AudioLibrary& audio, RunState& state, const Settings& s) {
+int StartSound(AudioLibrary& audio, Video& video, RunState& state, const Settings& s) {
   const int device = ChooseSoundDevice(AudioDeviceNames(), state.commandLine.soundDevice);
   LogWrite("Initialising sound system (SDL audio)...\n");
   if (!audio.AudioInit(AudioConfigFromSettings(s, device))) {
     ShowMessageBox("Error", "Unable to initialise sound");
-    CloseVideo();
+    CloseVideo(video);
     return 0;
   }
   AudioInfo info;
@@ -173,7 +173,8 @@ int StartDevices(GameState& game) {
   const CommandLine& c = state.commandLine;
   LogWrite("STARTING KVR...\n");
   LogWrite("Initialising Graphics...");
-  OpenAppWindow(true, state.fullScreen);
+  game.skin.video = &game.video;
+  OpenAppWindow(game.video, true, state.fullScreen);
   const int keyboard = game.input.keyboard.Open(c.keyboardFlags);
   if (keyboard != 0) {
     ShowMessageBox("Error", Format("Error initializing SDL keyboard input... (Code %d, Flags %x)", keyboard,
@@ -187,16 +188,16 @@ int StartDevices(GameState& game) {
   video.minTextureSize = c.minTextureSize;
   video.oneLarger = c.v5hack;
   video.windowScale = c.windowScale;
-  if (Window_Init(state.window, video) != 0) {
+  if (Window_Init(game.video, state.window, video) != 0) {
     ShowMessageBox("Error", "Could not initialize video surface");
-    CloseVideo();
+    CloseVideo(game.video);
     return 0;
   }
   game.windowEvents.SetWindowFocus(true);  // a new window has the focus
   ApplyThreadPriority(c);
   LogWrite("Loading fonts...\n");
-  subsystem::LoadMainFont(game.skin.font, "Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
-  return StartSound(game.audio, state, game.settings);
+  subsystem::LoadMainFont(&game.video, game.skin.font, "Skins/" + SettingsText(game.settings.skinName), "Skins/Default");
+  return StartSound(game.audio, game.video, state, game.settings);
 }
 
 // Records, skins, sound sets, profiles, effects, images.
@@ -249,8 +250,8 @@ void PrepareLibrary(GameState& game) {
     if (state.firstRun || state.newSongsFound) subsystem::ShowNoticeScreen(game);
   }
   LogWrite("Clearing window...\n");
-  ClearScreen(0, 0, 0);
-  PresentFrame(game.windowEvents);
+  ClearScreen(&game.video, 0, 0, 0);
+  PresentFrame(game.video, game.windowEvents);
   if (!testPlay) {
     LogWrite("Setting up initial collections...\n");
     subsystem::BuildCollections(game);
@@ -316,7 +317,7 @@ int RunGame(const CommandLine& commandLine, const std::function<FlowCalls(GameSt
     return played ? shutDown : 0;
   }
   LogWrite("Loading song title images...\n");
-  loadTitleImages(state.library.images, state.library.table);
+  loadTitleImages(&state.video, state.library.images, state.library.table);
   LogWrite("Starting main loop...\n");
   subsystem::PlayAnnouncer(state, "attract/attract-00");
   RunMainFlow(state, calls);

@@ -42,10 +42,10 @@
 namespace kv::subsystem {
 
 // ---- Start-up ----------------------------------------------------------------
-int LoadMainFont(Font& font, const std::string& skinFolder, const std::string& defaultFolder) {
+int LoadMainFont(Video* video, Font& font, const std::string& skinFolder, const std::string& defaultFolder) {
   ResetFont(font);
-  if (LoadFont(font, skinFolder, kMainFontName)) return 1;
-  return LoadFont(font, defaultFolder, kMainFontName);
+  if (LoadFont(video, font, skinFolder, kMainFontName)) return 1;
+  return LoadFont(video, font, defaultFolder, kMainFontName);
 }
 
 // The system set has no owner: its file is kvr2.rec, never a profile's.

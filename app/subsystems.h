@@ -19,6 +19,7 @@ struct Font;
 struct GameLibrary;
 struct GameState;
 struct Song;
+class Video;
 }
 
 namespace kv::subsystem {
@@ -28,7 +29,7 @@ using Players = std::array<PlayerChoice, 2>;
 // ---- Start-up ----------------------------------------------------------------
 // Resets the font table and loads "font-Main" from skinFolder, falling back
 // to defaultFolder. 1 when loaded.
-int LoadMainFont(Font& font, const std::string& skinFolder, const std::string& defaultFolder);
+int LoadMainFont(Video* video, Font& font, const std::string& skinFolder, const std::string& defaultFolder);
 
 void ClearCurrentProfileName(GameLibrary& library);
 // Loads the system records; returns how many were loaded.

@@ -79,7 +79,7 @@ void StripContent::Draw(const BackgroundSlot& look, const TileList& tiles, doubl
   const int shown = StripFrameAt(strip.durations, strip.totalDuration, songMs - look.startTime);
   // The frame sprite is cut from the strip only when the frame changes.
   if (shown != strip.currentFrame) {
-    strip.frame.LoadFromBitmap(strip.strip.get(), 0, shown * strip.frameHeight, strip.frameWidth, strip.frameHeight,
+    strip.frame.LoadFromBitmap(strip.frame.DrawnOn(), strip.strip.get(), 0, shown * strip.frameHeight, strip.frameWidth, strip.frameHeight,
                                1, 0);
     strip.currentFrame = shown;
   }

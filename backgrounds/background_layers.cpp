@@ -295,7 +295,7 @@ int GameImageLoader::LoadPlugin(const std::string& path, int quality, int bright
   }
   if (!LoadVisPlugin(plugin.plugin, installed, kVisModeStage, plugins_.ProgramFolder())) return 0;
   VisFrame& frame = pluginFrame_;
-  if (!frame.Create(quality, true)) {
+  if (!frame.Create(video_, quality, true)) {
     UnloadVisPlugin(plugin.plugin);
     return 0;
   }
@@ -311,7 +311,7 @@ int GameImageLoader::LoadPlugin(const std::string& path, int quality, int bright
 int GameImageLoader::LoadPicture(const std::string& path, bool colourKey, int brightness, PictureContent& content,
                                  BackgroundSlot& slot) {
   Sprite& picture = content.picture;
-  if (!picture.Load(path, colourKey ? 1 : 0, 1)) return 0;
+  if (!picture.Load(video_, path, colourKey ? 1 : 0, 1)) return 0;
   picture.SetBrightness(static_cast<float>(brightness) / 100.0f);
   slot.tileWidth = picture.ImageWidth();
   slot.tileHeight = picture.ImageHeight();
@@ -330,7 +330,7 @@ int GameImageLoader::LoadStrip(const std::string& path, bool colourKey, int brig
   if (!strip.strip || frames < 1 || height / frames < 1) return 0;
   strip.frameWidth = width;
   strip.frameHeight = height / frames;
-  if (!strip.frame.LoadFromBitmap(strip.strip.get(), 0, 0, strip.frameWidth, strip.frameHeight, 1, 0)) return 0;
+  if (!strip.frame.LoadFromBitmap(video_, strip.strip.get(), 0, 0, strip.frameWidth, strip.frameHeight, 1, 0)) return 0;
   strip.currentFrame = 0;
   strip.frame.SetBrightness(static_cast<float>(brightness) / 100.0f);
   strip.loaded = true;
@@ -348,7 +348,7 @@ int GameImageLoader::LoadMovie(const std::string& path, int quality, std::int64_
   auto frames = std::make_unique<MovieFrames>();
   MovieClip& clip = frames->Clip();
   // Only the SDL back end is built, and it always writes opaque frames.
-  if (!clip.OpenMovie(movies_, path, quality, true)) return 0;
+  if (!clip.OpenMovie(video_, movies_, path, quality, true)) return 0;
   clip.SetMovieStartOffset(startOffsetMs);
   {
     std::lock_guard lock(clip.ImageMutex());

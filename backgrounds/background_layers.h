@@ -151,8 +151,10 @@ class BackgroundLayers {
 // lists movie folders.
 class GameImageLoader final : public BackgroundImageLoader {
  public:
-  GameImageLoader(MovieLibrary& movies, const VisPluginList& plugins, VisFrame& pluginFrame)
-      : movies_(movies), plugins_(plugins), pluginFrame_(pluginFrame) {}
+  // The images, movies and plug-in frames it loads are drawn on the video
+  // (null: none, nothing is drawn).
+  GameImageLoader(MovieLibrary& movies, const VisPluginList& plugins, VisFrame& pluginFrame, Video* video)
+      : movies_(movies), plugins_(plugins), pluginFrame_(pluginFrame), video_(video) {}
   int LoadPicture(const std::string& path, bool colourKey, int brightness, PictureContent& picture,
                   BackgroundSlot& slot) override;
   int LoadStrip(const std::string& path, bool colourKey, int brightness, StripContent& strip,
@@ -169,6 +171,7 @@ class GameImageLoader final : public BackgroundImageLoader {
   MovieLibrary& movies_;
   const VisPluginList& plugins_;
   VisFrame& pluginFrame_;
+  Video* video_;
 };
 
 }  // namespace kv

@@ -64,7 +64,7 @@ class BackgroundScriptLayer final : public StageLayer {
   }
 
   void Draw(const StagePlay& play) override {
-    ClearScreen(0, 0, 0);
+    ClearScreen(play.skin != nullptr ? play.skin->video : nullptr, 0, 0, 0);
     std::lock_guard lock(layers_.Mutex());
     layers_.DrawLayers(FrameOf(play.timing).songMs);
   }
@@ -96,7 +96,8 @@ class BackgroundScriptLayer final : public StageLayer {
     options.songFolder = ResolvePath(ChartFilePath(song.group, song.folder, "", play.testPlay));
     if (!options.songFolder.empty() && options.songFolder.back() == '/') options.songFolder.pop_back();
     const std::string path = ResolvePath(ChartFilePath(song.group, song.folder, song.songFile, play.testPlay));
-    GameImageLoader loader(services_.movies, services_.plugins, layers_.PluginFrame());
+    GameImageLoader loader(services_.movies, services_.plugins, layers_.PluginFrame(),
+                           play.skin != nullptr ? play.skin->video : nullptr);
     if (!SetUpBackground(path, options, loader, layers_.Script())) {
       LogPrintf("Cannot read the background script of '%s'\n", path.c_str());
     }
@@ -108,7 +109,7 @@ class BackgroundScriptLayer final : public StageLayer {
     auto content = std::make_shared<PictureContent>();
     const std::string path = ChartFilePath(song.group, song.folder, song.backgroundFile, play.testPlay);
     const std::string skinName = play.skin != nullptr ? play.skin->Name() : std::string(kDefaultSkinName);
-    LoadScreenPicture(content->picture, skinName, ResolvePath(path), !song.backgroundFile.empty(),
+    LoadScreenPicture(play.skin != nullptr ? play.skin->video : nullptr, content->picture, skinName, ResolvePath(path), !song.backgroundFile.empty(),
                       "def-background.png", play.settings.bgBrightness);
     if (!content->picture.Loaded()) return;
     d.content = std::move(content);

@@ -44,7 +44,7 @@ MovieSize MovieUsedSize(int sourceWidth, int sourceHeight, int requestedQuality)
 MovieClip::MovieClip() = default;
 MovieClip::~MovieClip() { CloseMovie(); }
 
-bool MovieClip::OpenMovie(MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque) {
+bool MovieClip::OpenMovie(Video* video, MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque) {
   if (loaded_) return false;
   std::string error;
   std::unique_ptr<MovieSource> decoder = movies.MakeSource(error);
@@ -58,7 +58,7 @@ bool MovieClip::OpenMovie(MovieLibrary& movies, const std::string& path, int qua
   lengthMs_ = decoder->LengthMs();
   {
     std::lock_guard lock(imageMutex_);
-    if (!image_.Create(size_.width, size_.height, kCreateArgb32)) {
+    if (!image_.Create(video, size_.width, size_.height, kCreateArgb32)) {
       LogPrintf("Cannot play the movie '%s': no image of %d x %d\n", path.c_str(), size_.width, size_.height);
       return false;
     }

@@ -41,7 +41,7 @@ class MovieClip {
   // decodable video, or the image cannot be made. `opaque` makes every
   // written pixel fully opaque.
   // The decoder comes from `movies`.
-  bool OpenMovie(MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque);
+  bool OpenMovie(Video* video, MovieLibrary& movies, const std::string& path, int qualityPercent, bool opaque);
   void SetMovieStartOffset(std::int64_t ms) { startOffset_ = ms; }
   // Shows the frame at `timeMs` (plus the start offset; movies loop). False
   // only when the clip is not loaded; a frame that cannot be decoded leaves

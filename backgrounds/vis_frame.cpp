@@ -31,7 +31,7 @@ void VisFrameSize(int quality, int& width, int& height) {
   }
 }
 
-bool VisFrame::Create(int quality, bool opaque) {
+bool VisFrame::Create(Video* video, int quality, bool opaque) {
   const int q = quality < 1 ? 10 : std::min(quality, 100);
   if (!pixels_.empty() && q == quality_) return true;
   Free();
@@ -40,7 +40,7 @@ bool VisFrame::Create(int quality, bool opaque) {
   VisFrameSize(q, w, h);
   {
     std::lock_guard lock(mutex_);
-    if (!image_.Create(w, h, opaque ? kCreateArgb32 : kCreateRgb24)) {
+    if (!image_.Create(video, w, h, opaque ? kCreateArgb32 : kCreateRgb24)) {
       LogWrite("Error creating frameImg\n");
       return false;
     }

@@ -29,7 +29,7 @@ class VisFrame {
  public:
   // CreateVisFrame: a buffer and image for the quality (kept when it is the
   // same quality). opaque: the image has an alpha channel set to 255.
-  bool Create(int quality, bool opaque);
+  bool Create(Video* video, int quality, bool opaque);
   // ClearVisFrame: opaque black, uploaded.
   void Clear();
   // RenderVisFrame at timeMs with the audio of the engine's channel (no

@@ -38,7 +38,7 @@ const std::string& BenchMovie() {
 void NextFrame(benchmark::State& state) {
   kv::MovieLibrary movies;
   kv::MovieClip clip;
-  if (BenchMovie().empty() || !clip.OpenMovie(movies, BenchMovie(), static_cast<int>(state.range(0)), true)) {
+  if (BenchMovie().empty() || !clip.OpenMovie(nullptr, movies, BenchMovie(), static_cast<int>(state.range(0)), true)) {
     state.SkipWithError("no movie");
     return;
   }
@@ -54,7 +54,7 @@ BENCHMARK(NextFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 void FarFrame(benchmark::State& state) {
   kv::MovieLibrary movies;
   kv::MovieClip clip;
-  if (BenchMovie().empty() || !clip.OpenMovie(movies, BenchMovie(), 10, true)) {
+  if (BenchMovie().empty() || !clip.OpenMovie(nullptr, movies, BenchMovie(), 10, true)) {
     state.SkipWithError("no movie");
     return;
   }
@@ -72,7 +72,7 @@ void DemoMovie(benchmark::State& state) {
   kv::MovieLibrary movies;
   kv::MovieClip clip;
   const std::string path = KELVARA_SOURCE_DIR "/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi";
-  if (!clip.OpenMovie(movies, path, 50, true)) {
+  if (!clip.OpenMovie(nullptr, movies, path, 50, true)) {
     state.SkipWithError("no demo movie");
     return;
   }
@@ -88,18 +88,19 @@ BENCHMARK(DemoMovie)->Unit(benchmark::kMillisecond);
 // whole screen at the BG brightness (the dummy video driver).
 void DrawMovieLayer(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  kv::OpenAppWindow(true, false);
+  kv::Video video;
+  kv::OpenAppWindow(video, true, false);
   kv::AppWindow window;
   kv::VideoOptions options;
   options.colourDepth = 32;
-  if (kv::Window_Init(window, options) != 0) {
+  if (kv::Window_Init(video, window, options) != 0) {
     state.SkipWithError("no video");
     return;
   }
   kv::MovieLibrary movies;
   kv::MovieFrames frames;
   const std::string path = KELVARA_SOURCE_DIR "/data/Songs/Kelvara Demo/Gear Change/gear-tunnel.avi";
-  if (!frames.Clip().OpenMovie(movies, path, 50, true)) {
+  if (!frames.Clip().OpenMovie(&video, movies, path, 50, true)) {
     state.SkipWithError("no demo movie");
     return;
   }

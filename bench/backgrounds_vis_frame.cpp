@@ -17,13 +17,14 @@ const char* const kPlugins[] = {"Vis/Spectrum/spectrum.svp", "Vis/Oscilloscope/o
                                 "Vis/Trails/trails.svp"};
 
 void BM_PluginFrame(benchmark::State& state) {
-  static bool video = [] {
+  static kv::Video video;  // the bench's one window, open for the whole run
+  static bool videoUp = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    kv::OpenAppWindow(true, false);
+    kv::OpenAppWindow(video, true, false);
     kv::AppWindow window;
-    return kv::Window_Init(window, kv::VideoOptions{}) == 0;
+    return kv::Window_Init(video, window, kv::VideoOptions{}) == 0;
   }();
-  if (!video) {
+  if (!videoUp) {
     state.SkipWithError("no video");
     return;
   }
@@ -34,7 +35,7 @@ void BM_PluginFrame(benchmark::State& state) {
     return;
   }
   kv::VisFrame frame;
-  frame.Create(static_cast<int>(state.range(1)), true);
+  frame.Create(&video, static_cast<int>(state.range(1)), true);
   KvVisAudio& audio = frame.Audio();
   for (int i = 0; i < KV_VIS_WAVE_SAMPLES; ++i) audio.waveformLeft[i] = audio.waveformRight[i] = static_cast<std::int8_t>(i % 200 - 100);
   for (int i = 0; i < KV_VIS_SPECTRUM_BINS; ++i) audio.spectrumLeft[i] = audio.spectrumRight[i] = static_cast<std::uint8_t>(255 - i);

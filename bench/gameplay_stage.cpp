@@ -77,6 +77,7 @@ std::string DenseSteps() {
 struct Fixture {
   fs::path folder;
   kv::Song song;
+  kv::Video video;  // the bench's own window, made before the skin drawn on it
   kv::Skin skin;  // the bench's own skin
   Fixture() {
     folder = fs::temp_directory_path() / ("kv_stage_bench_" + std::to_string(::getpid()));
@@ -86,10 +87,11 @@ struct Fixture {
         << "#TITLE:Dense;\n#ARTIST:Bench;\n#BPM:150;\n#GAP:0;\n#SINGLE:SMANIAC:9:" << DenseSteps() << "\n";
     std::ofstream(folder / "Songs/Bench/Dense/dense.ogg") << "music bytes (simulated)";
     fs::current_path(folder);
-    kv::OpenAppWindow(true, false);
+    skin.video = &video;
+    kv::OpenAppWindow(video, true, false);
     kv::AppWindow window;
-    kv::Window_Init(window, kv::VideoOptions{});
-    kv::LoadMainFont(skin.font, skin.Name());
+    kv::Window_Init(video, window, kv::VideoOptions{});
+    kv::LoadMainFont(skin.video, skin.font, skin.Name());
     kv::LoadImages(skin, 0);
     kv::EnsureAllSkinSheets(skin);
     song.group = "Bench";
@@ -100,7 +102,7 @@ struct Fixture {
   ~Fixture() {
     kv::FreeSkinImages(skin);
     kv::FreeFont(skin.font);
-    kv::CloseVideo();
+    kv::CloseVideo(video);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);
   }

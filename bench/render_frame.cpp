@@ -29,6 +29,7 @@ using namespace kv;
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 struct Scene {
+  Video video;  // the bench's own window, made before the skin drawn on it
   Skin skin;  // the bench's own skin
   Sprite background;
   bool ready = false;
@@ -37,13 +38,14 @@ struct Scene {
 Scene& SetUpScene() {
   static Scene scene;
   if (scene.ready) return scene;
-  bench::StartVideoWithDefaultSkin();
+  bench::StartVideoWithDefaultSkin(scene.video);
+  scene.skin.video = &scene.video;
   ResetFont(scene.skin.font);
-  LoadMainFont(scene.skin.font, scene.skin.Name());
+  LoadMainFont(scene.skin.video, scene.skin.font, scene.skin.Name());
   LoadImages(scene.skin, 0);
   EnsureAllSkinSheets(scene.skin);
   // The stage's background: the default background resampled to the screen.
-  scene.background.Load("Skins/Default/def-background.png", 0, 1);
+  scene.background.Load(&scene.video, "Skins/Default/def-background.png", 0, 1);
   scene.background.SetSize(kScreenWidth, kScreenHeight, 1);
   scene.ready = true;
   return scene;
@@ -51,7 +53,7 @@ Scene& SetUpScene() {
 
 void DrawStageFrame(Scene& scene, int frame, bool changingAlpha) {
   SkinImages& s = scene.skin.images;
-  ClearScreen(0, 0, 0);
+  ClearScreen(&scene.video, 0, 0, 0);
   scene.background.SetPosition(0, 0);
   scene.background.Draw();
   // Receptors of both players.
@@ -113,14 +115,14 @@ void BM_StageFrame(benchmark::State& state) {
   Scene& scene = SetUpScene();
   int frame = 0;
   for (auto _ : state) DrawStageFrame(scene, frame++, state.range(0) != 0);
-  UnlockScreen();
+  UnlockScreen(scene.video);
 }
 BENCHMARK(BM_StageFrame)->Arg(0)->Arg(1)->ArgName("changingAlpha")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 void BM_PresentFrame(benchmark::State& state) {
-  SetUpScene();
+  Scene& scene = SetUpScene();
   WindowEvents events;
-  for (auto _ : state) PresentFrame(events);
+  for (auto _ : state) PresentFrame(scene.video, events);
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
@@ -162,7 +164,7 @@ void BM_Part(benchmark::State& state) {
         }
     }
   }
-  UnlockScreen();
+  UnlockScreen(scene.video);
 }
 BENCHMARK(BM_Part)->DenseRange(0, 3)->ArgName("part")->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 

@@ -21,12 +21,15 @@
 namespace kv {
 namespace {
 
-void SetUpVideo() {
+// The benches' one window, open for the whole run.
+Video& SetUpVideo() {
+  static Video video;
   static bool ready = false;
-  if (ready) return;
-  bench::StartVideoWithDefaultSkin();
+  if (ready) return video;
+  bench::StartVideoWithDefaultSkin(video);
   LogDisable();
   ready = true;
+  return video;
 }
 
 // The lists the screens ensure (song select's view, the stage's load step).
@@ -34,8 +37,9 @@ void EnsureSongSelect(Skin& skin) { EnsureSkinSheets(skin, kSongSelectSkinSheets
 void EnsureStage(Skin& skin) { EnsureSkinSheets(skin, kStageSkinSheets); }
 
 void BM_StartUpLoadImages(benchmark::State& state) {
-  SetUpVideo();
+  Video& video = SetUpVideo();
   Skin skin;  // the bench's own, nothing decoded
+  skin.video = &video;
   for (auto _ : state) benchmark::DoNotOptimize(LoadImages(skin, 0));
   FreeSkinImages(skin);
 }
@@ -43,8 +47,9 @@ BENCHMARK(BM_StartUpLoadImages)->Unit(benchmark::kMillisecond);
 
 template <void (*Ensure)(Skin&)>
 void BM_EnsureFromNothing(benchmark::State& state) {
-  SetUpVideo();
+  Video& video = SetUpVideo();
   Skin skin;  // the bench's own, nothing decoded
+  skin.video = &video;
   for (auto _ : state) {
     state.PauseTiming();
     LoadImages(skin, 0);  // frees what the last round decoded
@@ -59,8 +64,9 @@ BENCHMARK(BM_EnsureFromNothing<EnsureAllSkinSheets>)->Name("EveryImage")->Unit(b
 
 // A later entry: everything it needs is decoded already.
 void BM_EnsureAgain(benchmark::State& state) {
-  SetUpVideo();
+  Video& video = SetUpVideo();
   Skin skin;  // the bench's own, nothing decoded
+  skin.video = &video;
   LoadImages(skin, 0);
   EnsureStage(skin);
   for (auto _ : state) EnsureStage(skin);

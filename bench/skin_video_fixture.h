@@ -9,14 +9,14 @@
 
 namespace kv::bench {
 
-inline void StartVideoWithDefaultSkin() {
+inline void StartVideoWithDefaultSkin(Video& video) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::filesystem::current_path(std::filesystem::path(KELVARA_SOURCE_DIR) / "data");
-  OpenAppWindow(true, false);
+  OpenAppWindow(video, true, false);
   AppWindow window;
   VideoOptions options;
   options.colourDepth = 32;
-  Window_Init(window, options);
+  Window_Init(video, window, options);
 }
 
 }  // namespace kv::bench

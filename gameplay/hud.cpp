@@ -197,7 +197,7 @@ void DrawStartSignals(const HudFrame& f) {
 }  // namespace
 
 void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>& lines, const std::string& keyHint) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   int y = 120;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -230,9 +230,9 @@ void DrawMusicErrorScreen(Skin& skin, int error, const std::vector<std::string>&
 
 void LoadHudImages(Skin& skin, HudImages& images, int bgBrightnessPercent) {
   images.dim.Free();
-  if (images.dim.Create(64, 64, kCreateRgb24)) images.dim.ClearPixels();
+  if (images.dim.Create(skin.video, 64, 64, kCreateRgb24)) images.dim.ClearPixels();
   images.dangerTile.Free();
-  LoadSkinImage(skin.Name(), "kvr2-dtile.png", images.dangerTile, 0, 1);
+  LoadSkinImage(skin.video, skin.Name(), "kvr2-dtile.png", images.dangerTile, 0, 1);
   if (images.dangerTile.Loaded()) {
     images.dangerTile.SetBrightness(static_cast<float>(bgBrightnessPercent) / 100.0f);
     images.dangerTile.SetAlpha(images.dangerTileAlpha);

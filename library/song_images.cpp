@@ -19,19 +19,19 @@ void CreateSongImages(SongImages& images, SongTable& table) {
   }
 }
 
-void loadTitleImages(SongImages& images, SongTable& table) {
+void loadTitleImages(Video* video, SongImages& images, SongTable& table) {
   auto& sets = images.sets;
   for (std::size_t i = 0; i < table.songs.size() && i < sets.size(); ++i) {
     Song& song = table.songs[i];
     SongImageSet& set = *sets[i];
     if (song.hasDisplayTitle && !song.titleChain) {
       set.title = std::make_unique<RichTextNode>();
-      ParseRichText(*set.title, song.displayTitle, SongFolder(song));
+      ParseRichText(video, *set.title, song.displayTitle, SongFolder(song));
       song.titleChain = set.title.get();
     }
     if (song.hasDisplayArtist && !song.artistChain) {
       set.artist = std::make_unique<RichTextNode>();
-      ParseRichText(*set.artist, song.displayArtist, SongFolder(song));
+      ParseRichText(video, *set.artist, song.displayArtist, SongFolder(song));
       song.artistChain = set.artist.get();
     }
   }

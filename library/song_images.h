@@ -28,7 +28,7 @@ struct SongImages {
 void CreateSongImages(SongImages& images, SongTable& table);
 // Builds the title and artist chains of songs that have display texts and no
 // chain yet, relative to "Songs/<group>/<song>/".
-void loadTitleImages(SongImages& images, SongTable& table);
+void loadTitleImages(Video* video, SongImages& images, SongTable& table);
 // Releases every song's sprites and chains and clears the references.
 void releaseSongImages(SongImages& images, SongTable& table);
 

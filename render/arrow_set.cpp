@@ -37,7 +37,7 @@ void FreeArrowSet(ArrowSet& set) {
   set.type = kArrowSetNone;
 }
 
-int LoadArrowSet(ArrowSet& set, std::string_view skinName, int type) {
+int LoadArrowSet(Video* video, ArrowSet& set, std::string_view skinName, int type) {
   if (type == set.type) return 1;
   if (set.type != kArrowSetNone) FreeArrowSet(set);
   set.type = type;
@@ -46,7 +46,7 @@ int LoadArrowSet(ArrowSet& set, std::string_view skinName, int type) {
   set.framesPerColumn = type == kArrowSetNote ? 16 : 12;
   BitmapPtr sheet = LoadPNGtoFI(skinName, spec.file, 1);
   if (!sheet) return 1;
-  for (const SheetCut& cut : spec.cuts) cut.sprite->LoadFromBitmap(sheet.get(), cut.x, cut.y, cut.w, cut.h, 1, 1);
+  for (const SheetCut& cut : spec.cuts) cut.sprite->LoadFromBitmap(video, sheet.get(), cut.x, cut.y, cut.w, cut.h, 1, 1);
   return 1;
 }
 

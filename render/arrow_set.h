@@ -28,7 +28,7 @@ struct ArrowSet {
 // LoadArrowSet reads its sheet again (a new skin).
 void MarkArrowSetNotLoaded(ArrowSet& set);
 // Loads the set from the skin (then Default; colour key on). Returns 1.
-int LoadArrowSet(ArrowSet& set, std::string_view skinName, int type);
+int LoadArrowSet(Video* video, ArrowSet& set, std::string_view skinName, int type);
 // Frees all 216 images; the type becomes 0.
 void FreeArrowSet(ArrowSet& set);
 

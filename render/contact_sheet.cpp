@@ -27,16 +27,16 @@ struct Entry {
   Sprite* sprite;
 };
 
-void FillRect(int x, int y, int w, int h, std::uint32_t rgb) {
-  SDL_Surface* screen = ScreenSurface();
+void FillRect(Video& video, int x, int y, int w, int h, std::uint32_t rgb) {
+  SDL_Surface* screen = ScreenSurface(video);
   SDL_Rect rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
   SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
 }
 
-void Checkerboard() {
-  UnlockScreen();
+void Checkerboard(Video& video) {
+  UnlockScreen(video);
   for (int y = 0; y < kScreenHeight; y += 8) {
-    for (int x = 0; x < kScreenWidth; x += 8) FillRect(x, y, 8, 8, ((x + y) / 8) % 2 ? 0x5A5A66 : 0x464650);
+    for (int x = 0; x < kScreenWidth; x += 8) FillRect(video, x, y, 8, 8, ((x + y) / 8) % 2 ? 0x5A5A66 : 0x464650);
   }
 }
 
@@ -52,9 +52,10 @@ std::string Label(const std::string& name) {
 void DrawCell(Skin& skin, const Entry& entry, int cell) {
   const int x = (cell % kColumns) * kCellWidth;
   const int y = (cell / kColumns) * kCellHeight;
-  UnlockScreen();
-  FillRect(x, y + kCellHeight - kLabelHeight, kCellWidth, kLabelHeight, 0x000000);
-  FillRect(x + kCellWidth - 1, y, 1, kCellHeight, 0x202020);
+  Video& video = *skin.video;
+  UnlockScreen(video);
+  FillRect(video, x, y + kCellHeight - kLabelHeight, kCellWidth, kLabelHeight, 0x000000);
+  FillRect(video, x + kCellWidth - 1, y, 1, kCellHeight, 0x202020);
   Sprite& sprite = *entry.sprite;
   if (sprite.Loaded()) {
     const int w = sprite.Width(), h = sprite.Height();
@@ -68,7 +69,7 @@ void DrawCell(Skin& skin, const Entry& entry, int cell) {
     sprite.SetSize(w, h, 0);
     sprite.SetPosition(oldX, oldY);
   } else {
-    FillRect(x + 20, y + 20, kCellWidth - 40, kCellHeight - 50, 0x802020);
+    FillRect(video, x + 20, y + 20, kCellWidth - 40, kCellHeight - 50, 0x802020);
   }
   SetTextClip(skin.font, x, y, x + kCellWidth - 1, y + kCellHeight);
   DrawTextClipped(skin.font, kLabelSize, sprite.Loaded() ? 0xFFFFFF : 0xFF6060, x + 2, y + kCellHeight - kLabelHeight,
@@ -77,7 +78,7 @@ void DrawCell(Skin& skin, const Entry& entry, int cell) {
 }
 
 void TextPage(Skin& skin) {
-  ClearScreen(24, 24, 40);
+  ClearScreen(skin.video, 24, 24, 40);
   int y = 4;
   for (int size : {10, 14, 17, 25, 36, 50}) {
     DrawText(skin.font, size, 0xFFFFFF, 8, y, Format("%d: The quick brown fox jumps 0123456789", size));
@@ -93,9 +94,9 @@ void TextPage(Skin& skin) {
 }
 
 // Appends the screen's pixels to the sheet at the page's place.
-void CopyPage(FIBITMAP* sheet, int page) {
-  UnlockScreen();
-  SDL_Surface* screen = ScreenSurface();
+void CopyPage(Video& video, FIBITMAP* sheet, int page) {
+  UnlockScreen(video);
+  SDL_Surface* screen = ScreenSurface(video);
   SDL_LockSurface(screen);
   const int sheetHeight = static_cast<int>(FreeImage_GetHeight(sheet));
   for (int y = 0; y < kScreenHeight; ++y) {
@@ -118,7 +119,8 @@ void CopyPage(FIBITMAP* sheet, int page) {
 
 int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport& report, int showMs,
                          WindowEvents* events) {
-  if (ScreenSurface() == nullptr) return 0;
+  if (skin.video == nullptr || ScreenSurface(*skin.video) == nullptr) return 0;
+  Video& video = *skin.video;
   std::vector<Entry> entries;
   // Every sprite is shown, whether or not a screen has asked for it yet.
   EnsureAllSkinSheets(skin);
@@ -138,24 +140,24 @@ int SaveSkinContactSheet(Skin& skin, const std::string& path, ContactSheetReport
   report.height = report.pages * kScreenHeight;
   BitmapPtr sheet(FreeImage_Allocate(report.width, report.height, 24));
   if (!sheet) return 0;
-  auto show = [showMs, events] {
+  auto show = [&video, showMs, events] {
     if (showMs <= 0 || events == nullptr) return;
     const std::uint32_t start = SDL_GetTicks();
     while (SDL_GetTicks() - start < static_cast<std::uint32_t>(showMs)) {
-      PresentFrame(*events);
+      PresentFrame(video, *events);
       SDL_Delay(16);
     }
   };
   TextPage(skin);
-  CopyPage(sheet.get(), 0);
+  CopyPage(video, sheet.get(), 0);
   show();
   for (int page = 1; page < report.pages; ++page) {
-    Checkerboard();
+    Checkerboard(video);
     for (int cell = 0; cell < kPerPage; ++cell) {
       const std::size_t index = static_cast<std::size_t>((page - 1) * kPerPage + cell);
       if (index < entries.size()) DrawCell(skin, entries[index], cell);
     }
-    CopyPage(sheet.get(), page);
+    CopyPage(video, sheet.get(), page);
     show();
   }
   return FreeImage_Save(FIF_PNG, sheet.get(), path.c_str(), 0) ? 1 : 0;

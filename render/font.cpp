@@ -86,7 +86,7 @@ int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs
   return count;
 }
 
-int LoadFont(Font& font, const std::string& folder, const std::string& name) {
+int LoadFont(Video* video, Font& font, const std::string& folder, const std::string& name) {
   std::ifstream def(ResolvePath(folder + "/" + name + ".def"), std::ios::binary);
   if (!def) return 0;
   std::ostringstream buffer;
@@ -102,7 +102,7 @@ int LoadFont(Font& font, const std::string& folder, const std::string& name) {
     sprite.SetDither(0);
     const int x = kGlyphCell * (k % kGlyphsPerRow);
     const int y = kGlyphCell * (k / kGlyphsPerRow);
-    if (!sprite.LoadFromBitmap(picture.get(), x, y, kGlyphCell, kGlyphCellHeight, 1)) {
+    if (!sprite.LoadFromBitmap(video, picture.get(), x, y, kGlyphCell, kGlyphCellHeight, 1)) {
       ReportGlyphError(name, k);
     }
   }
@@ -112,10 +112,10 @@ int LoadFont(Font& font, const std::string& folder, const std::string& name) {
   return 1;
 }
 
-int LoadMainFont(Font& font, std::string_view skinName) {
+int LoadMainFont(Video* video, Font& font, std::string_view skinName) {
   const std::string skins = kSkinsFolder;
-  if (LoadFont(font, skins + "/" + std::string(skinName), kMainFontName)) return 1;
-  return LoadFont(font, skins + "/" + kDefaultSkinName, kMainFontName);
+  if (LoadFont(video, font, skins + "/" + std::string(skinName), kMainFontName)) return 1;
+  return LoadFont(video, font, skins + "/" + kDefaultSkinName, kMainFontName);
 }
 
 void FreeFont(Font& font) {

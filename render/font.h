@@ -62,9 +62,9 @@ int ParseFontAdvances(std::string_view text, std::array<std::int32_t, kMaxGlyphs
 // Reads <folder>/<name>.def and .png and cuts the glyphs. 0 when the .def
 // file cannot be opened, else 1 (a glyph that cannot be cut shows a message
 // and stays empty).
-int LoadFont(Font& font, const std::string& folder, const std::string& name);
+int LoadFont(Video* video, Font& font, const std::string& folder, const std::string& name);
 // Start-up: the skin's font-Main, else the Default skin's. 1 when loaded.
-int LoadMainFont(Font& font, std::string_view skinName);
+int LoadMainFont(Video* video, Font& font, std::string_view skinName);
 void FreeFont(Font& font);
 void SetShadow(Font& font, int enabled, int dx, int dy, int colour);
 void SetTextClip(Font& font, int left, int top, int right, int bottom);
@@ -109,7 +109,7 @@ struct RichTextNode {
 inline constexpr std::uint8_t kRichCharacter = 0;
 inline constexpr std::uint8_t kRichPicture = 1;
 
-void ParseRichText(RichTextNode& first, std::string_view text, const std::string& baseFolder);
+void ParseRichText(Video* video, RichTextNode& first, std::string_view text, const std::string& baseFolder);
 void FreeRichText(RichTextNode& first);
 int RichTextWidth(const Font& font, int size, const RichTextNode& first);
 void DrawRichTitle(Font& font, int sizeClass, int colour, int x, int y, int size, int maxWidth,

@@ -79,14 +79,14 @@ std::string SkinFilePath(std::string_view skin, std::string_view file) {
   return path;
 }
 
-int LoadSkinImage(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
-  if (sprite.Load(SkinFilePath(skinName, file), colourKey, convert)) return 1;
-  return sprite.Load(SkinFilePath(kDefaultSkinName, file), colourKey, convert);
+int LoadSkinImage(Video* video, std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
+  if (sprite.Load(video, SkinFilePath(skinName, file), colourKey, convert)) return 1;
+  return sprite.Load(video, SkinFilePath(kDefaultSkinName, file), colourKey, convert);
 }
 
-int LoadPNG(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
+int LoadPNG(Video* video, std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert) {
   LogPrintf("Loading '%s' (LoadPNG)...\n", file.c_str());
-  LoadSkinImage(skinName, file, sprite, colourKey, convert);
+  LoadSkinImage(video, skinName, file, sprite, colourKey, convert);
   return 1;
 }
 
@@ -108,7 +108,7 @@ KeyCorner ColourKeyCorner(ImageLoader loader) {
   return KeyCorner::kBottomLeft;
 }
 
-void LoadScreenPicture(Sprite& sprite, std::string_view skinName, const std::string& path, bool hasPicture,
+void LoadScreenPicture(Video* video, Sprite& sprite, std::string_view skinName, const std::string& path, bool hasPicture,
                        const std::string& fallback, int brightness) {
   sprite.Free();
   BitmapPtr picture;
@@ -126,7 +126,7 @@ void LoadScreenPicture(Sprite& sprite, std::string_view skinName, const std::str
     for (unsigned i = 0; i < pitch && i < static_cast<unsigned>(kScreenWidth * 3); ++i)
       line[i] = static_cast<BYTE>(line[i] * factor / 100);
   }
-  sprite.LoadFromBitmap(rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
+  sprite.LoadFromBitmap(video, rgb.get(), 0, 0, kScreenWidth, kScreenHeight, 1, 0);
 }
 
 BitmapPtr DecodeAnimationStrip(const std::string& path, bool colourKey, int& width, int& height) {

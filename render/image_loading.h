@@ -39,12 +39,12 @@ std::string SkinFilePath(std::string_view skin, std::string_view file);
 // The skin loaders take the name of the skin in use (its folder under Skins).
 // Logs "Loading '%s' (LoadPNG)...\n", loads from the skin, else from the
 // Default skin. Always 1: the sprite's Loaded() tells what worked.
-int LoadPNG(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert);
+int LoadPNG(Video* video, std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert);
 // Logs "Loading '%s'... (LoadPNGtoFI)\n" and decodes the sheet from the skin,
 // else the Default skin; null when neither decodes.
 BitmapPtr LoadPNGtoFI(std::string_view skinName, const std::string& file, int colourKey);
 // The screens' own two-step lookup (no log line): the skin, then Default.
-int LoadSkinImage(std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert);
+int LoadSkinImage(Video* video, std::string_view skinName, const std::string& file, Sprite& sprite, int colourKey, int convert);
 
 // Which corner keys an image below 32 bits, by loader (SDL back end).
 enum class KeyCorner { kTopLeft, kBottomLeft };
@@ -59,7 +59,7 @@ BitmapPtr DecodeAnimationStrip(const std::string& path, bool colourKey, int& wid
 // A whole-screen picture: path when hasPicture, else the skin's `fallback`;
 // scaled to the screen and darkened to the brightness (percent) once, so
 // that each frame copies it without blending. Unloaded when neither loads.
-void LoadScreenPicture(Sprite& sprite, std::string_view skinName, const std::string& path, bool hasPicture,
+void LoadScreenPicture(Video* video, Sprite& sprite, std::string_view skinName, const std::string& path, bool hasPicture,
                        const std::string& fallback, int brightnessPercent);
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include "render/skin_config.h"
 #include "render/skin_images.h"
 #include "render/sprite.h"
+#include "render/video.h"
 
 namespace kv {
 
@@ -41,6 +42,8 @@ struct Skin final : SpriteDemand {
   // A sprite of an image no screen ensured: decoded now, with a log line.
   bool LoadOnFirstUse(Sprite& sprite) override;
 
+  // The screen its images are drawn on (null: none, nothing is drawn).
+  Video* video = nullptr;
   SkinRecord record;
   HoldColourTables holdColours = ComputeHoldColourTables(0, 0);
   SkinImages images;

@@ -63,7 +63,7 @@ int OwnerOf(const Skin& skin, const Sprite& sprite) {
 
 // Cuts a sheet decoded by SheetPrefetch; the log line is the one
 // LoadPNGtoFI writes.
-void CutSheet(const SheetSpec& spec, BitmapPtr sheet) {
+void CutSheet(Video* video, const SheetSpec& spec, BitmapPtr sheet) {
   LogPrintf("Loading '%s'... (LoadPNGtoFI)\n", spec.file.c_str());
   if (!sheet) return;
   const int sheetWidth = static_cast<int>(FreeImage_GetWidth(sheet.get()));
@@ -71,7 +71,7 @@ void CutSheet(const SheetSpec& spec, BitmapPtr sheet) {
   for (const SheetCut& cut : spec.cuts) {
     const int w = cut.w == kWholeSheet ? sheetWidth : cut.w;
     const int h = cut.w == kWholeSheet ? sheetHeight : cut.h;
-    cut.sprite->LoadFromBitmap(sheet.get(), cut.x, cut.y, w, h, 1, spec.colourKey);
+    cut.sprite->LoadFromBitmap(video, sheet.get(), cut.x, cut.y, w, h, 1, spec.colourKey);
   }
 }
 
@@ -80,9 +80,9 @@ void LoadSingle(Skin& skin, SkinSheet sheet) {
   SkinImages& s = skin.images;
   const std::string& name = skin.Name();
   switch (sheet) {
-    case SkinSheet::kStages: LoadPNG(name, "kvr2-stages.png", s.stages, 1, 1); break;
+    case SkinSheet::kStages: LoadPNG(skin.video, name, "kvr2-stages.png", s.stages, 1, 1); break;
     case SkinSheet::kDefaultBanner:
-      LoadPNG(name, "def-banner.png", s.defaultBanner, 0, 0);
+      LoadPNG(skin.video, name, "def-banner.png", s.defaultBanner, 0, 0);
       if (s.defaultBanner.Loaded()) {
         s.defaultBanner.SetPosition(30, 127);
         s.defaultBanner.SetSize(254, 79, 0);
@@ -90,25 +90,25 @@ void LoadSingle(Skin& skin, SkinSheet sheet) {
         s.defaultBanner.SetAlpha(255);
       }
       break;
-    case SkinSheet::kProfilePicture: LoadPNG(name, "kvr2-profile-default.png", s.defaultProfilePicture, 1, 1); break;
+    case SkinSheet::kProfilePicture: LoadPNG(skin.video, name, "kvr2-profile-default.png", s.defaultProfilePicture, 1, 1); break;
     case SkinSheet::kDefaultBackground:
-      LoadPNG(name, "def-background.png", s.defaultBackground, 0, 0);
+      LoadPNG(skin.video, name, "def-background.png", s.defaultBackground, 0, 0);
       s.defaultBackground.SetSize(320, 240, 1);
       break;
     case SkinSheet::kRadars:
       LogWrite("Creating radars...\n");
       for (Sprite& radar : s.radar) {
-        radar.Create(kRadarSize, kRadarSize, kCreateArgb32);
+        radar.Create(skin.video, kRadarSize, kRadarSize, kCreateArgb32);
         radar.ClearPixels();
       }
       break;
     case SkinSheet::kOverlay:
       LogWrite("Creating overlay...\n");
-      s.overlay.Create(kScreenWidth, kScreenHeight, kCreateArgb32);
+      s.overlay.Create(skin.video, kScreenWidth, kScreenHeight, kCreateArgb32);
       break;
     case SkinSheet::kArrows:
       if (skin.arrows.type == kArrowSetNone) {
-        LoadArrowSet(skin.arrows, name, skin.sheets.testMode ? kArrowSetClassic : kArrowSetNote);
+        LoadArrowSet(skin.video, skin.arrows, name, skin.sheets.testMode ? kArrowSetClassic : kArrowSetNote);
       }
       break;
     default: break;
@@ -143,7 +143,7 @@ void EnsureIndexes(Skin& skin, const std::vector<int>& wanted) {
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const SkinSheet sheet = static_cast<SkinSheet>(cuts[i]);
     if (sheet == SkinSheet::kHolds) LogWrite("Creating hold arrows...\n");
-    CutSheet(CutSpec(skin, cuts[i]), prefetch.Take(i));
+    CutSheet(skin.video, CutSpec(skin, cuts[i]), prefetch.Take(i));
     AfterCut(skin, sheet);
   }
 }

@@ -18,9 +18,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-Uint32 SurfaceFlags() { return HardwareSurfaces() ? SDL_HWSURFACE : SDL_SWSURFACE; }
+Uint32 SurfaceFlags(const Video* video) {
+  return video != nullptr && HardwareSurfaces(*video) ? SDL_HWSURFACE : SDL_SWSURFACE;
+}
 
-SurfacePtr MakeSurface(int width, int height, int depth) {
+SurfacePtr MakeSurface(const Video* video, int width, int height, int depth) {
   Uint32 r = 0, g = 0, b = 0, a = 0;
   switch (depth) {
     case 32: r = 0xFF0000; g = 0xFF00; b = 0xFF; a = 0xFF000000; break;
@@ -28,7 +30,7 @@ SurfacePtr MakeSurface(int width, int height, int depth) {
     case 16: r = 0xF800; g = 0x07E0; b = 0x001F; break;
     default: break;  // 8 bits: a palette
   }
-  return SurfacePtr(SDL_CreateRGBSurface(SurfaceFlags(), width, height, depth, r, g, b, a));
+  return SurfacePtr(SDL_CreateRGBSurface(SurfaceFlags(video), width, height, depth, r, g, b, a));
 }
 
 PixelType TypeForDepth(int bitsPerPixel) {
@@ -161,7 +163,7 @@ void Sprite::UnlockPixels() {
 }
 
 int Sprite::ConvertToScreen() {
-  if (ScreenSurface() == nullptr) return 0;  // no video mode: keep the image as it is
+  if (video_ == nullptr || ScreenSurface(*video_) == nullptr) return 0;  // no video mode: keep the image as it is
   const bool keepAlpha = HasOwnAlpha() || keyEnabled_;
   SDL_Surface* converted =
       keepAlpha ? SDL_DisplayFormatAlpha(surface_.get()) : SDL_DisplayFormat(surface_.get());
@@ -175,7 +177,8 @@ int Sprite::ConvertToScreen() {
   return 1;
 }
 
-int Sprite::Load(const std::string& path, int colourKey, int convert) {
+int Sprite::Load(Video* video, const std::string& path, int colourKey, int convert) {
+  video_ = video;
   BitmapPtr decoded = DecodeImage(path);
   if (!decoded) return 0;
   BitmapPtr normal = NormalisedBitmap(decoded.get());
@@ -190,7 +193,7 @@ int Sprite::Load(const std::string& path, int colourKey, int convert) {
   const int w = static_cast<int>(FreeImage_GetWidth(bitmap));
   const int h = static_cast<int>(FreeImage_GetHeight(bitmap));
   const bool own = FreeImage_GetBPP(bitmap) >= 32;
-  SurfacePtr surface = MakeSurface(w, h, own ? 32 : 24);
+  SurfacePtr surface = MakeSurface(video_, w, h, own ? 32 : 24);
   if (!surface) return 0;
   CopyRows(bitmap, 0, 0, w, h, surface.get());
   ApplySurfaceAlpha(surface.get(), 255);
@@ -210,8 +213,9 @@ int Sprite::Load(const std::string& path, int colourKey, int convert) {
   return 1;
 }
 
-int Sprite::Create(int width, int height, int type) {
+int Sprite::Create(Video* video, int width, int height, int type) {
   if (loaded_ || width <= 0 || height <= 0) return 0;
+  video_ = video;
   int depth = 32;
   PixelType pixelType = PixelType::kArgb32;
   switch (type) {
@@ -221,7 +225,7 @@ int Sprite::Create(int width, int height, int type) {
     case kCreatePalette8: depth = 8; pixelType = PixelType::kPalette8; break;
     default: return 0;
   }
-  SurfacePtr surface = MakeSurface(width, height, depth);
+  SurfacePtr surface = MakeSurface(video_, width, height, depth);
   if (!surface) return 0;
   SDL_FillRect(surface.get(), nullptr, 0xFFFFFF);
   ApplySurfaceAlpha(surface.get(), 255);
@@ -236,7 +240,7 @@ int Sprite::Create(int width, int height, int type) {
   return 1;
 }
 
-int Sprite::LoadFromBitmap(FIBITMAP* source, int x, int y, int width, int height, int convert,
+int Sprite::LoadFromBitmap(Video* video, FIBITMAP* source, int x, int y, int width, int height, int convert,
                            int colourKey) {
   if (source == nullptr || width <= 0 || height <= 0) return 0;
   BitmapPtr normal = NormalisedBitmap(source);
@@ -250,8 +254,9 @@ int Sprite::LoadFromBitmap(FIBITMAP* source, int x, int y, int width, int height
   const unsigned bpp = FreeImage_GetBPP(bitmap);
   const int type = bpp == 32 ? kCreateArgb32 : bpp == 24 ? kCreateRgb24 : bpp == 16 ? kCreateRgb565
                                                                                   : kCreatePalette8;
+  video_ = video;
   Sprite fresh;
-  if (!fresh.Create(width, height, type)) return 0;
+  if (!fresh.Create(video, width, height, type)) return 0;
   SDL_Surface* surface = fresh.surface_.get();
   if (type == kCreatePalette8) CopyPalette(bitmap, surface);
   CopyRows(bitmap, x, y, width, height, surface);
@@ -338,7 +343,7 @@ int Sprite::Resample(int width, int height) {
   const int depth = pixelType_ == PixelType::kArgb32 && HasOwnAlpha() ? 32
                     : pixelType_ == PixelType::kArgb32 || pixelType_ == PixelType::kRgb24 ? 24
                                                                                           : 16;
-  SurfacePtr target = MakeSurface(width, height, depth);
+  SurfacePtr target = MakeSurface(video_, width, height, depth);
   if (!target) return 0;
   UnlockPixels();
   if (!LockIfNeeded(surface_.get())) return 0;
@@ -471,7 +476,7 @@ int Sprite::SetDither(int dither) {
 
 int Sprite::ClearPixels() {
   if (!Demand()) return 0;
-  UnlockScreen();
+  if (video_ != nullptr) UnlockScreen(*video_);
   UnlockPixels();
   SDL_FillRect(surface_.get(), nullptr, 0);
   // The pixels' own alpha is now what they hold.
@@ -588,7 +593,7 @@ int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
     const int cl = clip ? clip->x : 0, ct = clip ? clip->y : 0;
     const int cr = clip ? clip->x + clip->w : kScreenWidth, cb = clip ? clip->y + clip->h : kScreenHeight;
     if (!LockIfNeeded(surface_.get())) return 0;
-    LockScreenForScaler();
+    LockScreenForScaler(*video_);
     sdl::ScalerTarget into;
     into.surface = screen;
     into.left = x_;
@@ -603,7 +608,7 @@ int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
     UnlockIfNeeded(surface_.get());
     return 1;
   }
-  UnlockScreen();
+  UnlockScreen(*video_);
   if (clip != nullptr) SDL_SetClipRect(screen, clip);
   SDL_BlitSurface(surface_.get(), nullptr, screen, &blitRect_);
   if (clip != nullptr) SDL_SetClipRect(screen, nullptr);
@@ -617,7 +622,7 @@ int Sprite::DirectCopy(SDL_Surface* screen, const SDL_Rect* clip) {
 int Sprite::DrawClipped(int left, int top, int right, int bottom) {
   if (!Demand()) return 0;
   UnlockPixels();
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = video_ != nullptr ? ScreenSurface(*video_) : nullptr;
   if (screen == nullptr) return 0;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -631,7 +636,7 @@ int Sprite::DrawClipped(int left, int top, int right, int bottom) {
                   static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
     return DirectCopy(screen, whole ? nullptr : &clip);
   }
-  LockScreenForScaler();
+  LockScreenForScaler(*video_);
   return RunScaler(screen, left, top, right, bottom);
 }
 
@@ -640,11 +645,11 @@ int Sprite::Draw() { return DrawClipped(0, 0, kScreenWidth, kScreenHeight); }
 int Sprite::DrawPlain() {
   if (!Demand()) return 0;
   UnlockPixels();
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = video_ != nullptr ? ScreenSurface(*video_) : nullptr;
   if (screen == nullptr) return 0;
   if (alpha_ == 0) return 1;
   if (TintIsWhite()) return DirectCopy(screen, nullptr);
-  LockScreenForScaler();
+  LockScreenForScaler(*video_);
   return RunScaler(screen, 0, 0, kScreenWidth, kScreenHeight);
 }
 

@@ -21,6 +21,7 @@ namespace kv {
 namespace sdl {
 struct ScalerSource;
 }
+class Video;
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
@@ -61,16 +62,18 @@ class Sprite {
   Sprite(Sprite&&) noexcept = default;
   Sprite& operator=(Sprite&&) noexcept = default;
 
+  // The loaders take the video the sprite is drawn on (its screen, the
+  // screen's format and lock); null: none, the sprite is kept but not drawn.
   // .png, .jpg or .bmp (chosen by the path); colourKey 1 keys images below
   // 32 bits on their bottom-left pixel; convert 1 converts to the screen format.
   // Does not release an image the sprite already holds: Free first.
-  int Load(const std::string& path, int colourKey, int convert);
+  int Load(Video* video, const std::string& path, int colourKey, int convert);
   // Blank image filled with the pixel value 0xFFFFFF. type: kCreate*.
-  int Create(int width, int height, int type);
+  int Create(Video* video, int width, int height, int type);
   // Copies the rectangle (x, y, w, h) of the bitmap, y counted from the top.
   // Into a loaded sprite only when the size matches (refill).
   // colourKey 0 leaves bitmaps below 32 bits unkeyed (sheets loaded without key).
-  int LoadFromBitmap(FIBITMAP* bitmap, int x, int y, int width, int height, int convert,
+  int LoadFromBitmap(Video* video, FIBITMAP* bitmap, int x, int y, int width, int height, int convert,
                      int colourKey = 1);
   int Free();
 
@@ -128,6 +131,8 @@ class Sprite {
     return surface_.get();
   }
   void PixelsChanged();
+  // The video the sprite was last loaded for (null: none).
+  Video* DrawnOn() const { return video_; }
   // Who loads this sprite at its first use when nobody loaded it ahead; null: nobody.
   void SetDemand(SpriteDemand* demand) { demand_ = demand; }
   // The blender uses AVX2 where the processor has it; a test turns that off
@@ -188,6 +193,7 @@ class Sprite {
   bool keyEnabled_ = false;
   int imageWidth_ = 0, imageHeight_ = 0;
   SpriteDemand* demand_ = nullptr;
+  Video* video_ = nullptr;  // drawn on this screen; kept across Free and reloads
   bool baselineOnly_ = false;
 };
 

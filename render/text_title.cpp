@@ -214,7 +214,7 @@ void DrawTitle(Font& font, int sizeClass, int colour, int x, int y, int size, in
   DrawLayout(font, items, PlainLayout(font, sizeClass, size, maxWidth, items), colour, x, y, size, maxWidth, alpha);
 }
 
-void ParseRichText(RichTextNode& first, std::string_view text, const std::string& baseFolder) {
+void ParseRichText(Video* video, RichTextNode& first, std::string_view text, const std::string& baseFolder) {
   FreeRichText(first);
   RichTextNode* node = &first;
   std::size_t i = 0;
@@ -227,7 +227,7 @@ void ParseRichText(RichTextNode& first, std::string_view text, const std::string
       const std::string path = IsOwnPath(name) ? name : baseFolder + "/" + name;
       node->kind = kRichPicture;
       node->picture = std::make_unique<Sprite>();
-      node->picture->Load(path, 1, 1);
+      node->picture->Load(video, path, 1, 1);
       i = close + 1;
     } else {
       node->kind = kRichCharacter;

@@ -16,25 +16,6 @@
 namespace kv {
 namespace {
 
-struct VideoContext {
-  bool started = false;      // set at the start of Window_Init, success or not
-  bool sdlBackEnd = true;
-  bool hardwareSurfaces = false;
-  bool screenLocked = false;
-  bool sdlVideoUp = false;
-  SDL_Surface* screen = nullptr;
-  std::thread::id videoThread;  // the thread that draws and presents
-  // Screen-saver variable as found before Window_Init switched it off.
-  std::optional<std::string> savedScreenSaver;
-  bool screenSaverSaved = false;
-  std::array<bool, 3> softwarePathSet{};  // which software-path variables Window_Init set
-};
-
-VideoContext& Context() {
-  static VideoContext context;
-  return context;
-}
-
 using Table = std::array<std::uint8_t, 256 * 256>;
 
 const Table& BuildTable() {
@@ -49,25 +30,6 @@ const Table& BuildTable() {
 }
 
 constexpr const char* kScreenSaverVariable = "SDL_VIDEO_ALLOW_SCREENSAVER";
-
-void SwitchScreenSaverOff() {
-  VideoContext& context = Context();
-  if (const char* old = std::getenv(kScreenSaverVariable)) context.savedScreenSaver = old;
-  context.screenSaverSaved = true;
-  setenv(kScreenSaverVariable, "0", 1);
-}
-
-void RestoreScreenSaver() {
-  VideoContext& context = Context();
-  if (!context.screenSaverSaved) return;
-  if (context.savedScreenSaver) {
-    setenv(kScreenSaverVariable, context.savedScreenSaver->c_str(), 1);
-  } else {
-    unsetenv(kScreenSaverVariable);
-  }
-  context.savedScreenSaver.reset();
-  context.screenSaverSaved = false;
-}
 
 void ApplyWindowScale(double scale) {
   if (scale <= 0.0) return;
@@ -108,6 +70,27 @@ SDL_Rect ClippedRect(const ScreenRect& rect, const SDL_Surface& surface) {
 
 }  // namespace
 
+void Video::SwitchScreenSaverOff() {
+  if (const char* old = std::getenv(kScreenSaverVariable)) savedScreenSaver_ = old;
+  screenSaverSaved_ = true;
+  setenv(kScreenSaverVariable, "0", 1);
+}
+
+void Video::RestoreScreenSaver() {
+  if (!screenSaverSaved_) return;
+  if (savedScreenSaver_) {
+    setenv(kScreenSaverVariable, savedScreenSaver_->c_str(), 1);
+  } else {
+    unsetenv(kScreenSaverVariable);
+  }
+  savedScreenSaver_.reset();
+  screenSaverSaved_ = false;
+}
+
+Video::~Video() {
+  if (started_ || screenSaverSaved_) CloseVideo(*this);
+}
+
 bool ScalingAsked(const VideoOptions& options) {
   if (options.fullScreen) return true;
   if (options.windowScale > 0.0) return options.windowScale != 1.0;
@@ -115,18 +98,17 @@ bool ScalingAsked(const VideoOptions& options) {
   return scale != nullptr && *scale != '\0' && std::strtod(scale, nullptr) != 1.0;
 }
 
-bool ChooseDrawingPath(const VideoOptions& options) {
-  VideoContext& context = Context();
+bool ChooseDrawingPath(Video& video, const VideoOptions& options) {
   // Undo what an earlier start set, so that a switch to full screen scales.
   for (std::size_t i = 0; i < kSoftwarePath.size(); ++i) {
-    if (context.softwarePathSet[i]) unsetenv(kSoftwarePath[i][0]);
-    context.softwarePathSet[i] = false;
+    if (video.softwarePathSet_[i]) unsetenv(kSoftwarePath[i][0]);
+    video.softwarePathSet_[i] = false;
   }
   if (ScalingAsked(options)) return false;
   for (std::size_t i = 0; i < kSoftwarePath.size(); ++i) {
     if (std::getenv(kSoftwarePath[i][0]) != nullptr) continue;
     setenv(kSoftwarePath[i][0], kSoftwarePath[i][1], 1);
-    context.softwarePathSet[i] = true;
+    video.softwarePathSet_[i] = true;
   }
   return true;
 }
@@ -134,27 +116,24 @@ bool ChooseDrawingPath(const VideoOptions& options) {
 std::uint8_t MultiplyTable(std::uint8_t a, std::uint8_t b) { return BuildTable()[a * 256 + b]; }
 const std::uint8_t* MultiplyTableRow(std::uint8_t a) { return BuildTable().data() + a * 256; }
 
-int OpenAppWindow(bool /*sdlBackEnd*/, bool /*fullScreen*/) {
-  VideoContext& context = Context();
-  if (context.started) return 1;
+int OpenAppWindow(Video& video, bool /*sdlBackEnd*/, bool /*fullScreen*/) {
+  if (video.started_) return 1;
   // Only the SDL back end is built: "/sdl" is always on.
-  context.sdlBackEnd = true;
   BuildTable();
   return 1;
 }
 
-std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
-  VideoContext& context = Context();
-  context.started = true;
-  context.videoThread = std::this_thread::get_id();
+std::int32_t Window_Init(Video& video, AppWindow& window, const VideoOptions& options) {
+  video.started_ = true;
+  video.videoThread_ = std::this_thread::get_id();
   ApplyWindowScale(options.windowScale);
-  LogWrite(ChooseDrawingPath(options) ? "Drawing path: software (natural size)\n" : "Drawing path: scaled\n");
-  SwitchScreenSaverOff();
+  LogWrite(ChooseDrawingPath(video, options) ? "Drawing path: software (natural size)\n" : "Drawing path: scaled\n");
+  video.SwitchScreenSaverOff();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogPrintf("SDL video could not start: %s\n", SDL_GetError());
     return kVideoInitFailed;
   }
-  context.sdlVideoUp = true;
+  video.sdlVideoUp_ = true;
   const bool hardware = options.surfaceMode == 1;
   Uint32 flags = hardware ? (SDL_HWSURFACE | SDL_DOUBLEBUF) : 0;
   int depth = 0;
@@ -174,61 +153,61 @@ std::int32_t Window_Init(AppWindow& window, const VideoOptions& options) {
     LogPrintf("SDL_SetVideoMode failed: %s\n", SDL_GetError());
     return kVideoInitFailed;
   }
-  context.screen = screen;
-  context.hardwareSurfaces = hardware;
-  context.screenLocked = false;
+  video.screen_ = screen;
+  video.hardwareSurfaces_ = hardware;
+  video.screenLocked_ = false;
   if (options.fullScreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_WM_SetCaption(kWindowCaption, kWindowIconTitle);
   window.screen = screen;
   return 0;
 }
 
-void ClearScreen(int r, int g, int b) {
-  SDL_Surface* screen = Context().screen;
+void ClearScreen(Video* video, int r, int g, int b) {
+  SDL_Surface* screen = video != nullptr ? ScreenSurface(*video) : nullptr;
   if (screen == nullptr) return;
-  UnlockScreen();
+  UnlockScreen(*video);
   SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, static_cast<Uint8>(r),
                                            static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
-void ClearScreenRect(const ScreenRect& rect, int r, int g, int b) {
-  SDL_Surface* screen = Context().screen;
+void ClearScreenRect(Video* video, const ScreenRect& rect, int r, int g, int b) {
+  SDL_Surface* screen = video != nullptr ? ScreenSurface(*video) : nullptr;
   if (screen == nullptr || rect.w <= 0 || rect.h <= 0) return;
-  UnlockScreen();
+  UnlockScreen(*video);
   SDL_Rect area = ClippedRect(rect, *screen);
   if (area.w == 0 || area.h == 0) return;
   SDL_FillRect(screen, &area, SDL_MapRGB(screen->format, static_cast<Uint8>(r),
                                          static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
-void PumpWindowEvents(WindowEvents& events) {
+void PumpWindowEvents(Video& video, WindowEvents& events) {
   // The movie thread pumps too; the screen's lock belongs to the drawing thread.
-  if (std::this_thread::get_id() == Context().videoThread) UnlockScreen();
+  if (std::this_thread::get_id() == video.videoThread_) UnlockScreen(video);
   events.PumpAndDispatchWindowEvents();
 }
 
-void PresentFrame(WindowEvents& events) {
-  UnlockScreen();
+void PresentFrame(Video& video, WindowEvents& events) {
+  UnlockScreen(video);
   events.PumpAndDispatchWindowEvents();
-  SDL_Surface* screen = Context().screen;
+  SDL_Surface* screen = video.screen_;
   if (screen == nullptr) return;
-  if (Context().hardwareSurfaces) {
+  if (video.hardwareSurfaces_) {
     SDL_Flip(screen);
   } else {
     SDL_UpdateRect(screen, 0, 0, 0, 0);
   }
 }
 
-bool PartialPresentAvailable() { return !Context().hardwareSurfaces; }
+bool PartialPresentAvailable(const Video& video) { return !video.hardwareSurfaces_; }
 
-void PresentScreenRects(WindowEvents& events, std::span<const ScreenRect> rects) {
-  if (!PartialPresentAvailable()) {
-    PresentFrame(events);
+void PresentScreenRects(Video& video, WindowEvents& events, std::span<const ScreenRect> rects) {
+  if (!PartialPresentAvailable(video)) {
+    PresentFrame(video, events);
     return;
   }
-  UnlockScreen();
+  UnlockScreen(video);
   events.PumpAndDispatchWindowEvents();
-  SDL_Surface* screen = Context().screen;
+  SDL_Surface* screen = ScreenSurface(video);
   if (screen == nullptr) return;
   std::vector<SDL_Rect> areas;
   areas.reserve(rects.size());
@@ -240,33 +219,30 @@ void PresentScreenRects(WindowEvents& events, std::span<const ScreenRect> rects)
   if (!areas.empty()) SDL_UpdateRects(screen, static_cast<int>(areas.size()), areas.data());
 }
 
-void CloseVideo() {
-  VideoContext& context = Context();
-  RestoreScreenSaver();
-  UnlockScreen();
+void CloseVideo(Video& video) {
+  video.RestoreScreenSaver();
+  UnlockScreen(video);
   // The screen surface belongs to SDL; quitting the subsystem frees it.
-  context.screen = nullptr;
-  if (context.sdlVideoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  context.sdlVideoUp = false;
-  context.started = false;
+  video.screen_ = nullptr;
+  if (video.sdlVideoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video.sdlVideoUp_ = false;
+  video.started_ = false;
 }
 
-bool VideoStarted() { return Context().started; }
-SDL_Surface* ScreenSurface() { return Context().screen; }
-bool HardwareSurfaces() { return Context().hardwareSurfaces; }
+bool VideoStarted(const Video& video) { return video.started_; }
+SDL_Surface* ScreenSurface(const Video& video) { return video.screen_; }
+bool HardwareSurfaces(const Video& video) { return video.hardwareSurfaces_; }
 
-void LockScreenForScaler() {
-  VideoContext& context = Context();
-  if (context.screenLocked || context.screen == nullptr) return;
-  if (SDL_MUSTLOCK(context.screen) && SDL_LockSurface(context.screen) != 0) return;
-  context.screenLocked = true;
+void LockScreenForScaler(Video& video) {
+  if (video.screenLocked_ || video.screen_ == nullptr) return;
+  if (SDL_MUSTLOCK(video.screen_) && SDL_LockSurface(video.screen_) != 0) return;
+  video.screenLocked_ = true;
 }
 
-void UnlockScreen() {
-  VideoContext& context = Context();
-  if (!context.screenLocked) return;
-  if (context.screen != nullptr && SDL_MUSTLOCK(context.screen)) SDL_UnlockSurface(context.screen);
-  context.screenLocked = false;
+void UnlockScreen(Video& video) {
+  if (!video.screenLocked_) return;
+  if (video.screen_ != nullptr && SDL_MUSTLOCK(video.screen_)) SDL_UnlockSurface(video.screen_);
+  video.screenLocked_ = false;
 }
 
 }  // namespace kv

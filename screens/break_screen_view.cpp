@@ -15,8 +15,8 @@ constexpr int kPromptSize = 20;
 
 BreakScreenView::BreakScreenView(Skin& skin, bool loadImages) : skin_(skin) {
   if (!loadImages) return;
-  LoadPNG(skin.Name(), "kvr2-break.png", picture_, 0, 1);
-  cover_.Create(kScreenWidth, kScreenHeight, kCreateArgb32);
+  LoadPNG(skin.video, skin.Name(), "kvr2-break.png", picture_, 0, 1);
+  cover_.Create(skin.video, kScreenWidth, kScreenHeight, kCreateArgb32);
   cover_.SetColour(0x000000);
 }
 
@@ -26,7 +26,7 @@ BreakScreenView::~BreakScreenView() {
 }
 
 void BreakScreenView::Draw(const BreakScreen& screen, std::uint32_t now) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin_.video, 0, 0, 0);
   if (picture_.Loaded()) {
     picture_.SetPosition(0, 0);
     picture_.Draw();

@@ -40,7 +40,7 @@ void ShadowedClippedText(Skin& skin, int size, std::uint32_t colour, int x, int 
 void CutSlider(Skin& skin, std::array<Sprite, 4>& cells) {
   BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-slider.png", 0);
   if (!sheet) return;
-  for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
+  for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(skin.video, sheet.get(), 0, 16 * k, 16, 16, 1, 0);
 }
 
 // The player's chosen profile, if any.
@@ -122,10 +122,10 @@ CourseSelectView::CourseSelectView(Skin& skin, bool loadImages) : skin_(skin), l
   if (!loaded_) return;
   EnsureSkinSheets(skin, {SkinSheet::kDefaultBanner, SkinSheet::kStyles, SkinSheet::kFeet, SkinSheet::kGrades,
                     SkinSheet::kTimer});
-  LoadPNG(skin.Name(), "kvr2-course.png", background_, 0, 1);
-  LoadPNG(skin.Name(), "kvr2-platecrs.png", coursePlate_, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-plate.png", wheelImages_.plate, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-selplate.png", wheelImages_.highlight, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-course.png", background_, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-platecrs.png", coursePlate_, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-plate.png", wheelImages_.plate, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-selplate.png", wheelImages_.highlight, 1, 1);
   CutSlider(skin, wheelImages_.slider);
 }
 
@@ -140,7 +140,7 @@ void CourseSelectView::LoadBanner(const Course* course) {
   banner_.Free();
   if (!loaded_ || course == nullptr) return;
   const std::string path = ResolvePath(std::string(kCoursesFolder) + "/" + course->fileStem + ".png");
-  if (!banner_.Load(path, 0, 1)) banner_.Free();
+  if (!banner_.Load(skin_.video, path, 0, 1)) banner_.Free();
 }
 
 void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now) {
@@ -149,7 +149,7 @@ void CourseSelectView::Draw(const CourseSelectScreen& screen, std::uint32_t now)
     background_.SetPosition(0, 0);
     background_.Draw();
   } else {
-    ClearScreen(0, 0, 0);
+    ClearScreen(skin_.video, 0, 0, 0);
   }
   DrawMenuTimer(skin_, screen.TimeLimitOn(), screen.RemainingMs(), now);
   const Course* course = screen.CurrentCourseRecord();

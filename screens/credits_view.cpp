@@ -17,9 +17,9 @@ constexpr int kCreditsTextSize = 20;
 
 void LoadPicture(Skin& skin, Sprite& picture, const Song& song) {
   if (!song.backgroundFile.empty()) {
-    picture.Load(ResolvePath("Songs/" + song.group + "/" + song.folder + "/" + song.backgroundFile), 0, 1);
+    picture.Load(skin.video, ResolvePath("Songs/" + song.group + "/" + song.folder + "/" + song.backgroundFile), 0, 1);
   }
-  if (!picture.Loaded()) LoadSkinImage(skin.Name(), "def-background.png", picture, 0, 1);
+  if (!picture.Loaded()) LoadSkinImage(skin.video, skin.Name(), "def-background.png", picture, 0, 1);
   picture.SetSize(kCreditsPictureWidth, kCreditsPictureHeight, 1);
 }
 
@@ -31,7 +31,7 @@ void DrawCentred(Skin& skin, int size, std::uint32_t colour, int centreX, int y,
 }  // namespace
 
 void LoadCreditsImages(Skin& skin, CreditsImages& images, const SongTable& table, const std::vector<int>& songs) {
-  LoadPNG(skin.Name(), "kvr2-credits.png", images.background, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-credits.png", images.background, 0, 1);
   images.pictureCount = 0;
   for (int song : songs) {
     if (images.pictureCount >= static_cast<int>(images.pictures.size())) break;
@@ -39,7 +39,7 @@ void LoadCreditsImages(Skin& skin, CreditsImages& images, const SongTable& table
     LoadPicture(skin, images.pictures[static_cast<std::size_t>(images.pictureCount++)],
                 table.songs[static_cast<std::size_t>(song)]);
   }
-  if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
+  if (images.overlay.Create(skin.video, kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
 }
 
 void ReleaseCreditsImages(CreditsImages& images) {
@@ -60,7 +60,7 @@ int CreditsPictureY(int index, int count, std::uint32_t t) {
 
 void DrawCredits(Skin& skin, const CreditsScreen& screen, CreditsImages& images, const std::string& versionText,
                  std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   images.background.Draw();
   for (int k = 0; k < images.pictureCount; ++k) {
     Sprite& picture = images.pictures[static_cast<std::size_t>(k)];

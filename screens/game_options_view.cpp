@@ -19,7 +19,7 @@ constexpr int kRowSize = 20;
 
 GameOptionsView::GameOptionsView(Skin& skin) : skin_(skin) {
   EnsureSkinSheets(skin, {SkinSheet::kStyles, SkinSheet::kModifiers, SkinSheet::kTimer});
-  LoadPNG(skin.Name(), "kvr2-options.png", background_, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-options.png", background_, 0, 1);
 }
 GameOptionsView::~GameOptionsView() { background_.Free(); }
 
@@ -28,7 +28,7 @@ void GameOptionsView::Draw(const GameOptionsScreen& screen, std::uint32_t now) {
     background_.SetPosition(0, 0);
     background_.Draw();
   } else {
-    ClearScreen(0, 0, 0);
+    ClearScreen(skin_.video, 0, 0, 0);
   }
   Sprite& marker = skin_.images.styles[static_cast<std::size_t>(StyleMarkerIndex(screen.Players()))];
   marker.SetPosition(400, 0);

@@ -9,13 +9,13 @@
 namespace kv {
 
 void LoadGameOverImages(Skin& skin, GameOverImages& images) {
-  LoadPNG(skin.Name(), kGameOverBackdropFile, images.backdrop, 0, 1);
+  LoadPNG(skin.video, skin.Name(), kGameOverBackdropFile, images.backdrop, 0, 1);
 }
 
 void FreeGameOverImages(GameOverImages& images) { images.backdrop.Free(); }
 
 void DrawGameOver(Skin& skin, std::uint32_t t, GameOverImages* images) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   const int a = GameOverAlpha(t);
   if (a <= 0) return;
   if (images != nullptr && images->backdrop.Loaded()) {

@@ -60,13 +60,13 @@ class GameMedia final : public MenuMedia {
   void LoadSongImages(Song& song) override {
     // Square banners are drawn as the background picture (no rotation here).
     if (song.wideBanner && !song.bannerFile.empty()) {
-      if (song.bannerImage && !song.bannerImage->Loaded()) song.bannerImage->Load(SongFile(song, song.bannerFile), 0, 1);
+      if (song.bannerImage && !song.bannerImage->Loaded()) song.bannerImage->Load(skin_.video, SongFile(song, song.bannerFile), 0, 1);
     } else if (!song.backgroundFile.empty() && song.backgroundImage && !song.backgroundImage->Loaded()) {
-      song.backgroundImage->Load(SongFile(song, song.backgroundFile), 0, 1);
+      song.backgroundImage->Load(skin_.video, SongFile(song, song.backgroundFile), 0, 1);
     }
     if (song.cdTitleState == 1 && song.cdTitleImage) {
       song.cdTitleImage->Free();
-      song.cdTitleImage->Load(SongFile(song, song.cdTitle), 1, 1);
+      song.cdTitleImage->Load(skin_.video, SongFile(song, song.cdTitle), 1, 1);
       song.cdTitleState = song.cdTitleImage->Loaded() ? 2 : 0;
     }
   }
@@ -85,8 +85,8 @@ class GameMedia final : public MenuMedia {
     banner_.Free();
     bannerFile_ = file;
     fromSkin_ = skinImage;
-    if (skinImage) LoadSkinImage(skin_.Name(), file, banner_, 0, 1);
-    else banner_.Load(ResolvePath(file), 0, 1);
+    if (skinImage) LoadSkinImage(skin_.video, skin_.Name(), file, banner_, 0, 1);
+    else banner_.Load(skin_.video, ResolvePath(file), 0, 1);
   }
   void ReleaseCollectionBanner() override {
     banner_.Free();

@@ -17,9 +17,9 @@ constexpr int kTileAlpha = 72;
 }  // namespace
 
 void LoadNoticeImages(Skin& skin, NoticeImages& images) {
-  LoadPNG(skin.Name(), "kvr2-dtile.png", images.tile, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-dtile.png", images.tile, 0, 1);
   images.tile.SetAlpha(kTileAlpha);
-  if (images.overlay.Create(kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
+  if (images.overlay.Create(skin.video, kScreenWidth, kScreenHeight, kCreateRgb24)) images.overlay.SetColour(0x000000);
 }
 
 void ReleaseNoticeImages(NoticeImages& images) {
@@ -33,7 +33,7 @@ int NoticeTileOffset(std::uint32_t t, int size) {
 }
 
 void DrawNotice(Skin& skin, const std::vector<NoticeLine>& lines, NoticeImages& images, std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   Sprite& tile = images.tile;
   if (tile.Loaded() && tile.Width() > 0 && tile.Height() > 0) {
     const int ox = NoticeTileOffset(t, tile.Width());

@@ -22,7 +22,7 @@ struct OptionsMenuRun {
     devices.showFrameRate = screen.Values().ShowFpsOn();
     if (screen.TakeTitlePictureStale()) {
       titlePicture.Free();
-      LoadPNG(SkinOf(devices).Name(), "kvr2-title.png", titlePicture, 0, 1);
+      LoadPNG(SkinOf(devices).video, SkinOf(devices).Name(), "kvr2-title.png", titlePicture, 0, 1);
       titlePicture.SetAlpha(kDimmedTitleAlpha);
     }
     return events;

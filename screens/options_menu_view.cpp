@@ -63,19 +63,19 @@ std::vector<int> OptionsRowY(const OptionsMenuScreen& screen) {
 }
 
 OptionsMenuView::OptionsMenuView(Skin& skin, Sprite& titlePicture) : skin_(skin), title_(titlePicture) {
-  if (shade_.Create(8, 8, kCreateRgb24)) {
+  if (shade_.Create(skin.video, 8, 8, kCreateRgb24)) {
     shade_.SetColour(0x000000);
     shade_.SetSize(kOptionsShadeW, kOptionsShadeH, 0);
     shade_.SetPosition(kOptionsShadeX, kOptionsShadeY);
     shade_.SetAlpha(kOptionsShadeAlpha);
   }
   for (std::size_t i = 0; i < bars_.size(); ++i) {
-    if (bars_[i].Create(8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
+    if (bars_[i].Create(skin.video, 8, 8, kCreateRgb24)) bars_[i].SetColour(kBarColours[i]);
   }
 }
 
 void OptionsMenuView::Draw(const OptionsMenuScreen& screen, std::uint32_t now) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin_.video, 0, 0, 0);
   title_.Draw();
   shade_.Draw();
   DrawText(skin_.font, kLargeFontSize, 0x000000, 32, 57, "OPTIONS MENU");

@@ -17,7 +17,7 @@ void ProfilePictures::LoadAll() {
     Sprite& picture = *pictures_[i];
     if (picture.Loaded()) continue;
     const std::string path = ResolvePath(ProfilePicturePath(table[i]));
-    if (!picture.Load(path, 0, 1)) LogPrintf("Profile picture %s not loaded; the default picture stands in\n", path.c_str());
+    if (!picture.Load(video_, path, 0, 1)) LogPrintf("Profile picture %s not loaded; the default picture stands in\n", path.c_str());
   }
 }
 

@@ -15,8 +15,9 @@ class ProfilePictures {
  public:
   // The pictures of this table's profiles, with the skin's default picture
   // for those that have none; both outlive the pictures.
-  ProfilePictures(std::vector<Profile>& table, Sprite& defaultPicture)
-      : table_(table), defaultPicture_(defaultPicture) {}
+  // The pictures are drawn on the video (null: none, nothing is drawn).
+  ProfilePictures(std::vector<Profile>& table, Sprite& defaultPicture, Video* video)
+      : table_(table), defaultPicture_(defaultPicture), video_(video) {}
 
   // Loads the picture of every profile of the table that has none loaded.
   // A missing or broken user.png leaves that profile without one.
@@ -37,6 +38,7 @@ class ProfilePictures {
  private:
   std::vector<Profile>& table_;
   Sprite& defaultPicture_;
+  Video* video_;
   std::vector<std::unique_ptr<Sprite>> pictures_;  // by profile table index
 };
 

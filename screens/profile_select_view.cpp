@@ -95,12 +95,12 @@ void DrawPlayerSlot(Skin& skin, const ProfileSelectScreen& screen, int p, Profil
 
 void LoadProfileSelectImages(Skin& skin, ProfileSelectImages& images) {
   EnsureSkinSheets(skin, {SkinSheet::kProfilePicture, SkinSheet::kTimer});
-  LoadPNG(skin.Name(), "kvr2-profile.png", images.background, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-profile.png", images.background, 0, 1);
   BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-profile-players.png", 0);
   if (!sheet) return;
   for (int p = 0; p < 2; ++p) {
-    images.panels[static_cast<std::size_t>(p)].LoadFromBitmap(sheet.get(), 320 * p, 0, 320, 344, 1, 0);
-    images.namePlates[static_cast<std::size_t>(p)].LoadFromBitmap(sheet.get(), 320 * p, 344, 320, 80, 1, 0);
+    images.panels[static_cast<std::size_t>(p)].LoadFromBitmap(skin.video, sheet.get(), 320 * p, 0, 320, 344, 1, 0);
+    images.namePlates[static_cast<std::size_t>(p)].LoadFromBitmap(skin.video, sheet.get(), 320 * p, 344, 320, 80, 1, 0);
   }
 }
 
@@ -130,7 +130,7 @@ void DrawProfileCarousel(int centreX, int scroll, int centreY, int cursor, bool 
 void DrawProfileSelect(Skin& skin, const ProfileSelectScreen& screen, ProfileSelectImages& images,
                        ProfilePictures& pictures,
                        std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   if (images.background.Loaded()) {
     images.background.SetPosition(0, 0);
     images.background.Draw();

@@ -239,7 +239,7 @@ void LoadRecordsScreenImages(Skin& skin, RecordsScreenImages& images, Sprite& ti
   EnsureSkinSheets(skin, {SkinSheet::kGrades, SkinSheet::kProfilePicture});
   images.title = &titlePicture;
   titlePicture.SetAlpha(kTitleAlpha);
-  if (images.block.Create(16, 16, kCreateRgb24)) images.block.SetColour(0xFFFFFF);
+  if (images.block.Create(skin.video, 16, 16, kCreateRgb24)) images.block.SetColour(0xFFFFFF);
 }
 
 void ReleaseRecordsScreenImages(RecordsScreenImages& images) {
@@ -250,7 +250,7 @@ void ReleaseRecordsScreenImages(RecordsScreenImages& images) {
 
 void DrawRecordsScreen(Skin& skin, const RecordsScreen& screen, RecordsScreenImages& images, ProfilePictures& pictures,
                        std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   if (images.title != nullptr && images.title->Loaded()) images.title->Draw();
   // A dark veil keeps the lists readable over the picture.
   Block(images, 0, 0, kScreenWidth, kScreenHeight, 0x000000, kVeilAlpha);

@@ -75,7 +75,7 @@ void LoadBanners(Skin& skin, ResultsImages& images, const ResultsContext& contex
       if (song != nullptr) images.banners.push_back(SongBanner(skin, *song));
     }
   } else if (context.mode == 1) {
-    images.banners.push_back(CourseBanner(context.course.name));
+    images.banners.push_back(CourseBanner(skin, context.course.name));
   } else if (context.song != nullptr) {
     images.banners.push_back(SongBanner(skin, *context.song));
   }

@@ -407,15 +407,15 @@ int ResultsScoreDigitWidth(int length) {
 void LoadResultsImages(Skin& skin, ResultsImages& images) {
   EnsureSkinSheets(skin, {SkinSheet::kResults, SkinSheet::kData, SkinSheet::kGrades, SkinSheet::kModifiers,
                     SkinSheet::kDefaultBanner, SkinSheet::kProfilePicture, SkinSheet::kTimer});
-  LoadPNG(skin.Name(), "kvr2-results.png", images.background, 0, 1);
-  images.fade.Create(kScreenWidth, kScreenHeight, kCreateRgb24);
+  LoadPNG(skin.video, skin.Name(), "kvr2-results.png", images.background, 0, 1);
+  images.fade.Create(skin.video, kScreenWidth, kScreenHeight, kCreateRgb24);
   images.fade.SetColour(0x000000);
   BitmapPtr sheet = LoadPNGtoFI(skin.Name(), "kvr2-difficulties.png", 1);
   if (sheet) {
     for (int p = 0; p < 2; ++p) {
       for (int r = 0; r < 4; ++r) {
         images.difficultyFrames[static_cast<std::size_t>(p)][static_cast<std::size_t>(r)].LoadFromBitmap(
-            sheet.get(), 76 * p, 38 * r, 76, 38, 1);
+            skin.video, sheet.get(), 76 * p, 38 * r, 76, 38, 1);
       }
     }
   }
@@ -430,11 +430,11 @@ ResultsBanner SongBanner(Skin& skin, const Song& song) {
   // Loaded as song select loads it, without a colour key: a banner without
   // its own alpha keeps every pixel. Song select shows a song with a square
   // banner by its background picture, and so does this screen.
-  if (!song.wideBanner && !song.backgroundFile.empty() && banner.picture.Load(path(song.backgroundFile), 0, 1)) {
+  if (!song.wideBanner && !song.backgroundFile.empty() && banner.picture.Load(skin.video, path(song.backgroundFile), 0, 1)) {
     banner.keepShape = true;
     return banner;
   }
-  if (!banner.picture.Load(path(song.bannerFile), 0, 1)) {
+  if (!banner.picture.Load(skin.video, path(song.bannerFile), 0, 1)) {
     banner.useDefault = true;
     return banner;
   }
@@ -442,9 +442,9 @@ ResultsBanner SongBanner(Skin& skin, const Song& song) {
   return banner;
 }
 
-ResultsBanner CourseBanner(const std::string& courseName) {
+ResultsBanner CourseBanner(Skin& skin, const std::string& courseName) {
   ResultsBanner banner;
-  if (!banner.picture.Load("Courses/" + courseName + ".png", 0, 1)) banner.title = courseName;
+  if (!banner.picture.Load(skin.video, "Courses/" + courseName + ".png", 0, 1)) banner.title = courseName;
   return banner;
 }
 

@@ -39,7 +39,7 @@ void LoadResultsImages(Skin& skin, ResultsImages& images);
 // A song's banner ("Songs/<group>/<song>/<banner>"), or its texts.
 ResultsBanner SongBanner(Skin& skin, const Song& song);
 // A course's banner ("Courses/<name>.png"), or its name.
-ResultsBanner CourseBanner(const std::string& courseName);
+ResultsBanner CourseBanner(Skin& skin, const std::string& courseName);
 void FreeResultsImages(ResultsImages& images);
 
 struct ResultsFrame {

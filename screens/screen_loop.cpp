@@ -118,14 +118,16 @@ void ReadMenuButtonsFor(ScreenDevices& devices, const PlayerChoice& player1, con
 }
 
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin) {
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin, Video& video) {
   auto functionKeys = std::make_shared<FunctionKeyEdges>(input.keyboard);
   ScreenDevices d;
   d.clock = &SystemClock();
   d.waitForFrame = [] { GameFrameClock().WaitForTick(); };
   WindowEvents* events = &input.windowEvents;
-  d.present = [events] { PresentFrame(*events); };
-  d.presentParts = [events](std::span<const ScreenRect> rects) { PresentScreenRects(*events, rects); };
+  d.present = [&video, events] { PresentFrame(video, *events); };
+  d.presentParts = [&video, events](std::span<const ScreenRect> rects) {
+    PresentScreenRects(video, *events, rects);
+  };
   KeyMap* keyMap = &records.keyMap;
   KeyBinding* escape = &records.systemBindings[kSysEscape];
   d.readButtons = [&input, keyMap, escape](int mode, std::uint32_t ms) {

@@ -106,13 +106,13 @@ class SoundSetScreenSounds : public ScreenSounds {
   std::vector<AudioChannel> channels_;
 };
 
-// The game's: steady clock, GameFrameClock, PresentFrame, the input's menu
+// The game's: steady clock, GameFrameClock, PresentFrame on the video, the input's menu
 // buttons on the records' key map and the keyboard's function keys, the
 // window's quit request, the sounds, the random numbers, the skin and the
 // Show FPS setting. The devices keep pointing at the records' key map and at
 // the input, random source, engine, sounds and skin.
 ScreenDevices GameScreenDevices(const SettingsRecords& records, InputState& input, RandomSource& random,
-                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin);
+                                AudioLibrary& audio, ScreenSounds& sounds, Skin& skin, Video& video);
 
 // Tells the devices who the menu buttons are read for: the joined players
 // (player 2's controls too when player 1 plays on eight panels).

@@ -54,7 +54,9 @@ class SearchView {
  public:
   // The bar's own size (its frame is 602 x 17): a full-screen image would be
   // blended on every one of the many frames a first scan draws.
-  explicit SearchView(Font& font) : font_(font) { bar_.Create(kBarWidth, kBarHeight, kCreateArgb32); }
+  SearchView(Font& font, Video* video) : font_(font), video_(video) {
+    bar_.Create(video, kBarWidth, kBarHeight, kCreateArgb32);
+  }
   SearchView(const SearchView&) = delete;
   SearchView& operator=(const SearchView&) = delete;
 
@@ -62,19 +64,19 @@ class SearchView {
     const int width = ProgressBarWidth(screen.State(), screen.Progress());
     const std::string_view name = screen.State() == 2 ? std::string_view(screen.Text()) : std::string_view();
     changed_.clear();
-    whole_ = !shownOnce_ || !PartialPresentAvailable();
+    whole_ = !shownOnce_ || (video_ != nullptr && !PartialPresentAvailable(*video_));
     if (whole_) {
       DrawWhole(width, name);
       shownOnce_ = true;
       return;
     }
     if (width != shownWidth_) {
-      ClearScreenRect(kBarRect, 0, 0, 0);
+      ClearScreenRect(video_, kBarRect, 0, 0, 0);
       DrawBar(width);
       changed_.push_back(kBarRect);
     }
     if (name != shownName_) {
-      ClearScreenRect(kNameRect, 0, 0, 0);
+      ClearScreenRect(video_, kNameRect, 0, 0, 0);
       DrawName(name);
       changed_.push_back(kNameRect);
     }
@@ -87,7 +89,7 @@ class SearchView {
 
  private:
   void DrawWhole(int width, std::string_view name) {
-    ClearScreen(0, 0, 0);
+    ClearScreen(video_, 0, 0, 0);
     DrawText(font_, kLargeFontSize, 0xFFFFFF, kTextX, 30, "Please wait - Searching for files...");
     DrawText(font_, kSmallFontSize, 0xA0A0A0, kTextX, 30 + kLineHeight * 3 / 2, "Examining song folders...");
     DrawBar(width);
@@ -111,6 +113,7 @@ class SearchView {
   }
 
   Font& font_;
+  Video* video_;
   Sprite bar_;
   int shownWidth_ = -1;
   std::string shownName_;
@@ -185,7 +188,7 @@ SearchCounts search(StartedSearch& started, ScreenDevices& devices) {
   if (status.state < 0) return search->Finish();
   SearchScreen screen(status);
   {
-    SearchView view(SkinOf(devices).font);
+    SearchView view(SkinOf(devices).font, SkinOf(devices).video);
     // The scan takes no input; presenting a frame lets a waiting scan go on.
     ScreenDevices searchDevices = devices;
     searchDevices.readButtons = nullptr;

@@ -37,7 +37,7 @@ void ShadowText(Skin& skin, int size, int colour, int shadow, int x, int y, std:
 void CutSheet(Skin& skin, const std::string& file, std::array<Sprite, 4>& cells) {
   BitmapPtr sheet = LoadPNGtoFI(skin.Name(), file, 0);
   if (!sheet) return;
-  for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(sheet.get(), 0, 16 * k, 16, 16, 1, 0);
+  for (int k = 0; k < 4; ++k) cells[static_cast<std::size_t>(k)].LoadFromBitmap(skin.video, sheet.get(), 0, 16 * k, 16, 16, 1, 0);
 }
 
 // The banner window with a scrolling banner and its copy 254 pixels left.
@@ -103,20 +103,20 @@ std::uint32_t StageHeaderTint(Skin& skin, int stage, int maxStage) {
 
 // ---- Images ---------------------------------------------------------------------
 void SongSelectImages::Load(Skin& skin) {
-  LoadPNG(skin.Name(), "kvr2-song.png", background, 0, 1);
-  LoadPNG(skin.Name(), "kvr2-plate.png", plate, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-selplate.png", highlight, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-song.png", background, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-plate.png", plate, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-selplate.png", highlight, 1, 1);
   highlight.SetPosition(300, 218);
-  LoadPNG(skin.Name(), "kvr2-bpms.png", bpms, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-difficulties.png", difficulties, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-folder.png", folder, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-lfolder.png", letterFolder, 1, 1);
-  LoadPNG(skin.Name(), "kvr2-best.png", best, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-bpms.png", bpms, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-difficulties.png", difficulties, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-folder.png", folder, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-lfolder.png", letterFolder, 1, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-best.png", best, 1, 1);
   CutSheet(skin, "kvr2-slider.png", slider);
-  LoadPNG(skin.Name(), "banner-roulette.png", roulette, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "banner-roulette.png", roulette, 0, 1);
   roulette.SetSize(kBannerW, kBannerH, 0);
   roulette.SetPosition(kBannerX, kBannerY);
-  if (groupPlate.Create(8, 8, kCreateRgb24)) {
+  if (groupPlate.Create(skin.video, 8, 8, kCreateRgb24)) {
     groupPlate.SetColour(kGroupPlateColour);
     groupPlate.SetSize(kBannerW, kBannerH, 0);
     groupPlate.SetPosition(kBannerX, kBannerY);
@@ -144,7 +144,7 @@ void SongSelectView::Draw(const SongSelectScreen& screen, std::uint32_t now) {
     images_.background.SetPosition(0, 0);
     images_.background.Draw();
   } else {
-    ClearScreen(0, 0, 0);
+    ClearScreen(skin_.video, 0, 0, 0);
   }
   DrawSongWheel(skin_, WheelOf(screen, now, media_), images_);
 

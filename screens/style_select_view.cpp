@@ -40,15 +40,15 @@ int StyleIconX(int index, int count) {
 
 void LoadStyleSelectImages(Skin& skin, StyleSelectImages& images, int group) {
   EnsureSkinSheets(skin, {SkinSheet::kStyles, SkinSheet::kTimer});
-  if (!images.background.Loaded()) LoadPNG(skin.Name(), "kvr2-style.png", images.background, 0, 1);
+  if (!images.background.Loaded()) LoadPNG(skin.video, skin.Name(), "kvr2-style.png", images.background, 0, 1);
   if (images.group == group) return;
   FreeGroup(images);
   for (int i = 0; i < StyleCount(group); ++i) {
     StyleImages& style = images.styles[static_cast<std::size_t>(i)];
     const char* name = StyleImageName(group, i);
-    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-pad.png", group, name), style.pad, 0, 1);
-    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-text.png", group, name), style.text, 0, 1);
-    LoadPNG(skin.Name(), Format("kvr2-g%d-%s-icon.png", group, name), style.icon, 0, 1);
+    LoadPNG(skin.video, skin.Name(), Format("kvr2-g%d-%s-pad.png", group, name), style.pad, 0, 1);
+    LoadPNG(skin.video, skin.Name(), Format("kvr2-g%d-%s-text.png", group, name), style.text, 0, 1);
+    LoadPNG(skin.video, skin.Name(), Format("kvr2-g%d-%s-icon.png", group, name), style.icon, 0, 1);
   }
   images.group = group;
 }
@@ -59,7 +59,7 @@ void ReleaseStyleSelectImages(StyleSelectImages& images) {
 }
 
 void DrawStyleSelect(Skin& skin, const StyleSelectScreen& screen, StyleSelectImages& images, std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   images.background.Draw();
   DrawMenuTimer(skin, screen.Setup().timeLimitOn, screen.TimeLeft(), t);
   const int count = screen.Count();

@@ -26,14 +26,14 @@ void SizeSelector(Sprite& selector) {
 }  // namespace
 
 void LoadTitleMenuImages(Skin& skin, TitleMenuImages& images) {
-  LoadPNG(skin.Name(), "kvr2-title.png", images.title, 0, 1);
-  LoadPNG(skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-title.png", images.title, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
   SizeSelector(images.selector);
 }
 
 void ReloadTitleSelector(Skin& skin, TitleMenuImages& images) {
   images.selector.Free();
-  LoadPNG(skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
+  LoadPNG(skin.video, skin.Name(), "kvr2-selector.png", images.selector, 0, 1);
   SizeSelector(images.selector);
 }
 
@@ -44,7 +44,7 @@ int TitleVersionY(const TitleMenuSetup& setup) {
 }
 
 void DrawTitleMenu(Skin& skin, const TitleMenuScreen& screen, TitleMenuImages& images, std::uint32_t t) {
-  ClearScreen(0, 0, 0);
+  ClearScreen(skin.video, 0, 0, 0);
   images.title.Draw();
   const std::string status = screen.StatusLineAt(t);
   if (!status.empty()) {

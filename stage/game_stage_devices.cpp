@@ -150,14 +150,15 @@ struct GameStageDevices::Sounds {
 };
 
 GameStageDevices::GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds,
-                                   KeyMap& keyMap, SystemBindings& systemBindings, Skin& skin)
+                                   KeyMap& keyMap, SystemBindings& systemBindings, Skin& skin, Video& video)
     : poll_{input, keyMap, systemBindings},
       steps_{poll_},
       keys_{poll_},
       audio_(audio),
       sounds_(std::make_unique<Sounds>(audio, sounds)),
       random_(random),
-      skin_(skin) {}
+      skin_(skin),
+      video_(video) {}
 
 GameStageDevices::~GameStageDevices() = default;
 
@@ -172,7 +173,7 @@ StageDevices GameStageDevices::Devices() {
     GameFrameClock().WaitForTick(sample);
     ++poll_.stageFrame;
   };
-  d.present = [this] { PresentFrame(poll_.input.windowEvents); };
+  d.present = [this] { PresentFrame(video_, poll_.input.windowEvents); };
   d.presentSkipped = [] { GameFrameClock().SignalTick(); };
   d.errorScreenKeys = ErrorScreenKeys(poll_.keyMap);
   d.steps = &steps_;

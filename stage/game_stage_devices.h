@@ -14,13 +14,14 @@ namespace kv {
 class AudioLibrary;
 class RandomSource;
 struct Skin;
+class Video;
 class SoundSets;
 struct InputState;
 
 class GameStageDevices {
  public:
   GameStageDevices(AudioLibrary& audio, InputState& input, RandomSource& random, SoundSets& sounds, KeyMap& keyMap,
-                   SystemBindings& systemBindings, Skin& skin);
+                   SystemBindings& systemBindings, Skin& skin, Video& video);
   GameStageDevices(const GameStageDevices&) = delete;
   GameStageDevices& operator=(const GameStageDevices&) = delete;
   ~GameStageDevices();
@@ -68,6 +69,7 @@ class GameStageDevices {
   std::unique_ptr<Sounds> sounds_;
   RandomSource& random_;
   Skin& skin_;
+  Video& video_;
 };
 
 }  // namespace kv

@@ -151,7 +151,7 @@ StageArrows LoadStageArrows(Skin& skin, const PlayerPlay* players, bool testPlay
   if (testPlay) {
     EnsureSkinSheets(skin, {SkinSheet::kArrows});
   } else {
-    LoadArrowSet(skin.arrows, skin.Name(), ArrowSetForPlayers(players));
+    LoadArrowSet(skin.video, skin.arrows, skin.Name(), ArrowSetForPlayers(players));
   }
   return StageArrows{skin.arrows.type, skin.arrows.framesPerColumn};
 }

@@ -119,6 +119,7 @@ class GameReloads : public ::testing::Test {
   TempFolder folder_;
   std::filesystem::path previous_;
   Settings settings_;  // the game's, which the reloads are handed
+  Video video_;        // opened by the tests that reload images
   Skin skin_;          // the game's, which the skin reload changes
 };
 
@@ -141,9 +142,10 @@ TEST_F(GameReloads, VolumeChangeSetsTheOutputVolume) {
 }
 
 TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
-  OpenAppWindow(true, false);
+  skin_.video = &video_;
+  OpenAppWindow(video_, true, false);
   AppWindow window;
-  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  ASSERT_EQ(Window_Init(video_, window, VideoOptions{}), 0);
   WriteSkin("Default", "Default Author");
   WriteSkin("Neon", "Neon Author");
   SetName(settings_.skinName, "Default");
@@ -159,7 +161,7 @@ TEST_F(GameReloads, SkinChangeReadsTheNewSkinsConfiguration) {
   SetName(settings_.skinName, "Default");
   EXPECT_EQ(ApplySettings(neon, settings_, GameReloadsOf()), (AppliedSettings{true, false, false}));
   EXPECT_EQ(skin_.record.author, "Default Author");
-  CloseVideo();
+  CloseVideo(video_);
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ TEST(BackgroundEvents, ResetEmptiesDefinitionsAndLayers) {
 class BackgroundDrawTest : public StageTest {
  protected:
   std::uint32_t Pixel(int x, int y) {
-    SDL_Surface* screen = ScreenSurface();
-    UnlockScreen();
+    SDL_Surface* screen = ScreenSurface(video_);
+    UnlockScreen(video_);
     SDL_LockSurface(screen);
     std::uint32_t raw = 0;
     std::memcpy(
@@ -194,7 +194,7 @@ class BackgroundDrawTest : public StageTest {
     BackgroundFrame f;
     f.position = position;
     f.songMs = songMs;
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     layers.DrawLayers(songMs);
     layers.MoveLayers(songMs);
     layers.FireEvents(f);
@@ -208,7 +208,7 @@ TEST_F(BackgroundDrawTest, PictureAtItsEventTimeAndLayerOffClearsIt) {
   WritePicture("red.bmp", 40, 30, 0xFF0000);
   WritePicture("blue.bmp", 32, 32, 0x0000FF);
   BackgroundLayers layers;
-  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame(), &video_);
   BackgroundOptions o;
   o.bgBrightness = 100;
   o.songFolder = work_.string();
@@ -266,10 +266,10 @@ class LyricsDrawTest : public BackgroundDrawTest {
 TEST_F(LyricsDrawTest, NothingBeforeTheFirstLineThenTwoLinesFrom343) {
   Lyrics lyrics;
   lyrics.Read("[0:02]Upper words|Lower words\n", 100);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawLyrics(skin_.font, lyrics, 1999, 370);
   EXPECT_EQ(LitRowRange().first, -1);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawLyrics(skin_.font, lyrics, 2500, 370);
   const auto [first, last] = LitRowRange();
   // Two lines of size 27 from y 343: the text lies within 343 .. 397.
@@ -277,7 +277,7 @@ TEST_F(LyricsDrawTest, NothingBeforeTheFirstLineThenTwoLinesFrom343) {
   EXPECT_LT(first, 343 + 10);
   EXPECT_GT(last, 370);
   EXPECT_LE(last, 397);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawLyrics(skin_.font, lyrics, 2100, 370);  // 100 ms in: size 10, alpha 10
   // Two lines of size 10 from y 370 - 10 = 360, faint but drawn.
   const auto [smallFirst, smallLast] = LitRowRange();

@@ -106,8 +106,8 @@ TEST_F(Movies, DecoderGivesTheFrameAtEachTimeInAnyContainer) {
 
 TEST_F(Movies, ClipLoopsHonoursTheStartOffsetAndSkipsRepeats) {
   MovieClip clip;
-  ASSERT_TRUE(clip.OpenMovie(movies_, Path("numbers.avi"), 100, true));
-  EXPECT_FALSE(clip.OpenMovie(movies_, Path("numbers.avi"), 100, true));  // open already
+  ASSERT_TRUE(clip.OpenMovie(nullptr, movies_, Path("numbers.avi"), 100, true));
+  EXPECT_FALSE(clip.OpenMovie(nullptr, movies_, Path("numbers.avi"), 100, true));  // open already
   EXPECT_EQ(clip.Width(), 64);
   EXPECT_EQ(clip.LengthMs(), 2000);
   const struct {
@@ -148,7 +148,7 @@ TEST_F(Movies, ReducedClipSamplesTheFrame) {
   large.height = 240;
   large.frames = 5;
   ASSERT_TRUE(WriteNumberedMovie(Path("large.avi"), large));
-  ASSERT_TRUE(clip.OpenMovie(movies_, Path("large.avi"), 50, true));
+  ASSERT_TRUE(clip.OpenMovie(nullptr, movies_, Path("large.avi"), 50, true));
   EXPECT_EQ(clip.SourceWidth(), 320);
   EXPECT_EQ(clip.Width(), 160);
   EXPECT_EQ(clip.Height(), 120);
@@ -174,7 +174,7 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   LogStart(0);
   for (const char* name : {"missing.avi", "notes.avi", "cut.avi", "empty.avi", "playlist.avi"}) {
     MovieClip clip;
-    EXPECT_FALSE(clip.OpenMovie(movies_, Path(name), 100, true)) << name;
+    EXPECT_FALSE(clip.OpenMovie(nullptr, movies_, Path(name), 100, true)) << name;
     EXPECT_FALSE(clip.Loaded());
     EXPECT_FALSE(clip.DecodeMovieFrame(0, true));
   }
@@ -184,7 +184,7 @@ TEST_F(Movies, FilesThatAreNoMoviesLeaveTheDefinitionEmptyAndAreLogged) {
   BackgroundScript script;
   const VisPluginList plugins{};
   VisFrame frame;
-  GameImageLoader loader(movies_, plugins, frame);
+  GameImageLoader loader(movies_, plugins, frame, nullptr);  // no window: nothing is drawn
   ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:notes.avi\n2:MOVIE:numbers.avi\nSCRIPT:12;\n#END;\n", options, loader,
                        script);
   LogDisable();

@@ -75,7 +75,7 @@ TEST_F(MovieModule, WithoutAModuleMoviesFailWithTheReasonAndTheGameGoesOn) {
     MovieLibrary movies({c.file});
     for (int attempt = 0; attempt < 2; ++attempt) {
       MovieClip clip;
-      EXPECT_FALSE(clip.OpenMovie(movies, Path("numbers.avi"), 100, true)) << c.label;
+      EXPECT_FALSE(clip.OpenMovie(nullptr, movies, Path("numbers.avi"), 100, true)) << c.label;
       EXPECT_FALSE(clip.Loaded()) << c.label;
       EXPECT_FALSE(clip.DecodeMovieFrame(0, true)) << c.label;
     }
@@ -90,7 +90,7 @@ TEST_F(MovieModule, WithoutAModuleMoviesFailWithTheReasonAndTheGameGoesOn) {
     BackgroundScript script;
     const VisPluginList plugins{};
     VisFrame frame;
-    GameImageLoader loader(movies, plugins, frame);
+    GameImageLoader loader(movies, plugins, frame, nullptr);  // no window: nothing is drawn
     ReadBackgroundScript("#BACKGROUND:\n1:MOVIE:numbers.avi\nSCRIPT:1;\n#END;\n", options, loader, script);
     EXPECT_EQ(KindOf(script.definitions[1]), kBackgroundNone) << c.label;
     EXPECT_EQ(script.definitions[1].content, nullptr) << c.label;

@@ -40,7 +40,7 @@ class MovieLayers : public ::testing::Test {
     BackgroundSlot& d = s.definitions[1];
     d.id = 1;
     auto movie = std::make_shared<MovieContent>();
-    GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+    GameImageLoader loader(movies_, plugins_, layers.PluginFrame(), nullptr);  // no window: nothing is drawn
     ASSERT_EQ(loader.LoadMovie((folder_ / "numbers.avi").string(), 100, 0, 100, *movie, d), 1);
     d.content = std::move(movie);
     d.keepTime = keepTime;

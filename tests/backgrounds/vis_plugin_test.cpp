@@ -98,9 +98,9 @@ class VisTest : public ::testing::Test {
     work_ = CurrentFolder();
     LogSetFolder(work_.string());
     LogStart(1);
-    OpenAppWindow(true, false);
+    OpenAppWindow(video_, true, false);
     AppWindow window;
-    ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+    ASSERT_EQ(Window_Init(video_, window, VideoOptions{}), 0);
   }
   void TearDown() override {
     LogDisable();
@@ -123,6 +123,7 @@ class VisTest : public ::testing::Test {
   }
   fs::path work_;
   fs::path previous_;
+  Video video_;  // the test's own window
   VisPluginList plugins_;
   MovieLibrary movies_;
 };
@@ -373,7 +374,7 @@ TEST_F(VisTest, RenderHandsTheFrameAndTimeAndUploadsWhatChanged) {
   ASSERT_TRUE(LoadVisPlugin(plugin, path, kVisModeStage));
   VisFrame frame;
   EXPECT_FALSE(frame.Render(plugin, 0, nullptr, AudioChannel{})) << "no buffer yet";
-  ASSERT_TRUE(frame.Create(10, true));
+  ASSERT_TRUE(frame.Create(&video_, 10, true));
   EXPECT_EQ(frame.Quality(), 10);
   // A render without a channel keeps the audio record as it was.
   frame.Audio().waveformLeft[3] = 77;
@@ -400,9 +401,9 @@ TEST_F(VisTest, RenderHandsTheFrameAndTimeAndUploadsWhatChanged) {
   EXPECT_EQ(pixel(5, 7), 0xFF000507u);
   EXPECT_EQ(pixel(31, 23), 0xFF001F17u);
   // The same quality keeps the frame; another makes a new one.
-  ASSERT_TRUE(frame.Create(10, true));
+  ASSERT_TRUE(frame.Create(&video_, 10, true));
   EXPECT_EQ(pixel(5, 7), 0xFF000507u);
-  ASSERT_TRUE(frame.Create(50, true));
+  ASSERT_TRUE(frame.Create(&video_, 50, true));
   EXPECT_EQ(frame.Width(), 160);
   frame.Clear();
   EXPECT_TRUE(std::all_of(frame.Pixels().begin(), frame.Pixels().end(), [](std::uint32_t v) { return v == kVisBlack; }));
@@ -415,7 +416,7 @@ TEST_F(VisTest, DarkenFlagFadesTheLastFrameBeforeEachRender) {
   VisPlugin plugin;
   ASSERT_TRUE(LoadVisPlugin(plugin, path, kVisModeStage));
   VisFrame frame;
-  ASSERT_TRUE(frame.Create(10, true));
+  ASSERT_TRUE(frame.Create(&video_, 10, true));
   auto& pixels = const_cast<std::vector<std::uint32_t>&>(frame.Pixels());
   std::fill(pixels.begin(), pixels.end(), 0x80C86400u);
   ASSERT_TRUE(frame.Render(plugin, 0, nullptr, AudioChannel{}));
@@ -429,7 +430,7 @@ TEST_F(VisTest, ARenderAnsweringGarbageDropsThePlugin) {
   VisPlugin plugin;
   ASSERT_TRUE(LoadVisPlugin(plugin, path, kVisModeStage));
   VisFrame frame;
-  ASSERT_TRUE(frame.Create(10, true));
+  ASSERT_TRUE(frame.Create(&video_, 10, true));
   EXPECT_FALSE(frame.Render(plugin, 0, nullptr, AudioChannel{}));
   EXPECT_TRUE(plugin.dropped);
   PluginProbe probe(work_ / path);
@@ -570,7 +571,7 @@ TEST_F(VisTest, BackgroundScriptLoadsInstalledPluginsOnly) {
   options.songFolder = "Songs/Group/Song";
   options.svpQuality = 5;
   VisFrame frame;
-  GameImageLoader loader(movies_, plugins_, frame);
+  GameImageLoader loader(movies_, plugins_, frame, &video_);
   BackgroundScript script;
   const std::string text =
       "#BACKGROUND:\n"
@@ -613,7 +614,7 @@ TEST_F(VisTest, RandomBackgroundLoadsThePickedPlugins) {
     options.pluginCount = plugins_.Count();
     for (int i = 0; i < plugins_.Count(); ++i) options.pluginPaths.push_back(plugins_.Path(i));
     VisFrame frame;
-    GameImageLoader loader(movies_, plugins_, frame);
+    GameImageLoader loader(movies_, plugins_, frame, &video_);
     BackgroundScript script;
     ReadBackgroundScript("#TITLE:x;\n", options, loader, script);
     ASSERT_EQ(script.random.slots, static_cast<int>(c.files.size())) << c.mode;
@@ -645,7 +646,7 @@ TEST_F(VisTest, LiveLayerZeroRendersItsPluginAndClearsTheFrameWhenReplaced) {
   BackgroundLayers layers;
   BackgroundOptions options;
   options.svpQuality = 1;
-  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame(), &video_);
   ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\nSCRIPT:1.0;\n#END;\n", options, loader,
                        layers.Script());
   ASSERT_EQ(KindOf(layers.Script().definitions[1]), kBackgroundPlugin);
@@ -704,7 +705,7 @@ TEST_F(VisTest, LayerZerosPluginHearsTheMusicOfTheEngineTheLayersWereGiven) {
     BackgroundLayers layers(given);
     BackgroundOptions options;
     options.svpQuality = 1;
-    GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+    GameImageLoader loader(movies_, plugins_, layers.PluginFrame(), &video_);
     ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\nSCRIPT:1.0;\n#END;\n", options, loader,
                          layers.Script());
     layers.Start();
@@ -742,7 +743,7 @@ TEST_F(VisTest, PluginAndMovieTakeTurnsOnTheAnimationThread) {
   options.svpQuality = 1;
   options.aviQuality = 10;
   options.songFolder = work_.string();
-  GameImageLoader loader(movies_, plugins_, layers.PluginFrame());
+  GameImageLoader loader(movies_, plugins_, layers.PluginFrame(), &video_);
   ReadBackgroundScript("#BACKGROUND:\n1:VIS:.\\Vis\\G\\good.svp;\n2:MOVIE:clip.avi;\nSCRIPT:1.2;\n#END;\n", options,
                        loader, layers.Script());
   ASSERT_EQ(KindOf(layers.Script().definitions[1]), kBackgroundPlugin);

@@ -42,6 +42,11 @@ void Fail(const std::string& why) {
 
 using SetModule = void (*)(std::uint32_t, std::uint32_t, const char*, std::int32_t);
 std::string g_work;
+// The target's one window, open from the set-up to the end of the run.
+kv::Video& Video() {
+  static kv::Video video;
+  return video;
+}
 kv::SharedLibrary g_fuzzPlugin;  // kept open: the host's loads reach this instance
 SetModule g_setModule = nullptr;
 kv::VisPluginList g_plugins;
@@ -84,9 +89,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::current_path(g_work);
   g_work = kv::CurrentFolder();
   kv::LogDisable();
-  kv::OpenAppWindow(true, false);
+  kv::OpenAppWindow(Video(), true, false);
   static kv::AppWindow window;
-  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) Fail("no dummy video");
+  if (kv::Window_Init(Video(), window, kv::VideoOptions{}) != 0) Fail("no dummy video");
   InstallForms();
   CheckSearch();
   CheckFormsHere();
@@ -120,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kv::LoadVisPlugin(plugin, path, kv::kVisModeStage, g_plugins.ProgramFolder()) != named) Fail("the stage's load disagrees with the name");
   if (named) {
     kv::VisFrame& frame = g_frame;
-    if (!frame.Create(quality * 10, true)) Fail("no frame at quality " + std::to_string(quality));
+    if (!frame.Create(&Video(), quality * 10, true)) Fail("no frame at quality " + std::to_string(quality));
     for (int t = 0; t < 3; ++t) frame.Render(plugin, t * 16, nullptr, kv::AudioChannel{});
     if (plugin.dropped == (answer == 0 || answer == 1)) Fail("a render answering " + std::to_string(answer));
     kv::UnloadVisPlugin(plugin);

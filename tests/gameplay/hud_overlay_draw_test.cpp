@@ -23,8 +23,8 @@ class HudOverlayDrawTest : public StageTest {
  protected:
   PlayerPlay playing_[2];  // the stage's players the frame draws
   std::vector<std::uint32_t> Snapshot() {
-    SDL_Surface* screen = ScreenSurface();
-    UnlockScreen();
+    SDL_Surface* screen = ScreenSurface(video_);
+    UnlockScreen(video_);
     SDL_LockSurface(screen);
     std::vector<std::uint32_t> pixels(640 * 480);
     for (int y = 0; y < 480; ++y) {
@@ -40,7 +40,7 @@ class HudOverlayDrawTest : public StageTest {
     return pixels;
   }
   std::vector<std::uint32_t> Overlays(const HudFrame& f) {
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     DrawOverlays(f);
     return Snapshot();
   }
@@ -105,11 +105,11 @@ TEST_F(HudOverlayDrawTest, TheMessageLineStaysClearOfTheReadOuts) {
 
 TEST_F(HudOverlayDrawTest, TestPlayReadOutsLeaveTheMessageLineFree) {
   HudFrame f = Frame(true);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawOverlays(f);
   // The read-outs' white label text must not stand in the message's band
   // (the bar itself is dark there).
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = ScreenSurface(video_);
   int white = 0;
   const std::vector<std::uint32_t> pixels = Snapshot();
   for (int y = 0; y < 22; ++y) {
@@ -153,7 +153,7 @@ TEST_F(HudOverlayDrawTest, AutoPlaySignShowsOnlyWhileOnAndAwayFromTheReceptors) 
 }
 
 TEST_F(HudOverlayDrawTest, PauseShowsItsSignAndKeysInTheMiddleOnly) {
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = ScreenSurface(video_);
   struct Case {
     const char* name;
     bool testPlay, autoPlay;
@@ -196,7 +196,7 @@ struct ModifierCase {
 TEST_F(HudOverlayDrawTest, ModifierTextsOnlyWhenSetReadableInTheBarsSeat) {
   // The seat between the two score wells, y 440 to the bottom.
   const Box seat{238, 440, 405, 480};
-  SDL_Surface* screen = ScreenSurface();
+  SDL_Surface* screen = ScreenSurface(video_);
   auto brightness = [&](std::uint32_t raw) {
     Uint8 r, g, b;
     SDL_GetRGB(raw, screen->format, &r, &g, &b);

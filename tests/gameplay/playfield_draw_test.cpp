@@ -19,8 +19,8 @@ class PlayfieldDrawTest : public StageTest {
   // Pixels inside (x, y, w, h) for which counted(r, g, b) holds.
   template <typename Counted>
   int CountPixels(int x0, int y0, int w, int h, Counted counted) {
-    SDL_Surface* screen = ScreenSurface();
-    UnlockScreen();
+    SDL_Surface* screen = ScreenSurface(video_);
+    UnlockScreen(video_);
     SDL_LockSurface(screen);
     int count = 0;
     for (int y = y0; y < y0 + h; ++y) {
@@ -49,8 +49,8 @@ class PlayfieldDrawTest : public StageTest {
   }
   // The screen's pixels inside (x, y, 64, 64), row by row.
   std::vector<std::uint32_t> Cell(int x0, int y0) {
-    SDL_Surface* screen = ScreenSurface();
-    UnlockScreen();
+    SDL_Surface* screen = ScreenSurface(video_);
+    UnlockScreen(video_);
     SDL_LockSurface(screen);
     std::vector<std::uint32_t> cell;
     for (int y = y0; y < y0 + 64; ++y) {
@@ -86,7 +86,7 @@ class PlayfieldDrawTest : public StageTest {
 
 TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
   EnsureSkinSheets(skin_, {SkinSheet::kMines});
-  LoadArrowSet(skin_.arrows, skin_.Name(), kArrowSetNote);
+  LoadArrowSet(skin_.video, skin_.arrows, skin_.Name(), kArrowSetNote);
   struct Case {
     const char* name;
     std::uint8_t special;
@@ -116,11 +116,11 @@ TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
     p.chart.notes = {OneNote(p, 1, y, c.special)};
     p.firstLiveNote = 0;
     p.lastNoteOnScreen = 0;
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     DrawNotes(skin_, p, t, 0);
     const std::vector<std::uint32_t> drawn = Cell(x, y);
 
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     if (c.mineFrame >= 0) {
       Sprite& mine = skin_.images.mines[static_cast<std::size_t>(c.mineFrame)];
       mine.SetPosition(x, y);
@@ -141,12 +141,12 @@ TEST_F(PlayfieldDrawTest, AMineShowsTheMineImageOfTheBeatAndAFakeAnArrow) {
     }
   }
   // The frames differ from each other and from the arrow.
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawStepArrow(skin_.arrows, 16, 0, x, y, 255, 0xFFFFFF, 1);
   const std::vector<std::uint32_t> arrow = Cell(x, y);
   std::vector<std::vector<std::uint32_t>> frames;
   for (Sprite& mine : skin_.images.mines) {
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     mine.SetPosition(x, y);
     mine.DrawPlain();
     frames.push_back(Cell(x, y));
@@ -184,7 +184,7 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
     PlayerPlay& p = player_;
     p.receptors[2].mineTime = c.mineTime;
     const int rx = p.receptors[2].x, ry = p.receptors[2].y;
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
     DrawMineExplosions(skin_, p, c.now);
     const int around = Reddish(rx - 8, ry - 8, 80, 80);
     if (c.flash) {
@@ -198,10 +198,10 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
   // Fading: fewer bright pixels late in the flash than early.
   PlayerPlay& p = Player();
   p.receptors[0].mineTime = 0;
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawMineExplosions(skin_, p, 10);
   const int early = Reddish(p.receptors[0].x - 8, p.receptors[0].y - 8, 80, 80);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawMineExplosions(skin_, p, 190);
   const int late = Reddish(p.receptors[0].x - 8, p.receptors[0].y - 8, 80, 80);
   EXPECT_LT(late, early);
@@ -209,11 +209,11 @@ TEST_F(PlayfieldDrawTest, AMineGoesOffInAShortRedFlashAtItsReceptor) {
 
 TEST_F(PlayfieldDrawTest, ReceptorsStandInTheirLanesUnlessDark) {
   PlayerPlay& p = Player();
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawReceptors(skin_, p, 0);
   for (int r = 0; r < 4; ++r) EXPECT_GT(Lit(p.receptors[static_cast<std::size_t>(r)].x, 55, 64, 64), 200) << r;
   EXPECT_EQ(Lit(0, 200, 640, 200), 0);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   p.modifiers[kModDark] = 1;
   DrawReceptors(skin_, p, 0);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
@@ -224,12 +224,12 @@ TEST_F(PlayfieldDrawTest, JudgementTextIsCentredOnTheLanesAndGoesAfterItsTime) {
   p.lastGrade = kPerfect;
   p.lastGradeImage = kPerfect;
   p.lastGradeTime = 1000;
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawJudgement(skin_, p, 1500);  // 175 x 35 centred on (160, 187)
   EXPECT_GT(Lit(73, 170, 175, 35), 500);
   EXPECT_EQ(Lit(0, 0, 640, 165), 0);
   EXPECT_EQ(Lit(260, 165, 380, 50), 0);
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawJudgement(skin_, p, 2200);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
 }
@@ -238,7 +238,7 @@ TEST_F(PlayfieldDrawTest, ComboShowsFromFourAndNeverInTestPlay) {
   PlayerPlay& p = Player();
   p.lastGradeTime = 0;
   p.combo = 3;
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawCombo(skin_, p, 500, false);
   EXPECT_EQ(Lit(0, 0, 640, 480), 0);
   p.combo = 4;

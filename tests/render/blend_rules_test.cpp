@@ -70,7 +70,7 @@ TEST_P(BlendRulesPaths, EveryPathFollowsTheRules) {
     Sprite sprite;
     sprite.UseBaselineBlendingOnly(GetParam());
     BitmapPtr bitmap(test::MakeBitmap(kW, kH, c.bpp, pixels));
-    ASSERT_EQ(sprite.LoadFromBitmap(bitmap.get(), 0, 0, kW, kH, 1, 0), 1) << c.name;
+    ASSERT_EQ(sprite.LoadFromBitmap(&video_, bitmap.get(), 0, 0, kW, kH, 1, 0), 1) << c.name;
     // A random background.
     std::vector<std::uint32_t> background(kScreenWidth * kScreenHeight);
     SDL_LockSurface(screen_);

@@ -24,12 +24,13 @@ class DrawingPath : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : kVariables) unsetenv(name);
-    ChooseDrawingPath(Scaled());  // forget what an earlier test set
+    ChooseDrawingPath(video_, Scaled());  // forget what an earlier test set
   }
   void TearDown() override {
-    ChooseDrawingPath(Scaled());
+    ChooseDrawingPath(video_, Scaled());
     for (const char* name : kVariables) unsetenv(name);
   }
+  kv::Video video_;  // remembers which variables it set
   static VideoOptions Scaled() {
     VideoOptions o;
     o.fullScreen = true;
@@ -61,7 +62,7 @@ TEST_F(DrawingPath, ScalingAskedFor) {
     o.fullScreen = c.fullScreen;
     o.windowScale = c.scale;
     EXPECT_EQ(ScalingAsked(o), c.scaled) << c.name;
-    EXPECT_EQ(ChooseDrawingPath(o), !c.scaled) << c.name;
+    EXPECT_EQ(ChooseDrawingPath(video_, o), !c.scaled) << c.name;
     EXPECT_EQ(Get("SDL_RENDER_DRIVER"), c.scaled ? std::nullopt : std::optional<std::string>("software")) << c.name;
     EXPECT_EQ(Get("SDL12COMPAT_OPENGL_SCALING"), c.scaled ? std::nullopt : std::optional<std::string>("0")) << c.name;
   }
@@ -70,11 +71,11 @@ TEST_F(DrawingPath, ScalingAskedFor) {
 TEST_F(DrawingPath, TheUsersOwnSettingsStay) {
   setenv("SDL_RENDER_DRIVER", "opengl", 1);
   setenv("SDL12COMPAT_OPENGL_SCALING", "0", 1);
-  EXPECT_TRUE(ChooseDrawingPath(VideoOptions{}));
+  EXPECT_TRUE(ChooseDrawingPath(video_, VideoOptions{}));
   EXPECT_EQ(Get("SDL_RENDER_DRIVER"), "opengl");
   EXPECT_EQ(Get("SDL_FRAMEBUFFER_ACCELERATION"), "0");
   // A later start in full screen takes back only what the game set.
-  EXPECT_FALSE(ChooseDrawingPath(Scaled()));
+  EXPECT_FALSE(ChooseDrawingPath(video_, Scaled()));
   EXPECT_EQ(Get("SDL_RENDER_DRIVER"), "opengl");
   EXPECT_EQ(Get("SDL12COMPAT_OPENGL_SCALING"), "0");
   EXPECT_EQ(Get("SDL_FRAMEBUFFER_ACCELERATION"), std::nullopt);

@@ -46,7 +46,7 @@ class FontTest : public VideoTest {
     VideoTest::SetUp();
     scratch_ = std::make_unique<ScratchFolder>("font");
     WriteFont("Fonts", DefText(TestAdvances()));
-    ASSERT_EQ(LoadFont(skin_.font, "Fonts", "font-Main"), 1);
+    ASSERT_EQ(LoadFont(&video_, skin_.font, "Fonts", "font-Main"), 1);
     ResetFont(skin_.font);
     SetTextClip(skin_.font, 0, 0, kScreenWidth, kScreenHeight);
   }
@@ -70,11 +70,11 @@ TEST_F(FontTest, LoadReadsAdvancesAndCutsGlyphCells) {
   EXPECT_EQ(font.glyphs[1].sprite.ImageWidth(), 51);
   EXPECT_EQ(font.glyphs[1].sprite.ImageHeight(), 50);
   EXPECT_EQ(font.currentSize, 50);
-  EXPECT_EQ(LoadFont(skin_.font, "Nowhere", "font-Main"), 0);
+  EXPECT_EQ(LoadFont(&video_, skin_.font, "Nowhere", "font-Main"), 0);
   // More than 100 items: the first 100 are read.
   FreeFont(skin_.font);
   WriteFont("Many", DefText(std::vector<int>(120, 7)));
-  ASSERT_EQ(LoadFont(skin_.font, "Many", "font-Main"), 1);
+  ASSERT_EQ(LoadFont(&video_, skin_.font, "Many", "font-Main"), 1);
   EXPECT_EQ(skin_.font.glyphCount, 100);
 }
 
@@ -86,7 +86,7 @@ TEST_F(FontTest, GlyphsOutsideASmallPictureStayEmpty) {
   std::vector<std::uint32_t> pixels(510 * 51, 0xFFFFFFFF);
   pixels.back() = 0;
   test::WriteImage("Small/font-Main.png", 510, 51, 32, pixels);
-  ASSERT_EQ(LoadFont(skin_.font, "Small", "font-Main"), 1);
+  ASSERT_EQ(LoadFont(&video_, skin_.font, "Small", "font-Main"), 1);
   EXPECT_TRUE(skin_.font.glyphs[9].sprite.Loaded());
   EXPECT_FALSE(skin_.font.glyphs[10].sprite.Loaded());
   EXPECT_EQ(skin_.font.glyphs[11].advance, 21);  // still advances
@@ -98,7 +98,7 @@ TEST_F(FontTest, MainFontFallsBackToTheDefaultSkin) {
   WriteFont("Skins/Default", "7,8,9");
   fs::create_directories("Skins/Other");
   UseSkin(skin_, "Other");
-  EXPECT_EQ(LoadMainFont(skin_.font, skin_.Name()), 1);
+  EXPECT_EQ(LoadMainFont(&video_, skin_.font, skin_.Name()), 1);
   EXPECT_EQ(skin_.font.glyphCount, 3);
   UseSkin(skin_, "Default");
 }
@@ -179,7 +179,7 @@ TEST_F(FontTest, DrawTitleShowsTwoLinesAndMarksTheSizeStale) {
 
 TEST_F(FontTest, RichTitlesSplitAtATabOnlyWhenAsked) {
   RichTextNode first;
-  ParseRichText(first, "Ab\tCd", "Songs");
+  ParseRichText(&video_, first, "Ab\tCd", "Songs");
   // Split flag on: "Ab" 18 rows high, then from the tab at half width, 12 rows from y + 15.
   Fill(0);
   DrawRichTitle(skin_.font, 30, 0xFFFFFF, 100, 100, 30, 600, first, 255, 1);
@@ -263,7 +263,7 @@ TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
   pic[0] = 0x00000000;
   test::WriteImage("Songs/pic.png", 40, 10, 32, pic);
   RichTextNode first;
-  ParseRichText(first, "A{pic.png}B", "Songs");
+  ParseRichText(&video_, first, "A{pic.png}B", "Songs");
   ASSERT_EQ(first.kind, kRichCharacter);
   ASSERT_NE(first.next, nullptr);
   EXPECT_EQ(first.next->kind, kRichPicture);
@@ -282,13 +282,13 @@ TEST_F(FontTest, RichTextNodesPicturesAndWidth) {
   EXPECT_EQ(first.next, nullptr);
 
   // An unterminated "{" at the end leaves one space node; a missing picture is still a picture node.
-  ParseRichText(first, "ab{", "Songs");
+  ParseRichText(&video_, first, "ab{", "Songs");
   ASSERT_NE(first.next, nullptr);
   ASSERT_NE(first.next->next, nullptr);
   EXPECT_EQ(first.next->next->kind, kRichCharacter);
   EXPECT_EQ(first.next->next->character, ' ');
   EXPECT_EQ(first.next->next->next, nullptr);
-  ParseRichText(first, "{missing.png}", "Songs");
+  ParseRichText(&video_, first, "{missing.png}", "Songs");
   EXPECT_EQ(first.kind, kRichPicture);
   EXPECT_FALSE(first.picture->Loaded());
   EXPECT_EQ(RichTextWidth(skin_.font, 25, first), 0);

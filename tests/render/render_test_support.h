@@ -22,25 +22,26 @@ namespace kv::test {
 class VideoTest : public ::testing::Test {
  protected:
   void OpenVideo(int depth = 32) {
-    OpenAppWindow(true, false);
+    skin_.video = &video_;
+    OpenAppWindow(video_, true, false);
     VideoOptions options;
     options.colourDepth = depth;
     AppWindow window;
-    ASSERT_EQ(Window_Init(window, options), 0) << SDL_GetError();
+    ASSERT_EQ(Window_Init(video_, window, options), 0) << SDL_GetError();
     ASSERT_NE(window.screen, nullptr);
     screen_ = window.screen;
-    ClearScreen(0, 0, 0);
+    ClearScreen(&video_, 0, 0, 0);
   }
   void SetUp() override { OpenVideo(32); }
   void TearDown() override {
     FreeSkinImages(skin_);
     FreeFont(skin_.font);
-    CloseVideo();
+    CloseVideo(video_);
   }
 
   // The screen pixel as 0xRRGGBB.
   std::uint32_t Pixel(int x, int y) {
-    UnlockScreen();
+    UnlockScreen(video_);
     SDL_LockSurface(screen_);
     const auto* row = static_cast<const std::uint8_t*>(screen_->pixels) + y * screen_->pitch;
     std::uint32_t raw = 0;
@@ -53,16 +54,17 @@ class VideoTest : public ::testing::Test {
   }
   // The raw 16-bit value of a 5-6-5 screen pixel.
   std::uint16_t Raw16(int x, int y) {
-    UnlockScreen();
+    UnlockScreen(video_);
     SDL_LockSurface(screen_);
     std::uint16_t raw = 0;
     std::memcpy(&raw, static_cast<const std::uint8_t*>(screen_->pixels) + y * screen_->pitch + x * 2, 2);
     SDL_UnlockSurface(screen_);
     return raw;
   }
-  void Fill(std::uint32_t rgb) { ClearScreen(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+  void Fill(std::uint32_t rgb) { ClearScreen(&video_, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
 
   SDL_Surface* screen_ = nullptr;
+  Video video_;  // the test's own window, made before the skin drawn on it
   Skin skin_;  // the test's own skin, nothing loaded until a test asks
 };
 

@@ -55,7 +55,7 @@ TEST_F(SampledFrameTest, WritesEachImagePixelFromItsSourcePixel) {
   };
   for (const Case& c : cases) {
     Sprite sprite;
-    ASSERT_TRUE(sprite.Create(c.imageW, c.imageH, c.type)) << c.what;
+    ASSERT_TRUE(sprite.Create(&video_, c.imageW, c.imageH, c.type)) << c.what;
     const int rowLength = c.rowLength > 0 ? c.rowLength : c.sourceW;
     const std::vector<std::uint32_t> pixels = Source(c.sourceW, c.sourceH, rowLength);
     SampledFrame frame{pixels.data(), c.sourceW, c.sourceH, c.rowLength, c.xStep, c.yStep};
@@ -74,7 +74,7 @@ TEST_F(SampledFrameTest, WritesEachImagePixelFromItsSourcePixel) {
 
 TEST_F(SampledFrameTest, RefusesFramesItWouldReadPast) {
   Sprite sprite;
-  ASSERT_TRUE(sprite.Create(16, 8, kCreateArgb32));
+  ASSERT_TRUE(sprite.Create(&video_, 16, 8, kCreateArgb32));
   const std::vector<std::uint32_t> pixels = Source(16, 8, 16);
   struct Case {
     const char* what;

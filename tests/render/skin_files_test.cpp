@@ -306,6 +306,7 @@ TEST_F(SkinFiles, TwoSkinsKeepTheirImagesAndLoadsApart) {
   test::WriteSolidImage("Skins/Other/kvr2-judge.png", 175, 175, 32, 0xFF00B000);
   test::WriteSolidImage("Skins/Default/kvr2-grades.png", 560, 60, 32, 0xFF0000A0);
   const auto other = std::make_unique<Skin>();
+  other->video = &video_;  // the same window
   UseSkin(*other, "Other");
   ASSERT_EQ(LoadImages(skin_, 0), 1);
   ASSERT_EQ(LoadImages(*other, 1), 1);

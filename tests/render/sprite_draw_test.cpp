@@ -15,17 +15,17 @@ constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000
 constexpr std::uint32_t kMagenta = 0xFFFF00FF;
 
 // A sprite made from pixels through LoadFromBitmap (no key).
-void MakeSprite(Sprite& sprite, int w, int h, int bpp, const std::vector<std::uint32_t>& pixels, int key = 0,
+void MakeSprite(kv::Video& video, Sprite& sprite, int w, int h, int bpp, const std::vector<std::uint32_t>& pixels, int key = 0,
                 int convert = 0) {
   BitmapPtr bitmap(test::MakeBitmap(w, h, bpp, pixels));
-  ASSERT_EQ(sprite.LoadFromBitmap(bitmap.get(), 0, 0, w, h, convert, key), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video, bitmap.get(), 0, 0, w, h, convert, key), 1);
 }
 
 class SpriteDraw : public VideoTest {};
 
 TEST_F(SpriteDraw, UntintedSpriteAtItsSizeIsCopiedPixelForPixel) {
   Sprite sprite;
-  MakeSprite(sprite, 2, 2, 24, {kRed, kGreen, kBlue, 0xFF123456}, 0, 1);
+  MakeSprite(video_, sprite, 2, 2, 24, {kRed, kGreen, kBlue, 0xFF123456}, 0, 1);
   sprite.SetPosition(10, 20);
   EXPECT_EQ(sprite.Draw(), 1);
   EXPECT_EQ(Pixel(10, 20), 0xFF0000u);
@@ -37,7 +37,7 @@ TEST_F(SpriteDraw, UntintedSpriteAtItsSizeIsCopiedPixelForPixel) {
 
 TEST_F(SpriteDraw, TintMultipliesEachChannel) {
   Sprite sprite;
-  MakeSprite(sprite, 1, 1, 24, {0xFFC8C8C8});
+  MakeSprite(video_, sprite, 1, 1, 24, {0xFFC8C8C8});
   sprite.SetColour(0x80FF00);
   sprite.SetPosition(5, 5);
   sprite.Draw();
@@ -49,7 +49,7 @@ TEST_F(SpriteDraw, HalfBrightnessOnWhiteGives127WithTheSamePosition) {
   for (int bpp : {24, 32}) {
     Fill(0);
     Sprite sprite;
-    MakeSprite(sprite, 2, 1, bpp, {kWhite, kWhite});
+    MakeSprite(video_, sprite, 2, 1, bpp, {kWhite, kWhite});
     sprite.SetBrightness(0.5f);
     EXPECT_EQ(sprite.EffectiveArgb(), 0xFF7F7F7Fu);
     sprite.SetPosition(3, 4);
@@ -65,7 +65,7 @@ TEST_F(SpriteDraw, AlphaZeroDrawsNothingAndSucceeds) {
   Fill(0x102030);
   for (int scaled = 0; scaled < 2; ++scaled) {
     Sprite sprite;
-    MakeSprite(sprite, 2, 2, 24, {kWhite, kWhite, kWhite, kWhite}, 0, 1);
+    MakeSprite(video_, sprite, 2, 2, 24, {kWhite, kWhite, kWhite, kWhite}, 0, 1);
     sprite.SetAlpha(0);
     if (scaled) sprite.SetSize(4, 4, 0);
     sprite.SetPosition(0, 0);
@@ -79,7 +79,7 @@ TEST_F(SpriteDraw, AlphaZeroDrawsNothingAndSucceeds) {
 TEST_F(SpriteDraw, SpriteAlphaBlendsNonAlphaImagesThroughTheScaler) {
   Fill(0x204060);
   Sprite sprite;
-  MakeSprite(sprite, 1, 1, 24, {0xFFE0C0A0});
+  MakeSprite(video_, sprite, 1, 1, 24, {0xFFE0C0A0});
   sprite.SetAlphaFast(128);
   sprite.SetSize(2, 1, 0);
   sprite.Draw();
@@ -96,7 +96,7 @@ TEST_F(SpriteDraw, OwnAlphaTimesSpriteAlphaIsAppliedOnce) {
   Fill(0);
   Sprite sprite;
   // Own alpha 255 and 102 (0x66).
-  MakeSprite(sprite, 2, 1, 32, {0xFFFFFFFF, 0x66FFFFFF});
+  MakeSprite(video_, sprite, 2, 1, 32, {0xFFFFFFFF, 0x66FFFFFF});
   sprite.SetAlpha(128);
   // The stored pixel alpha now carries the sprite alpha: ⌊255 x 128 / 255⌋, ⌊102 x 128 / 255⌋.
   SDL_Surface* surface = sprite.Surface();
@@ -121,7 +121,7 @@ TEST_F(SpriteDraw, OwnAlphaTimesSpriteAlphaIsAppliedOnce) {
 
 TEST_F(SpriteDraw, SetAlphaFastLeavesPixelsAlone) {
   Sprite sprite;
-  MakeSprite(sprite, 1, 1, 32, {0xC0FFFFFF});
+  MakeSprite(video_, sprite, 1, 1, 32, {0xC0FFFFFF});
   sprite.SetAlphaFast(10);
   SDL_LockSurface(sprite.Surface());
   EXPECT_EQ(static_cast<const std::uint32_t*>(sprite.Surface()->pixels)[0] >> 24, 0xC0u);
@@ -136,7 +136,7 @@ TEST_F(SpriteDraw, KeyedPixelsAreSkippedOnBothPaths) {
   for (int tinted = 0; tinted < 2; ++tinted) {
     Fill(0x0A0B0C);
     Sprite sprite;
-    MakeSprite(sprite, 2, 2, 24, pixels, 1, 0);
+    MakeSprite(video_, sprite, 2, 2, 24, pixels, 1, 0);
     EXPECT_TRUE(sprite.ColourKeyEnabled());
     EXPECT_EQ(sprite.ColourKey(), 0xFF00FFu);
     if (tinted) sprite.SetColour(0xFEFEFE);
@@ -153,7 +153,7 @@ TEST_F(SpriteDraw, KeyIsTheSheetsBottomLeftPixelNotTheRectangles) {
   Sprite sprite;
   // 2 x 2 sheet; bottom-left is blue. Cut the top row only.
   BitmapPtr sheet(test::MakeBitmap(2, 2, 24, {kRed, kBlue, kBlue, kGreen}));
-  ASSERT_EQ(sprite.LoadFromBitmap(sheet.get(), 0, 0, 2, 1, 0, 1), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video_, sheet.get(), 0, 0, 2, 1, 0, 1), 1);
   EXPECT_EQ(sprite.ColourKey(), 0x0000FFu);
   Fill(0);
   sprite.SetPosition(0, 0);
@@ -165,7 +165,7 @@ TEST_F(SpriteDraw, KeyIsTheSheetsBottomLeftPixelNotTheRectangles) {
 TEST_F(SpriteDraw, ThirtyTwoBitSheetsAreNeverKeyed) {
   Sprite sprite;
   BitmapPtr sheet(test::MakeBitmap(1, 1, 32, {kMagenta}));
-  ASSERT_EQ(sprite.LoadFromBitmap(sheet.get(), 0, 0, 1, 1, 1, 1), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video_, sheet.get(), 0, 0, 1, 1, 1, 1), 1);
   EXPECT_FALSE(sprite.ColourKeyEnabled());
   sprite.Draw();
   EXPECT_EQ(Pixel(0, 0), 0xFF00FFu);
@@ -173,7 +173,7 @@ TEST_F(SpriteDraw, ThirtyTwoBitSheetsAreNeverKeyed) {
 
 TEST_F(SpriteDraw, ScalerUsesEightEightNearestNeighbour) {
   Sprite sprite;
-  MakeSprite(sprite, 3, 1, 24, {kRed, kGreen, kBlue});
+  MakeSprite(video_, sprite, 3, 1, 24, {kRed, kGreen, kBlue});
   sprite.SetSize(5, 2, 0);
   sprite.SetPosition(0, 0);
   sprite.Draw();
@@ -190,7 +190,7 @@ TEST_F(SpriteDraw, ClippedDrawsStayInsideTheRectangle) {
   for (int scaled = 0; scaled < 2; ++scaled) {
     Fill(0);
     Sprite sprite;
-    MakeSprite(sprite, 4, 4, 24, std::vector<std::uint32_t>(16, kWhite), 0, 1);
+    MakeSprite(video_, sprite, 4, 4, 24, std::vector<std::uint32_t>(16, kWhite), 0, 1);
     if (scaled) sprite.SetColour(0xFFFFFE);
     sprite.SetPosition(10, 10);
     EXPECT_EQ(sprite.DrawClipped(11, 11, 13, 12), 1);
@@ -210,7 +210,7 @@ TEST_F(SpriteDraw, ClippedDrawsStayInsideTheRectangle) {
 
 TEST_F(SpriteDraw, DrawPartShowsAWindowOfALargerImage) {
   Sprite sprite;
-  MakeSprite(sprite, 4, 1, 24, {kRed, kGreen, kBlue, kWhite}, 0, 1);
+  MakeSprite(video_, sprite, 4, 1, 24, {kRed, kGreen, kBlue, kWhite}, 0, 1);
   EXPECT_EQ(DrawPart(sprite, 100, 50, 2, 1, 1, 0), 1);
   EXPECT_EQ(sprite.X(), 99);
   EXPECT_EQ(Pixel(99, 50), 0u);
@@ -221,7 +221,7 @@ TEST_F(SpriteDraw, DrawPartShowsAWindowOfALargerImage) {
 
 TEST_F(SpriteDraw, DrawPlainCopiesAtImageSizeWhenUntinted) {
   Sprite sprite;
-  MakeSprite(sprite, 1, 1, 24, {kRed}, 0, 1);
+  MakeSprite(video_, sprite, 1, 1, 24, {kRed}, 0, 1);
   sprite.SetSize(3, 3, 0);
   sprite.SetPosition(0, 0);
   sprite.DrawPlain();
@@ -251,7 +251,7 @@ TEST_F(SpriteDraw16, BlendsAtFiveSixFivePrecision) {
   ASSERT_EQ(screen_->format->BitsPerPixel, 16);
   Fill(0);
   Sprite sprite;
-  MakeSprite(sprite, 1, 1, 24, {0xFFF8FCF8});  // 31, 63, 31 in 5-6-5
+  MakeSprite(video_, sprite, 1, 1, 24, {0xFFF8FCF8});  // 31, 63, 31 in 5-6-5
   sprite.SetAlphaFast(128);
   sprite.SetSize(1, 2, 0);
   sprite.Draw();
@@ -260,7 +260,7 @@ TEST_F(SpriteDraw16, BlendsAtFiveSixFivePrecision) {
   // Tint on a 16-bit target: white x half brightness = 127 -> 15, 31, 15.
   Fill(0);
   Sprite white;
-  MakeSprite(white, 1, 1, 24, {kWhite});
+  MakeSprite(video_, white, 1, 1, 24, {kWhite});
   white.SetBrightness(0.5f);
   white.SetPosition(2, 0);
   white.Draw();
@@ -270,7 +270,7 @@ TEST_F(SpriteDraw16, BlendsAtFiveSixFivePrecision) {
 TEST_F(SpriteDraw16, KeyedAndAlphaImagesConvertAndDraw) {
   Fill(0);
   Sprite sprite;
-  MakeSprite(sprite, 2, 2, 24, {kRed, kRed, kMagenta, kRed}, 1, 1);
+  MakeSprite(video_, sprite, 2, 2, 24, {kRed, kRed, kMagenta, kRed}, 1, 1);
   sprite.Draw();
   EXPECT_EQ(Raw16(0, 0), static_cast<std::uint16_t>(31 << 11));
   EXPECT_EQ(Raw16(0, 1), 0);

@@ -44,14 +44,14 @@ TEST_F(SpriteImage, LoadsPngAndBmpFilesWithUpperCaseExtensions) {
   test::WriteImage("pic.PNG", 3, 2, 32, std::vector<std::uint32_t>(6, 0x80112233));
   test::WriteImage("pic.bmp", 2, 2, 24, {0xFF0000FF, 0xFF00FF00, 0xFFFF00FF, 0xFFFF0000});
   Sprite png;
-  ASSERT_EQ(png.Load("pic.PNG", 1, 0), 1);
+  ASSERT_EQ(png.Load(&video_, "pic.PNG", 1, 0), 1);
   EXPECT_EQ(png.Type(), PixelType::kArgb32);
   EXPECT_FALSE(png.ColourKeyEnabled());
   EXPECT_EQ(png.Width(), 3);
   EXPECT_EQ(png.Height(), 2);
   EXPECT_EQ(SurfacePixel(png, 2, 1), 0x80112233u);
   Sprite bmp;
-  ASSERT_EQ(bmp.Load("pic.bmp", 1, 0), 1);
+  ASSERT_EQ(bmp.Load(&video_, "pic.bmp", 1, 0), 1);
   EXPECT_EQ(bmp.Type(), PixelType::kRgb24);
   EXPECT_TRUE(bmp.ColourKeyEnabled());
   EXPECT_EQ(bmp.ColourKey(), 0xFF00FFu);  // bottom-left
@@ -62,7 +62,7 @@ TEST_F(SpriteImage, LoadsPngAndBmpFilesWithUpperCaseExtensions) {
   EXPECT_EQ(GetImageFileSize("pic.gif", w, h), 0);
   EXPECT_EQ(GetImageFileSize("missing.png", w, h), 0);
   Sprite none;
-  EXPECT_EQ(none.Load("pic.gif", 0, 0), 0);
+  EXPECT_EQ(none.Load(&video_, "pic.gif", 0, 0), 0);
   EXPECT_FALSE(none.Loaded());
 }
 
@@ -70,7 +70,7 @@ TEST_F(SpriteImage, ConvertKeepsAlphaForKeyedImages) {
   ScratchFolder folder("convert");
   test::WriteImage("k.png", 2, 1, 24, {0xFFFF0000, 0xFF00FF00});
   Sprite sprite;
-  ASSERT_EQ(sprite.Load("k.png", 1, 1), 1);  // key = bottom-left = red
+  ASSERT_EQ(sprite.Load(&video_, "k.png", 1, 1), 1);  // key = bottom-left = red
   EXPECT_EQ(sprite.Type(), PixelType::kArgb32);
   Fill(0x000040);
   sprite.Draw();
@@ -90,12 +90,12 @@ TEST_F(SpriteImage, CreateFillsWithWhiteAndRefusesALoadedSprite) {
                         {kCreatePalette8, PixelType::kPalette8, 8}};
   for (const Case& c : cases) {
     Sprite sprite;
-    ASSERT_EQ(sprite.Create(3, 2, c.type), 1);
+    ASSERT_EQ(sprite.Create(&video_, 3, 2, c.type), 1);
     EXPECT_EQ(sprite.Type(), c.pixelType);
     EXPECT_EQ(sprite.Surface()->format->BitsPerPixel, c.bits);
     const std::uint32_t mask = c.bits == 32 ? 0xFFFFFFFF : (1u << c.bits) - 1;
     EXPECT_EQ(SurfacePixel(sprite, 2, 1), 0xFFFFFFu & mask) << c.bits;
-    EXPECT_EQ(sprite.Create(3, 2, c.type), 0);
+    EXPECT_EQ(sprite.Create(&video_, 3, 2, c.type), 0);
     EXPECT_EQ(sprite.ClearPixels(), 1);
     EXPECT_EQ(SurfacePixel(sprite, 2, 1), 0u);
   }
@@ -105,18 +105,18 @@ TEST_F(SpriteImage, LoadFromBitmapRefillsOnlyAtTheSameSize) {
   BitmapPtr first(test::MakeBitmap(4, 2, 32, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
                                               0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008}));
   Sprite sprite;
-  ASSERT_EQ(sprite.LoadFromBitmap(first.get(), 2, 1, 2, 1, 0), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video_, first.get(), 2, 1, 2, 1, 0), 1);
   EXPECT_EQ(SurfacePixel(sprite, 0, 0), 0xFF000007u);
   sprite.SetAlpha(128);
-  ASSERT_EQ(sprite.LoadFromBitmap(first.get(), 0, 0, 2, 1, 0), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video_, first.get(), 0, 0, 2, 1, 0), 1);
   EXPECT_EQ(SurfacePixel(sprite, 1, 0), 0x80000002u);  // refilled, sprite alpha kept
-  EXPECT_EQ(sprite.LoadFromBitmap(first.get(), 0, 0, 3, 1, 0), 0);
+  EXPECT_EQ(sprite.LoadFromBitmap(&video_, first.get(), 0, 0, 3, 1, 0), 0);
   EXPECT_EQ(SurfacePixel(sprite, 1, 0), 0x80000002u);
   // Rectangles outside the sheet fail and leave the sprite empty.
   Sprite outside;
-  EXPECT_EQ(outside.LoadFromBitmap(first.get(), 3, 0, 2, 1, 0), 0);
-  EXPECT_EQ(outside.LoadFromBitmap(first.get(), 0, 1, 1, 2, 0), 0);
-  EXPECT_EQ(outside.LoadFromBitmap(nullptr, 0, 0, 1, 1, 0), 0);
+  EXPECT_EQ(outside.LoadFromBitmap(&video_, first.get(), 3, 0, 2, 1, 0), 0);
+  EXPECT_EQ(outside.LoadFromBitmap(&video_, first.get(), 0, 1, 1, 2, 0), 0);
+  EXPECT_EQ(outside.LoadFromBitmap(&video_, nullptr, 0, 0, 1, 1, 0), 0);
   EXPECT_FALSE(outside.Loaded());
 }
 
@@ -133,7 +133,7 @@ TEST_F(SpriteImage, PaletteSheetsKeyTheirBottomLeftIndex) {
   for (int convert = 0; convert < 2; ++convert) {
     Fill(0x00FF00);
     Sprite sprite;
-    ASSERT_EQ(sprite.LoadFromBitmap(sheet.get(), 0, 0, 2, 2, convert, 1), 1);
+    ASSERT_EQ(sprite.LoadFromBitmap(&video_, sheet.get(), 0, 0, 2, 2, convert, 1), 1);
     if (!convert) {
       EXPECT_EQ(sprite.Type(), PixelType::kPalette8);
       EXPECT_EQ(sprite.ColourKey(), 1u);
@@ -150,7 +150,7 @@ TEST_F(SpriteImage, PaletteSheetsKeyTheirBottomLeftIndex) {
 TEST_F(SpriteImage, ResampleScalesThePixelsAndCarriesAlpha) {
   BitmapPtr bitmap(test::MakeBitmap(2, 1, 32, {0x40FF0000, 0xFF00FF00}));
   Sprite sprite;
-  ASSERT_EQ(sprite.LoadFromBitmap(bitmap.get(), 0, 0, 2, 1, 0), 1);
+  ASSERT_EQ(sprite.LoadFromBitmap(&video_, bitmap.get(), 0, 0, 2, 1, 0), 1);
   sprite.SetColour(0x808080);
   sprite.SetAlpha(100);
   ASSERT_EQ(sprite.SetSize(4, 2, 1), 1);
@@ -169,7 +169,7 @@ TEST_F(SpriteImage, ResampleScalesThePixelsAndCarriesAlpha) {
   // A resampled background fills its new size completely.
   Sprite background;
   BitmapPtr solid(test::MakeBitmap(3, 3, 24, std::vector<std::uint32_t>(9, 0xFF123456)));
-  ASSERT_EQ(background.LoadFromBitmap(solid.get(), 0, 0, 3, 3, 0, 0), 1);
+  ASSERT_EQ(background.LoadFromBitmap(&video_, solid.get(), 0, 0, 3, 3, 0, 0), 1);
   ASSERT_EQ(background.SetSize(650, 490, 1), 1);
   Fill(0);
   background.SetPosition(-5, -5);
@@ -196,7 +196,7 @@ TEST_F(SpriteImage, DrawLineUsesBresenhamAndCyclesColours) {
   const std::uint32_t colours[3] = {0xFF000001, 0xFF000002, 0xFF000003};
   for (const Case& c : cases) {
     Sprite sprite;
-    ASSERT_EQ(sprite.Create(4, 4, kCreateArgb32), 1);
+    ASSERT_EQ(sprite.Create(&video_, 4, 4, kCreateArgb32), 1);
     sprite.ClearPixels();
     const int next = sprite.DrawLine(c.x1, c.y1, c.x2, c.y2, colours, 3, 1);
     EXPECT_EQ(next, static_cast<int>((1 + c.points.size()) % 3));
@@ -214,7 +214,7 @@ TEST_F(SpriteImage, DrawLineUsesBresenhamAndCyclesColours) {
 
 TEST_F(SpriteImage, DrawLineOutsideTheImageStillAdvancesTheColourIndex) {
   Sprite sprite;
-  ASSERT_EQ(sprite.Create(2, 1, kCreateArgb32), 1);
+  ASSERT_EQ(sprite.Create(&video_, 2, 1, kCreateArgb32), 1);
   sprite.ClearPixels();
   const std::uint32_t colours[4] = {0xFF0000AA, 0xFF0000BB, 0xFF0000CC, 0xFF0000DD};
   EXPECT_EQ(sprite.DrawLine(-2, 0, 1, 0, colours, 4, 0), 0);  // 4 points, wraps to 0
@@ -236,7 +236,7 @@ TEST_F(SpriteImage, DirectCopyShowsSpriteAlphaOnce) {
     Fill(0);
     Sprite sprite;
     BitmapPtr bitmap(test::MakeBitmap(2, 2, bpp, std::vector<std::uint32_t>(4, 0xFFFFFFFF)));
-    ASSERT_EQ(sprite.LoadFromBitmap(bitmap.get(), 0, 0, 2, 2, 1, 0), 1);
+    ASSERT_EQ(sprite.LoadFromBitmap(&video_, bitmap.get(), 0, 0, 2, 2, 1, 0), 1);
     sprite.SetAlpha(128);
     sprite.SetPosition(0, 0);
     sprite.Draw();

@@ -86,7 +86,7 @@ TEST_F(WidgetDraw, StageHeaderCutsTheSheet) {
   pixels[0] = 0xFF000001;
   Sprite sheet;
   BitmapPtr bitmap(test::MakeBitmap(270, 40, 24, pixels));
-  ASSERT_EQ(sheet.LoadFromBitmap(bitmap.get(), 0, 0, 270, 40, 1, 0), 1);
+  ASSERT_EQ(sheet.LoadFromBitmap(&video_, bitmap.get(), 0, 0, 270, 40, 1, 0), 1);
   DrawStageHeader(2, 100, 50, -1, 3, sheet);
   EXPECT_EQ(Pixel(113, 50), 3u);        // digit 2 at x + 13
   EXPECT_EQ(Pixel(130, 69), 0x200u);    // "nd" at x + 26
@@ -108,7 +108,7 @@ TEST_F(WidgetDraw, MenuTimerDigitsAndTimeLimitOff) {
   SkinImages& images = skin_.images;
   for (int d = 0; d < kTimerDigits; ++d) {
     BitmapPtr bitmap(test::MakeBitmap(32, 42, 24, std::vector<std::uint32_t>(32 * 42, 0xFFFFFFFF)));
-    ASSERT_EQ(images.timerDigits[d].LoadFromBitmap(bitmap.get(), 0, 0, 32, 42, 1, 0), 1);
+    ASSERT_EQ(images.timerDigits[d].LoadFromBitmap(&video_, bitmap.get(), 0, 0, 32, 42, 1, 0), 1);
     images.timerDigits[d].SetBrightness(static_cast<float>(d + 1) / 10.0f);
   }
   DrawMenuTimer(skin_, true, 59999, 0);
@@ -128,7 +128,7 @@ TEST_F(WidgetDraw, FeetShowRatedAndEmptySlots) {
   SkinImages& images = skin_.images;
   for (int i = 0; i < 2; ++i) {
     BitmapPtr bitmap(test::MakeBitmap(15, 22, 24, std::vector<std::uint32_t>(15 * 22, i ? 0xFF404040 : 0xFFFFFFFF)));
-    ASSERT_EQ(images.feet[i].LoadFromBitmap(bitmap.get(), 0, 0, 15, 22, 1, 0), 1);
+    ASSERT_EQ(images.feet[i].LoadFromBitmap(&video_, bitmap.get(), 0, 0, 15, 22, 1, 0), 1);
     images.feet[i].SetSize(12, 18, 0);
   }
   DrawFeet(skin_, 2, 3, 10, 300, 5);

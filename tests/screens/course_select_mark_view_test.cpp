@@ -12,19 +12,20 @@ namespace {
 
 using namespace title_view_test;
 
-class CourseSelectMarkView : public ViewTest {};
-
-// Pixels of the mark's colour (a light red) between the heading and the kind bar.
-int MarkPixels() {
-  int count = 0;
-  for (int y = 78; y < 102; ++y) {
-    for (int x = 25; x < 290; ++x) {
-      const Rgb p = Pixel(x, y);
-      count += p.r > 180 && p.g < 150 && p.b < 150;
+class CourseSelectMarkView : public ViewTest {
+ protected:
+  // Pixels of the mark's colour (a light red) between the heading and the kind bar.
+  int MarkPixels() {
+    int count = 0;
+    for (int y = 78; y < 102; ++y) {
+      for (int x = 25; x < 290; ++x) {
+        const Rgb p = Pixel(x, y);
+        count += p.r > 180 && p.g < 150 && p.b < 150;
+      }
     }
+    return count;
   }
-  return count;
-}
+};
 
 TEST_F(CourseSelectMarkView, ACourseThatLostSongsSaysSo) {
   Start(true);

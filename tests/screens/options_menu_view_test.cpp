@@ -73,7 +73,7 @@ TEST_F(OptionsMenuDrawn, TheTitlePictureIsShadedBehindEveryPage) {
   setup.soundSets = {"Default"};
   OptionsMenuScreen screen(setup);
   Sprite title;
-  ASSERT_TRUE(title.Create(640, 480, kCreateRgb24));
+  ASSERT_TRUE(title.Create(&video_, 640, 480, kCreateRgb24));
   title.SetColour(0xFF00FF);
   title.SetAlpha(64);
   OptionsMenuView view(skin_, title);
@@ -92,13 +92,13 @@ TEST_F(OptionsMenuDrawn, TheTitlePictureIsShadedBehindEveryPage) {
     int picture = 0;
     for (int y = kOptionsShadeY; y < kOptionsShadeY + kOptionsShadeH; ++y) {
       for (int x = kOptionsShadeX; x < kOptionsShadeX + kOptionsShadeW; ++x) {
-        const title_view_test::Rgb p = title_view_test::Pixel(x, y);
+        const title_view_test::Rgb p = title_view_test::Pixel(video_, x, y);
         picture += p.r - p.g > 24 ? 1 : 0;
       }
     }
     EXPECT_EQ(picture, 0) << "page " << page;
     // Outside the shade the dimmed picture still shows.
-    EXPECT_GT(title_view_test::Pixel(4, 20).r - title_view_test::Pixel(4, 20).g, 40) << "page " << page;
+    EXPECT_GT(title_view_test::Pixel(video_, 4, 20).r - title_view_test::Pixel(video_, 4, 20).g, 40) << "page " << page;
   }
 }
 

@@ -356,7 +356,7 @@ TEST(ProfilePictures, MissingOrBrokenPictureShowsTheDefault) {
   std::vector<Profile> table;
   ASSERT_EQ(LoadProfiles(table), 3);
   Sprite defaultPicture;
-  ProfilePictures pictures(table, defaultPicture);
+  ProfilePictures pictures(table, defaultPicture, nullptr);  // no window
   pictures.LoadAll();
   Sprite* fallback = &defaultPicture;
   EXPECT_NE(&pictures.ForCursor(1), fallback) << "Alpha has its own";
@@ -387,7 +387,7 @@ TEST(ProfileSelectRun, AttachesRecordsCopiesModifiersAndRemembersCursors) {
   std::vector<Profile> table;
   ASSERT_EQ(LoadProfiles(table), 2);
   Sprite defaultPicture;
-  ProfilePictures pictures(table, defaultPicture);
+  ProfilePictures pictures(table, defaultPicture, nullptr);  // no window
   table[1].lastModifiers = {3, 0, 1, 0, 0, 0, 0, 0, 2};
   Settings settings;
   settings.timeLimit = 0;

@@ -275,7 +275,7 @@ class RecordsRun : public ::testing::Test {
   RandomSource random_;
   GameLibrary library_{settings_, runTime_, random_};
   Sprite defaultPicture_;
-  ProfilePictures pictures_{library_.profiles, defaultPicture_};
+  ProfilePictures pictures_{library_.profiles, defaultPicture_, nullptr};  // no window
 };
 
 TEST_F(RecordsRun, ResetOfAProfileWritesItsFileAndLeavesTheOthersAlone) {

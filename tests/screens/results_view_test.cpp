@@ -37,8 +37,8 @@ struct Rgb {
   int r = 0, g = 0, b = 0;
 };
 
-Rgb Pixel(int x, int y) {
-  SDL_Surface* s = ScreenSurface();
+Rgb Pixel(Video& video, int x, int y) {
+  SDL_Surface* s = ScreenSurface(video);
   SDL_LockSurface(s);
   std::uint32_t raw = 0;
   std::memcpy(&raw, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
@@ -50,20 +50,20 @@ Rgb Pixel(int x, int y) {
 }
 
 // Pixels of the rectangle that pass the test.
-int CountPixels(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) {
+int CountPixels(Video& video, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) n += test(Pixel(x, y)) ? 1 : 0;
+    for (int x = x0; x < x1; ++x) n += test(Pixel(video, x, y)) ? 1 : 0;
   }
   return n;
 }
 
-double MeanBrightness() {
+double MeanBrightness(Video& video) {
   double sum = 0;
   int n = 0;
   for (int y = 0; y < 480; y += 8) {
     for (int x = 0; x < 640; x += 8) {
-      const Rgb p = Pixel(x, y);
+      const Rgb p = Pixel(video, x, y);
       sum += (p.r + p.g + p.b) / 3.0;
       ++n;
     }
@@ -81,11 +81,12 @@ class ResultsViewTest : public ::testing::Test {
     fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins", work_ / "Skins");
     previous_ = fs::current_path();
     fs::current_path(work_);
-    OpenAppWindow(true, false);
+    skin_.video = &video_;
+    OpenAppWindow(video_, true, false);
     AppWindow window;
     VideoOptions options;
-    ASSERT_EQ(Window_Init(window, options), 0);
-    LoadMainFont(skin_.font, skin_.Name());
+    ASSERT_EQ(Window_Init(video_, window, options), 0);
+    LoadMainFont(&video_, skin_.font, skin_.Name());
     LoadImages(skin_, 0);
     settings_.maxStage = 3;
     settings_.timeLimit = 1;
@@ -105,7 +106,7 @@ class ResultsViewTest : public ::testing::Test {
   void TearDown() override {
     FreeSkinImages(skin_);
     FreeFont(skin_.font);
-    CloseVideo();
+    CloseVideo(video_);
     fs::current_path(previous_);
     fs::remove_all(work_);
   }
@@ -137,6 +138,7 @@ class ResultsViewTest : public ::testing::Test {
   std::array<PlayerChoice, 2> players_ = {MakePlayer(1, true, 2), MakePlayer(2, true, 1)};
   std::array<StageResult, 2> results_ = {ResultAtPercent(96), ResultAtPercent(50)};
   ResultsSetup setup_;
+  Video video_;  // the test's own window, made before the skin drawn on it
   Skin skin_;  // the test's own skin
   ScreenDevices devices_;
 };
@@ -146,11 +148,11 @@ TEST_F(ResultsViewTest, FadeInAndGradePopIn) {
   int gradeBefore = 0, gradeAfter = 0;
   // The AA grade image is yellow on the dark seat.
   auto yellow = [](Rgb p) { return p.r > 200 && p.g > 180 && p.b < 120; };
-  Run(2, {{16, [&] { early = MeanBrightness(); }},
-          {800, [&] { gradeBefore = CountPixels(55, 70, 125, 130, yellow); }},
+  Run(2, {{16, [&] { early = MeanBrightness(video_); }},
+          {800, [&] { gradeBefore = CountPixels(video_, 55, 70, 125, 130, yellow); }},
           {1500, [&] {
-             later = MeanBrightness();
-             gradeAfter = CountPixels(55, 70, 125, 130, yellow);
+             later = MeanBrightness(video_);
+             gradeAfter = CountPixels(video_, 55, 70, 125, 130, yellow);
            }}});
   EXPECT_LT(early * 4, later);
   EXPECT_LT(gradeBefore, 20);
@@ -167,8 +169,8 @@ TEST_F(ResultsViewTest, ExtraStageMessageOnlyWithTheAward) {
     results_ = {ResultAtPercent(96), ResultAtPercent(50)};
     int message = 0, any = 0;
     Run(3, {{1500, [&] {
-               message = CountPixels(262, 396, 378, 420, red);
-               any = CountPixels(262, 396, 378, 420, vivid);
+               message = CountPixels(video_, 262, 396, 378, 420, red);
+               any = CountPixels(video_, 262, 396, 378, 420, vivid);
              }}});
     if (setting == 2) {
       EXPECT_GT(message, 100) << "Try Extra Stage!!! in red";
@@ -207,9 +209,9 @@ TEST_F(ResultsViewTest, NothingCoversTheSongsBanner) {
   for (const StageTextCase& c : cases) {
     int shown = 0, marks = 0;
     Run(c.stage, {{1500, [&] {
-                     shown = CountPixels(193, 60, 447, 139, banner);
+                     shown = CountPixels(video_, 193, 60, 447, 139, banner);
                      // The frames and the stage text are still drawn, above it.
-                     marks = CountPixels(193, 0, 490, 44, vivid);
+                     marks = CountPixels(video_, 193, 0, 490, 44, vivid);
                    }}});
     EXPECT_EQ(shown, 254 * 79 - 1) << c.name;
     EXPECT_GT(marks, 500) << c.name;
@@ -273,10 +275,10 @@ TEST_F(ResultsViewTest, BannerShowsAsSongSelectShowsIt) {
     // Below the difficulty frames and the stage text, the banner's place
     // from x 193 to 447, y 101 to 139, and its left and right edges above.
     Run(1, {{1500, [&] {
-               shown = CountPixels(193, 101, 447, 139, is(c.shown)) + CountPixels(193, 60, 198, 101, is(c.shown));
+               shown = CountPixels(video_, 193, 101, 447, 139, is(c.shown)) + CountPixels(video_, 193, 60, 198, 101, is(c.shown));
                others = 0;
                for (std::uint32_t other : {kRed, kGreen, kBlue}) {
-                 if (other != c.shown) others += CountPixels(193, 60, 447, 139, is(other));
+                 if (other != c.shown) others += CountPixels(video_, 193, 60, 447, 139, is(other));
                }
              }}});
     EXPECT_EQ(shown, 254 * 38 + 5 * 41) << c.name;
@@ -293,10 +295,10 @@ TEST_F(ResultsViewTest, CourseResultsFillThePlayersPanels) {
   auto text = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   int left = -1, right = -1, below = -1;
   Run(3, {{1500, [&] {
-             left = CountPixels(14, 152, 150, 303, text);
-             right = CountPixels(491, 152, 627, 303, text);
+             left = CountPixels(video_, 14, 152, 150, 303, text);
+             right = CountPixels(video_, 491, 152, 627, 303, text);
              // Between the panels' bottom and the score panels: nothing of them.
-             below = CountPixels(14, 305, 150, 318, text) + CountPixels(491, 305, 627, 318, text);
+             below = CountPixels(video_, 14, 305, 150, 318, text) + CountPixels(video_, 491, 305, 627, 318, text);
            }}},
       1);
   EXPECT_GT(left, 150) << "player 1's panel holds the course's facts";
@@ -313,7 +315,7 @@ TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
   ASSERT_EQ(SDL_SaveBMP(square, file.string().c_str()), 0);
   SDL_FreeSurface(square);
   Sprite picture;
-  ASSERT_EQ(picture.Load(file.string(), 0, 1), 1);
+  ASSERT_EQ(picture.Load(&video_, file.string(), 0, 1), 1);
   std::vector<Profile> profiles(1);
   profiles[0].name = "Alice";
   profiles[0].picture = &picture;
@@ -328,9 +330,9 @@ TEST_F(ResultsViewTest, TheProfilePictureLeavesTheModifierIconsClear) {
     int shown = 0;
     Run(1, {{1500, [&] {
                for (int y = 380; y < 480; ++y) {
-                 for (int x = 0; x < 320; ++x) pixels.push_back(Pixel(x, y));
+                 for (int x = 0; x < 320; ++x) pixels.push_back(Pixel(video_, x, y));
                }
-               shown = CountPixels(0, 380, 320, 480, own);
+               shown = CountPixels(video_, 0, 380, 320, 480, own);
              }}});
     return std::make_pair(pixels, shown);
   };
@@ -371,9 +373,9 @@ TEST_F(ResultsViewTest, MinesHitStandBetweenTheScorePanelsForChartsWithMines) {
     }
     // At the height of the count's pop (775 + 125 ms), and settled.
     std::vector<Rgb> pixels;
-    auto look = [&pixels] {
+    auto look = [&pixels, this] {
       for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) pixels.push_back(Pixel(x, y));
+        for (int x = 0; x < 640; ++x) pixels.push_back(Pixel(video_, x, y));
       }
     };
     Run(2, {{900, look}, {1500, look}});

@@ -211,9 +211,10 @@ class ScreenLoopDrawn : public title_view_test::ViewTest {};
 
 // A black view: only the loop's own drawing shows.
 struct BlackView {
+  Video* video = nullptr;  // the screen it clears
   template <typename Screen>
   void Draw(const Screen&, std::uint32_t) {
-    ClearScreen(0, 0, 0);
+    ClearScreen(video, 0, 0, 0);
   }
 };
 
@@ -224,12 +225,12 @@ TEST_F(ScreenLoopDrawn, FrameRateOnlyWithShowFps) {
     h.devices.skin = &skin_;  // the font Start loaded
     h.devices.showFrameRate = on;
     long corner = -1;
-    h.devices.afterDraw = [&corner](std::uint32_t) {
-      corner = title_view_test::Brightness(540, 0, 640, 24);
+    h.devices.afterDraw = [&corner, this](std::uint32_t) {
+      corner = Brightness(540, 0, 640, 24);
       return false;
     };
     CountingScreen screen{&h.log, 2};
-    BlackView view;
+    BlackView view{&video_};
     RunScreenLoop(screen, view, h.devices);
     if (on) {
       EXPECT_GT(corner, 1000) << "the fps text at the top right";
@@ -246,7 +247,7 @@ struct TimerView {
   Skin* skin = nullptr;  // the devices' skin, which the loop asks whether the timer showed
   template <typename Screen>
   void Draw(const Screen&, std::uint32_t now) {
-    ClearScreen(0, 0, 0);
+    ClearScreen(skin->video, 0, 0, 0);
     DrawMenuTimer(*skin, timeLimitOn, 25000, now);
   }
 };
@@ -271,8 +272,8 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
       h.devices.skin = &skin_;  // the font Start loaded
       h.devices.showFrameRate = fps == 1;
       h.devices.afterDraw = [&, fps](std::uint32_t) {
-        seat[fps] = title_view_test::Brightness(kMenuTimerSeatLeft, 0, 640, 24);
-        left[fps] = title_view_test::Brightness(440, 0, kMenuTimerSeatLeft, 24);
+        seat[fps] = Brightness(kMenuTimerSeatLeft, 0, 640, 24);
+        left[fps] = Brightness(440, 0, kMenuTimerSeatLeft, 24);
         return false;
       };
       CountingScreen screen{&h.log, 2};
@@ -280,7 +281,7 @@ TEST_F(ScreenLoopDrawn, FrameRateKeepsLeftOfTheMenuTimer) {
         TimerView view{c.timeLimitOn, h.devices.skin};
         RunScreenLoop(screen, view, h.devices);
       } else {
-        BlackView view;
+        BlackView view{&video_};
         RunScreenLoop(screen, view, h.devices);
       }
     }

@@ -86,7 +86,7 @@ TEST_F(ScreenSkinImages, EachScreenDecodesWhatItDrawsBeforeItsFirstFrame) {
   // The records screen builds the library's collections with these.
   RandomSource random;
   GameLibrary library{settings, runTime, random};
-  ProfilePictures pictures{library.profiles, skin_.images.defaultProfilePicture};
+  ProfilePictures pictures{library.profiles, skin_.images.defaultProfilePicture, skin_.video};
   struct Row {
     const char* screen;
     std::function<void()> enter;

@@ -123,9 +123,10 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
     std::ofstream(path / "a.kvr") << "#TITLE:" << song << ";\n#ARTIST:x;\n#GAP:0;\n#BPM:120;\n#SINGLE:BASIC:1:2;\n";
     testing::TempWorkingFolder::WriteMusic(path / "a.ogg");
   }
+  Video video;
   AppWindow window;
-  OpenAppWindow(true, false);
-  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  OpenAppWindow(video, true, false);
+  ASSERT_EQ(Window_Init(video, window, VideoOptions{}), 0);
   TimerThread ticks;
   FrameClock clock(SystemClock(), ticks);
   clock.SetFramesPerSecond(0);
@@ -133,13 +134,14 @@ TEST(SearchScreen, RunsTheScanAndReturnsItsCounts) {
   const auto devicesSkin = std::make_unique<Skin>();
   WindowEvents events;
   ScreenDevices devices;
+  devicesSkin->video = &video;
   devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
   devices.waitForFrame = [&clock] { clock.WaitForTick(); };
-  devices.present = [&events] { PresentFrame(events); };
+  devices.present = [&video, &events] { PresentFrame(video, events); };
   StartedSearch none;  // no scan begun ahead: search starts its own
   const SearchCounts counts = search(none, devices);
-  CloseVideo();
+  CloseVideo(video);
   EXPECT_EQ(counts.added, 2);
   EXPECT_EQ(counts.updated, 0);
   EXPECT_EQ(counts.deleted, 0);
@@ -211,18 +213,20 @@ TEST(SearchScreen, AScanAheadOfItsScreenWaitsOnlyToShowANewSong) {
 TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   TempWorkingFolder folder;
   WriteSong("Group", "One");
+  Video video;
   AppWindow window;
-  OpenAppWindow(true, false);
-  ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+  OpenAppWindow(video, true, false);
+  ASSERT_EQ(Window_Init(video, window, VideoOptions{}), 0);
   int presents = 0;
   const auto devicesSkin = std::make_unique<Skin>();
   WindowEvents events;
   ScreenDevices devices;
+  devicesSkin->video = &video;
   devices.skin = devicesSkin.get();
   devices.clock = &SystemClock();
-  devices.present = [&presents, &events] {
+  devices.present = [&presents, &video, &events] {
     ++presents;
-    PresentFrame(events);
+    PresentFrame(video, events);
   };
   StartedSearch started;
   StartSearch(started);  // the first scan: waits before reading "One"
@@ -239,7 +243,7 @@ TEST(SearchScreen, SearchTakesOverTheScanStartedAhead) {
   counts = search(started, devices);
   EXPECT_FALSE(counts.Changed());
   EXPECT_EQ(presents, 0);
-  CloseVideo();
+  CloseVideo(video);
 }
 
 // A scan started ahead whose screen never comes (start-up failed) still

@@ -86,7 +86,7 @@ TEST(SongSelectRadar, CornersFollowTheValuesAndClamp) {
   const std::array<double, 5> values = {50, 200, 0, 0, 0};
 
   Sprite image;
-  ASSERT_EQ(image.Create(kRadarSize, kRadarSize, kCreateArgb32), 1);
+  ASSERT_EQ(image.Create(nullptr, kRadarSize, kRadarSize, kCreateArgb32), 1);  // drawn into, not shown
   DrawRadar(image, 1, values);
   EXPECT_EQ(PixelAt(image, 92, 1), 0xFFFFD020u);  // outermost edge, opaque, player 2's colour
   EXPECT_EQ(PixelAt(image, 150, 150) >> 24, 0u);  // outside the shape: cleared
@@ -107,24 +107,26 @@ class DrawnFrames : public SongSelectFixture, public ::testing::Test {
     fs::create_directory_symlink(fs::path(KELVARA_SOURCE_DIR) / "data/Skins/Default", folder_ / "Skins/Default");
     previous_ = fs::current_path();
     fs::current_path(folder_);
-    OpenAppWindow(true, false);
+    skin_.video = &video_;
+    OpenAppWindow(video_, true, false);
     AppWindow window;
-    ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
-    LoadMainFont(skin_.font, skin_.Name());
+    ASSERT_EQ(Window_Init(video_, window, VideoOptions{}), 0);
+    LoadMainFont(&video_, skin_.font, skin_.Name());
     LoadImages(skin_, 0);
   }
   void TearDown() override {
     FreeSkinImages(skin_);
     FreeFont(skin_.font);
-    CloseVideo();
+    CloseVideo(video_);
     fs::current_path(previous_);
     fs::remove_all(folder_);
   }
+  Video video_;  // the test's own window, made before the skin drawn on it
   Skin skin_;  // the test's own skin
   // The centre of the screen's pixel at (x, y) as RGB.
-  static std::uint32_t ScreenPixel(int x, int y) {
-    SDL_Surface* s = ScreenSurface();
-    UnlockScreen();
+  std::uint32_t ScreenPixel(int x, int y) {
+    SDL_Surface* s = ScreenSurface(video_);
+    UnlockScreen(video_);
     SDL_LockSurface(s);
     std::uint32_t raw = 0;
     std::memcpy(&raw, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
@@ -215,7 +217,7 @@ TEST_F(DrawnFrames, NewMarksStayInsideTheWheel) {
   Start();
   for (int i = 0; i < 6; ++i) Press(kMenuRight);  // well inside the list
   SongSelectView view(skin_, &media);
-  auto rows = [](bool inWheel) {
+  auto rows = [this](bool inWheel) {
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < 480; ++y) {
       if ((y >= kWheelClipTop && y < kWheelClipBottom) != inWheel) continue;
@@ -253,7 +255,7 @@ TEST_F(DrawnFrames, MarkerIconsLeaveTheBannerUncovered) {
   Join(1);
   Start();
   SongSelectView view(skin_, &media);
-  auto region = [](int left, int top, int right, int bottom) {
+  auto region = [this](int left, int top, int right, int bottom) {
     std::vector<std::uint32_t> pixels;
     for (int y = top; y < bottom; ++y) {
       for (int x = left; x < right; ++x) pixels.push_back(ScreenPixel(x, y));
@@ -339,7 +341,7 @@ class GameLoop : public DrawnFrames {
     DrawnFrames::TearDown();
   }
   SettingsRecords Records() { return {settings_, runTime_, keyMap_, systemBindings_}; }
-  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_, skin_); }
+  ScreenDevices Devices() { return GameScreenDevices(Records(), input_, random_, audio_, sounds_, skin_, video_); }
   std::array<PlayerChoice, 2> loop;
   int musicSpeed_ = 5;
   Settings settings_;

@@ -12,12 +12,13 @@ namespace {
 
 using namespace title_view_test;
 
-class StyleView : public ViewTest {};
-
-long Icon(int index, int count) {
-  const int x = StyleIconX(index, count);
-  return Brightness(x + 4, 88, x + 70, 154);
-}
+class StyleView : public ViewTest {
+ protected:
+  long Icon(int index, int count) {
+    const int x = StyleIconX(index, count);
+    return Brightness(x + 4, 88, x + 70, 154);
+  }
+};
 
 TEST_F(StyleView, HighlightAndTints) {
   Start(true);

@@ -13,7 +13,11 @@ namespace {
 
 using namespace title_view_test;
 
-class TitleView : public ViewTest {};
+class TitleView : public ViewTest {
+ protected:
+  // The bar's left end (x 30..60) of row r: inside the bar, left of the text.
+  long BarEnd(int row) { return Brightness(34, 273 + 30 * row + 6, 60, 273 + 30 * row + 30); }
+};
 
 TitleMenuSetup Shown(AvailableModeSet modes) {
   TitleMenuSetup setup;
@@ -24,8 +28,6 @@ TitleMenuSetup Shown(AvailableModeSet modes) {
   return setup;
 }
 
-// The bar's left end (x 30..60) of row r: inside the bar, left of the text.
-long BarEnd(int row) { return Brightness(34, 273 + 30 * row + 6, 60, 273 + 30 * row + 30); }
 
 TEST_F(TitleView, CursorBarOnTheHighlightedRow) {
   Start(true);

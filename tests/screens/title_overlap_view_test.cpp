@@ -18,7 +18,7 @@ using namespace title_view_test;
 class TitleOverlapView : public ViewTest {
  protected:
   // Lit pixels of the top 60 rows.
-  static std::vector<bool> TopLit() {
+  std::vector<bool> TopLit() {
     std::vector<bool> lit(640 * 60);
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 640; ++x) lit[static_cast<std::size_t>(y * 640 + x)] = Pixel(x, y).Sum() > 48;
@@ -50,7 +50,7 @@ TEST_F(TitleOverlapView, FrameRateVersionAndStatusLineKeepApart) {
   TitleMenuImages images;  // no pictures: only the text is lit
   MenuFrameRate rate;
   rate.fps = 188.8;  // the widest figure the frame pacing allows
-  ClearScreen(0, 0, 0);
+  ClearScreen(&video_, 0, 0, 0);
   DrawMenuFrameRate(skin_, rate);
   const std::vector<bool> frameRate = TopLit();
   struct Case {
@@ -85,7 +85,7 @@ TEST_F(TitleOverlapView, ARefusalMessageTakesTheCreditLineWhileItRuns) {
   TitleMenuImages images;
   TitleMenuScreen screen(MenuSetup(false, 0), 1, players);  // NONSTOP MODE, no courses
   // The credit line's left end (its text starts at x 121): left of any message.
-  auto creditLeft = [] { return Brightness(120, 455, 200, 475); };
+  auto creditLeft = [this] { return Brightness(120, 455, 200, 475); };
   DrawTitleMenu(skin_, screen, images, 100);
   const long before = creditLeft();
   screen.Frame(100, kMenuStart);

@@ -28,9 +28,9 @@ struct Rgb {
   int Sum() const { return r + g + b; }
 };
 
-inline Rgb Pixel(int x, int y) {
-  SDL_Surface* s = ScreenSurface();
-  UnlockScreen();
+inline Rgb Pixel(Video& video, int x, int y) {
+  SDL_Surface* s = ScreenSurface(video);
+  UnlockScreen(video);
   SDL_LockSurface(s);
   std::uint32_t raw = 0;
   std::memcpy(&raw, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
@@ -42,10 +42,10 @@ inline Rgb Pixel(int x, int y) {
 }
 
 // Sum of the channels over a rectangle, every second pixel.
-inline long Brightness(int x0, int y0, int x1, int y1) {
+inline long Brightness(Video& video, int x0, int y0, int x1, int y1) {
   long sum = 0;
   for (int y = y0; y < y1; y += 2) {
-    for (int x = x0; x < x1; x += 2) sum += Pixel(x, y).Sum();
+    for (int x = x0; x < x1; x += 2) sum += Pixel(video, x, y).Sum();
   }
   return sum;
 }
@@ -67,12 +67,13 @@ class ViewTest : public ::testing::Test {
     previous_ = fs::current_path();
     fs::current_path(work_);
     UseSkin(skin_, kDefaultSkinName);
-    OpenAppWindow(true, false);
+    skin_.video = &video_;
+    OpenAppWindow(video_, true, false);
     AppWindow window;
-    ASSERT_EQ(Window_Init(window, VideoOptions{}), 0);
+    ASSERT_EQ(Window_Init(video_, window, VideoOptions{}), 0);
     FreeFont(skin_.font);
     if (withSkin) {
-      ASSERT_EQ(LoadMainFont(skin_.font, skin_.Name()), 1);
+      ASSERT_EQ(LoadMainFont(skin_.video, skin_.font, skin_.Name()), 1);
     }
   }
   void TearDown() override {
@@ -81,7 +82,12 @@ class ViewTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(work_, ec);
   }
+  // The screen's pixel and brightness, as the free functions read them.
+  Rgb Pixel(int x, int y) { return title_view_test::Pixel(video_, x, y); }
+  long Brightness(int x0, int y0, int x1, int y1) { return title_view_test::Brightness(video_, x0, y0, x1, y1); }
+
   fs::path work_, previous_;
+  Video video_;  // the test's own window, made before the skin drawn on it
   Skin skin_;  // the test's own skin
 };
 

@@ -100,7 +100,7 @@ TEST_F(BackgroundStageTest, TheLoadStepDecodesTheStageImagesAndTheAnnouncerLines
   InputState input(events);
   KeyMap keyMap = DefaultKeyMap();
   SystemBindings systemBindings = DefaultSystemBindings();
-  GameStageDevices game(audio, input, random, sets, keyMap, systemBindings, skin_);
+  GameStageDevices game(audio, input, random, sets, keyMap, systemBindings, skin_, video_);
   devices_.sounds = game.Devices().sounds;
   sets.GatherAnnouncerLines();
   ASSERT_GE(sets.AnnouncerLineList(kLineReady).count, 1);

@@ -120,11 +120,12 @@ class StageTest : public ::testing::Test {
     fs::create_directory_symlink(SourceDir() / "data/Skins", work_ / "Skins");
     previous_ = fs::current_path();
     fs::current_path(work_);
-    OpenAppWindow(true, false);
+    skin_.video = &video_;
+    OpenAppWindow(video_, true, false);
     AppWindow window;
     VideoOptions options;
-    ASSERT_EQ(Window_Init(window, options), 0);
-    LoadMainFont(skin_.font, skin_.Name());
+    ASSERT_EQ(Window_Init(video_, window, options), 0);
+    LoadMainFont(skin_.video, skin_.font, skin_.Name());
     LoadImages(skin_, 0);
     settings_ = Settings{};
     runTime_ = RunTimeSettings{};
@@ -150,7 +151,7 @@ class StageTest : public ::testing::Test {
   void TearDown() override {
     FreeSkinImages(skin_);
     FreeFont(skin_.font);
-    CloseVideo();
+    CloseVideo(video_);
     fs::current_path(previous_);
     fs::remove_all(work_);
   }
@@ -206,6 +207,7 @@ class StageTest : public ::testing::Test {
   int musicOpened_ = 0;
   ScriptedStageKeys keys_;
   RecordingSounds sounds_;
+  Video video_;  // the test's own window, made before the skin drawn on it
   Skin skin_;  // the test's own skin, loaded in SetUp
   StageDevices devices_;
   Settings settings_;

@@ -69,7 +69,7 @@ class SizeLoader final : public kv::BackgroundImageLoader {
   kv::MovieLibrary movies;
   kv::VisPluginList noPlugins;  // VIS lines are listed, not loaded
   kv::VisFrame noFrame;
-  kv::GameImageLoader game{movies, noPlugins, noFrame};
+  kv::GameImageLoader game{movies, noPlugins, noFrame, nullptr};  // nothing is drawn
 };
 
 const char* KindName(kv::BackgroundKind kind) {

@@ -64,7 +64,7 @@ std::array<kv::PlayerChoice, 2> Players(const MenuShot& shot) {
 }
 
 int Saved(const MenuShot& shot, const std::string& extra) {
-  const int saved = kvrtool::SaveScreenPng(shot.common.out);
+  const int saved = kvrtool::SaveScreenPng(shot.skin->video, shot.common.out);
   std::printf("{\"saved\": %s%s, \"out\": %s}\n", saved ? "true" : "false", extra.c_str(),
               kvrtool::Json::Quote(shot.common.out).c_str());
   return saved ? 0 : 1;
@@ -164,7 +164,7 @@ int ShotOptions(MenuShot& shot) {
                  [&] { return screen.Done(); }))
     return 2;
   kv::Sprite title;
-  kv::LoadPNG(skin.Name(), "kvr2-title.png", title, 0, 1);
+  kv::LoadPNG(skin.video, skin.Name(), "kvr2-title.png", title, 0, 1);
   title.SetAlpha(64);
   kv::OptionsMenuView view(skin, title);
   view.Draw(screen, now);

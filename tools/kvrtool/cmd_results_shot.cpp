@@ -143,19 +143,21 @@ int RunResultsShot(const std::vector<std::string>& args) {
   kv::Settings settings;
   settings.maxStage = static_cast<std::uint8_t>(o.maxStage);
   settings.timeLimit = 1;
-  kv::OpenAppWindow(true, false);
+  kv::Video display;
+  kv::OpenAppWindow(display, true, false);
   kv::AppWindow window;
   kv::VideoOptions video;
   video.colourDepth = 32;
-  if (kv::Window_Init(window, video) != 0) {
+  if (kv::Window_Init(display, window, video) != 0) {
     std::fprintf(stderr, "kvrtool results-shot: Could not initialize video surface\n");
     return 1;
   }
   kv::BuildSkinList(settings);
   kv::Skin skin;
+  skin.video = &display;
   kv::UseSkin(skin, kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
   kv::ResetFont(skin.font);
-  kv::LoadMainFont(skin.font, skin.Name());
+  kv::LoadMainFont(skin.video, skin.font, skin.Name());
   kv::LoadImages(skin, 0);
   kv::EnsureAllSkinSheets(skin);  // the pictures show every image
 
@@ -249,7 +251,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
     if (elapsed < last) ++screen;
     last = elapsed;
     if (screen == wantedScreen && elapsed >= o.ms) {
-      saved = kvrtool::SaveScreenPng(o.out);
+      saved = kvrtool::SaveScreenPng(&display, o.out);
       return false;
     }
     return elapsed < 120000;
@@ -273,7 +275,7 @@ int RunResultsShot(const std::vector<std::string>& args) {
       .Print();
   kv::FreeSkinImages(skin);
   kv::FreeFont(skin.font);
-  kv::CloseVideo();
+  kv::CloseVideo(display);
   return saved ? 0 : 1;
 }
 

@@ -83,7 +83,7 @@ int ShotSongSelect(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = kvrtool::SaveScreenPng(shot.common.out);
+    saved = kvrtool::SaveScreenPng(shot.skin->video, shot.common.out);
   }
   const kv::Song* song = screen.CurrentSong();
   std::printf("{\"saved\": %s, \"state\": %d, \"song\": %s, \"caption\": %s, \"out\": %s}\n",
@@ -118,7 +118,7 @@ int ShotGameOptions(ShotContext& shot) {
     screen.Start(now);
     if (!RunScript(screen, shot, now)) return 2;
     view.Draw(screen, now);
-    saved = kvrtool::SaveScreenPng(shot.common.out);
+    saved = kvrtool::SaveScreenPng(shot.skin->video, shot.common.out);
   }
   screen.Finish();
   std::printf("{\"saved\": %s, \"rows\": [%d, %d], \"out\": %s}\n", saved ? "true" : "false", screen.Row(0),
@@ -176,7 +176,7 @@ int RunScreenShot(const std::vector<std::string>& args) {
   shot.library = &library;
   shot.skin = &game.Skin();
   kv::CreateSongImages(library.images, library.table);
-  kv::loadTitleImages(library.images, library.table);
+  kv::loadTitleImages(game.Skin().video, library.images, library.table);
 
   const int result = chosen->run(shot);
   kv::releaseSongImages(library.images, library.table);

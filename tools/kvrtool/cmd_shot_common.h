@@ -103,7 +103,7 @@ class ShotGame {
     if (video_) {
       kv::FreeSkinImages(skin_);
       kv::FreeFont(skin_.font);
-      kv::CloseVideo();
+      kv::CloseVideo(display_);
     }
     if (entered_) fs::current_path(previous_, ec);
     if (!scratch_.empty()) fs::remove_all(scratch_, ec);
@@ -132,8 +132,9 @@ class ShotGame {
     }
     entered_ = true;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    kv::OpenAppWindow(true, false);
-    if (kv::Window_Init(window_, kv::VideoOptions{}) != 0) {
+    skin_.video = &display_;
+    kv::OpenAppWindow(display_, true, false);
+    if (kv::Window_Init(display_, window_, kv::VideoOptions{}) != 0) {
       std::fprintf(stderr, "video start failed\n");
       return false;
     }
@@ -149,7 +150,7 @@ class ShotGame {
   void LoadSkinAndSongs(kv::Settings& settings, kv::RunTimeSettings& runTime) {
     library_.emplace(settings, runTime, random_);
     kv::ReadSkinConfig(skin_.record);
-    kv::LoadMainFont(skin_.font, skin_.Name());
+    kv::LoadMainFont(skin_.video, skin_.font, skin_.Name());
     kv::LoadImages(skin_, 0);
     kv::EnsureAllSkinSheets(skin_);  // the pictures show every image
     if (!scratch_.empty() && std::filesystem::exists(kv::kSongsFolder)) {
@@ -174,6 +175,7 @@ class ShotGame {
   bool entered_ = false;
   bool video_ = false;
   kv::AppWindow window_;
+  kv::Video display_;  // made before the skin that draws on it
   kv::Skin skin_;
   kv::RandomSource random_;                 // the tool's draws: the same pictures every run
   std::optional<kv::GameLibrary> library_;  // made by LoadSkinAndSongs

@@ -64,17 +64,19 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   if (showMs <= 0) setenv("SDL_VIDEODRIVER", "dummy", 0);
   kv::Settings settings;
   kv::CopyToField(settings.skinName, kv::kSettingsNameWidth, skin);
-  kv::OpenAppWindow(true, false);
+  kv::Video display;
+  kv::OpenAppWindow(display, true, false);
   kv::AppWindow window;
-  if (kv::Window_Init(window, options) != 0) {
+  if (kv::Window_Init(display, window, options) != 0) {
     std::fprintf(stderr, "kvrtool skin-sheet: Could not initialize video surface\n");
     return 1;
   }
   kv::BuildSkinList(settings);
   kv::Skin shown;
+  shown.video = &display;
   kv::UseSkin(shown, kv::FieldText(settings.skinName, kv::kSettingsNameWidth));
   kv::ResetFont(shown.font);
-  const int font = kv::LoadMainFont(shown.font, shown.Name());
+  const int font = kv::LoadMainFont(shown.video, shown.font, shown.Name());
   kv::LoadImages(shown, 0);
   kv::EnsureAllSkinSheets(shown);  // the pictures show every image
   kv::ContactSheetReport report;
@@ -97,7 +99,7 @@ int RunSkinSheet(const std::vector<std::string>& all) {
   json.End().End().Print();
   kv::FreeSkinImages(shown);
   kv::FreeFont(shown.font);
-  kv::CloseVideo();
+  kv::CloseVideo(display);
   return saved ? 0 : 1;
 }
 

@@ -125,14 +125,16 @@ int RunStageShot(const std::vector<std::string>& args) {
     return 1;
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
-  kv::OpenAppWindow(true, false);
+  kv::Video display;
+  kv::OpenAppWindow(display, true, false);
   kv::AppWindow window;
-  if (kv::Window_Init(window, kv::VideoOptions{}) != 0) {
+  if (kv::Window_Init(display, window, kv::VideoOptions{}) != 0) {
     std::fprintf(stderr, "video start failed\n");
     return 1;
   }
   kv::Skin skin;
-  kv::LoadMainFont(skin.font, skin.Name());
+  skin.video = &display;
+  kv::LoadMainFont(skin.video, skin.font, skin.Name());
   kv::LoadImages(skin, normal ? 0 : 1);
   kv::EnsureAllSkinSheets(skin);  // the pictures show every image
 
@@ -162,7 +164,7 @@ int RunStageShot(const std::vector<std::string>& args) {
   bool saved = false;
   devices.afterDraw = [&](std::uint32_t now) {
     if (now < at) return true;
-    saved = kvrtool::SaveScreenPng(out) != 0;
+    saved = kvrtool::SaveScreenPng(&display, out) != 0;
     return false;
   };
   kv::StageSetup setup;
@@ -193,7 +195,7 @@ int RunStageShot(const std::vector<std::string>& args) {
               report.frames, report.musicError, kvrtool::Json::Quote(out).c_str());
   kv::FreeSkinImages(skin);
   kv::FreeFont(skin.font);
-  kv::CloseVideo();
+  kv::CloseVideo(display);
   return saved ? 0 : 1;
 }
 

@@ -15,11 +15,11 @@
 
 namespace kvrtool {
 
-// Saves the current screen surface as a 24-bit PNG. 1 on success.
-inline int SaveScreenPng(const std::string& path) {
-  SDL_Surface* screen = kv::ScreenSurface();
+// Saves the video's screen surface as a 24-bit PNG. 1 on success.
+inline int SaveScreenPng(kv::Video* video, const std::string& path) {
+  SDL_Surface* screen = video != nullptr ? kv::ScreenSurface(*video) : nullptr;
   if (screen == nullptr) return 0;
-  kv::UnlockScreen();
+  kv::UnlockScreen(*video);
   FIBITMAP* bitmap = FreeImage_Allocate(screen->w, screen->h, 24);
   if (bitmap == nullptr) return 0;
   SDL_LockSurface(screen);
